@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Tirvane.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")" && pwd)"
+. "$ROOT/scripts/common.sh"
+ensure_packages
+build "$ROOT/build"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No hay pantalla gráfica (DISPLAY vacío): inicie Tirvane en una sesión de escritorio, o en una pantalla virtual con: xvfb-run ./run.sh" >&2
+    exit 1
+fi
+exec "$ROOT/build/tirvane" "$@"

@@ -1,0 +1,80 @@
+#include "app/programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+QString& folder()
+{
+    static QString dir;
+    return dir;
+}
+}
+
+QString ProgramFolder::resolve(const QStringList& arguments)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--data-dir") && i + 1 < arguments.size())
+            return QDir(arguments.at(i + 1)).absolutePath();
+        if (a.startsWith(QLatin1String("--data-dir=")))
+            return QDir(a.mid(11)).absolutePath();
+    }
+    const QString home = qEnvironmentVariable("TIRVANE_HOME");
+    if (!home.isEmpty())
+        return QDir(home).absolutePath();
+    QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (xdg.isEmpty())
+        xdg = QDir::homePath() + QLatin1String("/.local/share");
+    return xdg + QLatin1String("/tirvane");
+}
+
+QString ProgramFolder::shippedDir()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1String("/shipped");
+    if (QFileInfo::exists(beside + QLatin1String("/dxcc.txt")))
+        return beside;
+    return QStringLiteral(TIRVANE_SHIPPED_DIR);
+}
+
+bool ProgramFolder::prepare(const QString& dir, QString* error)
+{
+    QDir d(dir);
+    if (!d.exists() && !QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("No se pudo crear la carpeta del programa:\n%1").arg(dir);
+        return false;
+    }
+    const QString shipped = shippedDir();
+    for (const char* name : {"dxcc.txt", "master.txt"}) {
+        const QString target = d.filePath(QLatin1String(name));
+        if (QFileInfo::exists(target))
+            continue;
+        const QString source = shipped + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(source) && !QFile::copy(source, target)) {
+            if (error)
+                *error = QStringLiteral("No se pudo escribir en la carpeta del programa:\n%1").arg(target);
+            return false;
+        }
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+void ProgramFolder::set(const QString& dir)
+{
+    folder() = dir;
+}
+
+QString ProgramFolder::path()
+{
+    return folder();
+}
+
+QString ProgramFolder::file(const QString& name)
+{
+    return folder() + QLatin1Char('/') + name;
+}

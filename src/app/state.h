@@ -1,0 +1,33 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The process-wide state shared by the windows: everything starts empty or zero.
+struct AppState {
+    QString CurrentLogName;        // the log in use
+    QString ProgramVersion;        // "2.1.19", set at start-up
+    bool StartingUp = false;       // true while the main window loads
+    bool ClockStarted = false;     // true from the first clock tick on
+    bool FirstRun = false;         // true while the first-run settings window is open
+    bool ShutdownPingDone = false; // set by the closing countdown
+    int ShutdownTicks = 0;         // ticks of the closing countdown
+    bool CtrlKeyHeld = false;      // Ctrl down in the main or the contest window
+    int ActiveEntryField = 0;      // entry field that last had the focus (1..8)
+    int LogPageCount = 0;          // pages of the log list
+    int LogCurrentPage = 0;        // page on show
+    int LogPageFirstRecord = 0;    // number of the first QSO of the page on show
+    QStringList MasterCalls;       // calls of master.txt, trimmed and upper-cased
+    int MasterCallCount = 0;
+    QDate MasterListDate;
+    QStringList DxccTable;         // lines of dxcc.txt, trimmed
+    QString EditCallerForm;        // window whose list the QSO editor refreshes
+    int ListedQsoCount = 0;        // counter of the open-log picker
+    int WebWaitSeconds = 0;        // seconds of a web wait
+};
+
+AppState& app();
+void resetAppState();
+
+inline const char* kProgramVersion = "2.1.19";
+inline const char* kProgramTitle = "VODadoza Tirvane";

@@ -1,0 +1,64 @@
+#include "app/windows.h"
+
+#include "contest/contestwindow.h"
+#include "edit_search/qsoeditwindow.h"
+#include "main_window/closingwindow.h"
+#include "main_window/mainwindow.h"
+#include "main_window/openlogwindow.h"
+#include "settings/settingswindow.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+QPointer<MainWindow> g_form1;
+QPointer<SettingsWindow> g_form2;
+QPointer<OpenLogWindow> g_form3;
+QPointer<ContestWindow> g_form4;
+QPointer<QsoEditWindow> g_form5;
+QPointer<ClosingWindow> g_form18;
+
+template <typename T>
+T* get(QPointer<T>& p, bool child)
+{
+    if (!p) {
+        MainWindow* owner = child ? Windows::form1() : nullptr;
+        p = new T(owner);
+    }
+    return p.data();
+}
+}
+
+MainWindow* Windows::form1()
+{
+    if (!g_form1)
+        g_form1 = new MainWindow;
+    return g_form1.data();
+}
+
+SettingsWindow* Windows::form2() { return get(g_form2, true); }
+OpenLogWindow* Windows::form3() { return get(g_form3, true); }
+ContestWindow* Windows::form4() { return get(g_form4, false); }
+QsoEditWindow* Windows::form5() { return get(g_form5, true); }
+ClosingWindow* Windows::form18() { return get(g_form18, true); }
+bool Windows::hasForm4() { return !g_form4.isNull(); }
+
+void Windows::startMainWindow()
+{
+    MainWindow* w = form1();
+    w->InitMainWindow();
+    w->show();
+    w->Timer1->start();
+    w->Timer2->start();
+    w->Timer7->start();
+}
+
+void Windows::destroyAll()
+{
+    delete g_form18.data();
+    delete g_form5.data();
+    delete g_form3.data();
+    delete g_form2.data();
+    delete g_form4.data();
+    delete g_form1.data();
+}

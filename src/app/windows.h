@@ -1,0 +1,23 @@
+#pragma once
+
+class MainWindow;
+class SettingsWindow;
+class OpenLogWindow;
+class ContestWindow;
+class QsoEditWindow;
+class ClosingWindow;
+
+// The program's windows: one instance each, made on first use.
+namespace Windows {
+MainWindow* form1();
+SettingsWindow* form2();
+OpenLogWindow* form3();
+ContestWindow* form4();
+QsoEditWindow* form5();
+ClosingWindow* form18();
+bool hasForm4();
+// Creates and shows the main window, which runs the start-up.
+void startMainWindow();
+// Deletes every window (tests, and the end of the program).
+void destroyAll();
+}

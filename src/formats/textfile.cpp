@@ -1,0 +1,65 @@
+#include "formats/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QStringList TextFile::splitLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (bytes.at(i) == '\r') {
+            lines << QString::fromLatin1(bytes.constData() + start, i - start);
+            if (i + 1 < n && bytes.at(i + 1) == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines << QString::fromLatin1(bytes.constData() + start, n - start);
+    return lines;
+}
+
+bool TextFile::readLines(const QString& path, QStringList* lines, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
+        return false;
+    }
+    *lines = splitLines(f.readAll());
+    return true;
+}
+
+bool TextFile::readFirstLine(const QString& path, QString* line)
+{
+    QStringList lines;
+    if (!readLines(path, &lines) || lines.isEmpty())
+        return false;
+    *line = lines.first();
+    return true;
+}
+
+bool TextFile::writeLines(const QString& path, const QStringList& lines, QString* error)
+{
+    QByteArray bytes;
+    for (const QString& l : lines) {
+        bytes += l.toLatin1();
+        bytes += "\r\n";
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool TextFile::exists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}

@@ -1,0 +1,228 @@
+#pragma once
+#include <QMainWindow>
+#include <QVector>
+
+#include "main_window/widgets.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class AudioPlayer;
+
+// The main window Form1: the entry line, the log list with its paging, the menus.
+// Controls are laid out at fixed design positions for a 1366 x 768 screen.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // --- Menus ---
+    QMenu* archivo = nullptr;   // "Archivo"
+    QMenu* ayuy = nullptr;      // "Ayuda"
+    QAction* conf = nullptr;    // "Configuración" Ctrl+C
+    QAction* alog = nullptr;    // "Abrir Log" Ctrl+A
+    QAction* nuevo = nullptr;   // "Nuevo Log" Ctrl+N
+    QAction* borralog = nullptr; // "Borrar Log"
+    QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
+    QAction* salir = nullptr;   // "Salir" Ctrl+S
+
+    // --- Entry line (Frame1) ---
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* Corresponsal = nullptr;
+    QLineEdit* Fecha = nullptr;
+    QLineEdit* Hora = nullptr;
+    QLineEdit* RSE = nullptr;
+    QLineEdit* RSR = nullptr;
+    QComboBox* Combo1 = nullptr;   // mode
+    QComboBox* mhz = nullptr;      // whole MHz
+    QLineEdit* Text1 = nullptr;    // kHz
+    QLineEdit* Text2 = nullptr;    // worked station's locator
+    QLineEdit* Obs = nullptr;      // remarks
+    QLabel* Label7 = nullptr;      // band
+    QLabel* Label18 = nullptr;     // country
+    QPushButton* Command7 = nullptr;  // "?" worked before
+    QPushButton* Command13 = nullptr; // "Q" QRZ lookup
+    QPushButton* Command14 = nullptr; // "L" LdA lookup
+    QCheckBox* Check1 = nullptr;   // "QTR manual"
+    ClickLabel* Label11 = nullptr; // "LU" / "UTC"
+    QCheckBox* Check2 = nullptr;   // "Vía Satélite"
+    QCheckBox* Check3 = nullptr;   // "No Borrar"
+    QComboBox* Combo2 = nullptr;   // hidden band list
+    QPushButton* Command2 = nullptr; // "Ingresar QSO"
+    QVector<QLabel*> Label1;       // field captions, Label1(0) .. Label1(11)
+    QLabel* Label5 = nullptr;      // keyboard hint
+
+    // --- Station (Frame3) ---
+    QGroupBox* Frame3 = nullptr;
+    QLabel* Label2 = nullptr;      // own callsign
+    QLabel* Label3 = nullptr;      // operator
+    QLabel* Label8 = nullptr;      // own locator
+    QLabel* Label4 = nullptr;      // hidden: id of the last QSO inserted
+
+    // --- Satellite (Frame2) ---
+    QGroupBox* Frame2 = nullptr;
+    QComboBox* Combo3 = nullptr;
+    QLabel* Subida = nullptr;
+    QLabel* Bajada = nullptr;
+    QLabel* Modo = nullptr;
+    QLabel* Subtono = nullptr;
+    QPushButton* Command1 = nullptr;  // "Editar" satellites
+    QPushButton* Command15 = nullptr; // satellite passes page
+
+    // --- Transmitter and recorded message (Frame4) ---
+    QGroupBox* Frame4 = nullptr;
+    QLabel* Label13 = nullptr;     // "Tx"
+    QFrame* sFondo = nullptr;      // playback bar background
+    QFrame* sPorcentaje = nullptr; // playback bar
+    AudioPlayer* MMControl1 = nullptr;
+
+    // --- Log list and paging (Frame5) ---
+    QGroupBox* Frame5 = nullptr;
+    QTreeWidget* ListView2 = nullptr;
+    QLabel* Label6 = nullptr;      // "Log: <name>, con <n> QSOs"
+    QLabel* Label9 = nullptr;      // "Cargando log ..."
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* txt_pagina = nullptr;
+    QLabel* txt_total = nullptr;
+    QVector<QLabel*> Label10;      // "Página:", "Total:", "Página"
+    QPushButton* anterior = nullptr; // "Primera"
+    QPushButton* menos = nullptr;    // "Anterior"
+    QPushButton* mas = nullptr;      // "Siguiente"
+    QPushButton* ultima = nullptr;   // "Ultima"
+    QLineEdit* Text3 = nullptr;      // page box
+    QPushButton* Command8 = nullptr; // "Ir"
+    QPushButton* Command11 = nullptr; // hidden reload
+
+    // --- Pictures and hidden maintenance buttons ---
+    ClickLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QPushButton* Command3 = nullptr; // hidden: schema upgrade
+    QPushButton* Command5 = nullptr; // hidden: "Hacer Tabla!"
+    QPushButton* Command9 = nullptr; // hidden: presence notice
+
+    // --- Timers ---
+    QTimer* Timer1 = nullptr; // clock, 1000 ms
+    QTimer* Timer2 = nullptr; // second stage of start-up, 900 ms, once
+    QTimer* Timer3 = nullptr; // manual-time signal, 250 ms
+    QTimer* Timer5 = nullptr; // presence notice, 5000 ms
+    QTimer* Timer6 = nullptr; // closing countdown, 200 ms
+    QTimer* Timer7 = nullptr; // presence delay, 20000 ms
+    QTimer* Timer9 = nullptr; // picture scroll, 150 ms (never enabled)
+
+    // --- Start-up ---
+    void InitMainWindow();
+    void StartupLoadOrFirstRun();
+    void SetFileMenuEnabled(const QString& state);
+
+    // --- Log list and paging ---
+    // Lists the page of CurrentLogName that starts at QSO startRow (1-based).
+    void LoadLogPage(int startRow);
+    void GoToFirstLogPage();
+    void GoToPreviousLogPage();
+    void GoToNextLogPage();
+    void ShowLastPage();
+    void GoToLogPage();
+    void ReloadLogPage();
+    void SortLogList(int column);
+    // Empties the list and loads the page that starts at QSO 1.
+    void ShowFirstPage();
+
+    // --- Clock and entry-time mode ---
+    void TickUtcClock();
+    void ToggleManualTime();
+    void ToggleLocalUtcTime();
+    void FillDateTimeFromClock(int hours);
+    double UtcDifference() const; // hours from the settings window
+
+    // --- Entry line ---
+    void UpdateCallsignAids();
+    bool ValidateCallsign();
+    bool ValidateDateField();
+    bool ValidateTimeField();
+    void SetDefaultReports();
+    bool ValidateReport(QLineEdit* box);
+    void KhzAutoAdvance();
+    void PadKhzAndCheckBand();
+    void CheckFrequencyBand();
+    void CheckTheirGridCharAsTyped();
+    bool CheckTheirGridLength();
+    void SetBandFromFrequency(const QString& mhzText, const QString& khzText);
+
+    // --- Keyboard and storing a QSO ---
+    bool HandleMainKeys(QKeyEvent* e);
+    void EnterWalk();
+    void EnterQso();
+    void PlayCqMessage();
+    void StopCqMessage();
+    void ShowPlaybackProgress();
+    void EditLastQso();
+    void ClearCallsign();
+
+    // --- Logs as named sets ---
+    void ShowOpenLogDialog();
+    void CreateNewLog();
+    void DeleteCurrentLog();
+
+    // --- Shutdown and last-used values ---
+    void ExitProgram();
+    void StartShutdownSequence();
+    void ShutdownCountdown();
+    void SaveEntryMemoryFiles();
+    void SaveMemIni();
+    void StartPresenceAfterDelay();
+    void AnnouncePresenceOn();
+    // Leaves the program after the confirmation (writeConfig: the close box writes config.ini).
+    void ConfirmedExit(bool writeConfig);
+
+    // --- Colours (the settings window's dark scheme) ---
+    void ApplyMainWindowColours(quint32 colour);
+
+    // --- Hooks of the satellite list, the worked-before list and the lookups ---
+    void ToggleSatelliteMode();
+    void SelectSatellite();
+    void ShowWorkedBefore();
+    void StartQrzLookup();
+    void StartLdaLookup();
+
+    // Reports a failure to the operator (database, file) and goes on.
+    void reportError(const QString& text);
+    // Gives the focus to a control when it can take it; nothing happens otherwise.
+    static void focusIfPossible(QWidget* w);
+
+    // For tests: ends the program through QCoreApplication::exit when false.
+    static bool& exitCallsQuit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildEntryLine();
+    void buildStationAndSatellite();
+    void buildLogList();
+    void buildTimers();
+    void connectHandlers();
+    bool entryFieldEvent(QObject* watched, QEvent* event);
+    void markFocus(QWidget* w, int field);
+    void unmarkFocus(QWidget* w);
+    void setPagingButtons(int n, int page, int pages);
+    void applyPagingRuleForTarget();
+
+    bool m_loading = false;       // a log page is being loaded
+    int m_pendingLoadStart = 0;   // a load asked for during a load
+    int m_sortOrder = 1;          // flips with every column click
+    bool m_closing = false;       // the closing countdown runs
+    bool m_checkingField = false; // a leave check is showing its message
+    QVector<QWidget*> m_entryFields;
+};

@@ -1,0 +1,60 @@
+#include "main_window/mainwindow.h"
+
+#include "app/state.h"
+#include "platform/audio.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+// Wires every control of the main window to its handler.
+void MainWindow::connectHandlers()
+{
+    // Start-up, clock, presence and closing timers.
+    connect(Timer2, &QTimer::timeout, this, &MainWindow::StartupLoadOrFirstRun);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::TickUtcClock);
+    connect(Timer6, &QTimer::timeout, this, &MainWindow::ShutdownCountdown);
+    connect(Timer7, &QTimer::timeout, this, &MainWindow::StartPresenceAfterDelay);
+    connect(Timer5, &QTimer::timeout, this, &MainWindow::AnnouncePresenceOn);
+    connect(Command9, &QPushButton::clicked, this, [this] { Timer5->start(); });
+
+    // Menus.
+    connect(alog, &QAction::triggered, this, &MainWindow::ShowOpenLogDialog);
+    connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
+    connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
+    connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
+
+    // Log list and paging.
+    connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);
+    connect(menos, &QPushButton::clicked, this, &MainWindow::GoToPreviousLogPage);
+    connect(mas, &QPushButton::clicked, this, &MainWindow::GoToNextLogPage);
+    connect(ultima, &QPushButton::clicked, this, &MainWindow::ShowLastPage);
+    connect(Command8, &QPushButton::clicked, this, &MainWindow::GoToLogPage);
+    connect(Command11, &QPushButton::clicked, this, &MainWindow::ReloadLogPage);
+    connect(ListView2->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { SortLogList(section + 1); });
+
+    // Entry line.
+    connect(Corresponsal, &QLineEdit::textChanged, this, &MainWindow::UpdateCallsignAids);
+    connect(Text1, &QLineEdit::textChanged, this, &MainWindow::KhzAutoAdvance);
+    connect(Text2, &QLineEdit::textChanged, this, &MainWindow::CheckTheirGridCharAsTyped);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &MainWindow::SetDefaultReports);
+    connect(mhz, &QComboBox::currentIndexChanged, this, &MainWindow::CheckFrequencyBand);
+    connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { focusIfPossible(Corresponsal); });
+    connect(Check3, &QCheckBox::toggled, this, [this] { focusIfPossible(Corresponsal); });
+    connect(Check1, &QCheckBox::toggled, this, &MainWindow::ToggleManualTime);
+    connect(Label11, &ClickLabel::clicked, this, &MainWindow::ToggleLocalUtcTime);
+    connect(Command2, &QPushButton::clicked, this, &MainWindow::EnterQso);
+    connect(Command7, &QPushButton::clicked, this, &MainWindow::ShowWorkedBefore);
+    connect(Command13, &QPushButton::clicked, this, &MainWindow::StartQrzLookup);
+    connect(Command14, &QPushButton::clicked, this, &MainWindow::StartLdaLookup);
+
+    // Satellite mode.
+    connect(Check2, &QCheckBox::toggled, this, &MainWindow::ToggleSatelliteMode);
+    connect(Combo3, &QComboBox::currentIndexChanged, this, &MainWindow::SelectSatellite);
+}

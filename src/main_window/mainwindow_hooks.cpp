@@ -1,0 +1,9 @@
+#include "main_window/mainwindow.h"
+
+// Satellite mode, the worked-before list and the online lookups come with their own
+// windows; until then their controls are in place and these hooks do nothing.
+void MainWindow::ToggleSatelliteMode() {}
+void MainWindow::SelectSatellite() {}
+void MainWindow::ShowWorkedBefore() {}
+void MainWindow::StartQrzLookup() {}
+void MainWindow::StartLdaLookup() {}

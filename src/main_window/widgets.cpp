@@ -1,0 +1,60 @@
+#include "main_window/widgets.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+bool setComboText(QComboBox* combo, const QString& text)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == text) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QColor colourFromWin(quint32 value)
+{
+    if (value & 0x80000000u) {
+        const QPalette pal = QApplication::palette();
+        switch (value & 0xFFu) {
+        case 5: return pal.color(QPalette::Base);        // window background
+        case 8: return pal.color(QPalette::Text);        // window text
+        case 15: return pal.color(QPalette::Button);     // button face
+        case 18: return pal.color(QPalette::ButtonText); // button text
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+void setBackColour(QWidget* w, const QColor& c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(w->backgroundRole(), c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void setForeColour(QWidget* w, const QColor& c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(w->foregroundRole(), c);
+    w->setPalette(pal);
+}
+
+QColor backColour(const QWidget* w)
+{
+    return w->palette().color(w->backgroundRole());
+}
+
+QColor foreColour(const QWidget* w)
+{
+    return w->palette().color(w->foregroundRole());
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+
+class QWidget;
+
+// A label that reports clicks and double clicks (the LU/UTC label, pictures).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+    void doubleClicked();
+    void pressed();
+    void released();
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        emit pressed();
+        QLabel::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        emit released();
+        if (rect().contains(e->position().toPoint()))
+            emit clicked();
+        QLabel::mouseReleaseEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        emit doubleClicked();
+        QLabel::mouseDoubleClickEvent(e);
+    }
+};
+
+// Chooses the entry whose text equals text exactly; a text that is no entry is refused
+// (returns false) and the choice stays.
+bool setComboText(QComboBox* combo, const QString& text);
+
+// Names a control as the window designer did: Label1(3) becomes "Label1_3".
+template <typename T>
+T* named(T* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+// Windows colour value (red in the lowest byte; top bit set: a system colour) to QColor.
+QColor colourFromWin(quint32 value);
+// Sets the background colour of a widget (autoFillBackground on).
+void setBackColour(QWidget* w, const QColor& c);
+void setForeColour(QWidget* w, const QColor& c);
+QColor backColour(const QWidget* w);
+QColor foreColour(const QWidget* w);
+
+// Twips of the window designer to pixels (15 twips a pixel).
+constexpr int twips(int t)
+{
+    return t / 15;
+}

@@ -1,0 +1,112 @@
+#include "platform/dialogs.h"
+
+#include "app/state.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? QString::fromLatin1(kProgramTitle) : title;
+}
+
+QMessageBox::StandardButton toButton(MsgResult r)
+{
+    switch (r) {
+    case MsgResult::Yes: return QMessageBox::Yes;
+    case MsgResult::No: return QMessageBox::No;
+    case MsgResult::Cancel: return QMessageBox::Cancel;
+    case MsgResult::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+}
+
+MsgResult QtDialogs::message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
+                             MsgResult defaultButton, const QString& title)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(titleOr(title));
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("Sí"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("No"));
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setButtonText(QMessageBox::Cancel, QStringLiteral("Cancelar"));
+        break;
+    }
+    box.setDefaultButton(toButton(defaultButton));
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    default: break;
+    }
+    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+}
+
+QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    QString text = QInputDialog::getText(parent, titleOr(title), prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+}
+
+MsgResult FakeDialogs::message(QWidget*, const QString& text, MsgIcon icon, MsgButtons buttons,
+                               MsgResult defaultButton, const QString& title)
+{
+    messages.append({text, icon, buttons, defaultButton, titleOr(title)});
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : defaultButton;
+}
+
+QString FakeDialogs::input(QWidget*, const QString& prompt, const QString&, const QString&)
+{
+    prompts.append(prompt);
+    return inputs.isEmpty() ? QString() : inputs.takeFirst();
+}
+
+QString FakeDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
+{
+    fileTitles.append(title);
+    return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+QString FakeDialogs::saveFile(QWidget*, const QString& title, const QString&, const QString&)
+{
+    fileTitles.append(title);
+    return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+QStringList FakeDialogs::texts() const
+{
+    QStringList out;
+    for (const auto& m : messages)
+        out << m.text;
+    return out;
+}

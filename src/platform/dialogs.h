@@ -1,0 +1,65 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+enum class MsgIcon { None, Exclamation, Critical, Question, Information };
+enum class MsgButtons { Ok, YesNo, OkCancel };
+enum class MsgResult { Ok, Yes, No, Cancel };
+
+// Message and input boxes and the file dialogs. Boxes without a title of their own show
+// the program's title.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MsgResult message(QWidget* parent, const QString& text, MsgIcon icon = MsgIcon::Exclamation,
+                              MsgButtons buttons = MsgButtons::Ok, MsgResult defaultButton = MsgResult::Ok,
+                              const QString& title = QString()) = 0;
+    // The typed text; the empty text when cancelled.
+    virtual QString input(QWidget* parent, const QString& prompt, const QString& title = QString(),
+                          const QString& defaultText = QString()) = 0;
+    // The chosen file; the empty text when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& filter) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
+                      MsgResult defaultButton, const QString& title) override;
+    QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+};
+
+// For tests: records every box and answers from scripts.
+class FakeDialogs : public Dialogs {
+public:
+    struct Message {
+        QString text;
+        MsgIcon icon;
+        MsgButtons buttons;
+        MsgResult defaultButton;
+        QString title;
+    };
+    QList<Message> messages;
+    QList<MsgResult> answers;   // taken in order; when empty: Ok, or the default button
+    QStringList inputs;         // taken in order; when empty: ""
+    QStringList prompts;
+    QStringList files;          // answers of the file dialogs; when empty: ""
+    QStringList fileTitles;
+
+    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
+                      MsgResult defaultButton, const QString& title) override;
+    QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    QStringList texts() const;
+    void clear() { messages.clear(); answers.clear(); inputs.clear(); prompts.clear(); files.clear(); fileTitles.clear(); }
+};

@@ -1,0 +1,30 @@
+#include "platform/platform.h"
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+
+Platform& platform()
+{
+    static Platform p;
+    return p;
+}
+
+void installRealPlatform()
+{
+    Platform& p = platform();
+    if (!p.dialogs) {
+        static QtDialogs dialogs;
+        p.dialogs = &dialogs;
+    }
+    if (!p.clock) {
+        static SystemClock clock;
+        p.clock = &clock;
+    }
+    if (!p.shell) {
+        static DesktopShell shell;
+        p.shell = &shell;
+    }
+    // The serial lines and the audio player are installed beside their implementations.
+    installRealDevices();
+}

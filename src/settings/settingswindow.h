@@ -1,0 +1,66 @@
+#pragma once
+#include <QDialog>
+
+#include "main_window/widgets.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class AudioPlayer;
+
+// The settings window Form2 ("Configuración"): its controls are the live settings of the
+// whole program. It is created once and afterwards only shown and hidden.
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettingsWindow(QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    // Station
+    QLineEdit* Text1 = nullptr;  // station callsign
+    QLineEdit* Text2 = nullptr;  // operator callsign
+    QLineEdit* Text3 = nullptr;  // UTC difference in hours, "-3" at first
+    QLineEdit* Text4 = nullptr;  // own grid locator
+    QCheckBox* panta = nullptr;  // "Oscura"
+    QPushButton* Command1 = nullptr; // "Guardar"
+    QPushButton* Command2 = nullptr; // "Cancelar"
+    // Log de Argentina upload account
+    QLineEdit* Text8 = nullptr;
+    QLineEdit* Text7 = nullptr;
+    ClickLabel* Image2 = nullptr;
+    // eQSL
+    QLineEdit* Text9 = nullptr;
+    QLineEdit* Text10 = nullptr;
+    ClickLabel* Image3 = nullptr;
+    // QRZ
+    QLineEdit* Text5 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    ClickLabel* Image1 = nullptr;
+    // "Llamador CQ ..."
+    QComboBox* Puerto = nullptr;
+    QCheckBox* RTS = nullptr;
+    QCheckBox* DTR = nullptr;
+    QPushButton* Command8 = nullptr; // "Prueba de PTT"
+    QPushButton* Command5 = nullptr; // choose audio file
+    QPushButton* Command6 = nullptr; // play
+    QPushButton* Command7 = nullptr; // stop
+    QLabel* Label6 = nullptr;        // path of the recorded message
+    QFrame* sFondo = nullptr;
+    QFrame* sPorcentaje = nullptr;
+    QLabel* Label7 = nullptr;        // VOX note
+    // Out of sight
+    QLineEdit* user_lda = nullptr;
+    QLineEdit* pass_lda = nullptr;
+    QPushButton* Command3 = nullptr; // "?"
+    QPushButton* Command4 = nullptr; // "Probar"
+    QTimer* Timer1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* Combo1 = nullptr;     // ms before
+    QComboBox* Combo2 = nullptr;     // ms after
+    AudioPlayer* MMControl1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+};

@@ -1,0 +1,267 @@
+#include "store/database.h"
+
+#include "app/programfolder.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+// Resources of a static library are registered by hand.
+static void initDataResource()
+{
+    Q_INIT_RESOURCE(data);
+}
+
+namespace {
+const char* kConnection = "tirvane";
+QString g_lastError;
+QString g_openFile;
+
+bool runScript(QSqlDatabase& db, const QString& script, QString* error)
+{
+    QString cleaned;
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            cleaned += line + QLatin1Char('\n');
+    }
+    for (const QString& stmt : cleaned.split(QLatin1Char(';'))) {
+        if (stmt.trimmed().isEmpty())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(stmt)) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString schemaText()
+{
+    initDataResource();
+    QFile f(QStringLiteral(":/data/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+}
+
+QString Db::fileName()
+{
+    return ProgramFolder::file(QStringLiteral("base0.db"));
+}
+
+QString Db::lastError()
+{
+    return g_lastError;
+}
+
+bool Db::open(QString* error)
+{
+    const QString file = fileName();
+    if (QSqlDatabase::contains(QLatin1String(kConnection))) {
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
+        if (db.isOpen() && g_openFile == file)
+            return true;
+        close();
+    }
+    auto fail = [&](const QString& why) {
+        g_lastError = QStringLiteral("No se puede abrir la base de datos %1\n%2").arg(file, why);
+        if (error)
+            *error = g_lastError;
+        close();
+        return false;
+    };
+    const bool existed = QFileInfo::exists(file);
+    if (existed) {
+        // A file that is not SQLite (an old Jet file copied in, say) is never overwritten.
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(f.errorString());
+        const QByteArray head = f.read(16);
+        if (!head.isEmpty() && !head.startsWith("SQLite format 3"))
+            return fail(QStringLiteral("El archivo no es una base de datos de Tirvane."));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnection));
+    db.setDatabaseName(file);
+    if (!db.open())
+        return fail(db.lastError().text());
+    g_openFile = file;
+    QString why;
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    if (!existed || db.tables().isEmpty()) {
+        if (schemaText().isEmpty())
+            return fail(QStringLiteral("Falta el esquema de la base de datos."));
+        if (!runScript(db, schemaText(), &why))
+            return fail(why);
+    } else {
+        // Make sure the indexes of the hot queries exist on older files too.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return fail(q.lastError().text());
+        for (const QString& stmt : schemaText().split(QLatin1Char(';'))) {
+            if (stmt.contains(QLatin1String("CREATE INDEX"))) {
+                QSqlQuery qi(db);
+                qi.exec(stmt); // a table missing a column keeps working without it
+            }
+        }
+    }
+    g_lastError.clear();
+    return true;
+}
+
+void Db::close()
+{
+    if (QSqlDatabase::contains(QLatin1String(kConnection))) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(QLatin1String(kConnection));
+    }
+    g_openFile.clear();
+}
+
+QSqlDatabase Db::connection()
+{
+    return QSqlDatabase::database(QLatin1String(kConnection), false);
+}
+
+bool Db::exec(const QString& sql, const QVariantList& values, QString* error)
+{
+    if (!open(error))
+        return false;
+    QSqlQuery q(connection());
+    if (!q.prepare(sql)) {
+        g_lastError = q.lastError().text();
+        if (error)
+            *error = g_lastError;
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        g_lastError = q.lastError().text();
+        if (error)
+            *error = g_lastError;
+        return false;
+    }
+    return true;
+}
+
+bool Db::select(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)
+{
+    if (!open(error))
+        return false;
+    query = QSqlQuery(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        g_lastError = query.lastError().text();
+        if (error)
+            *error = g_lastError;
+        return false;
+    }
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec()) {
+        g_lastError = query.lastError().text();
+        if (error)
+            *error = g_lastError;
+        return false;
+    }
+    return true;
+}
+
+bool Db::begin(QString* error)
+{
+    if (!open(error))
+        return false;
+    if (!connection().transaction()) {
+        if (error)
+            *error = connection().lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Db::commit(QString* error)
+{
+    if (!connection().commit()) {
+        if (error)
+            *error = connection().lastError().text();
+        connection().rollback();
+        return false;
+    }
+    return true;
+}
+
+void Db::rollback()
+{
+    connection().rollback();
+}
+
+bool Db::hasColumn(const QString& table, const QString& column)
+{
+    if (!open())
+        return false;
+    return connection().record(table).indexOf(column) >= 0;
+}
+
+void Db::UpgradeSchema()
+{
+    if (!open())
+        return;
+    for (const char* table : {"Tabla1", "Tabla2", "Tabla3"}) {
+        // A table that has the column already rejects the statement; that is ignored.
+        QSqlQuery q(connection());
+        q.exec(QStringLiteral("ALTER TABLE %1 ADD [Perfil] char(25) COLLATE NOCASE").arg(QLatin1String(table)));
+    }
+}
+
+QString StoredDate::toStored(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return text;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return text;
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString StoredDate::fromStored(const QString& iso)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const auto m = re.match(iso);
+    if (!m.hasMatch())
+        return iso;
+    return m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1);
+}
+
+QString likePattern(const QString& typed)
+{
+    QString out;
+    for (QChar c : typed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c == QLatin1Char('*')) {
+            out += QLatin1Char('%');
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('_');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The log database base0.db in the program folder. One connection serves the whole
+// program; it is opened on first use and created from the shipped schema when the file
+// is missing. Every value enters SQL as a bound parameter.
+namespace Db {
+QString fileName();          // full path of base0.db
+bool open(QString* error = nullptr);
+void close();                // closes the connection (tests, folder change)
+QSqlDatabase connection();   // the open connection (open() first)
+QString lastError();
+
+// Runs a statement with bound values; on failure returns false and sets error.
+bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+// Prepares and runs a SELECT; query is ready to walk.
+bool select(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+
+// Bulk work: all or nothing.
+bool begin(QString* error = nullptr);
+bool commit(QString* error = nullptr);
+void rollback();
+
+// Adds the Perfil column to each table that lacks it; every failure is ignored, so it can
+// run any number of times.
+void UpgradeSchema();
+bool hasColumn(const QString& table, const QString& column);
+}
+
+// Fecha is stored as yyyy-mm-dd; the rest of the program sees dd/mm/yyyy.
+namespace StoredDate {
+// "dd/mm/yyyy" (also d/m/yyyy and "-" separators) to "yyyy-mm-dd"; the empty text stays
+// empty; a text that is no date is kept as it is, so nothing is lost.
+QString toStored(const QString& ddmmyyyy);
+// "yyyy-mm-dd" to "dd/mm/yyyy"; anything else comes back unchanged.
+QString fromStored(const QString& iso);
+}
+
+// Builds a LIKE pattern from a typed pattern: * and ? become % and _, literal % and _ are
+// escaped with \ (use with ESCAPE '\').
+QString likePattern(const QString& typed);

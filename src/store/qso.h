@@ -1,0 +1,40 @@
+#pragma once
+#include <QSqlQuery>
+#include <QString>
+
+// One row of Tabla1 (and the first 18 columns of Tabla2 and Tabla3), in column order.
+// Fecha is "dd/mm/yyyy" here; the store converts it at its boundary.
+struct QsoRow {
+    qint64 id = 0;
+    QString Modo;
+    QString Banda;
+    QString MyCall;
+    QString Estacion;
+    QString Fecha;
+    QString Hora;
+    QString RSE;
+    QString RSR;
+    QString Obs;
+    QString Operador;
+    QString NombreLog;
+    QString Frecuencia;
+    QString MiGrid;
+    QString SuGrid;
+    QString LdA;
+    QString Nombre_Sat;
+    QString Argento;
+};
+
+namespace QsoStore {
+// Reads the current row of a SELECT * by column name; Null reads as "".
+// convertDate: Fecha is stored ISO (Tabla1, Tabla3) and comes back as dd/mm/yyyy.
+QsoRow fromQuery(const QSqlQuery& q, bool convertDate = true);
+// Inserts the 17 columns after id into table; id receives the new row's id.
+bool insert(const QString& table, const QsoRow& row, qint64* id, QString* error = nullptr);
+// A row with only [Nombre Log] set: keeps an empty log in existence.
+bool insertPlaceholder(const QString& logName, QString* error = nullptr);
+// QSOs of a log (placeholder rows not counted); -1 on failure.
+int countQsos(const QString& logName, QString* error = nullptr);
+// Names of all logs, ascending as the database sorts text.
+bool logNames(QStringList* names, QString* error = nullptr);
+}

@@ -1,0 +1,112 @@
+#include "testsupport.h"
+
+#include "app/programfolder.h"
+#include "app/state.h"
+#include "app/windows.h"
+#include "formats/textfile.h"
+#include "platform/platform.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+
+TestEnv::TestEnv()
+{
+    Windows::destroyAll();
+    Db::close();
+    resetAppState();
+    ProgramFolder::set(m_dir.path());
+    Platform& p = platform();
+    p.dialogs = &dialogs;
+    p.clock = &clock;
+    p.shell = &shell;
+}
+
+TestEnv::~TestEnv()
+{
+    Windows::destroyAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Db::close();
+    Platform& p = platform();
+    p.dialogs = nullptr;
+    p.clock = nullptr;
+    p.shell = nullptr;
+}
+
+QString TestEnv::file(const QString& name) const
+{
+    return m_dir.filePath(name);
+}
+
+void TestEnv::writeFile(const QString& name, const QStringList& lines) const
+{
+    TextFile::writeLines(file(name), lines);
+}
+
+void TestEnv::writeRaw(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(file(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+QStringList TestEnv::readFile(const QString& name) const
+{
+    QStringList lines;
+    TextFile::readLines(file(name), &lines);
+    return lines;
+}
+
+QByteArray TestEnv::readRaw(const QString& name) const
+{
+    QFile f(file(name));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void TestEnv::copyShipped() const
+{
+    QString error;
+    ProgramFolder::prepare(m_dir.path(), &error);
+}
+
+void TestEnv::addQsos(const QString& log, int n, const QDateTime& base) const
+{
+    Db::begin();
+    for (int k = 1; k <= n; ++k) {
+        const QDateTime t = base.addSecs(60LL * k);
+        QsoRow r;
+        r.Modo = QStringLiteral("SSB");
+        r.Banda = QStringLiteral("40m");
+        r.MyCall = QStringLiteral("LU1ZZZ");
+        r.Estacion = QStringLiteral("LU%1ABC").arg(k);
+        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
+        r.Hora = t.toString(QStringLiteral("HH:mm:ss"));
+        r.RSE = QStringLiteral("59");
+        r.RSR = QStringLiteral("59");
+        r.NombreLog = log;
+        r.Frecuencia = QStringLiteral("7.050");
+        r.LdA = QStringLiteral("1");
+        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
+    }
+    Db::commit();
+}
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.isLetter() && c.unicode() < 128 ? c.toUpper().unicode() : c.unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void pump(int ms)
+{
+    QCoreApplication::processEvents();
+    if (ms > 0)
+        QTest::qWait(ms);
+}

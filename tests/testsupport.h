@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "store/qso.h"
+
+class QWidget;
+
+// One test's world: a temporary program folder, fresh process-wide state and fake
+// operating-system services. Destroying it deletes every window and closes the database.
+class TestEnv {
+public:
+    TestEnv();
+    ~TestEnv();
+    QString dir() const { return m_dir.path(); }
+    QString file(const QString& name) const;
+    void writeFile(const QString& name, const QStringList& lines) const; // CR LF lines, Latin-1
+    void writeRaw(const QString& name, const QByteArray& bytes) const;
+    QStringList readFile(const QString& name) const;
+    QByteArray readRaw(const QString& name) const;
+    // Copies the shipped dxcc.txt and master.txt into the folder.
+    void copyShipped() const;
+    // Inserts n QSOs into a log: station "LU<k>ABC", dates one minute apart from base.
+    void addQsos(const QString& log, int n, const QDateTime& base = QDateTime(QDate(2024, 1, 1), QTime(0, 0))) const;
+
+    FakeDialogs dialogs;
+    FakeClock clock;
+    FakeShell shell;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Types text into the focused widget as key events, non-ASCII included.
+void typeText(QWidget* w, const QString& text);
+// Processes events for a while.
+void pump(int ms = 0);
