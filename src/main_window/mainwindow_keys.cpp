@@ -16,5 +16,4 @@ void MainWindow::EnterQso() {}
 void MainWindow::PlayCqMessage() {}
 void MainWindow::StopCqMessage() {}
 void MainWindow::ShowPlaybackProgress() {}
-void MainWindow::EditLastQso() {}
 void MainWindow::ClearCallsign() {}

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// config.ini: the settings held by the settings window, the log in use and "No Borrar".
+// Failures to read or write are reported in a message box; the program goes on.
+bool WriteConfigFile();
+bool ReadConfigFile();
+// The menu entry "Configuración": reads config.ini, then shows the settings window modally.
+void ShowConfiguration();
+// First run (no config.ini): sets FirstRun and shows the settings window modally; its Cancel
+// ends the program.
+void RunFirstRunSettings();
