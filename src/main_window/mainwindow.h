@@ -186,6 +186,8 @@ public:
     void ApplyMainWindowColours(quint32 colour);
 
     // --- Hooks of the satellite list, the worked-before list and the lookups ---
+    void StartupSatelliteList();  // writes the default list when missing, loads it, restores the last one
+    void CaptureMainLayout();     // records the design layout and fits the window to the screen
     void ToggleSatelliteMode();
     void SelectSatellite();
     void ShowWorkedBefore();
@@ -221,7 +223,9 @@ private:
 
     bool m_loading = false;       // a log page is being loaded
     int m_pendingLoadStart = 0;   // a load asked for during a load
-    int m_sortOrder = 1;          // flips with every column click
+    int m_sortOrder = 0;          // 0 ascending, 1 descending; flips with every column click
+    int m_sortKey = 0;
+    bool m_sortOn = false;        // off until the first column click
     bool m_closing = false;       // the closing countdown runs
     bool m_checkingField = false; // a leave check is showing its message
     QVector<QWidget*> m_entryFields;

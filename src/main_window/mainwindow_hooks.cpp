@@ -1,7 +1,9 @@
 #include "main_window/mainwindow.h"
 
-// Satellite mode, the worked-before list and the online lookups come with their own
-// windows; until then their controls are in place and these hooks do nothing.
+// Satellite mode, the window scaling, the worked-before list and the online lookups come
+// with their own work; until then their controls are in place and these hooks do nothing.
+void MainWindow::StartupSatelliteList() {}
+void MainWindow::CaptureMainLayout() {}
 void MainWindow::ToggleSatelliteMode() {}
 void MainWindow::SelectSatellite() {}
 void MainWindow::ShowWorkedBefore() {}
