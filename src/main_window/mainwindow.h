@@ -165,6 +165,11 @@ public:
     void ShowPlaybackProgress();
     void EditLastQso();
     void ClearCallsign();
+    // The checks every Enter makes; shows the first fault and returns true when refused.
+    bool EntryLineRefused();
+    // Stores the entry line's QSO into the log in use and clears it for the next one.
+    void StoreEntryLine();
+    void EndCqMessage();
 
     // --- Logs as named sets ---
     void ShowOpenLogDialog();
@@ -216,6 +221,7 @@ private:
     void buildTimers();
     void connectHandlers();
     bool entryFieldEvent(QObject* watched, QEvent* event);
+    void filterEditedText(QLineEdit* box);
     void markFocus(QWidget* w, int field);
     void unmarkFocus(QWidget* w);
     void setPagingButtons(int n, int page, int pages);
