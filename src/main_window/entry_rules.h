@@ -1,0 +1,27 @@
+#pragma once
+#include <QChar>
+#include <QString>
+
+// The number a text starts with: leading blanks skipped, then an optional sign, digits and one
+// decimal point; 0 when the text starts with no number.
+double LeadingNumber(const QString& text);   // "5?"->5, "?5"->0, ""->0, " 7.1"->7.1, "-3"->-3
+
+enum class KeyRule { Callsign, Grid, Date, Time, Digit, UtcOffset };
+// The character that goes on (upper-cased), or QChar() when the rule drops it. Backspace is not a character here
+// (the window lets it through itself); "?" passes every rule; UtcOffset: digits, "-", "?".
+QChar FilterKey(KeyRule rule, QChar c);
+// Applies a rule to pasted/inserted text: drops every character the rule drops, upper-cases the rest.
+QString FilterText(KeyRule rule, const QString& text);
+
+int IsInvalidDate(const QString& text);   // 1 invalid, 0 valid ("dd/mm/yyyy")
+int IsInvalidTime(const QString& text);   // 1 invalid, 0 valid ("hh:mm")
+int ReportLength(const QString& mode);    // 3 for exactly "CW" or "Sat CW", else 2
+QString DefaultReport(const QString& mode);
+int IsInvalidReport(const QString& report, const QString& mode);
+// "" when the entry line may be stored, else "Falta el Corresponsal!", "Reporte Recibido no válido!" or
+// "Reporte Enviado no válido!" (first fault in that order).
+QString CheckEntryLine(const QString& call, const QString& rsr, const QString& rse, const QString& mode);
+// The locator rule on the last character, repeated until it fits ("GF05tj" -> "GF05").
+QString CutGridToRule(const QString& text);
+// "9:5" -> "09:05", "12:3" -> "12:03"; text that does not read as a time comes back unchanged.
+QString FormatTimeHhMm(const QString& text);
