@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "platform/audio.h"
+#include "platform/platform.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,6 +54,17 @@ void MainWindow::connectHandlers()
     connect(Command7, &QPushButton::clicked, this, &MainWindow::ShowWorkedBefore);
     connect(Command13, &QPushButton::clicked, this, &MainWindow::StartQrzLookup);
     connect(Command14, &QPushButton::clicked, this, &MainWindow::StartLdaLookup);
+
+    for (QLineEdit* box : {Corresponsal, Fecha, Hora, Text1, Text2, Text3})
+        connect(box, &QLineEdit::textEdited, this, [this, box] { filterEditedText(box); });
+
+    // The recorded CQ message.
+    if (platform().audio) {
+        MMControl1 = platform().audio->create(this);
+        connect(MMControl1, &AudioPlayer::progress, this, &MainWindow::ShowPlaybackProgress);
+        connect(MMControl1, &AudioPlayer::finished, this, &MainWindow::EndCqMessage);
+        connect(MMControl1, &AudioPlayer::failed, this, &MainWindow::EndCqMessage);
+    }
 
     // Satellite mode.
     connect(Check2, &QCheckBox::toggled, this, &MainWindow::ToggleSatelliteMode);

@@ -1,19 +1,305 @@
 #include "main_window/mainwindow.h"
 
-#include <QKeyEvent>
+#include "app/state.h"
+#include "app/windows.h"
+#include "main_window/entry_rules.h"
+#include "platform/audio.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "settings/config.h"
+#include "settings/ptt.h"
+#include "settings/settingswindow.h"
+#include "store/addqso.h"
 
-// Keyboard of the main window and storing a QSO.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The window's Ctrl shortcuts win over the text boxes' own (copy, select all, ...).
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->modifiers() & Qt::ControlModifier) {
+            const QKeySequence seq(ke->keyCombination());
+            for (QAction* a : actions()) {
+                if (a->isEnabled() && a->shortcut() == seq)
+                    return true; // not accepted: the shortcut runs
+            }
+        }
+        break;
+    }
+    case QEvent::KeyPress:
+        if (HandleMainKeys(static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
+            app().CtrlKeyHeld = false; // ReleaseCtrlFlag
+        break;
+    default:
+        break;
+    }
     if (entryFieldEvent(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
-void MainWindow::keyReleaseEvent(QKeyEvent* e) { QMainWindow::keyReleaseEvent(e); }
-bool MainWindow::HandleMainKeys(QKeyEvent*) { return false; }
-void MainWindow::EnterWalk() {}
-void MainWindow::EnterQso() {}
-void MainWindow::PlayCqMessage() {}
-void MainWindow::StopCqMessage() {}
-void MainWindow::ShowPlaybackProgress() {}
-void MainWindow::ClearCallsign() {}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Control)
+        app().CtrlKeyHeld = false;
+    QMainWindow::keyReleaseEvent(e);
+}
+
+bool MainWindow::HandleMainKeys(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Control) {
+        app().CtrlKeyHeld = true;
+        return false;
+    }
+    // Ctrl is read from the event itself: a Ctrl released in another window cannot
+    // turn a plain letter into a command.
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    app().CtrlKeyHeld = ctrl;
+    if (ctrl) {
+        const bool longCall = Corresponsal->text().size() > 3;
+        switch (key) {
+        case Qt::Key_L:
+            if (longCall)
+                StartLdaLookup();
+            return true;
+        case Qt::Key_Q:
+            if (longCall)
+                StartQrzLookup();
+            return true;
+        case Qt::Key_X:
+            if (longCall)
+                ShowWorkedBefore();
+            return true;
+        case Qt::Key_W:
+            ClearCallsign();
+            return true;
+        default:
+            break;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        StopCqMessage();
+        return true;
+    case Qt::Key_F1:
+        PlayCqMessage();
+        return true;
+    case Qt::Key_PageDown:
+        if (mas->isEnabled())
+            GoToNextLogPage();
+        return false;
+    case Qt::Key_PageUp:
+        if (menos->isEnabled())
+            GoToPreviousLogPage();
+        return false;
+    case Qt::Key_Home:
+        if (anterior->isEnabled())
+            GoToFirstLogPage();
+        return false;
+    case Qt::Key_End:
+        if (ultima->isEnabled())
+            ShowLastPage();
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EnterWalk();
+        return true;
+    case Qt::Key_F5:
+        EditLastQso();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::ClearCallsign()
+{
+    Corresponsal->clear();
+    Text2->clear();
+    focusIfPossible(Corresponsal);
+}
+
+bool MainWindow::EntryLineRefused()
+{
+    const QString fault = CheckEntryLine(Corresponsal->text(), RSR->text(), RSE->text(), Combo1->currentText());
+    if (!fault.isEmpty()) {
+        platform().dialogs->message(this, fault, MsgIcon::Exclamation);
+        if (fault == QLatin1String("Falta el Corresponsal!"))
+            focusIfPossible(Corresponsal);
+        else if (fault == QLatin1String("Reporte Recibido no válido!"))
+            focusIfPossible(RSR);
+        else
+            focusIfPossible(RSE);
+        return true;
+    }
+    if (Check2->isChecked() && Combo3->currentText().isEmpty()) {
+        platform().dialogs->message(this, QStringLiteral("Elija un satélite!"), MsgIcon::Exclamation);
+        focusIfPossible(Combo3);
+        return true;
+    }
+    if (Corresponsal->text() == Label2->text()) {
+        platform().dialogs->message(this, QStringLiteral("QSO con la propia estación???"), MsgIcon::Critical);
+        focusIfPossible(Corresponsal);
+        return true;
+    }
+    if (Corresponsal->text() == Label3->text()) {
+        platform().dialogs->message(this, QStringLiteral("QSO con el Operador???"), MsgIcon::Critical);
+        focusIfPossible(Corresponsal);
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::EnterWalk()
+{
+    if (EntryLineRefused())
+        return;
+    switch (app().ActiveEntryField) {
+    case 1:
+        if (Check1->isChecked()) {
+            focusIfPossible(Fecha);
+            Fecha->setSelection(0, 2);
+        } else {
+            focusIfPossible(RSE);
+            RSE->selectAll();
+        }
+        break;
+    case 2:
+        focusIfPossible(Hora);
+        if (Hora->text().size() > 3)
+            Hora->setSelection(3, 2);
+        break;
+    case 3:
+        focusIfPossible(RSE);
+        RSE->selectAll();
+        break;
+    case 4:
+        focusIfPossible(RSR);
+        RSR->selectAll();
+        break;
+    case 5:
+        focusIfPossible(Text1);
+        break;
+    case 6:
+        focusIfPossible(Text2);
+        break;
+    case 7:
+        focusIfPossible(Obs);
+        break;
+    default:
+        StoreEntryLine();
+        break;
+    }
+}
+
+void MainWindow::EnterQso()
+{
+    // The button makes the same checks as Enter before it stores.
+    if (EntryLineRefused())
+        return;
+    StoreEntryLine();
+}
+
+void MainWindow::StoreEntryLine()
+{
+    const bool satellite = !Frame2->isHidden();
+    NewQso q;
+    q.station = Corresponsal->text();
+    q.band = Label7->text();
+    q.mode = satellite ? QString(Modo->text()).remove(QStringLiteral("Modo: ")) : Combo1->currentText();
+    q.rstSent = RSE->text();
+    q.rstRcvd = RSR->text();
+    q.myCall = Label2->text();
+    q.oper = Label3->text();
+    q.notes = Obs->text();
+    q.frequency = mhz->currentText() + QLatin1Char('.') + Text1->text();
+    q.myGrid = Label8->text();
+    q.theirGrid = Text2->text();
+    q.satName = satellite ? Combo3->currentText() : QString();
+
+    // The typed date and time, moved to UTC when they are local time ("LU").
+    QString time = Hora->text().trimmed();
+    if (time.count(QLatin1Char(':')) == 1)
+        time += QStringLiteral(":00");
+    QDateTime moment = QDateTime::fromString(Fecha->text().trimmed() + QLatin1Char(' ') + time,
+                                             QStringLiteral("d/M/yyyy H:m:s"));
+    if (!moment.isValid()) {
+        platform().dialogs->message(this, QStringLiteral("la Fecha %1 %2 no es válida!").arg(Fecha->text(), Hora->text()),
+                                    MsgIcon::Exclamation);
+        focusIfPossible(Check1->isChecked() ? Fecha : Corresponsal);
+        return;
+    }
+    moment.setTimeSpec(Qt::UTC);
+    if (!Label11->isHidden() && Label11->text() == QLatin1String("LU"))
+        moment = moment.addSecs(qint64(-UtcDifference() * 3600));
+    q.qsoDate = moment.toString(QStringLiteral("dd/MM/yyyy"));
+    q.qsoTime = moment.toString(QStringLiteral("HH:mm:ss"));
+
+    qint64 id = 0;
+    QString error;
+    if (!AddQso(q, &id, &error)) {
+        reportError(QStringLiteral("No se pudo guardar el QSO:\n%1").arg(error));
+        return; // the typed QSO stays in the entry line
+    }
+    Label4->setText(QString::number(id));
+    Corresponsal->clear();
+    if (!Check3->isChecked())
+        Obs->clear();
+    Text2->clear();
+    SaveMemIni();
+    ShowFirstPage();
+    focusIfPossible(Corresponsal);
+}
+
+void MainWindow::PlayCqMessage()
+{
+    if (!MMControl1)
+        return;
+    MMControl1->close();
+    const QString file = Windows::form2()->Label6->text();
+    if (file.isEmpty() || !MMControl1->open(file) || MMControl1->length() == 0)
+        return; // nothing plays, the transmitter stays off
+    MMControl1->play();
+    PttOn(ConfiguredPttLine());
+}
+
+void MainWindow::StopCqMessage()
+{
+    PttOff(ConfiguredPttLine());
+    if (MMControl1) {
+        MMControl1->stop();
+        MMControl1->close();
+    }
+    sPorcentaje->resize(twips(15), sPorcentaje->height());
+}
+
+void MainWindow::EndCqMessage()
+{
+    // The transmitter is released when the message ends or the player fails.
+    PttOff(ConfiguredPttLine());
+}
+
+void MainWindow::ShowPlaybackProgress()
+{
+    if (!MMControl1 || !MMControl1->isPlaying())
+        return;
+    const qint64 length = MMControl1->length();
+    if (length <= 0)
+        return;
+    const double width = double(sFondo->width()) * double(MMControl1->position()) / double(length);
+    sPorcentaje->resize(int(width), sPorcentaje->height());
+}

@@ -1,5 +1,213 @@
 #include "main_window/mainwindow.h"
 
-void MainWindow::InitMainWindow() {}
-void MainWindow::StartupLoadOrFirstRun() {}
-void MainWindow::SetFileMenuEnabled(const QString&) {}
+#include "app/lifecycle.h"
+#include "app/programfolder.h"
+#include "app/state.h"
+#include "app/windows.h"
+#include "contest/contestwindow.h"
+#include "formats/textfile.h"
+#include "main_window/country.h"
+#include "main_window/entry_rules.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "settings/config.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+// The start-up trace: one step number a line.
+class StartupTrace {
+public:
+    StartupTrace() : m_file(ProgramFolder::file(QStringLiteral("debug.txt")))
+    {
+        m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    void step(int n)
+    {
+        if (m_file.isOpen()) {
+            m_file.write(QByteArray::number(n) + "\r\n");
+            m_file.flush();
+        }
+    }
+    void close() { m_file.close(); }
+private:
+    QFile m_file;
+};
+
+QDate masterDate(const QString& text)
+{
+    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd-MM-yyyy", "d/M/yy"}) {
+        const QDate d = QDate::fromString(text.trimmed(), QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+// The local date "dd/mm/yyyy" and time "hh:mm".
+QString localDate(const QDateTime& t) { return t.toString(QStringLiteral("dd/MM/yyyy")); }
+QString localTime(const QDateTime& t) { return t.toString(QStringLiteral("HH:mm")); }
+}
+
+void MainWindow::InitMainWindow()
+{
+    AppState& s = app();
+    CaptureMainLayout();
+    StartupTrace trace;
+    trace.step(1);
+    s.StartingUp = true;
+    s.ProgramVersion = QString::fromLatin1(kProgramVersion);
+    s.FirstRun = false;
+
+    archivo->setEnabled(false);
+    for (QAction* a : archivo->actions())
+        a->setEnabled(false);
+    setWindowTitle(QStringLiteral("VODadoza Tirvane V") + s.ProgramVersion);
+
+    Combo1->clear();
+    Combo1->addItems({QStringLiteral("SSB"), QStringLiteral("FM"), QStringLiteral("CW"), QStringLiteral("DVoice"),
+                      QStringLiteral("DV IP"), QStringLiteral("Echo"), QStringLiteral("Echo IP")});
+    setComboText(Combo1, QStringLiteral("SSB"));
+    Label7->setText(QStringLiteral("80m"));
+
+    mhz->blockSignals(true);
+    mhz->clear();
+    mhz->addItems({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
+                   QStringLiteral("10"), QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("21"),
+                   QStringLiteral("24"), QStringLiteral("28"), QStringLiteral("29"), QStringLiteral("50"),
+                   QStringLiteral("51"), QStringLiteral("52"), QStringLiteral("53"), QStringLiteral("54"),
+                   QStringLiteral("144"), QStringLiteral("145"), QStringLiteral("146"), QStringLiteral("147"),
+                   QStringLiteral("430"), QStringLiteral("431"), QStringLiteral("432"), QStringLiteral("433"),
+                   QStringLiteral("434"), QStringLiteral("435"), QStringLiteral("436"), QStringLiteral("437"),
+                   QStringLiteral("438"), QStringLiteral("439")});
+    mhz->setCurrentIndex(-1);
+    mhz->blockSignals(false);
+    setComboText(mhz, QStringLiteral("3"));
+    trace.step(2);
+
+    Combo2->blockSignals(true);
+    Combo2->clear();
+    Combo2->addItems({QStringLiteral("160m"), QStringLiteral("80m"), QStringLiteral("60m"), QStringLiteral("40m"),
+                      QStringLiteral("30m"), QStringLiteral("20m"), QStringLiteral("17m"), QStringLiteral("15m"),
+                      QStringLiteral("12m"), QStringLiteral("10m"), QStringLiteral("6m"), QStringLiteral("2m"),
+                      QStringLiteral("70cm")});
+    Combo2->setCurrentIndex(-1);
+    Combo2->blockSignals(false);
+    setComboText(Combo2, QStringLiteral("80m"));
+
+    ListView2->clear();
+    const QStringList headers = {QStringLiteral("Indice"), QStringLiteral("ID"), QStringLiteral("Estación"),
+                                 QStringLiteral("Banda"), QStringLiteral("Frec"), QStringLiteral("Modo"),
+                                 QStringLiteral("RSe"), QStringLiteral("RSr"), QStringLiteral("Fecha"),
+                                 QStringLiteral("Hora UTC"), QStringLiteral("MiCall"), QStringLiteral("Operador"),
+                                 QStringLiteral("Observaciones"), QStringLiteral("Mi Grilla"),
+                                 QStringLiteral("Su Grilla"), QStringLiteral("LdA"), QStringLiteral("Satélite"),
+                                 QStringLiteral("Argentina")};
+    const int widths[] = {0, 0, 1000, 750, 750, 750, 750, 750, 1300, 1000, 1000, 1000, 3000, 1000, 1000, 1000, 1000, 1000};
+    ListView2->setColumnCount(headers.size());
+    ListView2->setHeaderLabels(headers);
+    ListView2->header()->setSectionsClickable(true);
+    ListView2->header()->setStretchLastSection(false);
+    for (int i = 0; i < headers.size(); ++i) {
+        ListView2->setColumnWidth(i, twips(widths[i]));
+        ListView2->setColumnHidden(i, widths[i] == 0);
+    }
+
+    Label11->setText(QStringLiteral("LU"));
+
+    // From here on a step that fails is skipped and start-up goes on.
+    QStringList mem;
+    if (TextFile::readLines(ProgramFolder::file(QStringLiteral("mem.ini")), &mem)) {
+        while (mem.size() < 3)
+            mem << QString();
+        const QString freq = mem.at(0);
+        const int dot = freq.indexOf(QLatin1Char('.'));
+        setComboText(mhz, dot >= 0 ? freq.left(dot) : freq);
+        Text1->setText(freq.mid(dot + 1, 3));
+        Label7->setText(mem.at(1));
+        if (LeadingNumber(mem.at(2)) == 0) {
+            Check1->setChecked(false);
+        } else {
+            Check1->setChecked(true);
+            const QDateTime now = platform().clock->now();
+            Fecha->setText(localDate(now));
+            Hora->setText(localTime(now));
+        }
+    } else {
+        Text1->setText(QStringLiteral("650"));
+    }
+
+    StartupSatelliteList();
+
+    sPorcentaje->resize(0, sPorcentaje->height());
+    trace.step(3);
+
+    QString line;
+    if (TextFile::readFirstLine(ProgramFolder::file(QStringLiteral("memModo.cfg")), &line))
+        setComboText(Combo1, line);
+    if (TextFile::readFirstLine(ProgramFolder::file(QStringLiteral("memMhz.cfg")), &line))
+        setComboText(mhz, line);
+    if (TextFile::readFirstLine(ProgramFolder::file(QStringLiteral("memKhz.cfg")), &line))
+        Text1->setText(line.left(Text1->maxLength()));
+    if (TextFile::readFirstLine(ProgramFolder::file(QStringLiteral("memqSat.cfg")), &line))
+        Check2->setChecked(qRound(LeadingNumber(line)) != 0);
+
+    QStringList master;
+    if (TextFile::readLines(ProgramFolder::file(QStringLiteral("master.txt")), &master)) {
+        s.MasterCalls.clear();
+        s.MasterCallCount = 0;
+        for (QString call : master) {
+            call = call.trimmed().toUpper();
+            if (call.contains(QLatin1Char('#'))) {
+                const QDate d = masterDate(call.remove(QLatin1Char('#')));
+                if (d.isValid())
+                    s.MasterListDate = d;
+                continue;
+            }
+            s.MasterCalls << call;
+            ++s.MasterCallCount;
+        }
+        Windows::form4()->Frame2->setTitle(QStringLiteral("MasterCheck (%1)").arg(s.MasterCallCount));
+    }
+    trace.step(4);
+    trace.close();
+
+    LoadDxccFile(ProgramFolder::file(QStringLiteral("dxcc.txt")));
+
+    s.StartingUp = false;
+}
+
+void MainWindow::SetFileMenuEnabled(const QString& state)
+{
+    const bool on = state != QLatin1String("0");
+    archivo->setEnabled(on);
+    for (QAction* a : archivo->actions())
+        a->setEnabled(on);
+}
+
+void MainWindow::StartupLoadOrFirstRun()
+{
+    Timer2->stop();
+    if (!TextFile::exists(ProgramFolder::file(QStringLiteral("config.ini")))) {
+        app().FirstRun = true;
+        RunFirstRunSettings();
+        if (ProgramEnded())
+            return;
+        SetFileMenuEnabled(QStringLiteral("1"));
+        return;
+    }
+    ReadConfigFile();
+    SetFileMenuEnabled(QStringLiteral("0"));
+    ShowFirstPage();
+    SetFileMenuEnabled(QStringLiteral("1"));
+}

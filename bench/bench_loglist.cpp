@@ -1,0 +1,101 @@
+// Log list on a log of 100,000 QSOs: the first and the last page, start-up to the first
+// page shown, and storing one QSO from the entry line.
+#include "app/programfolder.h"
+#include "app/state.h"
+#include "app/windows.h"
+#include "main_window/mainwindow.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "store/database.h"
+#include "store/qso.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QFile>
+#include <functional>
+#include <cstdio>
+
+namespace {
+double msOf(const std::function<void()>& f, int repeat)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeat; ++i)
+        f();
+    return double(t.nsecsElapsed()) / 1e6 / repeat;
+}
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication a(argc, argv);
+    installRealPlatform();
+    FakeDialogs dialogs;
+    platform().dialogs = &dialogs;
+    QTemporaryDir dir;
+    ProgramFolder::set(dir.path());
+    ProgramFolder::prepare(dir.path(), nullptr);
+
+    const int total = 100000;
+    QElapsedTimer fill;
+    fill.start();
+    Db::begin();
+    QDateTime base(QDate(2015, 1, 1), QTime(0, 0));
+    for (int k = 0; k < total; ++k) {
+        const QDateTime t = base.addSecs(300LL * k);
+        QsoRow r;
+        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
+        r.Banda = QStringLiteral("40m");
+        r.MyCall = QStringLiteral("LU1ZZZ");
+        r.Estacion = QStringLiteral("LU%1ABC").arg(k % 9000);
+        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
+        r.Hora = t.toString(QStringLiteral("HH:mm:ss"));
+        r.RSE = r.RSR = QStringLiteral("59");
+        r.NombreLog = QStringLiteral("Base 1");
+        r.Frecuencia = QStringLiteral("7.050");
+        r.LdA = QStringLiteral("1");
+        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
+    }
+    Db::commit();
+    std::printf("built a log of %d QSOs in %.0f ms\n", total, double(fill.elapsed()));
+    Db::close();
+    {
+        QFile f(ProgramFolder::file(QStringLiteral("config.ini")));
+        f.open(QIODevice::WriteOnly);
+        f.write("Estacion=LU1ZZZ\r\nLogenUso=Base 1\r\n");
+    }
+
+    QElapsedTimer start;
+    start.start();
+    app().CurrentLogName.clear();
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->StartupLoadOrFirstRun();
+    std::printf("start-up to the first page shown: %.1f ms (%s)\n", double(start.nsecsElapsed()) / 1e6,
+                qPrintable(w->Label6->text()));
+
+    const double firstPage = msOf([&] { w->ShowFirstPage(); }, 50);
+    std::printf("LoadLogPage, first page: %.2f ms\n", firstPage);
+    const double lastPage = msOf([&] {
+        w->ListView2->clear();
+        w->LoadLogPage(total - 19);
+    }, 50);
+    std::printf("LoadLogPage, last page: %.2f ms\n", lastPage);
+
+    w->show();
+    const double store = msOf([&] {
+        w->Corresponsal->setText(QStringLiteral("EA4ABC"));
+        w->StoreEntryLine();
+    }, 50);
+    std::printf("storing one QSO (row stored, list reloaded): %.2f ms\n", store);
+    std::printf("messages shown: %d\n", int(dialogs.messages.size()));
+    Windows::destroyAll();
+    return 0;
+}

@@ -1,0 +1,334 @@
+#include "testsupport.h"
+
+#include "app/state.h"
+#include "app/windows.h"
+#include "main_window/country.h"
+#include "main_window/mainwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+MainWindow* shownWindow(TestEnv& env)
+{
+    Q_UNUSED(env);
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    SetDxccTable({"LU;LU;SA;13;14;Argentina", "EA;EA;EU;14;37;Spain", "K;K;NA;5;8;United States"});
+    app().ClockStarted = true;
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("window not active");
+    return w;
+}
+
+// Gives the focus to a box as a Tab would.
+void enter(QLineEdit* box)
+{
+    box->setFocus(Qt::TabFocusReason);
+    pump();
+}
+
+// Leaves a box for another one, then lets the leave check run.
+void leaveTo(QWidget* next)
+{
+    next->setFocus(Qt::TabFocusReason);
+    pump();
+    pump();
+}
+}
+
+class TestEntryLine : public QObject {
+    Q_OBJECT
+private slots:
+    void callsignKeys();
+    void pastedTextObeysTheRules();
+    void countryCaptionFollowsTheCallsign();
+    void badCallsignIsReportedAndKeepsTheFocus();
+    void locatorFilledFromEarlierQso();
+    void reportsFollowTheMode();
+    void badReportIsReset();
+    void khzBox();
+    void locatorBox();
+    void manualDateAndTime_data();
+    void manualDateAndTime();
+    void focusMarksAndActiveField();
+    void outOfBandWarning();
+};
+
+void TestEntryLine::callsignKeys()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->Corresponsal);
+    typeText(w->Corresponsal, QStringLiteral("lu1-a bÑc/p?"));
+    QCOMPARE(w->Corresponsal->text(), QString("LU1ABC/P?"));
+    w->Corresponsal->clear();
+    typeText(w->Corresponsal, QStringLiteral("abcdefghijklmnopqrs"));
+    QCOMPARE(w->Corresponsal->text().size(), 15);
+    w->Corresponsal->clear();
+    QTest::keyClick(w->Corresponsal, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->Corresponsal->text(), QString());
+}
+
+void TestEntryLine::pastedTextObeysTheRules()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->Text1);
+    QApplication::clipboard()->setText(QStringLiteral("1a?"));
+    w->Text1->paste();
+    QCOMPARE(w->Text1->text(), QString("1?"));
+    enter(w->Corresponsal);
+    QApplication::clipboard()->setText(QStringLiteral("ea 4-xyz"));
+    w->Corresponsal->paste();
+    QCOMPARE(w->Corresponsal->text(), QString("EA4XYZ"));
+}
+
+void TestEntryLine::countryCaptionFollowsTheCallsign()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->Corresponsal);
+    QVERIFY(!w->Command7->isEnabled());
+    typeText(w->Corresponsal, "EA");
+    QVERIFY(w->Command7->isEnabled() && w->Command13->isEnabled() && w->Command14->isEnabled());
+    QCOMPARE(w->Label18->text(), QString()); // two characters: unchanged
+    typeText(w->Corresponsal, "4");
+    QCOMPARE(w->Label18->text(), QString("Spain"));
+    w->Corresponsal->clear();
+    typeText(w->Corresponsal, "LU1A");
+    QCOMPARE(w->Label18->text(), QString("Capital"));
+    QTest::keyClick(w->Corresponsal, Qt::Key_Backspace);
+    QCOMPARE(w->Label18->text(), QString("Argentina")); // LU1: no suffix letter
+    QTest::keyClick(w->Corresponsal, Qt::Key_Backspace);
+    QCOMPARE(w->Label18->text(), QString("Argentina")); // LU: kept
+    w->Corresponsal->clear();
+    QCOMPARE(w->Label18->text(), QString());
+    QVERIFY(!w->Command7->isEnabled() && !w->Command13->isEnabled() && !w->Command14->isEnabled());
+    typeText(w->Corresponsal, "9Z9");
+    QCOMPARE(w->Label18->text(), QString("Argentina")); // no prefix of the table
+}
+
+void TestEntryLine::badCallsignIsReportedAndKeepsTheFocus()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->Corresponsal);
+    typeText(w->Corresponsal, "ABC");
+    leaveTo(w->RSE);
+    QCOMPARE(env.dialogs.texts(), QStringList{"ABC NO Parece ser una Señal distintiva Válida!"});
+    QCOMPARE(env.dialogs.messages.first().icon, MsgIcon::Exclamation);
+    QVERIFY(w->Corresponsal->hasFocus());
+    QCOMPARE(w->Corresponsal->text(), QString("ABC"));
+    // Leaving it empty says nothing.
+    w->Corresponsal->clear();
+    env.dialogs.clear();
+    leaveTo(w->RSE);
+    QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestEntryLine::locatorFilledFromEarlierQso()
+{
+    TestEnv env;
+    QsoRow r;
+    r.Modo = "SSB";
+    r.Estacion = "LU1ABC";
+    r.NombreLog = "Base 1";
+    r.SuGrid = "GF05TJ";
+    r.Fecha = "01/01/2024";
+    QsoStore::insert("Tabla1", r, nullptr);
+    r.Estacion = "LU1ABC/P";
+    r.SuGrid = "FF11AA";
+    QsoStore::insert("Tabla1", r, nullptr);
+    r.Estacion = "EA4XYZ";
+    r.NombreLog = "Otro";
+    QsoStore::insert("Tabla1", r, nullptr);
+    app().CurrentLogName = "Base 1";
+    MainWindow* w = shownWindow(env);
+    enter(w->Corresponsal);
+    typeText(w->Corresponsal, "lu1abc");
+    leaveTo(w->RSE);
+    QCOMPARE(w->Text2->text(), QString("GF05TJ"));
+    // A locator in the box stays; a callsign with "/" never gets one; other logs are not looked at.
+    w->Text2->setText("FF22");
+    enter(w->Corresponsal);
+    leaveTo(w->RSE);
+    QCOMPARE(w->Text2->text(), QString("FF22"));
+    for (const char* call : {"LU1ABC/P", "EA4XYZ"}) {
+        w->Text2->clear();
+        w->Corresponsal->setText(call);
+        enter(w->Corresponsal);
+        leaveTo(w->RSE);
+        QCOMPARE(w->Text2->text(), QString());
+    }
+}
+
+void TestEntryLine::reportsFollowTheMode()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    QVERIFY(setComboText(w->Combo1, "CW"));
+    QCOMPARE(w->RSE->text(), QString("599"));
+    QCOMPARE(w->RSR->text(), QString("599"));
+    QVERIFY(w->Corresponsal->hasFocus());
+    QVERIFY(setComboText(w->Combo1, "SSB"));
+    QCOMPARE(w->RSE->text(), QString("59"));
+    QVERIFY(!setComboText(w->Combo1, "Sat CW"));
+    QCOMPARE(w->Combo1->currentText(), QString("SSB"));
+}
+
+void TestEntryLine::badReportIsReset()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    for (const char* bad : {"69", "50", "5", "595"}) {
+        env.dialogs.clear();
+        enter(w->RSE);
+        w->RSE->setText(bad);
+        leaveTo(w->RSR);
+        QCOMPARE(env.dialogs.texts(), QStringList{QStringLiteral("el Reporte %1 no es válido!").arg(bad)});
+        QCOMPARE(w->RSE->text(), QString("59"));
+        QVERIFY(w->RSE->hasFocus());
+    }
+    setComboText(w->Combo1, "CW");
+    env.dialogs.clear();
+    enter(w->RSR);
+    w->RSR->setText("099");
+    leaveTo(w->Text1);
+    QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestEntryLine::khzBox()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    QVERIFY(setComboText(w->mhz, "7")); // 40 m: any kHz is in the band
+    enter(w->Text1);
+    w->Text1->clear();
+    typeText(w->Text1, "0a5");
+    QCOMPARE(w->Text1->text(), QString("05"));
+    leaveTo(w->Text2);
+    QCOMPARE(w->Text1->text(), QString("050"));
+    QVERIFY(w->Obs->hasFocus()); // a 3-character text advances to the remarks
+    enter(w->Text1);
+    w->Text1->clear();
+    typeText(w->Text1, "12");
+    QVERIFY(w->Text1->hasFocus());
+    typeText(w->Text1, "5");
+    QVERIFY(w->Obs->hasFocus());
+    QCOMPARE(w->Text1->text(), QString("125"));
+}
+
+void TestEntryLine::locatorBox()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->Text2);
+    typeText(w->Text2, "gf05tj");
+    QCOMPARE(w->Text2->text(), QString("GF05TJ"));
+    w->Text2->clear();
+    typeText(w->Text2, "1g");
+    QCOMPARE(w->Text2->text(), QString("G"));
+    w->Text2->setText("GF05tj");
+    QCOMPARE(w->Text2->text(), QString("GF05"));
+    for (const char* text : {"GF0", "GF05T"}) {
+        env.dialogs.clear();
+        w->Text2->setText(text);
+        enter(w->Text2);
+        leaveTo(w->Obs);
+        QCOMPARE(env.dialogs.texts(), QStringList{"Grilla incorrecta!"});
+        QVERIFY(w->Text2->hasFocus());
+    }
+    for (const char* text : {"", "GF05", "GF05TJ"}) {
+        env.dialogs.clear();
+        w->Text2->setText(text);
+        enter(w->Text2);
+        leaveTo(w->Obs);
+        QVERIFY(env.dialogs.messages.isEmpty());
+    }
+}
+
+void TestEntryLine::manualDateAndTime_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("dateAfter");
+    QTest::addColumn<QString>("timeAfter");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("year completed") << "11/12/" << "09:05" << "11/12/2000" << "09:05" << "";
+    QTest::newRow("short time") << "01/01/2024" << "9:5" << "01/01/2024" << "09:05" << "";
+    QTest::newRow("31 April") << "31/04/2024" << "10:00" << "31/04/2024" << "10:00"
+                              << "la Fecha 31/04/2024 no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+    QTest::newRow("dashes") << "01-02-2024" << "10:00" << "01/02/2024" << "10:00"
+                            << "la Fecha 01/02/2024 no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+    QTest::newRow("empty date") << "" << "10:00" << "" << "10:00"
+                                << "la Fecha  no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+    QTest::newRow("24:00") << "01/01/2024" << "24:00" << "01/01/2024" << "24:00"
+                           << "la Hora 24:00 no es válida!\r\n\r\nFormato: hh:mm";
+    QTest::newRow("empty time") << "01/01/2024" << "" << "01/01/2024" << ""
+                                << "la Hora  no es válida!\r\n\r\nFormato: hh:mm";
+}
+
+void TestEntryLine::manualDateAndTime()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, dateAfter);
+    QFETCH(QString, timeAfter);
+    QFETCH(QString, message);
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    w->Fecha->setEnabled(true);
+    w->Hora->setEnabled(true);
+    w->Fecha->setText(date);
+    w->Hora->setText(time);
+    // Each box is left once, straight to the reports.
+    enter(w->Fecha);
+    leaveTo(w->RSE);
+    if (env.dialogs.messages.isEmpty()) {
+        enter(w->Hora);
+        leaveTo(w->RSE);
+    }
+    QCOMPARE(w->Fecha->text(), dateAfter);
+    QCOMPARE(w->Hora->text(), timeAfter);
+    QCOMPARE(env.dialogs.texts().join("|"), message);
+}
+
+void TestEntryLine::focusMarksAndActiveField()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->RSR);
+    QCOMPARE(app().ActiveEntryField, 5);
+    QCOMPARE(backColour(w->RSR), QColor(192, 192, 255));
+    QCOMPARE(w->RSR->selectedText(), QString("59"));
+    leaveTo(w->Obs);
+    QCOMPARE(backColour(w->RSR), QColor(Qt::white));
+    QCOMPARE(app().ActiveEntryField, 8);
+}
+
+void TestEntryLine::outOfBandWarning()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->Text1);
+    w->Text1->setText("499");
+    leaveTo(w->Text2);
+    pump();
+    QCOMPARE(env.dialogs.texts(), QStringList{"3.499 KHz\r\n\r\nFuera de banda!"});
+    QCOMPARE(w->Label7->text(), QString("80m"));
+    env.dialogs.clear();
+    QVERIFY(setComboText(w->mhz, "7"));
+    QCOMPARE(w->Label7->text(), QString("40m"));
+    QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+QTEST_MAIN(TestEntryLine)
+#include "tst_entryline.moc"
