@@ -81,6 +81,7 @@ int main(int argc, char** argv)
     std::printf("start-up to the first page shown: %.1f ms (%s)\n", double(start.nsecsElapsed()) / 1e6,
                 qPrintable(w->Label6->text()));
 
+    app().CurrentLogName = QStringLiteral("Base 1"); // whatever config.ini gave
     const double firstPage = msOf([&] { w->ShowFirstPage(); }, 50);
     std::printf("LoadLogPage, first page: %.2f ms\n", firstPage);
     const double lastPage = msOf([&] {
@@ -92,10 +93,14 @@ int main(int argc, char** argv)
     w->show();
     const double store = msOf([&] {
         w->Corresponsal->setText(QStringLiteral("EA4ABC"));
+        w->Fecha->setText(QStringLiteral("12/12/2026"));
+        w->Hora->setText(QStringLiteral("10:00"));
         w->StoreEntryLine();
     }, 50);
     std::printf("storing one QSO (row stored, list reloaded): %.2f ms\n", store);
-    std::printf("messages shown: %d\n", int(dialogs.messages.size()));
+    std::printf("%s\n", qPrintable(w->Label6->text()));
+    if (!dialogs.messages.isEmpty())
+        std::printf("messages shown: %d, the last: %s\n", int(dialogs.messages.size()), qPrintable(dialogs.lastText()));
     Windows::destroyAll();
     return 0;
 }

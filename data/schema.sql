@@ -64,6 +64,7 @@ CREATE TABLE IF NOT EXISTS Tabla3 (
   Dupe TEXT COLLATE NOCASE,
   Perfil CHAR(25) COLLATE NOCASE
 );
-CREATE INDEX IF NOT EXISTS Tabla1_list ON Tabla1 ("Nombre Log", Fecha, Hora, id);
+-- The log list: QSOs of a log (not the placeholder row of an empty log), newest first.
+CREATE INDEX IF NOT EXISTS Tabla1_page ON Tabla1 ("Nombre Log", Fecha, Hora) WHERE Modo<>'';
 CREATE INDEX IF NOT EXISTS Tabla1_dupe ON Tabla1 ("Nombre Log", Modo, Banda, MyCall, Estacion);
 CREATE INDEX IF NOT EXISTS Tabla1_station ON Tabla1 (Estacion);

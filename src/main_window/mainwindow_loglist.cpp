@@ -86,6 +86,14 @@ void MainWindow::LoadLogPage(int startRow)
     QList<QsoRow> rows;
     bool ok = false;
     for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
+        if (attempt == 1) {
+            // A column missing from an older file: add it and load once more.
+            if (!isMissingColumn(error))
+                break;
+            Label9->setVisible(false);
+            ProgressBar1->setVisible(false);
+            Db::UpgradeSchema();
+        }
         error.clear();
         rows.clear();
         QSqlQuery count;
@@ -94,20 +102,29 @@ void MainWindow::LoadLogPage(int startRow)
                         {log}, &error))
             continue;
         n = count.next() ? count.value(0).toInt() : 0;
-        QSqlQuery page;
-        if (!Db::select(page,
-                        QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
+        // The page's ids come from the index alone; then the 20 rows themselves.
+        QSqlQuery ids;
+        if (!Db::select(ids,
+                        QStringLiteral("SELECT id FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
                                        "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC LIMIT ? OFFSET ?"),
-                        {log, kPageSize, qMax(0, startRow - 1)}, &error)) {
-            if (attempt == 0 && isMissingColumn(error)) {
-                Label9->setVisible(false);
-                ProgressBar1->setVisible(false);
-                Db::UpgradeSchema();
-            }
+                        {log, kPageSize, qMax(0, startRow - 1)}, &error))
             continue;
+        QVariantList pageIds;
+        while (ids.next())
+            pageIds << ids.value(0);
+        if (!pageIds.isEmpty()) {
+            QString marks = QStringLiteral("?");
+            for (int i = 1; i < pageIds.size(); ++i)
+                marks += QStringLiteral(",?");
+            QSqlQuery page;
+            if (!Db::select(page,
+                            QStringLiteral("SELECT * FROM Tabla1 WHERE id IN (%1) "
+                                           "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC").arg(marks),
+                            pageIds, &error))
+                continue;
+            while (page.next())
+                rows << QsoStore::fromQuery(page);
         }
-        while (page.next())
-            rows << QsoStore::fromQuery(page);
         ok = true;
     }
 
