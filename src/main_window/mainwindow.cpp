@@ -76,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent)
     // The window previews every key and follows the focus of the entry fields.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;

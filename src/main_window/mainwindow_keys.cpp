@@ -12,6 +12,7 @@
 #include "store/addqso.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,7 +23,11 @@
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
+    // A key that its box leaves unused goes on to the box's parents, which this filter also
+    // watches: the window sees each key once, at the widget that has the focus.
+    QWidget* focus = QApplication::focusWidget();
+    const bool atFocus = watched == focus || (watched == this && !focus);
+    switch (atFocus ? event->type() : QEvent::None) {
     case QEvent::ShortcutOverride: {
         // The window's Ctrl shortcuts win over the text boxes' own (copy, select all, ...).
         auto* ke = static_cast<QKeyEvent*>(event);
@@ -140,7 +145,7 @@ bool MainWindow::EntryLineRefused()
         platform().dialogs->message(this, fault, MsgIcon::Exclamation);
         if (fault == QLatin1String("Falta el Corresponsal!"))
             focusIfPossible(Corresponsal);
-        else if (fault == QLatin1String("Reporte Recibido no válido!"))
+        else if (fault == QStringLiteral("Reporte Recibido no válido!"))
             focusIfPossible(RSR);
         else
             focusIfPossible(RSE);

@@ -1,0 +1,348 @@
+#include "testsupport.h"
+
+#include "app/state.h"
+#include "app/windows.h"
+#include "main_window/country.h"
+#include "main_window/mainwindow.h"
+#include "settings/settingswindow.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+namespace {
+MainWindow* ready(TestEnv& env, const QString& log = QStringLiteral("Base 1"))
+{
+    QsoStore::insertPlaceholder(log);
+    app().CurrentLogName = log;
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    SetDxccTable({"LU;LU;SA;13;14;Argentina"});
+    w->ShowFirstPage();
+    w->Label2->setText("LU1ZZZ");
+    w->Label3->setText("LU2OPR");
+    w->Label8->setText("GF05AA");
+    app().ClockStarted = true;
+    w->Fecha->setText("31/12/2024");
+    w->Hora->setText("22:30");
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTest::qWaitForWindowActive(w);
+    w->Corresponsal->setFocus(Qt::TabFocusReason);
+    pump();
+    Q_UNUSED(env);
+    return w;
+}
+
+void key(MainWindow* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QTest::keyClick(target, Qt::Key(k), mods);
+    pump();
+    pump();
+}
+
+QsoRow lastRow()
+{
+    QSqlQuery q;
+    Db::select(q, "SELECT * FROM Tabla1 WHERE [Modo]<>'' ORDER BY id DESC LIMIT 1");
+    return q.next() ? QsoStore::fromQuery(q) : QsoRow{};
+}
+
+int qsoCount()
+{
+    QSqlQuery q;
+    Db::select(q, "SELECT COUNT(*) FROM Tabla1 WHERE [Modo]<>''");
+    return q.next() ? q.value(0).toInt() : -1;
+}
+}
+
+class TestStoring : public QObject {
+    Q_OBJECT
+private slots:
+    void enterWalkStoresTheQso();
+    void remarksKeptWithNoBorrar();
+    void enterWalkOrder_data();
+    void enterWalkOrder();
+    void refusals_data();
+    void refusals();
+    void storeButtonChecksToo();
+    void storedMoment_data();
+    void storedMoment();
+    void failedInsertKeepsTheEntryLine();
+    void ctrlKeys();
+    void pagingKeys();
+};
+
+void TestStoring::enterWalkStoresTheQso()
+{
+    TestEnv env;
+    MainWindow* w = ready(env);
+    setComboText(w->mhz, "7");
+    w->Text1->setText("050");
+    w->Corresponsal->setFocus(Qt::TabFocusReason);
+    pump();
+    typeText(w->Corresponsal, "lu1abc");
+    key(w, Qt::Key_Return);
+    QVERIFY(w->RSE->hasFocus());
+    QCOMPARE(w->RSE->selectedText(), QString("59"));
+    typeText(w->RSE, "57");
+    key(w, Qt::Key_Return);
+    QVERIFY(w->RSR->hasFocus());
+    key(w, Qt::Key_Return);
+    QVERIFY(w->Text1->hasFocus());
+    key(w, Qt::Key_Return);
+    QVERIFY(w->Text2->hasFocus());
+    typeText(w->Text2, "gf05tj");
+    key(w, Qt::Key_Return);
+    QVERIFY(w->Obs->hasFocus());
+    typeText(w->Obs, "Primer QSO");
+    key(w, Qt::Key_Return);
+
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    const QsoRow r = lastRow();
+    QCOMPARE(r.Estacion, QString("LU1ABC"));
+    QCOMPARE(r.Banda, QString("40m"));
+    QCOMPARE(r.Modo, QString("SSB"));
+    QCOMPARE(r.RSE, QString("57"));
+    QCOMPARE(r.RSR, QString("59"));
+    QCOMPARE(r.Fecha, QString("31/12/2024"));
+    QCOMPARE(r.Hora, QString("22:30:00"));
+    QCOMPARE(r.MyCall, QString("LU1ZZZ"));
+    QCOMPARE(r.Operador, QString("LU2OPR"));
+    QCOMPARE(r.Obs, QString("Primer QSO"));
+    QCOMPARE(r.NombreLog, QString("Base 1"));
+    QCOMPARE(r.Frecuencia, QString("7.050"));
+    QCOMPARE(r.MiGrid, QString("GF05AA"));
+    QCOMPARE(r.SuGrid, QString("GF05TJ"));
+    QCOMPARE(r.LdA, QString("1"));
+    QCOMPARE(r.Nombre_Sat, QString());
+    QCOMPARE(r.Argento, QString("Capital"));
+
+    QCOMPARE(w->Label4->text(), QString::number(r.id));
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(1), QString::number(r.id));
+    QCOMPARE(w->Label6->text(), QString("Log: Base 1, con 1 QSOs"));
+    QVERIFY(w->Corresponsal->text().isEmpty());
+    QVERIFY(w->Text2->text().isEmpty());
+    QVERIFY(w->Obs->text().isEmpty());
+    QVERIFY(w->Corresponsal->hasFocus());
+    QCOMPARE(app().ActiveEntryField, 1);
+    QCOMPARE(w->RSE->text(), QString("57")); // the rest stays for the next QSO
+    QCOMPARE(env.readFile("mem.ini"), (QStringList{"7.050", "40m", "0", ""}));
+}
+
+void TestStoring::remarksKeptWithNoBorrar()
+{
+    TestEnv env;
+    MainWindow* w = ready(env);
+    w->Check3->setChecked(true);
+    w->Corresponsal->setText("EA4XYZ");
+    w->Obs->setText("contest");
+    w->Obs->setFocus(Qt::TabFocusReason);
+    pump();
+    key(w, Qt::Key_Return);
+    QCOMPARE(lastRow().Estacion, QString("EA4XYZ"));
+    QCOMPARE(w->Obs->text(), QString("contest"));
+}
+
+void TestStoring::enterWalkOrder_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("callsign") << 1 << false << "RSE";
+    QTest::newRow("callsign, manual time") << 1 << true << "Fecha";
+    QTest::newRow("date") << 2 << true << "Hora";
+    QTest::newRow("time") << 3 << true << "RSE";
+    QTest::newRow("sent") << 4 << false << "RSR";
+    QTest::newRow("received") << 5 << false << "Text1";
+    QTest::newRow("kHz") << 6 << false << "Text2";
+    QTest::newRow("locator") << 7 << false << "Obs";
+}
+
+void TestStoring::enterWalkOrder()
+{
+    QFETCH(int, field);
+    QFETCH(bool, manual);
+    QFETCH(QString, next);
+    TestEnv env;
+    MainWindow* w = ready(env);
+    if (manual) {
+        w->Check1->setChecked(true);
+        w->TickUtcClock();
+        w->Fecha->setText("31/12/2024");
+        w->Hora->setText("22:30");
+    }
+    w->Corresponsal->setText("LU1ABC");
+    w->Text1->setText("650");
+    QLineEdit* boxes[] = {w->Corresponsal, w->Fecha, w->Hora, w->RSE, w->RSR, w->Text1, w->Text2, w->Obs};
+    boxes[field - 1]->setFocus(Qt::TabFocusReason);
+    pump();
+    QCOMPARE(app().ActiveEntryField, field);
+    key(w, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    if (next == "Fecha")
+        QCOMPARE(w->Fecha->selectedText(), QString("31"));
+    if (next == "Hora")
+        QCOMPARE(w->Hora->selectedText(), QString("30"));
+    QCOMPARE(qsoCount(), 0);
+    QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestStoring::refusals_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("rse");
+    QTest::addColumn<QString>("rsr");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("no callsign") << "" << "9" << "9" << "Falta el Corresponsal!" << "Corresponsal" << int(MsgIcon::Exclamation);
+    QTest::newRow("both reports") << "LU1ABC" << "9" << "09" << "Reporte Recibido no válido!" << "RSR" << int(MsgIcon::Exclamation);
+    QTest::newRow("sent report") << "LU1ABC" << "60" << "59" << "Reporte Enviado no válido!" << "RSE" << int(MsgIcon::Exclamation);
+    QTest::newRow("own call") << "LU1ZZZ" << "59" << "59" << "QSO con la propia estación???" << "Corresponsal" << int(MsgIcon::Critical);
+    QTest::newRow("operator") << "LU2OPR" << "59" << "59" << "QSO con el Operador???" << "Corresponsal" << int(MsgIcon::Critical);
+}
+
+void TestStoring::refusals()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, rse);
+    QFETCH(QString, rsr);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(int, icon);
+    TestEnv env;
+    MainWindow* w = ready(env);
+    w->Corresponsal->setText(call);
+    w->RSE->setText(rse);
+    w->RSR->setText(rsr);
+    w->Obs->setFocus(Qt::TabFocusReason);
+    pump();
+    key(w, Qt::Key_Return);
+    QVERIFY(!env.dialogs.messages.isEmpty());
+    QCOMPARE(env.dialogs.messages.first().text, message);
+    QCOMPARE(int(env.dialogs.messages.first().icon), icon);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(qsoCount(), 0);
+}
+
+void TestStoring::storeButtonChecksToo()
+{
+    TestEnv env;
+    MainWindow* w = ready(env);
+    w->Command2->click();
+    QCOMPARE(env.dialogs.texts(), QStringList{"Falta el Corresponsal!"});
+    QCOMPARE(qsoCount(), 0);
+    env.dialogs.clear();
+    w->Corresponsal->setText("W1AW");
+    w->Command2->click();
+    QCOMPARE(qsoCount(), 1);
+    QCOMPARE(lastRow().Argento, QString());
+}
+
+void TestStoring::storedMoment_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("utcLabel");
+    QTest::addColumn<QString>("difference");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("storedDate");
+    QTest::addColumn<QString>("storedTime");
+    QTest::newRow("automatic") << false << false << "-3" << "31/12/2024" << "22:30" << "31/12/2024" << "22:30:00";
+    QTest::newRow("manual LU, New Year") << true << false << "-3" << "31/12/2024" << "22:30" << "01/01/2025" << "01:30:00";
+    QTest::newRow("manual UTC") << true << true << "-3" << "31/12/2024" << "22:30" << "31/12/2024" << "22:30:00";
+    QTest::newRow("manual LU, east of UTC") << true << false << "2" << "01/03/2024" << "01:10" << "29/02/2024" << "23:10:00";
+    QTest::newRow("manual LU, no difference") << true << false << "" << "01/03/2024" << "01:10" << "01/03/2024" << "01:10:00";
+}
+
+void TestStoring::storedMoment()
+{
+    QFETCH(bool, manual);
+    QFETCH(bool, utcLabel);
+    QFETCH(QString, difference);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, storedDate);
+    QFETCH(QString, storedTime);
+    TestEnv env;
+    MainWindow* w = ready(env);
+    Windows::form2()->Text3->setText(difference);
+    if (manual) {
+        w->Check1->setChecked(true);
+        if (utcLabel)
+            w->ToggleLocalUtcTime();
+        QCOMPARE(w->Label11->text(), utcLabel ? QString("UTC") : QString("LU"));
+    }
+    w->Fecha->setText(date);
+    w->Hora->setText(time);
+    w->Corresponsal->setText("LU1ABC");
+    w->Command2->click();
+    const QsoRow r = lastRow();
+    QCOMPARE(r.Fecha, storedDate);
+    QCOMPARE(r.Hora, storedTime);
+}
+
+void TestStoring::failedInsertKeepsTheEntryLine()
+{
+    TestEnv env;
+    MainWindow* w = ready(env);
+    Db::close();
+    QFile::remove(env.file("base0.db"));
+    env.writeRaw("base0.db", QByteArray("this is no database, it is plain text", 37));
+    w->Corresponsal->setText("LU1ABC");
+    w->Obs->setText("no se pierde");
+    w->Command2->click();
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY(env.dialogs.lastText().startsWith("No se pudo guardar el QSO"));
+    QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
+    QCOMPARE(w->Obs->text(), QString("no se pierde"));
+    QCOMPARE(w->Label4->text(), QString());
+}
+
+void TestStoring::ctrlKeys()
+{
+    TestEnv env;
+    MainWindow* w = ready(env);
+    typeText(w->Corresponsal, "LU1A");
+    w->Text2->setText("GF05");
+    w->Obs->setText("queda");
+    key(w, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(w->Corresponsal->text().isEmpty());
+    QVERIFY(w->Text2->text().isEmpty());
+    QCOMPARE(w->Obs->text(), QString("queda"));
+    QVERIFY(w->Corresponsal->hasFocus());
+    // A plain W is a letter again: Ctrl is read from the key itself.
+    app().CtrlKeyHeld = true;
+    typeText(w->Corresponsal, "W");
+    QCOMPARE(w->Corresponsal->text(), QString("W"));
+}
+
+void TestStoring::pagingKeys()
+{
+    TestEnv env;
+    env.addQsos("Base 1", 45);
+    MainWindow* w = ready(env);
+    w->ShowFirstPage();
+    key(w, Qt::Key_PageDown);
+    QCOMPARE(app().LogCurrentPage, 2);
+    key(w, Qt::Key_End);
+    QCOMPARE(app().LogCurrentPage, 3);
+    key(w, Qt::Key_PageDown); // "Siguiente" is disabled on the last page
+    QCOMPARE(app().LogCurrentPage, 3);
+    key(w, Qt::Key_PageUp);
+    QCOMPARE(app().LogCurrentPage, 2);
+    key(w, Qt::Key_Home);
+    QCOMPARE(app().LogCurrentPage, 1);
+    QCOMPARE(w->ListView2->topLevelItemCount(), 20);
+}
+
+QTEST_MAIN(TestStoring)
+#include "tst_storing.moc"
