@@ -1,6 +1,18 @@
 #include "platform/platform.h"
 
-// Replaced by the real serial-line and audio-player implementations.
+#include "platform/audio_qt.h"
+#include "platform/serial_linux.h"
+
 void installRealDevices()
 {
+    Platform& p = platform();
+    if (!p.serial) {
+        static LinuxSerialFactory serial;
+        p.serial = &serial;
+    }
+    if (!p.audio) {
+        preferGStreamerBackend();
+        static QtAudioFactory audio;
+        p.audio = &audio;
+    }
 }

@@ -1,0 +1,173 @@
+#include "platform/fakes.h"
+
+#include "platform/clock.h"
+#include "platform/platform.h"
+
+std::unique_ptr<SerialLine> FakeSerialFactory::create()
+{
+    ++created;
+    return std::make_unique<FakeSerialLine>(this);
+}
+
+void FakeSerialFactory::record(const QString& port, const QString& what, bool on)
+{
+    Event e;
+    e.port = port;
+    e.what = what;
+    e.on = on;
+    if (Clock* c = platform().clock) {
+        e.time = c->now();
+        e.ms = c->monotonicMs();
+    }
+    events << e;
+}
+
+bool FakeSerialFactory::lineOn(const QString& port, const QString& line) const
+{
+    bool on = false;
+    for (const Event& e : events) {
+        if (e.port != port)
+            continue;
+        if (e.what == line)
+            on = e.on;
+        else if (e.what == QLatin1String("open") || e.what == QLatin1String("close"))
+            on = false;
+    }
+    return on;
+}
+
+QString FakeSerialFactory::openPort() const
+{
+    QString port;
+    for (const Event& e : events) {
+        if (e.what == QLatin1String("open"))
+            port = e.port;
+        else if (e.what == QLatin1String("close") && e.port == port)
+            port.clear();
+    }
+    return port;
+}
+
+QStringList FakeSerialFactory::log() const
+{
+    QStringList out;
+    for (const Event& e : events) {
+        if (e.what == QLatin1String("DTR") || e.what == QLatin1String("RTS"))
+            out << QStringLiteral("%1 %2 %3").arg(e.what, e.port, e.on ? QStringLiteral("1") : QStringLiteral("0"));
+        else
+            out << e.what + QLatin1Char(' ') + e.port;
+    }
+    return out;
+}
+
+bool FakeSerialLine::open(const QString& name, QString* error)
+{
+    close();
+    if (m_factory->failing.contains(name)) {
+        if (error)
+            *error = m_factory->failing.value(name);
+        return false;
+    }
+    m_name = name;
+    m_open = true;
+    m_factory->record(name, QStringLiteral("open"));
+    return true;
+}
+
+void FakeSerialLine::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_factory->record(m_name, QStringLiteral("close"));
+}
+
+bool FakeSerialLine::setDtr(bool on)
+{
+    if (!m_open)
+        return false;
+    m_factory->record(m_name, QStringLiteral("DTR"), on);
+    return true;
+}
+
+bool FakeSerialLine::setRts(bool on)
+{
+    if (!m_open)
+        return false;
+    m_factory->record(m_name, QStringLiteral("RTS"), on);
+    return true;
+}
+
+bool FakeAudioPlayer::open(const QString& f)
+{
+    close();
+    commands << QStringLiteral("open ") + f;
+    const FakeAudioFactory* factory = m_factory;
+    if (f.isEmpty() || (factory && factory->unplayable.contains(f))) {
+        error = QStringLiteral("No se puede reproducir el archivo");
+        return false;
+    }
+    error.clear();
+    file = f;
+    lengthMs = factory ? factory->lengths.value(f, factory->defaultLength) : 10000;
+    positionMs = 0;
+    return true;
+}
+
+void FakeAudioPlayer::play()
+{
+    commands << QStringLiteral("play");
+    if (!file.isEmpty())
+        playing = true;
+}
+
+void FakeAudioPlayer::stop()
+{
+    commands << QStringLiteral("stop");
+    playing = false;
+}
+
+void FakeAudioPlayer::close()
+{
+    commands << QStringLiteral("close");
+    playing = false;
+    file.clear();
+    lengthMs = 0;
+    positionMs = 0;
+}
+
+void FakeAudioPlayer::advance(qint64 ms)
+{
+    positionMs = ms;
+    emit progress();
+}
+
+void FakeAudioPlayer::finish()
+{
+    positionMs = lengthMs;
+    playing = false;
+    emit finished();
+}
+
+void FakeAudioPlayer::fail(const QString& e)
+{
+    error = e;
+    playing = false;
+    emit failed(e);
+}
+
+AudioPlayer* FakeAudioFactory::create(QObject* parent)
+{
+    auto* p = new FakeAudioPlayer(parent, this);
+    players << p;
+    return p;
+}
+
+FakeAudioPlayer* FakeAudioFactory::playerOf(const QObject* parent) const
+{
+    for (const QPointer<FakeAudioPlayer>& p : players) {
+        if (p && p->parent() == parent)
+            return p.data();
+    }
+    return nullptr;
+}

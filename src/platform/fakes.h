@@ -1,0 +1,94 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+
+#include "platform/audio.h"
+#include "platform/serial.h"
+
+// Fake serial lines for tests: every open, close and line change is recorded with the
+// clock's time. A port listed in failing cannot be opened and gives its error text.
+class FakeSerialFactory : public SerialFactory {
+public:
+    struct Event {
+        QString port;   // "COM3"
+        QString what;   // "open", "close", "DTR", "RTS"
+        bool on = false; // for "DTR" and "RTS": raised
+        QDateTime time; // platform().clock->now(), when a clock is installed
+        qint64 ms = 0;  // platform().clock->monotonicMs()
+    };
+    QList<Event> events;
+    QMap<QString, QString> failing; // port -> error text of its open
+    int created = 0;
+
+    std::unique_ptr<SerialLine> create() override;
+
+    // The state of a line as the events leave it (false before the first change).
+    bool lineOn(const QString& port, const QString& line) const;
+    // The port open at the moment, or the empty text.
+    QString openPort() const;
+    // The events as short texts ("open COM3", "DTR COM3 1", "close COM3").
+    QStringList log() const;
+    void record(const QString& port, const QString& what, bool on = false);
+};
+
+class FakeSerialLine : public SerialLine {
+public:
+    explicit FakeSerialLine(FakeSerialFactory* factory) : m_factory(factory) {}
+    ~FakeSerialLine() override { close(); }
+    bool open(const QString& name, QString* error) override;
+    void close() override;
+    bool isOpen() const override { return m_open; }
+    QString name() const override { return m_name; }
+    bool setDtr(bool on) override;
+    bool setRts(bool on) override;
+private:
+    FakeSerialFactory* m_factory;
+    QString m_name;
+    bool m_open = false;
+};
+
+// Fake audio player for tests: opening records the file, and the test drives the rest
+// (position, progress, the end of the file, a failure).
+class FakeAudioFactory;
+class FakeAudioPlayer : public AudioPlayer {
+    Q_OBJECT
+public:
+    explicit FakeAudioPlayer(QObject* parent = nullptr, FakeAudioFactory* factory = nullptr)
+        : AudioPlayer(parent), m_factory(factory) {}
+    QStringList commands;  // "open <file>", "play", "stop", "close"
+    QString file;          // the file open, or empty
+    qint64 lengthMs = 0;
+    qint64 positionMs = 0;
+    bool playing = false;
+    QString error;
+
+    bool open(const QString& file) override;
+    void play() override;
+    void stop() override;
+    void close() override;
+    bool isPlaying() const override { return playing; }
+    qint64 position() const override { return positionMs; }
+    qint64 length() const override { return lengthMs; }
+    QString errorString() const override { return error; }
+
+    // Driven by the test.
+    void advance(qint64 positionMs);  // sets the position and reports progress
+    void finish();                    // reaches the end of the file
+    void fail(const QString& error);  // playback breaks down
+private:
+    FakeAudioFactory* m_factory;
+};
+
+class FakeAudioFactory : public AudioPlayerFactory {
+public:
+    QMap<QString, qint64> lengths; // file -> length in ms; other files get defaultLength
+    qint64 defaultLength = 10000;
+    QStringList unplayable;        // files that open() refuses
+    QList<QPointer<FakeAudioPlayer>> players;
+    AudioPlayer* create(QObject* parent) override;
+    // The player made for the given parent (a window), or null.
+    FakeAudioPlayer* playerOf(const QObject* parent) const;
+};
