@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "app/lifecycle.h"
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
@@ -16,11 +17,14 @@ TestEnv::TestEnv()
     Windows::destroyAll();
     Db::close();
     resetAppState();
+    ResetProgramEnded();
     ProgramFolder::set(m_dir.path());
     Platform& p = platform();
     p.dialogs = &dialogs;
     p.clock = &clock;
     p.shell = &shell;
+    p.serial = &serial;
+    p.audio = &audio;
 }
 
 TestEnv::~TestEnv()
@@ -32,6 +36,8 @@ TestEnv::~TestEnv()
     p.dialogs = nullptr;
     p.clock = nullptr;
     p.shell = nullptr;
+    p.serial = nullptr;
+    p.audio = nullptr;
 }
 
 QString TestEnv::file(const QString& name) const

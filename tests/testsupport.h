@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/fakes.h"
 #include "platform/shell.h"
 #include "store/qso.h"
 
@@ -31,6 +32,8 @@ public:
     FakeDialogs dialogs;
     FakeClock clock;
     FakeShell shell;
+    FakeSerialFactory serial;
+    FakeAudioFactory audio;
 
 private:
     QTemporaryDir m_dir;

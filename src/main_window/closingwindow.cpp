@@ -14,8 +14,9 @@ ClosingWindow::ClosingWindow(QWidget* parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 25);
     ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
-    resize(360, 80);
+    setFixedSize(360, 80);
 }

@@ -1,10 +1,68 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "app/windows.h"
+#include "main_window/entry_rules.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "settings/settingswindow.h"
 
-// Clock and entry-time mode.
-void MainWindow::TickUtcClock() { app().ClockStarted = true; }
-void MainWindow::ToggleManualTime() {}
-void MainWindow::ToggleLocalUtcTime() {}
-void MainWindow::FillDateTimeFromClock(int) {}
-double MainWindow::UtcDifference() const { return 0; }
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+
+// Clock and entry-time mode: the entry line's date and time follow UTC every second unless
+// "QTR manual" is ticked; then the label beside it says whether the typed values are local
+// time ("LU") or UTC.
+
+void MainWindow::TickUtcClock()
+{
+    app().ClockStarted = true;
+    if (Check1->isChecked()) {
+        Fecha->setEnabled(true);
+        Hora->setEnabled(true);
+        return;
+    }
+    Fecha->setEnabled(false);
+    Hora->setEnabled(false);
+    FillDateTimeFromClock(int(UtcDifference()));
+}
+
+void MainWindow::ToggleManualTime()
+{
+    if (Check1->isChecked()) {
+        Timer3->start();
+        Label11->setVisible(true);
+        FillDateTimeFromClock(Label11->text() == QLatin1String("LU") ? 0 : int(UtcDifference()));
+    } else {
+        Label11->setVisible(false);
+        Timer3->stop();
+    }
+    if (app().ClockStarted) {
+        focusIfPossible(Corresponsal);
+        SaveMemIni();
+    }
+}
+
+void MainWindow::ToggleLocalUtcTime()
+{
+    Label11->setText(Label11->text() == QLatin1String("UTC") ? QStringLiteral("LU") : QStringLiteral("UTC"));
+    FillDateTimeFromClock(Label11->text() == QLatin1String("LU") ? 0 : int(UtcDifference()));
+}
+
+void MainWindow::FillDateTimeFromClock(int hours)
+{
+    // Whole minutes of the local clock, moved by minus the given hours. The sum is made on
+    // plain calendar time, so no daylight-saving rule of this machine gets in the way.
+    const QDateTime now = platform().clock->now();
+    QDateTime t(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+    t = t.addSecs(-3600LL * hours);
+    Fecha->setText(t.toString(QStringLiteral("dd/MM/yyyy")));
+    Hora->setText(t.toString(QStringLiteral("HH:mm")));
+}
+
+double MainWindow::UtcDifference() const
+{
+    // Whole hours; a text that is no number counts as 0.
+    return qRound(LeadingNumber(Windows::form2()->Text3->text()));
+}

@@ -1,4 +1,42 @@
 #include "main_window/mainwindow.h"
 
-// The dark colour scheme of the settings window.
-void MainWindow::ApplyMainWindowColours(quint32) {}
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+// The dark colour scheme of the settings window: the background of the window, its frames,
+// check boxes and captions. Text colours, buttons and text boxes keep their own colours.
+void MainWindow::ApplyMainWindowColours(quint32 colour)
+{
+    const QColor c = colourFromWin(colour);
+    // Only the background role changes, so the boxes and buttons inside keep their colours.
+    auto paint = [&c](QWidget* w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, c);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    };
+    // The menu bar is no part of the window's background.
+    if (!menuBar()->testAttribute(Qt::WA_SetPalette))
+        menuBar()->setPalette(QApplication::palette(menuBar()));
+
+    for (QWidget* w : {Subida, Bajada, Modo, Subtono})
+        paint(w);
+    paint(this);
+    paint(Label9);
+    for (QWidget* w : {Frame1, Frame2, Frame3, Frame4, Frame5})
+        paint(w);
+    for (QWidget* w : {Check1, Check2, Check3})
+        paint(w);
+    paint(Label1[3]);
+    paint(Label1[9]);
+    for (QWidget* w : {Label6, Label7, Label2, Label3, Label8, Label18})
+        paint(w);
+    for (int i : {5, 8, 10, 0, 4, 1, 2, 6, 7, 11})
+        paint(Label1[i]);
+    for (QWidget* w : {Label10[0], Label10[1], Label10[2], txt_pagina, txt_total})
+        paint(w);
+    setBackColour(ListView2, colour == 0x404040u ? QColor(192, 192, 192) : colourFromWin(0x80000005u));
+}

@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
+#include "settings/config.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,6 +26,7 @@ void MainWindow::connectHandlers()
     connect(Command9, &QPushButton::clicked, this, [this] { Timer5->start(); });
 
     // Menus.
+    connect(conf, &QAction::triggered, this, [] { ShowConfiguration(); });
     connect(alog, &QAction::triggered, this, &MainWindow::ShowOpenLogDialog);
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);

@@ -1,14 +1,153 @@
 #include "main_window/mainwindow.h"
 
+#include "app/lifecycle.h"
+#include "app/programfolder.h"
+#include "app/state.h"
+#include "app/windows.h"
+#include "formats/textfile.h"
+#include "main_window/closingwindow.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "settings/config.h"
+#include "settings/settingswindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 // Shutdown, closing countdown and last-used entry values.
-void MainWindow::closeEvent(QCloseEvent* e) { e->accept(); }
-void MainWindow::ExitProgram() {}
-void MainWindow::StartShutdownSequence() {}
-void MainWindow::ShutdownCountdown() {}
-void MainWindow::SaveEntryMemoryFiles() {}
-void MainWindow::SaveMemIni() {}
-void MainWindow::StartPresenceAfterDelay() {}
-void MainWindow::AnnouncePresenceOn() {}
-void MainWindow::ConfirmedExit(bool) {}
+
+namespace {
+constexpr int kShutdownTicks = 25;
+
+bool askExit(QWidget* parent)
+{
+    return platform().dialogs->message(parent, QStringLiteral("Sale de ZQ Logger Tirvane?"), MsgIcon::Question,
+                                       MsgButtons::YesNo, MsgResult::No) == MsgResult::Yes;
+}
+}
+
+// The close box (and any other request to close the main window) asks first.
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    if (ProgramEnded()) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    if (m_closing)
+        return; // the program is already on its way out
+    if (!askExit(this))
+        return;
+    ConfirmedExit(true);
+    if (ProgramEnded())
+        e->accept();
+}
+
+// "Salir": the same, without writing config.ini.
+void MainWindow::ExitProgram()
+{
+    if (m_closing || ProgramEnded())
+        return;
+    if (!askExit(this))
+        return;
+    ConfirmedExit(false);
+}
+
+void MainWindow::ConfirmedExit(bool writeConfig)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (writeConfig)
+        WriteConfigFile();
+    ClosingWindow* closing = Windows::form18();
+    if (QScreen* s = screen()) {
+        closing->adjustSize();
+        closing->move(s->availableGeometry().center() - QPoint(closing->width() / 2, closing->height() / 2));
+    }
+    closing->show();
+    StartShutdownSequence();
+    // The windows stay responsive while the countdown runs.
+    while (!app().ShutdownPingDone) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!app().ShutdownPingDone)
+            QThread::msleep(5);
+    }
+    SaveEntryMemoryFiles();
+    EndProgram();
+}
+
+void MainWindow::StartShutdownSequence()
+{
+    Timer6->start();
+}
+
+void MainWindow::ShutdownCountdown()
+{
+    AppState& s = app();
+    ++s.ShutdownTicks;
+    ClosingWindow* closing = Windows::form18();
+    closing->Label1->setText(QStringLiteral("Aguarde, cerrando VODadoza Tirvane2 ...%1/%2")
+                                 .arg(s.ShutdownTicks)
+                                 .arg(kShutdownTicks));
+    closing->ProgressBar1->setValue(qMin(s.ShutdownTicks, closing->ProgressBar1->maximum()));
+    if (s.ShutdownTicks >= kShutdownTicks) {
+        Timer6->stop();
+        // The presence notice "off" goes out from here when a station callsign is set.
+        s.ShutdownPingDone = true;
+    }
+}
+
+void MainWindow::SaveEntryMemoryFiles()
+{
+    const struct {
+        const char* name;
+        QString value;
+    } files[] = {
+        {"memModo.cfg", Combo1->currentText()},
+        {"memMhz.cfg", mhz->currentText()},
+        {"memKhz.cfg", Text1->text()},
+        {"memqSat.cfg", Check2->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+    };
+    QStringList errors;
+    for (const auto& f : files) {
+        QString error;
+        if (!TextFile::writeLines(ProgramFolder::file(QLatin1String(f.name)), {f.value}, &error))
+            errors << error;
+    }
+    if (!errors.isEmpty())
+        reportError(QStringLiteral("No se pudieron guardar los últimos valores de la línea de ingreso.\r\n") +
+                    errors.join(QStringLiteral("\r\n")));
+}
+
+void MainWindow::SaveMemIni()
+{
+    const QStringList lines = {mhz->currentText() + QLatin1Char('.') + Text1->text(), Label7->text(),
+                               Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), QString()};
+    QString error;
+    if (!TextFile::writeLines(ProgramFolder::file(QStringLiteral("mem.ini")), lines, &error))
+        reportError(error);
+}
+
+void MainWindow::StartPresenceAfterDelay()
+{
+    Timer7->stop();
+    Command9->click(); // StartPresencePing
+}
+
+void MainWindow::AnnouncePresenceOn()
+{
+    Timer5->stop();
+    if (Windows::form2()->Text1->text().isEmpty())
+        return;
+    // The presence notice "on" goes out from here.
+}

@@ -10,3 +10,9 @@ void ShowConfiguration();
 // First run (no config.ini): sets FirstRun and shows the settings window modally; its Cancel
 // ends the program.
 void RunFirstRunSettings();
+
+// The 20 keys of config.ini, in the order of its lines.
+inline constexpr const char* kConfigKeys[20] = {
+    "Estacion=", "Operador=", "DiferUTC=", "LogenUso=", "GridLoca=", "UserLdA_=", "PassLdA_=",
+    "NoBorrar=", "Pantalla=", "HAMQuser=", "HAMQpass=", "LDAQuser=", "LDAQpass=", "eQSLuser=",
+    "eQSLpass=", "ArcAudio=", "Puerto  =", "PinPTT  =", "TAntes  =", "TDespues="};

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 #include "main_window/widgets.h"
+#include "platform/serial.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,9 +13,11 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class AudioPlayer;
+enum class MsgIcon;
 
 // The settings window Form2 ("Configuración"): its controls are the live settings of the
-// whole program. It is created once and afterwards only shown and hidden.
+// whole program. It is created once and afterwards only shown and hidden. It also holds the
+// PTT port and a player to try the recorded CQ message.
 class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
@@ -63,4 +67,45 @@ public:
     QComboBox* Combo2 = nullptr;     // ms after
     AudioPlayer* MMControl1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // The PTT port (null when no serial service is installed).
+    std::unique_ptr<SerialLine> MSComm1;
+
+    // "Guardar" and "Cancelar".
+    void SaveConfig();
+    void CloseConfigDialog();
+    // The own grid: the per-character rule while typing, the length when the box is left.
+    void CheckGridCharAsTyped();
+    bool CheckOwnGridLength();
+    void SelectRtsPin();
+    void SelectDtrPin();
+    void ToggleDarkScreen();
+
+    // PTT port and test button.
+    void OpenPttPort();
+    void PttTestOn();
+    void PttTestOff();
+
+    // The message player.
+    void ChooseVoiceFile();
+    void PlayVoiceFile();
+    void StopVoiceFile();
+    void VoicePlayDone();
+    void VoicePlayProgress();
+
+    // Opens the window centred on the screen and waits until it is hidden again.
+    void showModal();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+
+private:
+    // The checks "Guardar" and "Cancelar" make before saving; shows the first fault.
+    bool settingsRefused();
+    void refuse(QWidget* box, const QString& text, MsgIcon icon);
+    void VoicePlayFailed(const QString& error);
+    void setPlayerIdle();
+    bool m_checkingGrid = false;
 };
