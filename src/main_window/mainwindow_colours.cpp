@@ -11,10 +11,12 @@
 void MainWindow::ApplyMainWindowColours(quint32 colour)
 {
     const QColor c = colourFromWin(colour);
-    // Only the background role changes, so the boxes and buttons inside keep their colours.
+    // Only the background changes (the Window role, and the control's own background role),
+    // so the boxes and buttons inside the frames keep their colours.
     auto paint = [&c](QWidget* w) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, c);
+        p.setColor(w->backgroundRole(), c);
         w->setPalette(p);
         w->setAutoFillBackground(true);
     };

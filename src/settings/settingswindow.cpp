@@ -205,8 +205,6 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     ldaForm->addRow(QStringLiteral("Usuario (email):"), user_lda);
     ldaForm->addRow(QStringLiteral("Contraseña:"), pass_lda);
     ldaForm->addRow(Command3, Command4);
-    connect(Command3, &QPushButton::pressed, pass_lda, [this] { pass_lda->setEchoMode(QLineEdit::Normal); });
-    connect(Command3, &QPushButton::released, pass_lda, [this] { pass_lda->setEchoMode(QLineEdit::Password); });
     Label3 = make<QLabel>(hidden, QStringLiteral("Label3"));
     Combo1 = make<QComboBox>(hidden, QStringLiteral("Combo1"));
     Combo2 = make<QComboBox>(hidden, QStringLiteral("Combo2"));
@@ -308,6 +306,11 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
             rule = KeyRule::UtcOffset;
         else
             return false;
+        // Ctrl with a letter (copy, paste, cut ...) is a control character: the rules drop it.
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() >= Qt::Key_A &&
+            key->key() <= Qt::Key_Z)
+            return true;
         const QString text = key->text();
         if (text.size() != 1)
             return false;
@@ -325,6 +328,10 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (watched == Command3 && event->type() == QEvent::MouseButtonPress)
+        pass_lda->setEchoMode(QLineEdit::Normal); // shown while "?" is held, with any button
+    if (watched == Command3 && event->type() == QEvent::MouseButtonRelease)
+        pass_lda->setEchoMode(QLineEdit::Password);
     if (event->type() == QEvent::FocusOut && watched == Text4) {
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
         if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason ||
