@@ -100,7 +100,11 @@ bool FakeSerialLine::setRts(bool on)
 
 bool FakeAudioPlayer::open(const QString& f)
 {
-    close();
+    // Whatever was open is let go (the real player closes it too); only "open" is recorded.
+    playing = false;
+    file.clear();
+    lengthMs = 0;
+    positionMs = 0;
     commands << QStringLiteral("open ") + f;
     const FakeAudioFactory* factory = m_factory;
     if (f.isEmpty() || (factory && factory->unplayable.contains(f))) {
