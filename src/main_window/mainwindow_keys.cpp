@@ -25,7 +25,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // A key that its box leaves unused goes on to the box's parents, which this filter also
     // watches: the window sees each key once, at the widget that has the focus.
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusWidget(); // this window's, also while another window is active
     const bool atFocus = watched == focus || (watched == this && !focus);
     switch (atFocus ? event->type() : QEvent::None) {
     case QEvent::ShortcutOverride: {
@@ -173,6 +173,11 @@ void MainWindow::EnterWalk()
 {
     if (EntryLineRefused())
         return;
+    // The field that has the focus is the last one that got it, also where the focus came
+    // without a focus event (a window shown while another was active).
+    const int focused = m_entryFields.indexOf(focusWidget()) + 1;
+    if (focused > 0)
+        app().ActiveEntryField = focused;
     switch (app().ActiveEntryField) {
     case 1:
         if (Check1->isChecked()) {

@@ -204,10 +204,12 @@ void MainWindow::StartupLoadOrFirstRun()
         if (ProgramEnded())
             return;
         SetFileMenuEnabled(QStringLiteral("1"));
+        focusIfPossible(Corresponsal);
         return;
     }
     ReadConfigFile();
     SetFileMenuEnabled(QStringLiteral("0"));
     ShowFirstPage();
     SetFileMenuEnabled(QStringLiteral("1"));
+    focusIfPossible(Corresponsal);
 }
