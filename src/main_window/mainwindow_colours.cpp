@@ -21,8 +21,12 @@ void MainWindow::ApplyMainWindowColours(quint32 colour)
         w->setAutoFillBackground(true);
     };
     // The menu bar is no part of the window's background.
-    if (!menuBar()->testAttribute(Qt::WA_SetPalette))
-        menuBar()->setPalette(QApplication::palette(menuBar()));
+    if (!menuBar()->testAttribute(Qt::WA_SetPalette)) {
+        QPalette own = QApplication::palette(menuBar());
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            own.setColor(g, QPalette::Window, own.color(g, QPalette::Window));
+        menuBar()->setPalette(own);
+    }
 
     for (QWidget* w : {Subida, Bajada, Modo, Subtono})
         paint(w);

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -397,6 +398,7 @@ void TestSettingsWindow::darkScheme()
     QCOMPARE(backColour(w->Label13), tx);
     QCOMPARE(w->Command2->palette().color(QPalette::Button), button);
     QCOMPARE(w->Combo1->palette().color(QPalette::Base), QApplication::palette(w->Combo1).color(QPalette::Base));
+    QCOMPARE(w->menuBar()->palette().color(QPalette::Window), QApplication::palette(w->menuBar()).color(QPalette::Window));
 
     QTest::mouseClick(f->panta, Qt::LeftButton, {}, onBox);
     const QColor face = colourFromWin(0x8000000F);
