@@ -81,12 +81,6 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-bool& MainWindow::exitCallsQuit()
-{
-    static bool quit = true;
-    return quit;
-}
-
 void MainWindow::buildMenus()
 {
     archivo = menuBar()->addMenu(QStringLiteral("Archivo"));

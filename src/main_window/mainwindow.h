@@ -204,9 +204,6 @@ public:
     // Gives the focus to a control when it can take it; nothing happens otherwise.
     static void focusIfPossible(QWidget* w);
 
-    // For tests: ends the program through QCoreApplication::exit when false.
-    static bool& exitCallsQuit();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
