@@ -116,3 +116,30 @@ void pump(int ms)
     if (ms > 0)
         QTest::qWait(ms);
 }
+
+QString describeResult(const CallResult& r)
+{
+    switch (r.kind) {
+    case CallResult::Text: return QStringLiteral("text \"%1\"").arg(r.text);
+    case CallResult::NoValue: return QStringLiteral("no value");
+    case CallResult::False: return QStringLiteral("false");
+    }
+    return {};
+}
+
+ModalWatch::ModalWatch(std::function<void(QWidget*)> act)
+    : m_act(std::move(act))
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        m_timer.stop();
+        m_seen = true;
+        m_act(modal);
+        if (modal->isVisible())
+            modal->close();
+    });
+    m_timer.start();
+}

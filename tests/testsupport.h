@@ -8,7 +8,11 @@
 #include "platform/dialogs.h"
 #include "platform/fakes.h"
 #include "platform/shell.h"
+#include "store/province.h"
 #include "store/qso.h"
+
+#include <QTimer>
+#include <functional>
 
 class QWidget;
 
@@ -43,3 +47,19 @@ private:
 void typeText(QWidget* w, const QString& text);
 // Processes events for a while.
 void pump(int ms = 0);
+
+// A routine result as readable text: text "...", no value, false.
+QString describeResult(const CallResult& r);
+
+// Runs act on the modal window once it is up; a window still open afterwards is closed so
+// that a failing test cannot hang.
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(QWidget*)> act);
+    bool seen() const { return m_seen; }
+
+private:
+    std::function<void(QWidget*)> m_act;
+    QTimer m_timer;
+    bool m_seen = false;
+};

@@ -52,3 +52,35 @@ bool BandEdgeWarning(const QString& band, double khz)
         return khz < 890;
     return false;
 }
+
+const QStringList& ModeListValues()
+{
+    static const QStringList values = {QStringLiteral("SSB"), QStringLiteral("FM"), QStringLiteral("CW"),
+                                       QStringLiteral("DVoice"), QStringLiteral("DV IP"), QStringLiteral("Echo"),
+                                       QStringLiteral("Echo IP")};
+    return values;
+}
+
+const QStringList& MhzListValues()
+{
+    static const QStringList values = {
+        QStringLiteral("1"),   QStringLiteral("3"),   QStringLiteral("5"),   QStringLiteral("7"),
+        QStringLiteral("10"),  QStringLiteral("14"),  QStringLiteral("18"),  QStringLiteral("21"),
+        QStringLiteral("24"),  QStringLiteral("28"),  QStringLiteral("29"),  QStringLiteral("50"),
+        QStringLiteral("51"),  QStringLiteral("52"),  QStringLiteral("53"),  QStringLiteral("54"),
+        QStringLiteral("144"), QStringLiteral("145"), QStringLiteral("146"), QStringLiteral("147"),
+        QStringLiteral("430"), QStringLiteral("431"), QStringLiteral("432"), QStringLiteral("433"),
+        QStringLiteral("434"), QStringLiteral("435"), QStringLiteral("436"), QStringLiteral("437"),
+        QStringLiteral("438"), QStringLiteral("439")};
+    return values;
+}
+
+const QStringList& BandListValues()
+{
+    static const QStringList values = {QStringLiteral("160m"), QStringLiteral("80m"), QStringLiteral("60m"),
+                                       QStringLiteral("40m"),  QStringLiteral("30m"), QStringLiteral("20m"),
+                                       QStringLiteral("17m"),  QStringLiteral("15m"), QStringLiteral("12m"),
+                                       QStringLiteral("10m"),  QStringLiteral("6m"),  QStringLiteral("2m"),
+                                       QStringLiteral("70cm")};
+    return values;
+}

@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "app/windows.h"
 #include "edit_search/qsoeditwindow.h"
+#include "main_window/band.h"
 #include "main_window/entry_rules.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -16,31 +17,8 @@
 #include <QSqlQuery>
 
 namespace {
-// The MHz values offered for a QSO of the main log.
-const QStringList kMhzItems = {
-    QStringLiteral("1"),   QStringLiteral("3"),   QStringLiteral("5"),   QStringLiteral("7"),   QStringLiteral("10"),
-    QStringLiteral("14"),  QStringLiteral("18"),  QStringLiteral("21"),  QStringLiteral("24"),  QStringLiteral("28"),
-    QStringLiteral("29"),  QStringLiteral("50"),  QStringLiteral("51"),  QStringLiteral("52"),  QStringLiteral("53"),
-    QStringLiteral("54"),  QStringLiteral("144"), QStringLiteral("145"), QStringLiteral("146"), QStringLiteral("147"),
-    QStringLiteral("430"), QStringLiteral("431"), QStringLiteral("432"), QStringLiteral("433"), QStringLiteral("434"),
-    QStringLiteral("435"), QStringLiteral("436"), QStringLiteral("437"), QStringLiteral("438"), QStringLiteral("439")};
-
 const QStringList kModeItems = {QStringLiteral("SSB"), QStringLiteral("FM"), QStringLiteral("CW"),
                                 QStringLiteral("Sat")};
-
-// "hh:mm" of a stored time ("hh:mm:ss", "hh:mm", "h:m"); any other text is kept as it is.
-QString hoursAndMinutes(const QString& stored)
-{
-    const QStringList parts = stored.trimmed().split(QLatin1Char(':'));
-    if (parts.size() < 2)
-        return stored;
-    bool okH = false, okM = false;
-    const int h = parts.at(0).toInt(&okH);
-    const int m = parts.at(1).toInt(&okM);
-    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
-        return stored;
-    return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
-}
 
 // Fills a drop-down list with items, adds value when it is none of them (exact, letter
 // case counts) and chooses it; an empty value chooses nothing.
@@ -66,7 +44,7 @@ void fillEditWindow(QsoEditWindow* f, const QsoRow& r)
     f->Text6->setText(r.RSE);
     f->Text7->setText(r.RSR);
     f->Text4->setText(r.Fecha);
-    f->Text5->setText(hoursAndMinutes(r.Hora));
+    f->Text5->setText(FormatTimeHhMm(r.Hora));
     f->Text1->setText(r.MyCall);
     f->Text3->setText(r.Operador);
     f->Text8->setText(r.Obs);
@@ -78,7 +56,7 @@ void fillEditWindow(QsoEditWindow* f, const QsoRow& r)
     const QString freq = r.Frecuencia.trimmed();
     const int dot = freq.indexOf(QLatin1Char('.'));
     const QString mhzPart = dot < 0 ? freq : freq.left(dot);
-    fillList(f->mhz, kMhzItems, mhzPart);
+    fillList(f->mhz, MhzListValues(), mhzPart);
     f->Text9->setText(dot < 0 ? QString() : freq.mid(dot + 1, 4));
 
     f->Text10->setText(r.MiGrid);

@@ -21,20 +21,6 @@ int pagesFor(int n)
     return (n + kPageSize - 1) / kPageSize;
 }
 
-// "hh:mm" of a stored time ("hh:mm:ss", "hh:mm", "h:m"); other text is shown as it is.
-QString hoursAndMinutes(const QString& stored)
-{
-    const QStringList parts = stored.trimmed().split(QLatin1Char(':'));
-    if (parts.size() < 2)
-        return stored;
-    bool okH = false, okM = false;
-    const int h = parts.at(0).toInt(&okH);
-    const int m = parts.at(1).toInt(&okM);
-    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
-        return stored;
-    return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
-}
-
 QString shownDate(const QString& date)
 {
     QString d = date;
@@ -151,7 +137,7 @@ void MainWindow::LoadLogPage(int startRow)
                                        r.RSE,
                                        r.RSR,
                                        shownDate(r.Fecha),
-                                       hoursAndMinutes(r.Hora),
+                                       FormatTimeHhMm(r.Hora),
                                        r.MyCall,
                                        r.Operador,
                                        r.Obs,

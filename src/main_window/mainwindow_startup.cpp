@@ -6,6 +6,7 @@
 #include "app/windows.h"
 #include "contest/contestwindow.h"
 #include "formats/textfile.h"
+#include "main_window/band.h"
 #include "main_window/country.h"
 #include "main_window/entry_rules.h"
 #include "platform/clock.h"
@@ -75,21 +76,13 @@ void MainWindow::InitMainWindow()
     setWindowTitle(QStringLiteral("VODadoza Tirvane V") + s.ProgramVersion);
 
     Combo1->clear();
-    Combo1->addItems({QStringLiteral("SSB"), QStringLiteral("FM"), QStringLiteral("CW"), QStringLiteral("DVoice"),
-                      QStringLiteral("DV IP"), QStringLiteral("Echo"), QStringLiteral("Echo IP")});
+    Combo1->addItems(ModeListValues());
     setComboText(Combo1, QStringLiteral("SSB"));
     Label7->setText(QStringLiteral("80m"));
 
     mhz->blockSignals(true);
     mhz->clear();
-    mhz->addItems({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
-                   QStringLiteral("10"), QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("21"),
-                   QStringLiteral("24"), QStringLiteral("28"), QStringLiteral("29"), QStringLiteral("50"),
-                   QStringLiteral("51"), QStringLiteral("52"), QStringLiteral("53"), QStringLiteral("54"),
-                   QStringLiteral("144"), QStringLiteral("145"), QStringLiteral("146"), QStringLiteral("147"),
-                   QStringLiteral("430"), QStringLiteral("431"), QStringLiteral("432"), QStringLiteral("433"),
-                   QStringLiteral("434"), QStringLiteral("435"), QStringLiteral("436"), QStringLiteral("437"),
-                   QStringLiteral("438"), QStringLiteral("439")});
+    mhz->addItems(MhzListValues());
     mhz->setCurrentIndex(-1);
     mhz->blockSignals(false);
     setComboText(mhz, QStringLiteral("3"));
@@ -97,10 +90,7 @@ void MainWindow::InitMainWindow()
 
     Combo2->blockSignals(true);
     Combo2->clear();
-    Combo2->addItems({QStringLiteral("160m"), QStringLiteral("80m"), QStringLiteral("60m"), QStringLiteral("40m"),
-                      QStringLiteral("30m"), QStringLiteral("20m"), QStringLiteral("17m"), QStringLiteral("15m"),
-                      QStringLiteral("12m"), QStringLiteral("10m"), QStringLiteral("6m"), QStringLiteral("2m"),
-                      QStringLiteral("70cm")});
+    Combo2->addItems(BandListValues());
     Combo2->setCurrentIndex(-1);
     Combo2->blockSignals(false);
     setComboText(Combo2, QStringLiteral("80m"));

@@ -55,34 +55,6 @@ qint64 insert(const QsoRow& r)
     return id;
 }
 
-// Runs inspect on the modal window once it is up; a window still open afterwards is closed
-// so that a failing test cannot hang. Returns whether a modal window came up.
-class ModalWatch {
-public:
-    explicit ModalWatch(std::function<void(QWidget*)> inspect)
-        : m_inspect(std::move(inspect))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            m_timer.stop();
-            m_seen = true;
-            m_inspect(modal);
-            if (modal->isVisible())
-                modal->close();
-        });
-        m_timer.start();
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(QWidget*)> m_inspect;
-    QTimer m_timer;
-    bool m_seen = false;
-};
-
 QStringList items(QComboBox* c)
 {
     QStringList out;

@@ -8,15 +8,6 @@
 Q_DECLARE_METATYPE(KeyRule)
 
 namespace {
-QString describe(const CallResult& r)
-{
-    switch (r.kind) {
-    case CallResult::Text: return QStringLiteral("text \"%1\"").arg(r.text);
-    case CallResult::NoValue: return QStringLiteral("no value");
-    case CallResult::False: return QStringLiteral("false");
-    }
-    return {};
-}
 }
 
 class TestEntryRules : public QObject {
@@ -84,7 +75,7 @@ void TestEntryRules::countryFromFile()
     LoadDxccFile(env.file("dxcc.txt"));
     QCOMPARE(app().DxccTable.size(), 11);
     QCOMPARE(app().DxccTable.at(7), QString("K;NA;14;United States"));
-    QCOMPARE(describe(CountryOfCall(call)), expected);
+    QCOMPARE(describeResult(CountryOfCall(call)), expected);
     QCOMPARE(call, callAfter);
 }
 
@@ -93,15 +84,15 @@ void TestEntryRules::countryEmptyPrefixLineMatchesTheRest()
     TestEnv env;
     SetDxccTable({";Everywhere", "LU;Argentina"});
     QString call = "W1AW";
-    QCOMPARE(describe(CountryOfCall(call)), QString("text \"Everywhere\""));
+    QCOMPARE(describeResult(CountryOfCall(call)), QString("text \"Everywhere\""));
     QCOMPARE(call, QString());
     call = "LU1ABC";
-    QCOMPARE(describe(CountryOfCall(call)), QString("text \"Capital\""));
+    QCOMPARE(describeResult(CountryOfCall(call)), QString("text \"Capital\""));
 
     LoadDxccFile(env.file("missing.txt"));
     QVERIFY(app().DxccTable.isEmpty());
     call = "LU1ABC";
-    QCOMPARE(describe(CountryOfCall(call)), QString("no value"));
+    QCOMPARE(describeResult(CountryOfCall(call)), QString("no value"));
     QCOMPARE(call, QString());
 }
 
@@ -116,9 +107,9 @@ void TestEntryRules::countryKeepsEveryLine()
     SetDxccTable(lines);
     QCOMPARE(app().DxccTable.size(), 23051);
     QString call = "ZZ1A";
-    QCOMPARE(describe(CountryOfCall(call)), QString("text \"Last\""));
+    QCOMPARE(describeResult(CountryOfCall(call)), QString("text \"Last\""));
     call = "Q22999";
-    QCOMPARE(describe(CountryOfCall(call)), QString("text \"Country 22999\""));
+    QCOMPARE(describeResult(CountryOfCall(call)), QString("text \"Country 22999\""));
 }
 
 void TestEntryRules::countryFollowsTheTable()
@@ -128,10 +119,10 @@ void TestEntryRules::countryFollowsTheTable()
     SetDxccTable({"EA;Spain"});
     app().DxccTable = QStringList{"EA;España"};
     QString call = "EA1";
-    QCOMPARE(describe(CountryOfCall(call)), QString("text \"España\""));
+    QCOMPARE(describeResult(CountryOfCall(call)), QString("text \"España\""));
     resetAppState();
     call = "EA1";
-    QCOMPARE(describe(CountryOfCall(call)), QString("no value"));
+    QCOMPARE(describeResult(CountryOfCall(call)), QString("no value"));
 }
 
 void TestEntryRules::band_data()

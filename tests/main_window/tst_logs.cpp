@@ -26,34 +26,6 @@ MainWindow* mainWindow(const QString& log)
     return w;
 }
 
-// Runs act on the modal window once it is up; a window still open afterwards is closed so
-// that a failing test cannot hang.
-class ModalWatch {
-public:
-    explicit ModalWatch(std::function<void(QWidget*)> act)
-        : m_act(std::move(act))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            m_timer.stop();
-            m_seen = true;
-            m_act(modal);
-            if (modal->isVisible())
-                modal->close();
-        });
-        m_timer.start();
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(QWidget*)> m_act;
-    QTimer m_timer;
-    bool m_seen = false;
-};
-
 QStringList entries(QListWidget* list)
 {
     QStringList out;

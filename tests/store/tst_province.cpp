@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include <QtTest>
 
 #include "store/province.h"
@@ -12,15 +14,6 @@ CallResult text(const char* t)
 const CallResult kNoValue = CallResult::noValue();
 const CallResult kFalse = CallResult::falseValue();
 
-QString describe(const CallResult& r)
-{
-    switch (r.kind) {
-    case CallResult::Text: return QStringLiteral("text \"%1\"").arg(r.text);
-    case CallResult::NoValue: return QStringLiteral("no value");
-    case CallResult::False: return QStringLiteral("false");
-    }
-    return {};
-}
 }
 
 class TestProvince : public QObject {
@@ -75,7 +68,7 @@ void TestProvince::provinceOfCall()
     QFETCH(CallResult, expected);
     QFETCH(QString, callAfter);
     const CallResult r = ProvinceOfCall(call);
-    QCOMPARE(describe(r), describe(expected));
+    QCOMPARE(describeResult(r), describeResult(expected));
     QCOMPARE(call, callAfter);
 }
 
@@ -109,7 +102,7 @@ void TestProvince::provinceFromSuffix()
     QFETCH(QString, suffix);
     QFETCH(CallResult, expected);
     const QString before = suffix;
-    QCOMPARE(describe(ProvinceFromSuffix(suffix)), describe(expected));
+    QCOMPARE(describeResult(ProvinceFromSuffix(suffix)), describeResult(expected));
     QCOMPARE(suffix, before);
 }
 
@@ -136,7 +129,7 @@ void TestProvince::argentineSuffixLetters()
 {
     QFETCH(QString, call);
     QFETCH(CallResult, expected);
-    QCOMPARE(describe(ArgentineSuffixLetters(call)), describe(expected));
+    QCOMPARE(describeResult(ArgentineSuffixLetters(call)), describeResult(expected));
     QCOMPARE(call, call.toUpper());
 }
 
