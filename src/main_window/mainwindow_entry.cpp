@@ -39,6 +39,11 @@ bool isLeaving(Qt::FocusReason reason)
 void MainWindow::markFocus(QWidget* w, int field)
 {
     app().ActiveEntryField = field;
+    // Only the box with the focus is marked, also where a message box came in between.
+    for (QWidget* other : m_entryFields) {
+        if (other != w)
+            unmarkFocus(other);
+    }
     setBackColour(w, kFocusColour);
     // The selection is made once the box's own focus handling is done.
     QTimer::singleShot(0, w, [w, this] {
