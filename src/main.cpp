@@ -2,6 +2,7 @@
 #include "app/windows.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "store/database.h"
 
 #include <QApplication>
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv)
         return 1;
     }
     ProgramFolder::set(dir);
+    // The log database is created at the first start; a file that cannot be opened is
+    // reported and the program goes on without it.
+    if (!Db::open(&error))
+        platform().dialogs->message(nullptr, error, MsgIcon::Critical);
     Windows::startMainWindow();
     return a.exec();
 }

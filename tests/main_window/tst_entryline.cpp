@@ -48,6 +48,8 @@ class TestEntryLine : public QObject {
     Q_OBJECT
 private slots:
     void callsignKeys();
+    void boxKeys_data();
+    void boxKeys();
     void pastedTextObeysTheRules();
     void countryCaptionFollowsTheCallsign();
     void badCallsignIsReportedAndKeepsTheFocus();
@@ -75,6 +77,36 @@ void TestEntryLine::callsignKeys()
     w->Corresponsal->clear();
     QTest::keyClick(w->Corresponsal, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(w->Corresponsal->text(), QString());
+}
+
+void TestEntryLine::boxKeys_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("date") << "Fecha" << "1a/2-b/2024 ?" << "1/2/2024?";
+    QTest::newRow("time") << "Hora" << "1a2:3-45" << "12:34";
+    QTest::newRow("kHz") << "Text1" << "0x5/9" << "059";
+    QTest::newRow("locator") << "Text2" << "gf-05 tjx" << "GF05TJ";
+    QTest::newRow("remarks") << "Obs" << "73 y buenos DX!" << "73 y buenos DX!";
+    QTest::newRow("page box") << "Text3" << "1a2b3c45" << "1234";
+}
+
+void TestEntryLine::boxKeys()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    auto* e = w->findChild<QLineEdit*>(box);
+    QVERIFY(e);
+    e->setEnabled(true);
+    e->clear();
+    e->setFocus(Qt::TabFocusReason);
+    pump();
+    typeText(e, typed);
+    QCOMPARE(e->text(), shown);
 }
 
 void TestEntryLine::pastedTextObeysTheRules()

@@ -4,6 +4,7 @@
 #include "app/windows.h"
 #include "main_window/country.h"
 #include "main_window/mainwindow.h"
+#include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
 
@@ -78,6 +79,7 @@ private slots:
     void failedInsertKeepsTheEntryLine();
     void ctrlKeys();
     void pagingKeys();
+    void cqMessageWithPtt();
 };
 
 void TestStoring::enterWalkStoresTheQso()
@@ -342,6 +344,51 @@ void TestStoring::pagingKeys()
     key(w, Qt::Key_Home);
     QCOMPARE(app().LogCurrentPage, 1);
     QCOMPARE(w->ListView2->topLevelItemCount(), 20);
+}
+
+void TestStoring::cqMessageWithPtt()
+{
+    TestEnv env;
+    env.writeFile("config.ini", {"Estacion=LU1ZZZ", "LogenUso=Base 1", "Puerto  =COM3", "PinPTT  =1"});
+    MainWindow* w = ready(env);
+    ReadConfigFile();
+    QCOMPARE(env.serial.openPort(), QString("COM3"));
+    FakeAudioPlayer* player = env.audio.playerOf(w);
+    QVERIFY(player);
+
+    // No message file: nothing plays and the transmitter stays off.
+    key(w, Qt::Key_F1);
+    QVERIFY(!player->commands.contains("play"));
+    QVERIFY(!env.serial.lineOn("COM3", "RTS"));
+
+    const QString cq = env.file("cq.wav");
+    Windows::form2()->Label6->setText(cq);
+    env.audio.lengths[cq] = 10000;
+    key(w, Qt::Key_F1);
+    QVERIFY(player->playing);
+    QVERIFY(env.serial.lineOn("COM3", "RTS"));
+    QVERIFY(!env.serial.lineOn("COM3", "DTR"));
+    QCOMPARE(backColour(w->Label13), QColor(255, 0, 0));
+    player->advance(5000);
+    QCOMPARE(w->sPorcentaje->width(), w->sFondo->width() / 2);
+
+    key(w, Qt::Key_Escape);
+    QVERIFY(!env.serial.lineOn("COM3", "RTS"));
+    QVERIFY(!player->playing);
+    QCOMPARE(w->sPorcentaje->width(), 1);
+    QCOMPARE(backColour(w->Label13), QColor(64, 0, 0));
+
+    // The end of the message releases the transmitter.
+    key(w, Qt::Key_F1);
+    QVERIFY(env.serial.lineOn("COM3", "RTS"));
+    player->finish();
+    pump();
+    QVERIFY(!env.serial.lineOn("COM3", "RTS"));
+
+    // A file the player cannot read keys nothing.
+    env.audio.unplayable << cq;
+    key(w, Qt::Key_F1);
+    QVERIFY(!env.serial.lineOn("COM3", "RTS"));
 }
 
 QTEST_MAIN(TestStoring)
