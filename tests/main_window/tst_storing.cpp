@@ -80,6 +80,7 @@ private slots:
     void ctrlKeys();
     void pagingKeys();
     void cqMessageWithPtt();
+    void windowShortcutsWinInTextBoxes();
 };
 
 void TestStoring::enterWalkStoresTheQso()
@@ -389,6 +390,31 @@ void TestStoring::cqMessageWithPtt()
     env.audio.unplayable << cq;
     key(w, Qt::Key_F1);
     QVERIFY(!env.serial.lineOn("COM3", "RTS"));
+}
+
+void TestStoring::windowShortcutsWinInTextBoxes()
+{
+    TestEnv env;
+    MainWindow* w = ready(env);
+    w->SetFileMenuEnabled("1");
+    typeText(w->Corresponsal, "LU1ABC");
+    w->Corresponsal->setSelection(0, 6);
+    // Ctrl+A opens the log picker, though the box would select all with it.
+    QString shown;
+    ModalWatch watch([&](QWidget* m) { shown = m->objectName(); });
+    key(w, Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(shown, QString("Form3"));
+    QCOMPARE(w->Corresponsal->selectedText(), QString("LU1ABC")); // unchanged by the key
+    // Ctrl+N (new log) and Ctrl+S (exit) from inside the callsign box.
+    QApplication::setActiveWindow(w);
+    w->Corresponsal->setFocus();
+    pump();
+    key(w, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(env.dialogs.prompts, QStringList{"Ingrese el nombre del nuevo Log"});
+    env.dialogs.answers << MsgResult::No;
+    key(w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(env.dialogs.lastText(), QString("Sale de ZQ Logger Tirvane?"));
+    QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
 }
 
 QTEST_MAIN(TestStoring)
