@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "$0")" && pwd)"
 ensure_packages
 build "$ROOT/build"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No hay pantalla gráfica (DISPLAY vacío): inicie Tirvane en una sesión de escritorio, o en una pantalla virtual con: xvfb-run ./run.sh" >&2
+    echo "No hay pantalla gráfica (DISPLAY vacío): abra Tirvane desde una sesión de escritorio, o en una pantalla virtual con: apt-get install xvfb && xvfb-run ./run.sh" >&2
     exit 1
 fi
 exec "$ROOT/build/tirvane" "$@"
