@@ -112,20 +112,7 @@ bool MainWindow::entryFieldEvent(QObject* watched, QEvent* event)
         KeyRule rule;
         if (!ruleOf(this, watched, &rule))
             return false;
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return ke->modifiers() & Qt::ControlModifier; // Ctrl+C, Ctrl+V, Ctrl+X ... are dropped
-        const QString text = ke->text();
-        if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
-            return false; // Backspace, arrows, Home, End, Delete
-        const QChar c = FilterKey(rule, text.at(0));
-        if (c.isNull())
-            return true;
-        if (c != text.at(0)) {
-            static_cast<QLineEdit*>(watched)->insert(QString(c));
-            return true;
-        }
-        return false;
+        return FilterKeyEvent(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event), rule);
     }
     default:
         return false;
@@ -138,13 +125,7 @@ void MainWindow::filterEditedText(QLineEdit* box)
     KeyRule rule;
     if (!ruleOf(this, box, &rule))
         return;
-    const QString text = box->text();
-    const QString filtered = FilterText(rule, text);
-    if (filtered != text) {
-        const int pos = box->cursorPosition() - (text.size() - filtered.size());
-        box->setText(filtered);
-        box->setCursorPosition(qMax(0, pos));
-    }
+    FilterEditedText(box, rule);
 }
 
 void MainWindow::UpdateCallsignAids()

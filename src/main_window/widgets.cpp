@@ -1,6 +1,10 @@
 #include "main_window/widgets.h"
 
+#include "main_window/entry_rules.h"
+
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -57,4 +61,34 @@ QColor backColour(const QWidget* w)
 QColor foreColour(const QWidget* w)
 {
     return w->palette().color(w->foregroundRole());
+}
+
+bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() >= Qt::Key_A &&
+        key->key() <= Qt::Key_Z)
+        return true;
+    const QString text = key->text();
+    if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
+        return false;
+    const QChar c = FilterKey(rule, text.at(0));
+    if (c.isNull())
+        return true;
+    if (c != text.at(0)) {
+        box->insert(QString(c));
+        return true;
+    }
+    return false;
+}
+
+void FilterEditedText(QLineEdit* box, KeyRule rule)
+{
+    const QString text = box->text();
+    const QString filtered = FilterText(rule, text);
+    if (filtered != text) {
+        const int pos = box->cursorPosition() - int(text.size() - filtered.size());
+        box->setText(filtered);
+        box->setCursorPosition(qMax(0, pos));
+    }
 }

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+class QKeyEvent;
+class QLineEdit;
 class QWidget;
+enum class KeyRule;
 
 // A label that reports clicks and double clicks (the LU/UTC label, pictures).
 class ClickLabel : public QLabel {
@@ -61,3 +64,10 @@ constexpr int twips(int t)
 {
     return t / 15;
 }
+
+// Applies a key rule to a key pressed in a box: true when the key was dropped, or replaced
+// by its upper-case form. Ctrl with a letter (copy, paste, cut ...) is dropped too; keys
+// without a character (Backspace, arrows, Home, End) go on to the box.
+bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule);
+// Applies the same rule to text that reached the box without a key (pasted, dropped).
+void FilterEditedText(QLineEdit* box, KeyRule rule);

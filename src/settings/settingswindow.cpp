@@ -257,6 +257,11 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &SettingsWindow::SaveConfig);
     connect(Command2, &QPushButton::clicked, this, &SettingsWindow::CloseConfigDialog);
     connect(Text4, &QLineEdit::textChanged, this, &SettingsWindow::CheckGridCharAsTyped);
+    // Pasted text obeys the same rules as typed keys.
+    const std::pair<QLineEdit*, KeyRule> rules[] = {
+        {Text1, KeyRule::Callsign}, {Text2, KeyRule::Callsign}, {Text3, KeyRule::UtcOffset}, {Text4, KeyRule::Grid}};
+    for (const auto& [box, rule] : rules)
+        connect(box, &QLineEdit::textEdited, this, [box = box, rule = rule] { FilterEditedText(box, rule); });
     connect(RTS, &QCheckBox::toggled, this, &SettingsWindow::SelectRtsPin);
     connect(DTR, &QCheckBox::toggled, this, &SettingsWindow::SelectDtrPin);
     connect(panta, &QCheckBox::toggled, this, &SettingsWindow::ToggleDarkScreen);
@@ -306,27 +311,7 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
             rule = KeyRule::UtcOffset;
         else
             return false;
-        // Ctrl with a letter (copy, paste, cut ...) is a control character: the rules drop it.
-        const Qt::KeyboardModifiers mods = key->modifiers();
-        if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() >= Qt::Key_A &&
-            key->key() <= Qt::Key_Z)
-            return true;
-        const QString text = key->text();
-        if (text.size() != 1)
-            return false;
-        const QChar c = text.at(0);
-        // Keys that move the focus or edit without a character are not the filter's.
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0x1B ||
-            c.unicode() == 0x7F)
-            return false;
-        const QChar pass = FilterKey(rule, c);
-        if (pass.isNull())
-            return true; // dropped
-        if (pass != c) {
-            static_cast<QLineEdit*>(watched)->insert(QString(pass));
-            return true;
-        }
-        return false;
+        return FilterKeyEvent(static_cast<QLineEdit*>(watched), key, rule);
     }
     if (watched == Command3 && event->type() == QEvent::MouseButtonPress)
         pass_lda->setEchoMode(QLineEdit::Normal); // shown while "?" is held, with any button

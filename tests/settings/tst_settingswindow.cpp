@@ -66,6 +66,7 @@ private slots:
     void menuEntryRereadsTheFile();
     void keyFilters_data();
     void keyFilters();
+    void pastedTextObeysTheRules();
     void gridLengthCheckedWhenLeft();
     void rtsAndDtrExcludeEachOther();
     void darkScheme();
@@ -337,6 +338,21 @@ void TestSettingsWindow::keyFilters()
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit->text(), shown.left(shown.size() - 1));
     QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestSettingsWindow::pastedTextObeysTheRules()
+{
+    TestEnv env;
+    SettingsWindow* f = shownWindow();
+    const QPair<QLineEdit*, QPair<QString, QString>> cases[] = {
+        {f->Text1, {"lu 1-abc", "LU1ABC"}}, {f->Text2, {"ea.4/x", "EA4/X"}}, {f->Text3, {"a-5", "-5"}}};
+    for (const auto& c : cases) {
+        c.first->clear();
+        c.first->setFocus();
+        QApplication::clipboard()->setText(c.second.first);
+        c.first->paste();
+        QCOMPARE(c.first->text(), c.second.second);
+    }
 }
 
 void TestSettingsWindow::gridLengthCheckedWhenLeft()
