@@ -15,7 +15,7 @@ ensure_packages() {
     echo "Instalando:$missing"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q >/dev/null
-    apt-get install -y -q --no-install-recommends $missing >/dev/null
+    apt-get install -y -q $missing >/dev/null
 }
 
 build() {
