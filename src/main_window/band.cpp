@@ -4,41 +4,24 @@
 
 QString BandForMhz(double m, bool startingUp)
 {
-    // Only whole MHz values are in the band plan.
+    // The band plan on whole MHz values.
+    struct Row {
+        long low, high;
+        const char* band;
+    };
+    static const Row plan[] = {{1, 1, "160m"},     {3, 3, "80m"},     {5, 5, "60m"},    {7, 7, "40m"},
+                               {10, 10, "30m"},    {14, 14, "20m"},   {18, 18, "17m"},  {21, 21, "15m"},
+                               {24, 24, "12m"},    {28, 29, "10m"},   {50, 54, "6m"},   {144, 147, "2m"},
+                               {220, 224, "1.25m"}, {430, 443, "70cm"}, {1267, 1267, "23cm"}};
     if (!std::isfinite(m) || m != std::floor(m))
         return QString();
     const long mhz = static_cast<long>(m);
-    auto in = [mhz](long lo, long hi) { return mhz >= lo && mhz <= hi; };
-    if (mhz == 1)
-        return QStringLiteral("160m");
-    if (mhz == 3)
-        return QStringLiteral("80m");
-    if (mhz == 5)
-        return QStringLiteral("60m");
-    if (mhz == 7)
-        return QStringLiteral("40m");
-    if (mhz == 10)
-        return QStringLiteral("30m");
-    if (mhz == 14)
-        return QStringLiteral("20m");
-    if (mhz == 18)
-        return QStringLiteral("17m");
-    if (mhz == 21)
-        return QStringLiteral("15m");
-    if (mhz == 24)
-        return QStringLiteral("12m");
-    if (in(28, 29))
-        return QStringLiteral("10m");
-    if (in(50, 54))
-        return QStringLiteral("6m");
-    if (in(144, 147))
-        return QStringLiteral("2m");
-    if (in(220, 224))
-        return QStringLiteral("1.25m");
-    if (in(430, 443))
-        return QStringLiteral("70cm");
-    if (mhz == 1267 && !startingUp)
-        return QStringLiteral("23cm");
+    if (mhz == 1267 && startingUp)
+        return QString(); // 23 cm is not chosen while the main window loads
+    for (const Row& row : plan) {
+        if (mhz >= row.low && mhz <= row.high)
+            return QString::fromLatin1(row.band);
+    }
     return QString();
 }
 
