@@ -2,6 +2,7 @@
 
 #include "contest/contestwindow.h"
 #include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
@@ -16,6 +17,7 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<SearchWindow> g_form6;
 QPointer<ClosingWindow> g_form18;
 
 template <typename T>
@@ -40,6 +42,13 @@ SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
+SearchWindow* Windows::form6() { return get(g_form6, true); }
+SearchWindow* Windows::newForm6()
+{
+    delete g_form6.data();
+    return form6();
+}
+bool Windows::hasForm6() { return !g_form6.isNull(); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
@@ -56,6 +65,7 @@ void Windows::startMainWindow()
 void Windows::destroyAll()
 {
     delete g_form18.data();
+    delete g_form6.data();
     delete g_form5.data();
     delete g_form3.data();
     delete g_form2.data();

@@ -5,6 +5,7 @@ class SettingsWindow;
 class OpenLogWindow;
 class ContestWindow;
 class QsoEditWindow;
+class SearchWindow;
 class ClosingWindow;
 
 // The program's windows: one instance each, made on first use.
@@ -14,6 +15,10 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+SearchWindow* form6();
+// The search window in its design state: a loaded one is deleted first.
+SearchWindow* newForm6();
+bool hasForm6();
 ClosingWindow* form18();
 bool hasForm4();
 // Creates and shows the main window, which runs the start-up.

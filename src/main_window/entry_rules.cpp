@@ -55,6 +55,9 @@ QChar FilterKey(KeyRule rule, QChar c)
     case KeyRule::Callsign:
         pass = digit || isAsciiUpper(up) || up == QLatin1Char('/');
         break;
+    case KeyRule::CallPattern:
+        pass = digit || isAsciiUpper(up) || up == QLatin1Char('/') || up == QLatin1Char('*');
+        break;
     case KeyRule::Grid:
         pass = digit || isAsciiUpper(up);
         break;

@@ -31,6 +31,7 @@ public:
     QAction* alog = nullptr;    // "Abrir Log" Ctrl+A
     QAction* nuevo = nullptr;   // "Nuevo Log" Ctrl+N
     QAction* borralog = nullptr; // "Borrar Log"
+    QAction* eadif = nullptr;   // "Buscar/Exportar" Ctrl+B
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
     QAction* salir = nullptr;   // "Salir" Ctrl+S
 

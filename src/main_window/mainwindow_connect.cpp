@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "edit_search/searchwindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -30,6 +31,7 @@ void MainWindow::connectHandlers()
     connect(alog, &QAction::triggered, this, &MainWindow::ShowOpenLogDialog);
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
+    connect(eadif, &QAction::triggered, this, [] { OpenSearchExport(); });
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
 
     // Log list and paging.
