@@ -198,6 +198,7 @@ SearchWindow::SearchWindow(QWidget* parent)
     ListView2->setUniformRowHeights(true);
     ListView2->setAllColumnsShowFocus(true);
     ListView2->setHeaderLabels(Search::Headers());
+    ListView2->header()->setMinimumSectionSize(0);
     const QList<int> widths = Search::WidthsTwips();
     for (int c = 0; c < widths.size(); ++c)
         ListView2->setColumnWidth(c, twips(widths.at(c)));
