@@ -18,6 +18,35 @@ ensure_packages() {
     apt-get install -y -q $missing >/dev/null
 }
 
+# The tests read exported ADIF files back with an independent reader: adif-parser-ts from
+# the npm registry, at a fixed version, run by Node.js from Debian.
+ADIF_PARSER="adif-parser-ts@0.7.7"
+
+ensure_test_tools() {
+    local dir="$1/npm"
+    local missing=""
+    command -v node >/dev/null 2>&1 || missing="$missing nodejs"
+    command -v npm >/dev/null 2>&1 || missing="$missing npm"
+    if [ -n "$missing" ]; then
+        if [ "$(id -u)" != "0" ]; then
+            echo "Faltan paquetes de Debian. Instálelos como root con:" >&2
+            echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
+            exit 1
+        fi
+        echo "Instalando:$missing"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -q >/dev/null
+        apt-get install -y -q $missing >/dev/null
+    fi
+    local want="${ADIF_PARSER##*@}"
+    local have
+    have=$(node -p "require('$dir/node_modules/adif-parser-ts/package.json').version" 2>/dev/null || true)
+    if [ "$have" != "$want" ]; then
+        mkdir -p "$dir"
+        npm install --prefix "$dir" --no-audit --no-fund --no-save "$ADIF_PARSER" >/dev/null
+    fi
+}
+
 build() {
     local dir="$1"
     if [ ! -f "$dir/build.ninja" ]; then

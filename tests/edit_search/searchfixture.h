@@ -4,6 +4,13 @@
 #include "store/database.h"
 #include "store/qso.h"
 
+#include "app/state.h"
+#include "app/windows.h"
+#include "edit_search/searchwindow.h"
+#include "main_window/mainwindow.h"
+#include "testsupport.h"
+
+#include <QAction>
 #include <QtTest>
 
 namespace SearchFixture {
@@ -65,5 +72,28 @@ inline void fill()
     QsoRow other = row("LU9ZZZ", "06/01/2024", "12:00", "SSB", "40m", "7.100");
     other.NombreLog = QStringLiteral("Otro");
     insert(other);
+}
+
+// The main window after start-up, with the log in use.
+inline MainWindow* mainWindow(const QString& log = QStringLiteral("Base 1"))
+{
+    app().CurrentLogName = log;
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->ShowFirstPage();
+    w->SetFileMenuEnabled(QStringLiteral("1"));
+    return w;
+}
+
+// Opens the search window from the menu and runs act on it while it is up.
+inline bool withSearchWindow(MainWindow* main, const std::function<void(SearchWindow*)>& act)
+{
+    ModalWatch watch([&](QWidget* modal) {
+        auto* w = qobject_cast<SearchWindow*>(modal);
+        QVERIFY(w);
+        act(w);
+    });
+    main->eadif->trigger();
+    return watch.seen();
 }
 }

@@ -20,15 +20,8 @@
 #include <QTreeWidget>
 
 namespace {
-MainWindow* mainWindow()
-{
-    app().CurrentLogName = QStringLiteral("Base 1");
-    MainWindow* w = Windows::form1();
-    w->InitMainWindow();
-    w->ShowFirstPage();
-    w->SetFileMenuEnabled(QStringLiteral("1"));
-    return w;
-}
+using SearchFixture::mainWindow;
+using SearchFixture::withSearchWindow;
 
 QStringList column(QTreeWidget* list, int c)
 {
@@ -66,17 +59,6 @@ void setFilters(SearchWindow* w, const QString& spec)
     }
 }
 
-// Opens the window from the menu and runs act on it while it is up.
-bool withSearchWindow(MainWindow* main, const std::function<void(SearchWindow*)>& act)
-{
-    ModalWatch watch([&](QWidget* modal) {
-        auto* w = qobject_cast<SearchWindow*>(modal);
-        QVERIFY(w);
-        act(w);
-    });
-    main->eadif->trigger();
-    return watch.seen();
-}
 }
 
 class TestSearch : public QObject {
@@ -171,11 +153,7 @@ void TestSearch::countFromStoreNotFromCaption()
     // A log name holding ", con" would make a caption-read count 0.
     TestEnv env;
     env.addQsos(QStringLiteral("DX, con amigos"), 3);
-    app().CurrentLogName = QStringLiteral("DX, con amigos");
-    MainWindow* main = Windows::form1();
-    main->InitMainWindow();
-    main->ShowFirstPage();
-    main->SetFileMenuEnabled(QStringLiteral("1"));
+    MainWindow* main = mainWindow(QStringLiteral("DX, con amigos"));
     int listed = -1;
     QVERIFY(withSearchWindow(main, [&](SearchWindow* w) { listed = w->ListView2->topLevelItemCount(); }));
     QCOMPARE(listed, 3);
