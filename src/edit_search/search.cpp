@@ -33,8 +33,9 @@ bool walk(QSqlQuery& q, QList<QStringList>* rows, const Search::Progress& progre
           const std::function<bool(QsoRow&, QStringList&)>& keep)
 {
     int read = 0;
+    const QsoStore::RowReader reader(q);
     while (q.next()) {
-        QsoRow r = QsoStore::fromQuery(q);
+        QsoRow r = reader.read(q);
         QStringList cells = Search::ResultCells(r);
         if (keep(r, cells))
             rows->append(cells);

@@ -273,11 +273,19 @@ QString StoredDate::toStored(const QString& text)
 
 QString StoredDate::fromStored(const QString& iso)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto m = re.match(iso);
-    if (!m.hasMatch())
+    // yyyy-mm-dd, digits only (read for every row of a long list: no pattern matching).
+    if (iso.size() != 10 || iso.at(4) != QLatin1Char('-') || iso.at(7) != QLatin1Char('-'))
         return iso;
-    return m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1);
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (iso.at(i).unicode() < '0' || iso.at(i).unicode() > '9')
+            return iso;
+    }
+    QString out(10, QLatin1Char('/'));
+    QChar* d = out.data();
+    const QChar* s = iso.constData();
+    d[0] = s[8]; d[1] = s[9]; d[3] = s[5]; d[4] = s[6];
+    d[6] = s[0]; d[7] = s[1]; d[8] = s[2]; d[9] = s[3];
+    return out;
 }
 
 QString likePattern(const QString& typed)

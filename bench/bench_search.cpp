@@ -1,0 +1,113 @@
+// Search window on a log of 100,000 QSOs: the opening list, "Buscar" with no filter and with
+// a remarks filter, and the ADIF export of the whole list. Median of five runs each.
+#include "app/programfolder.h"
+#include "app/state.h"
+#include "app/windows.h"
+#include "edit_search/searchwindow.h"
+#include "edit_search/search.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "store/database.h"
+#include "store/qso.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+double medianMs(const std::function<void()>& f, int runs = 5)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication a(argc, argv);
+    installRealPlatform();
+    FakeDialogs dialogs;
+    FakeShell shell;
+    platform().dialogs = &dialogs;
+    platform().shell = &shell;
+    QTemporaryDir dir;
+    ProgramFolder::set(dir.path());
+
+    const int total = 100000;
+    Db::begin();
+    const QDateTime base(QDate(2015, 1, 1), QTime(0, 0));
+    for (int k = 0; k < total; ++k) {
+        const QDateTime t = base.addSecs(300LL * k);
+        QsoRow r;
+        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
+        r.Banda = QStringLiteral("40m");
+        r.MyCall = QStringLiteral("LU1ZZZ");
+        r.Estacion = QStringLiteral("LU%1ABC").arg(k % 9000);
+        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
+        r.Hora = t.toString(QStringLiteral("HH:mm:ss"));
+        r.RSE = r.RSR = QStringLiteral("59");
+        r.Obs = k % 10 ? QStringLiteral("Saludos desde Córdoba %1").arg(k) : QStringLiteral("Buen QSO, ñandú");
+        r.Operador = QStringLiteral("LU2OPR");
+        r.NombreLog = QStringLiteral("Base 1");
+        r.Frecuencia = QStringLiteral("7.050");
+        r.LdA = QStringLiteral("1");
+        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
+    }
+    Db::commit();
+    app().CurrentLogName = QStringLiteral("Base 1");
+
+    QList<QStringList> rows;
+    const double open = medianMs([&] {
+        SearchWindow* w = Windows::newForm6();
+        Search::ListLog(app().CurrentLogName, &rows, nullptr);
+        w->SetResults(rows);
+    });
+    std::printf("opening list (read and list):   %8.1f ms, %d rows\n", open, int(rows.size()));
+
+    const double readOnly = medianMs([&] { Search::SearchLog(app().CurrentLogName, {}, &rows, nullptr); });
+    std::printf("  of which reading the rows:    %8.1f ms\n", readOnly);
+    SearchWindow* w = Windows::newForm6();
+    const double listOnly = medianMs([&] { w->SetResults(rows); });
+    std::printf("  of which listing them:        %8.1f ms\n", listOnly);
+    const double all = medianMs([&] { w->SearchLog(); });
+    std::printf("Buscar, no filter:              %8.1f ms, %s rows\n", all, qPrintable(w->Label6->text()));
+
+    w->Text8->setText(QStringLiteral("ÑANDÚ"));
+    const double remarks = medianMs([&] { w->SearchLog(); });
+    std::printf("Buscar, remarks \"ÑANDÚ\":        %8.1f ms, %s rows\n", remarks, qPrintable(w->Label6->text()));
+
+    w->Text8->clear();
+    w->SearchLog();
+    const QString file = dir.filePath(QStringLiteral("all.adi"));
+    const double exportMs = medianMs([&] {
+        w->show();
+        dialogs.clear();
+        dialogs.files = {file};
+        dialogs.answers = {MsgResult::No, MsgResult::Yes, MsgResult::No};
+        w->ExportResultsToAdif();
+    });
+    std::printf("Exportar ADIF, whole list:      %8.1f ms, %lld bytes\n", exportMs,
+                static_cast<long long>(QFileInfo(file).size()));
+    Windows::destroyAll();
+    Db::close();
+    return 0;
+}
