@@ -125,6 +125,7 @@ SatelliteEditor::SatelliteEditor(QWidget* parent)
     Command2 = button(Frame3, "Command2", QStringLiteral("Aceptar"), 8, 178, 90);
     Command4 = button(Frame3, "Command4", QStringLiteral("Eliminar"), 104, 178, 90);
     Command3 = button(Frame3, "Command3", QStringLiteral("Cancelar"), 200, 178, 90);
+    Frame3->setAutoFillBackground(true); // covers the list while it is shown
     Frame3->setVisible(false);
     for (QLineEdit* f : {Frec_new, Text5})
         f->setMaxLength(7);
