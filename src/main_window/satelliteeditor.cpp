@@ -41,6 +41,39 @@ void caption(QWidget* parent, const QString& text, int y)
     l->setGeometry(8, y + 3, 70, 20);
 }
 
+// The boxes of one satellite, as the add and the edit frame both hold them.
+struct EntryNames {
+    const char* name;
+    const char* up;
+    const char* freq;
+    const char* down;
+    const char* mode;
+    const char* tone;
+};
+struct EntryBoxes {
+    QLineEdit** name;
+    QComboBox** up;
+    QLineEdit** freq;
+    QComboBox** down;
+    QComboBox** mode;
+    QLineEdit** tone;
+};
+
+void buildEntryRows(QGroupBox* frame, const EntryNames& n, int nameWidth, const EntryBoxes& b)
+{
+    caption(frame, QStringLiteral("Nombre:"), 22);
+    *b.name = make<QLineEdit>(frame, n.name, 80, 22, nameWidth, 24);
+    caption(frame, QStringLiteral("Subida:"), 52);
+    *b.up = make<QComboBox>(frame, n.up, 80, 52, 80, 24);
+    *b.freq = make<QLineEdit>(frame, n.freq, 166, 52, 100, 24);
+    caption(frame, QStringLiteral("Bajada:"), 82);
+    *b.down = make<QComboBox>(frame, n.down, 80, 82, 80, 24);
+    caption(frame, QStringLiteral("Modo:"), 112);
+    *b.mode = make<QComboBox>(frame, n.mode, 80, 112, 80, 24);
+    caption(frame, QStringLiteral("Sub Tono:"), 142);
+    *b.tone = make<QLineEdit>(frame, n.tone, 80, 142, 80, 24);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
 {
     auto* b = make<QPushButton>(parent, name, x, y, w, 28);
@@ -96,32 +129,14 @@ SatelliteEditor::SatelliteEditor(QWidget* parent)
 
     Frame1 = make<QGroupBox>(this, "Frame1", 316, 8, 316, 218);
     Frame1->setTitle(QStringLiteral("Agregar"));
-    caption(Frame1, QStringLiteral("Nombre:"), 22);
-    Text1 = make<QLineEdit>(Frame1, "Text1", 80, 22, 226, 24);
-    caption(Frame1, QStringLiteral("Subida:"), 52);
-    Combo1 = make<QComboBox>(Frame1, "Combo1", 80, 52, 80, 24);
-    Frec_new = make<QLineEdit>(Frame1, "Frec_new", 166, 52, 100, 24);
-    caption(Frame1, QStringLiteral("Bajada:"), 82);
-    Combo2 = make<QComboBox>(Frame1, "Combo2", 80, 82, 80, 24);
-    caption(Frame1, QStringLiteral("Modo:"), 112);
-    Combo3 = make<QComboBox>(Frame1, "Combo3", 80, 112, 80, 24);
-    caption(Frame1, QStringLiteral("Sub Tono:"), 142);
-    Text4 = make<QLineEdit>(Frame1, "Text4", 80, 142, 80, 24);
+    buildEntryRows(Frame1, {"Text1", "Combo1", "Frec_new", "Combo2", "Combo3", "Text4"}, 226,
+                   {&Text1, &Combo1, &Frec_new, &Combo2, &Combo3, &Text4});
     Command1 = button(Frame1, "Command1", QStringLiteral("Agregar"), 80, 178, 120);
 
     Frame3 = make<QGroupBox>(this, "Frame3", 8, 8, 300, 218);
     Frame3->setTitle(QStringLiteral("Editando ..."));
-    caption(Frame3, QStringLiteral("Nombre:"), 22);
-    Text2 = make<QLineEdit>(Frame3, "Text2", 80, 22, 210, 24);
-    caption(Frame3, QStringLiteral("Subida:"), 52);
-    Combo8 = make<QComboBox>(Frame3, "Combo8", 80, 52, 80, 24);
-    Text5 = make<QLineEdit>(Frame3, "Text5", 166, 52, 100, 24);
-    caption(Frame3, QStringLiteral("Bajada:"), 82);
-    Combo7 = make<QComboBox>(Frame3, "Combo7", 80, 82, 80, 24);
-    caption(Frame3, QStringLiteral("Modo:"), 112);
-    Combo6 = make<QComboBox>(Frame3, "Combo6", 80, 112, 80, 24);
-    caption(Frame3, QStringLiteral("Sub Tono:"), 142);
-    Text3 = make<QLineEdit>(Frame3, "Text3", 80, 142, 80, 24);
+    buildEntryRows(Frame3, {"Text2", "Combo8", "Text5", "Combo7", "Combo6", "Text3"}, 210,
+                   {&Text2, &Combo8, &Text5, &Combo7, &Combo6, &Text3});
     Command2 = button(Frame3, "Command2", QStringLiteral("Aceptar"), 8, 178, 90);
     Command4 = button(Frame3, "Command4", QStringLiteral("Eliminar"), 104, 178, 90);
     Command3 = button(Frame3, "Command3", QStringLiteral("Cancelar"), 200, 178, 90);

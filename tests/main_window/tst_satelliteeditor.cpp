@@ -30,28 +30,8 @@ SatelliteEditor* editor()
 {
     SatelliteEditor* e = Windows::form11();
     e->FillSatelliteEditor();
-    e->show();
-    QApplication::setActiveWindow(e);
-    if (!QTest::qWaitForWindowActive(e))
-        qWarning("editor not active");
+    showActive(e);
     return e;
-}
-
-QStringList entries(QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-void doubleClick(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    list->setCurrentItem(item);
-    const QPoint at = list->visualItemRect(item).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 void setText(QLineEdit* box, const QString& text)
@@ -89,7 +69,7 @@ void TestSatelliteEditor::addThroughTheWindow()
         QCOMPARE(m->objectName(), QString("Form11"));
         QCOMPARE(m->windowTitle(), QString("Editar Satélites ..."));
         SatelliteEditor* e = Windows::form11();
-        shown = entries(e->List1);
+        shown = listEntries(e->List1);
         QCOMPARE(e->Combo1->currentText(), QString("2m"));
         QCOMPARE(e->Combo2->currentText(), QString("70cm"));
         QCOMPARE(e->Combo3->currentText(), QString("FM"));
@@ -248,7 +228,7 @@ void TestSatelliteEditor::editAndAccept()
     env.writeFile("satelites.txt", QStringList(SatelliteFile::defaultLines()) << "X;6m;2m;FM; ;");
     MainWindow* w = started();
     SatelliteEditor* e = editor();
-    doubleClick(e->List1, 0);
+    doubleClickRow(e->List1, 0);
     QVERIFY(e->Frame3->isVisible());
     QCOMPARE(e->Frame3->geometry(), e->Frame2->geometry());
     QCOMPARE(e->Label2->text(), QString("0"));
@@ -274,7 +254,7 @@ void TestSatelliteEditor::editAndAccept()
 
     // A band written by hand shows as it is and is kept when the entry is saved unchanged.
     e->show();
-    doubleClick(e->List1, 16);
+    doubleClickRow(e->List1, 16);
     QCOMPARE(e->Combo8->currentText(), QString("6m"));
     QTest::mouseClick(e->Command2, Qt::LeftButton);
     QCOMPARE(env.readFile("satelites.txt").at(16), QString("X;6m;2m;FM; ; "));
@@ -287,7 +267,7 @@ void TestSatelliteEditor::acceptChecksTheFrequency()
     env.writeFile("satelites.txt", {"ISS;2m;70cm;FM; ; ", "AO-7;70cm;2m;SSB;100.4"});
     started();
     SatelliteEditor* e = editor();
-    doubleClick(e->List1, 0);
+    doubleClickRow(e->List1, 0);
     QCOMPARE(e->Text5->text(), QString(" "));
     e->Text5->setText("449.000");
     QTest::mouseClick(e->Command2, Qt::LeftButton);
@@ -309,7 +289,7 @@ void TestSatelliteEditor::deleteAsksFirst()
     MainWindow* w = started();
     SatelliteEditor* e = editor();
     const QByteArray before = env.readRaw("satelites.txt");
-    doubleClick(e->List1, 1);
+    doubleClickRow(e->List1, 1);
     env.dialogs.answers = {MsgResult::No};
     QTest::mouseClick(e->Command4, Qt::LeftButton);
     QCOMPARE(env.dialogs.texts(), QStringList{"Elimina Satélite AO-73?"});
@@ -351,7 +331,7 @@ void TestSatelliteEditor::editarReloadsAndCancelKeepsTheWindow()
     w->Combo3->setCurrentIndex(0);
     emit w->Combo3->activated(0);
     open([](SatelliteEditor* e) {
-        doubleClick(e->List1, 0);
+        doubleClickRow(e->List1, 0);
         QTest::mouseClick(e->Command3, Qt::LeftButton);
     });
     QCOMPARE(w->Combo3->currentIndex(), -1); // "Editar" reloaded the main list

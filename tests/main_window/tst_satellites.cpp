@@ -36,10 +36,7 @@ MainWindow* shown(TestEnv& env)
     SetDxccTable({"LU;LU;SA;13;14;Argentina"});
     w->Label2->setText("LU1ZZZ");
     w->Label3->setText("LU2OPR");
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        qWarning("window not active");
+    showActive(w);
     w->Corresponsal->setFocus(Qt::TabFocusReason);
     pump();
     return w;

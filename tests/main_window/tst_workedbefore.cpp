@@ -33,21 +33,10 @@ MainWindow* shown()
     MainWindow* w = Windows::form1();
     w->InitMainWindow();
     SetDxccTable({"LU;LU;SA;13;14;Argentina"});
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        qWarning("window not active");
+    showActive(w);
     w->Corresponsal->setFocus(Qt::TabFocusReason);
     pump();
     return w;
-}
-
-QStringList lines(QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 
 const QString kHeader = "MiCall           SuCall           Banda  Modo   Fecha    Hora   ";
@@ -100,7 +89,7 @@ void TestWorkedBefore::listForACallsignThroughTheWindow()
     ModalWatch watch([&](QWidget* m) {
         QCOMPARE(m->objectName(), QString("Form17"));
         caption = m->windowTitle();
-        listed = lines(Windows::form17()->List1);
+        listed = listEntries(Windows::form17()->List1);
         QTest::keyClick(Windows::form17()->List1, Qt::Key_Escape);
         QVERIFY(!m->isVisible());
     });
