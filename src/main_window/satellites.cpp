@@ -124,6 +124,10 @@ UplinkParts UplinkPartsFromCaption(const QString& caption)
             return {QStringLiteral("145"), QStringLiteral("550")};
         return {};
     }
+    // An uplink written by hand in another form gives nothing rather than letters in the boxes.
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (!digits.match(parts.mhz).hasMatch() || !digits.match(parts.khz).hasMatch())
+        return {};
     return parts;
 }
 

@@ -37,7 +37,8 @@ QString ReadLastSatellite();
 
 // Whole MHz and kHz parts for the entry line from the uplink caption ("Subida: 70cm 435.100").
 // An uplink without frequency gives 435/550 on 70 cm and 145/550 on 2 m; both parts are
-// empty when nothing usable is there (the caption of the loaded list, "Subida:70cm").
+// empty when nothing usable is there (the caption of the loaded list, "Subida:70cm", or an
+// uplink not written as MHz "." kHz).
 struct UplinkParts {
     QString mhz;
     QString khz;

@@ -76,6 +76,8 @@ private slots:
     void defaultListOnFirstStart();
     void satelliteLines_data();
     void satelliteLines();
+    void uplinkParts_data();
+    void uplinkParts();
     void choosingAgainRunsAgain();
     void choosingBeforeTheClockTicks();
     void leavingGivesBackTheEarlierValues();
@@ -171,6 +173,30 @@ void TestSatellites::satelliteLines()
     QCOMPARE(entry(w), entered);
     QCOMPARE(env.readFile("memsat.ini"), QStringList{w->Combo3->itemText(index)});
     QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestSatellites::uplinkParts_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("mhz");
+    QTest::addColumn<QString>("khz");
+    QTest::newRow("70 cm") << "Subida: 70cm 435.100" << "435" << "100";
+    QTest::newRow("70 cm, none") << "Subida: 70cm " << "435" << "550";
+    QTest::newRow("2 m, blank") << "Subida: 2m  " << "145" << "550";
+    QTest::newRow("23 cm") << "Subida: 23cm 1267.500" << "1267" << "500";
+    QTest::newRow("23 cm, none") << "Subida: 23cm " << "" << "";
+    QTest::newRow("loaded list, none chosen") << "Subida:70cm" << "" << "";
+    QTest::newRow("hand-written short kHz") << "Subida: 2m 145.85" << "" << "";
+}
+
+void TestSatellites::uplinkParts()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, mhz);
+    QFETCH(QString, khz);
+    const UplinkParts p = UplinkPartsFromCaption(caption);
+    QCOMPARE(p.mhz, mhz);
+    QCOMPARE(p.khz, khz);
 }
 
 void TestSatellites::choosingAgainRunsAgain()
