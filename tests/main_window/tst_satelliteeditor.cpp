@@ -288,6 +288,8 @@ void TestSatelliteEditor::deleteAsksFirst()
     TestEnv env;
     MainWindow* w = started();
     SatelliteEditor* e = editor();
+    w->Combo3->setCurrentIndex(0);
+    emit w->Combo3->activated(0);
     const QByteArray before = env.readRaw("satelites.txt");
     doubleClickRow(e->List1, 1);
     env.dialogs.answers = {MsgResult::No};
@@ -302,8 +304,6 @@ void TestSatelliteEditor::deleteAsksFirst()
 
     env.dialogs.answers = {MsgResult::Yes};
     QTest::mouseClick(e->Command4, Qt::LeftButton);
-    QStringList expected = SatelliteFile::defaultLines();
-    expected.removeAt(1);
     QCOMPARE(env.readFile("satelites.txt").size(), 15);
     QCOMPARE(env.readFile("satelites.txt").at(1), QString("XW-2A;70cm;2m;SSB; ;"));
     QCOMPARE(e->List1->count(), 15);
@@ -311,6 +311,7 @@ void TestSatelliteEditor::deleteAsksFirst()
     QVERIFY(e->isVisible() && !e->Frame3->isVisible());
     QCOMPARE(w->Combo3->count(), 15);
     QCOMPARE(w->Combo3->findText("AO-73"), -1);
+    QCOMPARE(w->Combo3->currentIndex(), -1);
 }
 
 void TestSatelliteEditor::editarReloadsAndCancelKeepsTheWindow()
