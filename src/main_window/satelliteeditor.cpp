@@ -101,6 +101,23 @@ void chooseOrAdd(QComboBox* combo, const QString& text)
     }
 }
 
+// The line of a frame's boxes; an empty sub-tone or frequency box is first set to one blank.
+QString frameLine(QLineEdit* name, QComboBox* up, QComboBox* down, QComboBox* mode, QLineEdit* tone, QLineEdit* freq)
+{
+    for (QLineEdit* box : {tone, freq}) {
+        if (box->text().isEmpty())
+            box->setText(QStringLiteral(" "));
+    }
+    SatelliteEntry e;
+    e.name = name->text();
+    e.uplinkBand = up->currentText();
+    e.downlinkBand = down->currentText();
+    e.mode = mode->currentText();
+    e.subTone = tone->text();
+    e.uplinkFreq = freq->text();
+    return JoinSatelliteLine(e);
+}
+
 void setFreqLength(QLineEdit* box, const QString& band)
 {
     box->setMaxLength(band == QLatin1String("23cm") ? 8 : 7);
@@ -303,10 +320,7 @@ void SatelliteEditor::AddSatellite()
             return;
         }
     }
-    if (Text4->text().isEmpty())
-        Text4->setText(QStringLiteral(" "));
-    if (Frec_new->text().isEmpty())
-        Frec_new->setText(QStringLiteral(" "));
+    const QString line = frameLine(Text1, Combo1, Combo2, Combo3, Text4, Frec_new);
 
     // The new line goes after the file's lines, also when its last line has no line end.
     QStringList lines;
@@ -315,14 +329,7 @@ void SatelliteEditor::AddSatellite()
         message(error);
         return;
     }
-    SatelliteEntry e;
-    e.name = name;
-    e.uplinkBand = Combo1->currentText();
-    e.downlinkBand = Combo2->currentText();
-    e.mode = Combo3->currentText();
-    e.subTone = Text4->text();
-    e.uplinkFreq = Frec_new->text();
-    lines << JoinSatelliteLine(e);
+    lines << line;
     if (!writeItems(lines))
         return;
 
@@ -361,19 +368,8 @@ void SatelliteEditor::SaveEditedSatellite()
         return;
     if (!CheckEditedSatFrequency())
         return;
-    if (Text3->text().isEmpty())
-        Text3->setText(QStringLiteral(" "));
-    if (Text5->text().isEmpty())
-        Text5->setText(QStringLiteral(" "));
-    SatelliteEntry e;
-    e.name = Text2->text();
-    e.uplinkBand = Combo8->currentText();
-    e.downlinkBand = Combo7->currentText();
-    e.mode = Combo6->currentText();
-    e.subTone = Text3->text();
-    e.uplinkFreq = Text5->text();
     QStringList lines = items();
-    lines[row] = JoinSatelliteLine(e);
+    lines[row] = frameLine(Text2, Combo8, Combo7, Combo6, Text3, Text5);
     if (!writeItems(lines))
         return; // the list stays as the file is
     List1->item(row)->setText(lines.at(row));
