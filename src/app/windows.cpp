@@ -6,6 +6,8 @@
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
+#include "main_window/satelliteeditor.h"
+#include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
 
 #include <QPointer>
@@ -18,6 +20,8 @@ QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
 QPointer<SearchWindow> g_form6;
+QPointer<SatelliteEditor> g_form11;
+QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
 
 template <typename T>
@@ -49,6 +53,8 @@ SearchWindow* Windows::newForm6()
     return form6();
 }
 bool Windows::hasForm6() { return !g_form6.isNull(); }
+SatelliteEditor* Windows::form11() { return get(g_form11, true); }
+WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
@@ -66,6 +72,8 @@ void Windows::destroyAll()
 {
     delete g_form18.data();
     delete g_form6.data();
+    delete g_form17.data();
+    delete g_form11.data();
     delete g_form5.data();
     delete g_form3.data();
     delete g_form2.data();

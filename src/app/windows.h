@@ -7,6 +7,8 @@ class ContestWindow;
 class QsoEditWindow;
 class SearchWindow;
 class ClosingWindow;
+class SatelliteEditor;
+class WorkedBeforeWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -19,6 +21,8 @@ SearchWindow* form6();
 // The search window in its design state: a loaded one is deleted first.
 SearchWindow* newForm6();
 bool hasForm6();
+SatelliteEditor* form11();
+WorkedBeforeWindow* form17();
 ClosingWindow* form18();
 bool hasForm4();
 // Creates and shows the main window, which runs the start-up.
