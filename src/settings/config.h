@@ -11,6 +11,12 @@ void ShowConfiguration();
 // ends the program.
 void RunFirstRunSettings();
 
+// Whether config.ini can keep a value as it stands: one byte a character (Latin-1) and no
+// control character (a line break would end the value and start another line).
+bool ConfigCanHold(const QString& value);
+// The refusal of such a value; what names it ("El Usuario de eQSL").
+QString ConfigCannotHoldMessage(const QString& what);
+
 // The 20 keys of config.ini, in the order of its lines.
 inline constexpr const char* kConfigKeys[20] = {
     "Estacion=", "Operador=", "DiferUTC=", "LogenUso=", "GridLoca=", "UserLdA_=", "PassLdA_=",
