@@ -284,7 +284,13 @@ void MainWindow::PlayCqMessage()
     if (file.isEmpty() || !MMControl1->open(file) || MMControl1->length() == 0)
         return; // nothing plays, the transmitter stays off
     MMControl1->play();
-    PttOn(ConfiguredPttLine());
+    QString error;
+    if (!PttOn(ConfiguredPttLine(), &error)) {
+        // The transmitter cannot be keyed: the message is not sent unkeyed.
+        MMControl1->stop();
+        MMControl1->close();
+        reportError(error);
+    }
 }
 
 void MainWindow::StopCqMessage()
