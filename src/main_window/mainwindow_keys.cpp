@@ -226,6 +226,15 @@ void MainWindow::EnterQso()
 
 void MainWindow::StoreEntryLine()
 {
+    // A QSO without a log would be listed nowhere.
+    if (app().CurrentLogName.trimmed().isEmpty()) {
+        platform().dialogs->message(this,
+                                    QStringLiteral("No hay un Log en uso: abra o cree un Log en el menú Archivo antes "
+                                                   "de ingresar QSOs."),
+                                    MsgIcon::Exclamation);
+        focusIfPossible(Corresponsal);
+        return;
+    }
     const bool satellite = !Frame2->isHidden();
     NewQso q;
     q.station = Corresponsal->text();

@@ -188,18 +188,34 @@ void MainWindow::SetFileMenuEnabled(const QString& state)
 void MainWindow::StartupLoadOrFirstRun()
 {
     Timer2->stop();
-    if (!TextFile::exists(ProgramFolder::file(QStringLiteral("config.ini")))) {
-        app().FirstRun = true;
-        RunFirstRunSettings();
-        if (ProgramEnded())
-            return;
+    const bool found = TextFile::exists(ProgramFolder::file(QStringLiteral("config.ini")));
+    // A config.ini that cannot be read, or holds no station callsign or no log in use (empty,
+    // cut short, garbage), cannot start the log: it is completed in the settings window as at
+    // a first run. A file that cannot be read has been reported by the reader.
+    bool complete = false;
+    if (found && ReadConfigFile()) {
+        const QString missing = MissingConfigSettings();
+        complete = missing.isEmpty();
+        if (!complete)
+            reportError(QStringLiteral("La configuración guardada (config.ini) no tiene %1.\r\n"
+                                       "Complete la Configuración y pulse Guardar para empezar.")
+                            .arg(missing));
+    }
+    if (complete) {
+        SetFileMenuEnabled(QStringLiteral("0"));
+        ShowFirstPage();
         SetFileMenuEnabled(QStringLiteral("1"));
         focusIfPossible(Corresponsal);
         return;
     }
-    ReadConfigFile();
-    SetFileMenuEnabled(QStringLiteral("0"));
-    ShowFirstPage();
+    if (app().CurrentLogName.trimmed().isEmpty())
+        app().CurrentLogName.clear(); // saving then puts "Log inicial" in use
+    app().FirstRun = true;
+    RunFirstRunSettings();
+    if (ProgramEnded())
+        return;
     SetFileMenuEnabled(QStringLiteral("1"));
+    if (found)
+        ShowFirstPage(); // the log the completed configuration names
     focusIfPossible(Corresponsal);
 }

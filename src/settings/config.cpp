@@ -225,6 +225,17 @@ bool ReadConfigFile()
     return true;
 }
 
+QString MissingConfigSettings()
+{
+    const bool station = !Windows::form2()->Text1->text().trimmed().isEmpty();
+    const bool log = !app().CurrentLogName.trimmed().isEmpty();
+    if (station && log)
+        return QString();
+    if (!station && !log)
+        return QStringLiteral("la Señal Distintiva de la Estación ni el Log en uso");
+    return station ? QStringLiteral("el Log en uso") : QStringLiteral("la Señal Distintiva de la Estación");
+}
+
 void ShowConfiguration()
 {
     ReadConfigFile();
