@@ -48,7 +48,9 @@ bool setPtt(const QString& line, bool on, QString* error)
             if (error)
                 *error = text;
             else
-                platform().dialogs->message(Windows::form1(), text, MsgIcon::Exclamation);
+                platform().dialogs->message(QApplication::activeWindow() ? QApplication::activeWindow()
+                                                                         : Windows::form1(),
+                                            text, MsgIcon::Exclamation);
         }
     }
     showTx(on && ok);

@@ -32,6 +32,7 @@ private slots:
     void incompleteConfigIsAFirstRun_data();
     void incompleteConfigIsAFirstRun();
     void incompleteConfigCancelledKeepsTheFile();
+    void traceOnAFullDiskIsReportedOnce();
 };
 
 void TestStartup::emptyFolderGivesDefaults()
@@ -248,6 +249,23 @@ void TestStartup::incompleteConfigCancelledKeepsTheFile()
     QVERIFY(ProgramEnded());
     QCOMPARE(env.dialogs.messages.size(), 1);
     QCOMPARE(env.readRaw("config.ini"), config);
+}
+
+void TestStartup::traceOnAFullDiskIsReportedOnce()
+{
+    TestEnv env;
+    env.writeFile("debug.txt", {"1", "2"}); // the trace of an earlier start that stopped short
+    MainWindow* w = Windows::form1();
+    {
+        FullDisk full;
+        w->InitMainWindow();
+    }
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY2(env.dialogs.lastText().startsWith("No se pudo escribir el archivo " + env.file("debug.txt")),
+             qPrintable(env.dialogs.lastText()));
+    QCOMPARE(env.readFile("debug.txt"), (QStringList{"1", "2"}));
+    QCOMPARE(w->Text1->text(), QString("650")); // start-up goes on
+    QVERIFY(!app().StartingUp);
 }
 
 QTEST_MAIN(TestStartup)
