@@ -260,9 +260,10 @@ void TestStartup::traceOnAFullDiskIsReportedOnce()
         FullDisk full;
         w->InitMainWindow();
     }
-    QCOMPARE(env.dialogs.messages.size(), 1);
-    QVERIFY2(env.dialogs.lastText().startsWith("No se pudo escribir el archivo " + env.file("debug.txt")),
-             qPrintable(env.dialogs.lastText()));
+    // Reported once, though every step fails (the satellite list, written at a first start,
+    // reports its own failure).
+    const QString traceFailed = "No se pudo escribir el archivo " + env.file("debug.txt");
+    QCOMPARE(env.dialogs.texts().filter(traceFailed).size(), 1);
     QCOMPARE(env.readFile("debug.txt"), (QStringList{"1", "2"}));
     QCOMPARE(w->Text1->text(), QString("650")); // start-up goes on
     QVERIFY(!app().StartingUp);
