@@ -1,6 +1,7 @@
 #include "formats/adif.h"
 
 #include "app/state.h"
+#include "formats/textfile.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -9,7 +10,6 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <QWidget>
 
@@ -102,11 +102,12 @@ Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records
                                                            : app().ProgramVersion;
     const QDateTime now = platform().clock ? platform().clock->now() : QDateTime::currentDateTime();
     const QByteArray bytes = AdifFileBytes(AdifHeader(version, now), lines);
-    // Written beside the target and renamed over it when complete: a failure never leaves a
+    // Written beside the target and put in its place when complete: a failure never leaves a
     // truncated file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(file.errorString());
+    if (!TextFile::writeBytes(path, bytes, &error)) {
+        dialogs->message(window, error, MsgIcon::Critical);
+        return SaveResult::Failed;
+    }
 
     if (window)
         window->hide();

@@ -291,7 +291,8 @@ void TestSearchExport::failureLeavesNoFileAndWindowOpen()
     env.dialogs.files = {env.file(file)};
     w->Command1->click();
     QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Critical);
-    QVERIFY(env.dialogs.messages.last().text.startsWith("No se pudo exportar el archivo"));
+    QVERIFY(env.dialogs.messages.last().text.startsWith("No se pudo"));
+    QVERIFY(env.dialogs.messages.last().text.contains(env.file(file)));
     QVERIFY(!env.dialogs.texts().join('|').contains("Guardado!"));
     QCOMPARE(env.readRaw("old.adi"), QByteArray("old content"));
     QVERIFY(!QFile::exists(env.file("missing/out.adi")));
