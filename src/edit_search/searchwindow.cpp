@@ -45,15 +45,28 @@ QStringView slice(const QString& s, int from, int n)
 
 // A result row: cells 1 to 16 dark green; "Fecha" sorts by date (then time), "ID", "Frec" and
 // "LdA" by number, the rest as text.
+// The texts live in the item's own list (a long result list is made and dropped quickly).
 class ResultItem : public QTreeWidgetItem {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    explicit ResultItem(const QStringList& cells) : m_cells(cells) {}
     QVariant data(int column, int role) const override
     {
         if (role == Qt::ForegroundRole && column >= 1 && column <= 16)
             return QBrush(kDarkGreen);
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_cells.size())
+            return m_cells.at(column);
         return QTreeWidgetItem::data(column, role);
     }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_cells.size()) {
+            m_cells[column] = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    QTreeWidgetItem* clone() const override { return new ResultItem(m_cells); }
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
@@ -77,6 +90,9 @@ public:
             return a.compare(b, Qt::CaseInsensitive) < 0;
         }
     }
+
+private:
+    QStringList m_cells;
 };
 
 QPixmap satellitePicture()

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -66,6 +67,7 @@ class TestSearch : public QObject {
 private slots:
     void openingListsLogNewestFirst();
     void emptyLogOpensNoWindow();
+    void ctrlBOpensFromEntryLine();
     void countFromStoreNotFromCaption();
     void closingShowsMainListAtPageOne();
     void sortByColumn();
@@ -146,6 +148,24 @@ void TestSearch::emptyLogOpensNoWindow()
     QVERIFY(main->ListView2->isVisibleTo(main));
     QVERIFY(!main->Label9->isVisibleTo(main));
     QVERIFY(!Windows::hasForm6());
+}
+
+void TestSearch::ctrlBOpensFromEntryLine()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    MainWindow* main = mainWindow();
+    QCOMPARE(main->eadif->text(), QStringLiteral("Buscar/Exportar"));
+    QVERIFY(main->archivo->actions().contains(main->eadif));
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->Corresponsal->setFocus();
+    pump();
+    QString shown;
+    ModalWatch watch([&](QWidget* m) { shown = m->objectName(); });
+    QTest::keyClick(main->Corresponsal, Qt::Key_B, Qt::ControlModifier);
+    QTRY_COMPARE(shown, QStringLiteral("Form6"));
+    QCOMPARE(main->Corresponsal->text(), QString());
 }
 
 void TestSearch::countFromStoreNotFromCaption()
