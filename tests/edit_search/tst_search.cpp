@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -432,7 +433,22 @@ void TestSearch::clearFiltersButtonAndPictures()
 void TestSearch::countLabelDrivesButtons()
 {
     TestEnv env;
+    env.addQsos(QStringLiteral("Base 1"), 1200);
     SearchWindow* w = searchWindow();
+    w->show();
+    // While the search runs: "?", the buttons off, the progress label counting rows read.
+    QStringList during;
+    QTimer::singleShot(0, w, [&] {
+        during << w->Label6->text() << QString::number(w->Command1->isEnabled()) << w->Label13->text()
+               << QString::number(w->Label13->isVisible());
+    });
+    w->SearchLog();
+    QCOMPARE(during, (QStringList{"?", "0", "Buscando ...", "1"}));
+    QCOMPARE(w->Label13->text(), QStringLiteral("Buscando ... 1200"));
+    QVERIFY(!w->Label13->isVisible());
+    QCOMPARE(w->Label6->text(), QStringLiteral("1200"));
+    QCOMPARE(app().ListedQsoCount, 1200);
+
     for (const auto& [caption, enabled] : {std::pair{"0", false}, std::pair{"", false}, std::pair{"?", false},
                                           std::pair{"12", true}}) {
         w->Label6->setText(QString::fromLatin1(caption));
