@@ -1,5 +1,7 @@
 // Log list on a log of 100,000 QSOs: the first and the last page, start-up to the first
 // page shown, and storing one QSO from the entry line.
+#include "benchlog.h"
+
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
@@ -46,24 +48,7 @@ int main(int argc, char** argv)
     const int total = 100000;
     QElapsedTimer fill;
     fill.start();
-    Db::begin();
-    QDateTime base(QDate(2015, 1, 1), QTime(0, 0));
-    for (int k = 0; k < total; ++k) {
-        const QDateTime t = base.addSecs(300LL * k);
-        QsoRow r;
-        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
-        r.Banda = QStringLiteral("40m");
-        r.MyCall = QStringLiteral("LU1ZZZ");
-        r.Estacion = QStringLiteral("LU%1ABC").arg(k % 9000);
-        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
-        r.Hora = t.toString(QStringLiteral("HH:mm:ss"));
-        r.RSE = r.RSR = QStringLiteral("59");
-        r.NombreLog = QStringLiteral("Base 1");
-        r.Frecuencia = QStringLiteral("7.050");
-        r.LdA = QStringLiteral("1");
-        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
-    }
-    Db::commit();
+    fillBenchLog(total);
     std::printf("built a log of %d QSOs in %.0f ms\n", total, double(fill.elapsed()));
     Db::close();
     {

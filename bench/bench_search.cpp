@@ -1,5 +1,7 @@
 // Search window on a log of 100,000 QSOs: the opening list, "Buscar" with no filter and with
 // a remarks filter, and the ADIF export of the whole list. Median of five runs each.
+#include "benchlog.h"
+
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
@@ -53,26 +55,10 @@ int main(int argc, char** argv)
     ProgramFolder::set(dir.path());
 
     const int total = 100000;
-    Db::begin();
-    const QDateTime base(QDate(2015, 1, 1), QTime(0, 0));
-    for (int k = 0; k < total; ++k) {
-        const QDateTime t = base.addSecs(300LL * k);
-        QsoRow r;
-        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
-        r.Banda = QStringLiteral("40m");
-        r.MyCall = QStringLiteral("LU1ZZZ");
-        r.Estacion = QStringLiteral("LU%1ABC").arg(k % 9000);
-        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
-        r.Hora = t.toString(QStringLiteral("HH:mm:ss"));
-        r.RSE = r.RSR = QStringLiteral("59");
+    fillBenchLog(total, [](int k, QsoRow& r) {
         r.Obs = k % 10 ? QStringLiteral("Saludos desde Córdoba %1").arg(k) : QStringLiteral("Buen QSO, ñandú");
         r.Operador = QStringLiteral("LU2OPR");
-        r.NombreLog = QStringLiteral("Base 1");
-        r.Frecuencia = QStringLiteral("7.050");
-        r.LdA = QStringLiteral("1");
-        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
-    }
-    Db::commit();
+    });
     app().CurrentLogName = QStringLiteral("Base 1");
 
     QList<QStringList> rows;

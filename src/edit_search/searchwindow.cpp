@@ -278,8 +278,7 @@ void SearchWindow::SetResults(const QList<QStringList>& rows)
     for (const QStringList& cells : rows)
         items << MakeResultItem(cells);
     ListView2->addTopLevelItems(items);
-    if (m_sortOn)
-        ListView2->sortItems(m_sortKey, m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_sort.reapply(ListView2);
     app().ListedQsoCount = int(rows.size());
     Label6->setText(QString::number(rows.size()));
     EnableExportByResultCount();
@@ -381,16 +380,7 @@ void SearchWindow::BlinkSatelliteIcon()
 
 void SearchWindow::SortResultsByColumn(int column)
 {
-    int key = column - 1;
-    if (key == Search::Id)
-        key = Search::Banda;
-    m_sortKey = key;
-    m_sortOrder = 1 - m_sortOrder;
-    m_sortOn = true;
-    const Qt::SortOrder order = m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-    ListView2->sortItems(key, order);
-    ListView2->header()->setSortIndicatorShown(true);
-    ListView2->header()->setSortIndicator(key, order);
+    m_sort.click(ListView2, column);
 }
 
 void SearchWindow::CloseResponsePanel()

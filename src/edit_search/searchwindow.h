@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "main_window/widgets.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -113,9 +115,7 @@ private:
     bool ValidateDateFilter(QLineEdit* box);
     void NormalizeBandFilter();
 
-    int m_sortOrder = 0; // 0 ascending, 1 descending; flips with every header click
-    int m_sortKey = 0;
-    bool m_sortOn = false;
+    ListSort m_sort;
     bool m_searching = false;
     bool m_checking = false; // a leave check shows its message
 };

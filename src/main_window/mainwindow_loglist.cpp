@@ -130,8 +130,7 @@ void MainWindow::LoadLogPage(int startRow)
             items << item;
         }
         ListView2->addTopLevelItems(items);
-        if (m_sortOn)
-            ListView2->sortItems(m_sortKey, m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        m_sort.reapply(ListView2);
         Label6->setText(QStringLiteral("Log: %1, con %2 QSOs").arg(log).arg(n));
     }
     ListView2->setVisible(true);
@@ -226,14 +225,5 @@ void MainWindow::ReloadLogPage()
 
 void MainWindow::SortLogList(int column)
 {
-    int key = column - 1;
-    if (key == 1)
-        key = 3; // the hidden "ID" column sorts by band
-    m_sortKey = key;
-    m_sortOrder = 1 - m_sortOrder;
-    m_sortOn = true;
-    const Qt::SortOrder order = m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-    ListView2->sortItems(key, order);
-    ListView2->header()->setSortIndicatorShown(true);
-    ListView2->header()->setSortIndicator(key, order);
+    m_sort.click(ListView2, column);
 }
