@@ -5,6 +5,8 @@ class SettingsWindow;
 class OpenLogWindow;
 class ContestWindow;
 class QsoEditWindow;
+class AboutWindow;
+class ProfilesWindow;
 class ClosingWindow;
 
 // The program's windows: one instance each, made on first use.
@@ -14,6 +16,8 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+AboutWindow* form10();
+ProfilesWindow* form16();
 ClosingWindow* form18();
 bool hasForm4();
 // Creates and shows the main window, which runs the start-up.

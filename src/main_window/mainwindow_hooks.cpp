@@ -1,9 +1,8 @@
 #include "main_window/mainwindow.h"
 
-// Satellite mode, the window scaling, the worked-before list and the online lookups come
+// Satellite mode, the worked-before list and the online lookups come
 // with their own work; until then their controls are in place and these hooks do nothing.
 void MainWindow::StartupSatelliteList() {}
-void MainWindow::CaptureMainLayout() {}
 void MainWindow::ToggleSatelliteMode() {}
 void MainWindow::SelectSatellite() {}
 void MainWindow::ShowWorkedBefore() {}
