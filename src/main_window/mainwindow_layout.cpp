@@ -2,6 +2,10 @@
 
 #include "settings/layout.h"
 
+#include <QTreeWidget>
+
+#include <algorithm>
+
 // The window is laid out for a 1366 x 768 screen: at load its design layout is recorded and
 // the window is fitted to the real screen; every resize rescales the controls from it.
 void MainWindow::CaptureMainLayout()
@@ -12,5 +16,9 @@ void MainWindow::CaptureMainLayout()
 
 void MainWindow::RelayoutMainWindow()
 {
+    if (MainWindowLayout.isEmpty())
+        return;
     ApplyLayout(this, MainWindowLayout, true);
+    // The log list's columns follow its font.
+    ScaleListColumns(ListView2, std::min(LayoutScaleX, LayoutScaleY));
 }

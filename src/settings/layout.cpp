@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QWidget>
 
 #include <algorithm>
@@ -246,6 +248,23 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect)
             }
         }
     }
+}
+
+void ScaleListColumns(QTreeView* list, double factor)
+{
+    static const char* const kDesign = "designColumnWidths";
+    const int columns = list->header()->count();
+    QList<int> design = list->property(kDesign).value<QList<int>>();
+    if (design.size() != columns) {
+        design.clear();
+        for (int c = 0; c < columns; ++c)
+            design << list->columnWidth(c);
+        list->setProperty(kDesign, QVariant::fromValue(design));
+    }
+    if (!(factor > 0))
+        return;
+    for (int c = 0; c < columns; ++c)
+        list->setColumnWidth(c, qRound(design.at(c) * factor));
 }
 
 void KeepWindowScaled(QWidget* window)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 
+class QTreeView;
 class QWidget;
 
 // Window scaling: the main and the contest window are laid out at fixed design places for a
@@ -52,6 +53,10 @@ void FitFormToArea(QWidget* window, int height, int width, int left, int top, bo
 
 // Rescales the window's controls to the window's present size from the recorded layout.
 void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect);
+
+// Keeps a report list's column widths in proportion with its font: the widths the list has
+// at the first call are its design widths, and every call sets them to design x factor.
+void ScaleListColumns(QTreeView* list, double factor);
 
 // For a window whose class keeps no layout of its own: records its design layout now, fits
 // it to the screen, and applies the layout on every resize for the life of the window.
