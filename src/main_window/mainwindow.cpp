@@ -229,7 +229,7 @@ void MainWindow::buildStationAndSatellite()
     setForeColour(Label13, Qt::white);
     sFondo = make<QFrame>(Frame4, QStringLiteral("sFondo"), 60, 34, 176, 16);
     setBackColour(sFondo, QColor(192, 192, 192));
-    sPorcentaje = make<QFrame>(Frame4, QStringLiteral("sPorcentaje"), 60, 34, 1, 16);
+    sPorcentaje = make<QFrame>(sFondo, QStringLiteral("sPorcentaje"), 1, 1, 1, 14); // the bar inside its background
     setBackColour(sPorcentaje, QColor(0, 0, 255));
     Image1 = make<ClickLabel>(Frame4, QStringLiteral("Image1"), 10, 64, 230, 80);
     Image1->setAlignment(Qt::AlignCenter);
