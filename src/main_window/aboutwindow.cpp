@@ -46,12 +46,12 @@ AboutWindow::AboutWindow(QWidget* parent)
     bold.setPointSize(bold.pointSize() + 2);
     Label1->setFont(bold);
     Label3 = label(QStringLiteral("Label3"), 256, 56, 220, 24);
-    Label2 = label(QStringLiteral("Label2"), 12, 104, 464, 190);
+    Label2 = label(QStringLiteral("Label2"), 12, 104, 464, 130);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel* l : {Label1, Label2, Label3})
         l->setTextFormat(Qt::PlainText);
-    setFixedSize(488, 300);
+    setFixedSize(488, 246);
 }
 
 void AboutWindow::FillAboutBox()
