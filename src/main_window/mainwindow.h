@@ -199,6 +199,7 @@ public:
     void OpenManual();
     void OpenMakerWebSite();
     void ShowProfiles();
+    void ScrollPicture(); // Timer9: Image2 across its frame (the timer is never started)
 
     // --- Colours (the settings window's dark scheme) ---
     void ApplyMainWindowColours(quint32 colour);

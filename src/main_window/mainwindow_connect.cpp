@@ -35,6 +35,7 @@ void MainWindow::connectHandlers()
     connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
     connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
+    connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);

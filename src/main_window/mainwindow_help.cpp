@@ -9,6 +9,7 @@
 #include "settings/profileswindow.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 void MainWindow::ShowAbout()
 {
@@ -34,4 +35,11 @@ void MainWindow::OpenMakerWebSite()
 void MainWindow::ShowProfiles()
 {
     Windows::form16()->exec();
+}
+
+void MainWindow::ScrollPicture()
+{
+    if (Image2->x() <= twips(-1000))
+        Image2->move(twips(4080), Image2->y());
+    Image2->move(Image2->x() - twips(30), Image2->y());
 }

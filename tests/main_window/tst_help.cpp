@@ -46,6 +46,7 @@ private slots:
     void manualCopiedAtFirstStart();
     void ayudaOpensTheManual();
     void webPageOnDoubleClickOnly();
+    void pictureScrollTimer();
 };
 
 void TestHelp::helpMenu()
@@ -138,6 +139,21 @@ void TestHelp::webPageOnDoubleClickOnly()
     QTest::mouseDClick(w->Image1, Qt::LeftButton);
     QCOMPARE(env.shell.opened, QStringList{"http://127.0.0.1/tirvane/"});
     SetMakerWebSite(QString());
+}
+
+void TestHelp::pictureScrollTimer()
+{
+    TestEnv env;
+    MainWindow* w = Windows::form1();
+    QVERIFY(!w->Timer9->isActive());
+    QCOMPARE(w->Timer9->interval(), 150);
+    w->Image2->move(10, w->Image2->y());
+    QVERIFY(QMetaObject::invokeMethod(w->Timer9, "timeout"));
+    QCOMPARE(w->Image2->x(), 8);
+    // At the left end it starts again from the right.
+    w->Image2->move(-66, w->Image2->y());
+    QVERIFY(QMetaObject::invokeMethod(w->Timer9, "timeout"));
+    QCOMPARE(w->Image2->x(), 270);
 }
 
 QTEST_MAIN(TestHelp)
