@@ -8,6 +8,8 @@
 #include "main_window/openlogwindow.h"
 #include "settings/layout.h"
 #include "settings/profileswindow.h"
+#include "main_window/satelliteeditor.h"
+#include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
 
 #include <QPointer>
@@ -20,7 +22,9 @@ QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
 QPointer<AboutWindow> g_form10;
+QPointer<SatelliteEditor> g_form11;
 QPointer<ProfilesWindow> g_form16;
+QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
 
 template <typename T>
@@ -51,7 +55,9 @@ ContestWindow* Windows::form4()
 }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
 AboutWindow* Windows::form10() { return get(g_form10, true); }
+SatelliteEditor* Windows::form11() { return get(g_form11, true); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
+WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
@@ -68,7 +74,9 @@ void Windows::startMainWindow()
 void Windows::destroyAll()
 {
     delete g_form18.data();
+    delete g_form17.data();
     delete g_form16.data();
+    delete g_form11.data();
     delete g_form10.data();
     delete g_form5.data();
     delete g_form3.data();

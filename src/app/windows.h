@@ -8,6 +8,8 @@ class QsoEditWindow;
 class AboutWindow;
 class ProfilesWindow;
 class ClosingWindow;
+class SatelliteEditor;
+class WorkedBeforeWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -17,7 +19,9 @@ OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
 AboutWindow* form10();
+SatelliteEditor* form11();
 ProfilesWindow* form16();
+WorkedBeforeWindow* form17();
 ClosingWindow* form18();
 bool hasForm4();
 // Creates and shows the main window, which runs the start-up.

@@ -6,6 +6,7 @@
 #include "settings/layout.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,27 +253,32 @@ void TestLayout::mainWindowOnScreens_data()
 {
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QSize>("userSize"); // a size the operator gives the window afterwards
-    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize();
-    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize();
-    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize();
-    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize();
-    QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800);
+    QTest::addColumn<bool>("satellite");
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize() << false;
+    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false;
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize() << false;
+    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize() << false;
+    QTest::newRow("1024x600 satellite mode") << QRect(0, 0, 1024, 600) << QSize() << true;
+    QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800) << true;
 }
 
 void TestLayout::mainWindowOnScreens()
 {
     QFETCH(QRect, available);
     QFETCH(QSize, userSize);
+    QFETCH(bool, satellite);
     TestEnv env;
     MainWindow* w = Windows::form1();
     const QRect design(w->pos(), w->size());
     w->InitMainWindow();
+    w->Check2->setChecked(satellite);
     QCOMPARE(w->MainWindowLayout.at(0).Width, qint16(1360));
     FitFormToArea(w, design.height(), design.width(), design.x(), design.y(), true, available);
     w->show();
     if (!userSize.isEmpty())
         w->resize(userSize);
     pump();
+    QCOMPARE(w->Frame2->isVisible(), satellite);
 
     // The whole window, with room for a title bar, is on the screen.
     const int titleBar = 40;
