@@ -6,6 +6,8 @@ class OpenLogWindow;
 class ContestWindow;
 class QsoEditWindow;
 class SearchWindow;
+class AboutWindow;
+class ProfilesWindow;
 class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
@@ -21,7 +23,9 @@ SearchWindow* form6();
 // The search window in its design state: a loaded one is deleted first.
 SearchWindow* newForm6();
 bool hasForm6();
+AboutWindow* form10();
 SatelliteEditor* form11();
+ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
 bool hasForm4();
