@@ -171,10 +171,10 @@ void TestSearch::ctrlBOpensFromEntryLine()
 
 void TestSearch::countFromStoreNotFromCaption()
 {
-    // A log name holding ", con" would make a caption-read count 0.
+    // A log name holding ", con" would make a caption-read count 0; its apostrophe is a bound value.
     TestEnv env;
-    env.addQsos(QStringLiteral("DX, con amigos"), 3);
-    MainWindow* main = mainWindow(QStringLiteral("DX, con amigos"));
+    env.addQsos(QStringLiteral("DX, con amigo's"), 3);
+    MainWindow* main = mainWindow(QStringLiteral("DX, con amigo's"));
     int listed = -1;
     QVERIFY(withSearchWindow(main, [&](SearchWindow* w) { listed = w->ListView2->topLevelItemCount(); }));
     QCOMPARE(listed, 3);
