@@ -74,6 +74,7 @@ private slots:
     void sortByColumn();
     void filters_data();
     void filters();
+    void argentineCallShownUpperCased();
     void typedPatternsNeverBreakSql_data();
     void typedPatternsNeverBreakSql();
     void keyFiltersOfBoxes();
@@ -275,6 +276,21 @@ void TestSearch::filters()
     // The search shows the LdA status as a number.
     if (spec.isEmpty())
         QCOMPARE(column(w->ListView2, Search::LdA), (QStringList{"0", "1", "2", "0", "2"}));
+}
+
+void TestSearch::argentineCallShownUpperCased()
+{
+    TestEnv env;
+    SearchFixture::insert(SearchFixture::row("lu5abc", "05/01/2024", "10:00", "SSB", "40m", "7.050"));
+    SearchFixture::insert(SearchFixture::row("LU1AB/MM", "05/01/2024", "11:00", "SSB", "40m", "7.050"));
+    SearchFixture::insert(SearchFixture::row("LU1AB/X/P", "05/01/2024", "12:00", "SSB", "40m", "7.050"));
+    SearchWindow* w = searchWindow();
+    w->SearchLog();
+    QCOMPARE(stations(w), (QStringList{"lu5abc", "LU1AB/MM", "LU1AB/X/P"}));
+    // Maritime mobile and a call with two "/" have no province.
+    setFilters(w, "Check2=1");
+    w->SearchLog();
+    QCOMPARE(stations(w), QStringList{"LU5ABC"});
 }
 
 void TestSearch::typedPatternsNeverBreakSql_data()
