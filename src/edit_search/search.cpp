@@ -2,20 +2,13 @@
 
 #include "formats/adif.h"
 #include "main_window/entry_rules.h"
+#include "main_window/qsolist.h"
 #include "store/database.h"
 #include "store/province.h"
 
 #include <QSqlQuery>
 
 namespace {
-QString shownDate(const QString& date)
-{
-    QString d = date;
-    d.replace(QLatin1Char('-'), QLatin1Char('/'));
-    d.replace(QLatin1Char(' '), QLatin1Char('/'));
-    return d;
-}
-
 // "yyyymmdd" of a day-first date, or "" when the text is no date.
 QString dayKey(const QString& date)
 {
@@ -36,7 +29,7 @@ bool walk(QSqlQuery& q, QList<QStringList>* rows, const Search::Progress& progre
     const QsoStore::RowReader reader(q);
     while (q.next()) {
         QsoRow r = reader.read(q);
-        QStringList cells = Search::ResultCells(r);
+        QStringList cells = QsoListCells(r);
         if (keep(r, cells))
             rows->append(cells);
         if (++read % 500 == 0 && progress)
@@ -61,13 +54,6 @@ QStringList Search::Headers()
 QList<int> Search::WidthsTwips()
 {
     return {0, 0, 1000, 750, 750, 750, 750, 750, 1300, 1000, 1000, 1000, 3000, 1000, 1000, 1000, 1000, 1000};
-}
-
-QStringList Search::ResultCells(const QsoRow& r)
-{
-    return {QStringLiteral("nombre1"), QString::number(r.id), r.Estacion, r.Banda, r.Frecuencia, r.Modo, r.RSE,
-            r.RSR, shownDate(r.Fecha), FormatTimeHhMm(r.Hora), r.MyCall, r.Operador, r.Obs, r.MiGrid, r.SuGrid,
-            r.LdA.trimmed(), r.Nombre_Sat.trimmed(), r.Argento.trimmed()};
 }
 
 bool Search::IsFilterDate(const QString& text)

@@ -22,16 +22,13 @@ struct Filters {
     bool confirmedOnly = false; // with argentineOnly: only LdA status 2
 };
 
-// Columns of a result row (18, the first two hidden).
+// Columns of a result row (18, the first two hidden); the cells of a QSO are QsoListCells.
 enum Column {
     Indice, Id, Estacion, Banda, Frec, Modo, RSe, RSr, Fecha, Hora, MiCall, Operador, Observaciones,
     MiGrilla, SuGrilla, LdA, Satelite, Provincia, ColumnCount
 };
 QStringList Headers();
 QList<int> WidthsTwips();
-
-// The cells of a result row for a QSO, as the opening lists it (LdA trimmed as stored).
-QStringList ResultCells(const QsoRow& r);
 
 // A date filter text that is not a date ("" is none): the search refuses it.
 bool IsFilterDate(const QString& text);

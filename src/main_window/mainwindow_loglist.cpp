@@ -1,8 +1,8 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
-#include "edit_search/search.h"
 #include "main_window/entry_rules.h"
+#include "main_window/qsolist.h"
 #include "store/database.h"
 #include "store/qso.h"
 
@@ -121,7 +121,7 @@ void MainWindow::LoadLogPage(int startRow)
         items.reserve(rows.size());
         for (const QsoRow& r : rows) {
             auto* item = new QTreeWidgetItem;
-            const QStringList cells = Search::ResultCells(r);
+            const QStringList cells = QsoListCells(r);
             for (int c = 0; c < cells.size(); ++c) {
                 item->setText(c, cells.at(c));
                 if (c > 0)

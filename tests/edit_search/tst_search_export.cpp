@@ -4,6 +4,7 @@
 
 #include "edit_search/search.h"
 #include "formats/adif.h"
+#include "main_window/qsolist.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -187,7 +188,7 @@ void TestSearchExport::recordFields()
     r.LdA = QStringLiteral("2");
     r.Argento = QStringLiteral("Chubut");
     QString line;
-    QVERIFY(Search::AdifRecord(Search::ResultCells(r), qslMsg, &line, nullptr));
+    QVERIFY(Search::AdifRecord(QsoListCells(r), qslMsg, &line, nullptr));
     QCOMPARE(line, "<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL" + middle + "<RST_SENT:2>59<RST_RCVD:2>57" + tail);
 }
 
