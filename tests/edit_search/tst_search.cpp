@@ -100,7 +100,7 @@ void TestSearch::openingListsLogNewestFirst()
     MainWindow* main = mainWindow();
     bool checked = false;
     QVERIFY(withSearchWindow(main, [&](SearchWindow* w) {
-        QVERIFY(!main->ListView2->isVisible());
+        QVERIFY(!main->ListView2->isVisibleTo(main)); // hidden while the search window is up
         QCOMPARE(w->windowTitle(), QStringLiteral("Exportar ..."));
         QCOMPARE(w->ListView2->columnCount(), 18);
         QCOMPARE(w->ListView2->headerItem()->text(16), QStringLiteral("Satélite"));
@@ -111,7 +111,7 @@ void TestSearch::openingListsLogNewestFirst()
         QCOMPARE(w->Label6->text(), QStringLiteral("5"));
         QVERIFY(w->Command1->isEnabled() && w->Command6->isEnabled() && w->Command8->isEnabled());
         QVERIFY(!w->Command4->isEnabled());
-        QVERIFY(!main->Label9->isVisible());
+        QVERIFY(!main->Label9->isVisibleTo(main));
         QVERIFY(!app().SearchListLoading);
 
         QTreeWidgetItem* a = w->ListView2->topLevelItem(2);
