@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
 #include "edit_search/qsoeditwindow.h"
 #include "main_window/closingwindow.h"
@@ -16,6 +17,7 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<ContestChooser> g_form8;
 QPointer<ClosingWindow> g_form18;
 
 template <typename T>
@@ -41,7 +43,14 @@ OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
+ContestChooser* Windows::form8() { return get(g_form8, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
+
+void Windows::releaseForm4(ContestWindow* w)
+{
+    if (g_form4 == w)
+        g_form4.clear();
+}
 
 void Windows::startMainWindow()
 {
@@ -56,6 +65,7 @@ void Windows::startMainWindow()
 void Windows::destroyAll()
 {
     delete g_form18.data();
+    delete g_form8.data();
     delete g_form5.data();
     delete g_form3.data();
     delete g_form2.data();

@@ -103,6 +103,8 @@ void MainWindow::buildMenus()
     ppeerr = addEntry(archivo, QStringLiteral("ppeerr"), QStringLiteral("Perfiles"), QKeySequence());
     ppeerr->setVisible(false);
     archivo->addSeparator();
+    cabro = addEntry(archivo, QStringLiteral("cabro"), QStringLiteral("Concursos"), QKeySequence(QStringLiteral("Ctrl+O")));
+    archivo->addSeparator();
     salir = addEntry(archivo, QStringLiteral("salir"), QStringLiteral("Salir"), QKeySequence(QStringLiteral("Ctrl+S")));
 
     ayuy = menuBar()->addMenu(QStringLiteral("Ayuda"));

@@ -32,6 +32,7 @@ public:
     QAction* nuevo = nullptr;   // "Nuevo Log" Ctrl+N
     QAction* borralog = nullptr; // "Borrar Log"
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
+    QAction* cabro = nullptr;   // "Concursos" Ctrl+O
     QAction* salir = nullptr;   // "Salir" Ctrl+S
 
     // --- Entry line (Frame1) ---
