@@ -68,7 +68,6 @@ void showContestWindow(ContestWindow* w)
     // Modal to the whole program; the handler returns at once and nothing waits in a loop.
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
-    w->raise();
     w->activateWindow();
 }
 }
@@ -94,7 +93,6 @@ void OpenContestLogChooser()
     if (!chooser->FillContestLogList())
         return;
     chooser->show();
-    chooser->raise();
     chooser->activateWindow();
 }
 

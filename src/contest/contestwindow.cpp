@@ -173,13 +173,13 @@ void ContestWindow::buildEntryLine()
         e->setAlignment(Qt::AlignCenter);
         e->setEnabled(false);
     }
-    Check2 = check(c, QStringLiteral("Check2"), QStringLiteral("QTR Manual"), 304, 52, 84);
+    Check2 = check(c, QStringLiteral("Check2"), QStringLiteral("QTR Manual"), 302, 52, 94);
     setForeColour(Check2, QColor(255, 0, 0));
-    Label1[6] = label(c, QStringLiteral("Label1_6"), QStringLiteral("Banda"), 390, 32, 70);
-    Combo2 = place<QComboBox>(c, QStringLiteral("Combo2"), 390, 50, 70, 26);
-    Label1[8] = label(c, QStringLiteral("Label1_8"), QStringLiteral("Modo"), 466, 32, 70);
-    Combo1 = place<QComboBox>(c, QStringLiteral("Combo1"), 466, 50, 70, 26);
-    Check7 = check(c, QStringLiteral("Check7"), QStringLiteral("&Fondo Oscuro"), 546, 52, 116);
+    Label1[6] = label(c, QStringLiteral("Label1_6"), QStringLiteral("Banda"), 400, 32, 70);
+    Combo2 = place<QComboBox>(c, QStringLiteral("Combo2"), 400, 50, 68, 26);
+    Label1[8] = label(c, QStringLiteral("Label1_8"), QStringLiteral("Modo"), 474, 32, 70);
+    Combo1 = place<QComboBox>(c, QStringLiteral("Combo1"), 474, 50, 68, 26);
+    Check7 = check(c, QStringLiteral("Check7"), QStringLiteral("&Fondo Oscuro"), 550, 52, 116);
     Check8 = check(c, QStringLiteral("Check8"), QStringLiteral("MasterCheck"), 666, 52, 86);
     Check8->setVisible(false);
     Check1 = check(c, QStringLiteral("Check1"), QStringLiteral("Num inc."), 666, 30, 86);
