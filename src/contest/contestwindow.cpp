@@ -403,15 +403,15 @@ bool ContestWindow::watchOtherWindow(QObject* watched, QEvent* event)
     // goes, this window becomes active again and redoes its set-up. Message boxes, input
     // boxes and file dialogues are no windows of the program; the desktop giving the focus
     // back from another program shows and hides none of them.
-    if (watched == this || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide)
         return false;
     auto* w = static_cast<QWidget*>(watched);
-    if (!w->isWindow() || !w->objectName().startsWith(QLatin1String("Form")))
+    if (w == this || !w->isWindow() || !w->objectName().startsWith(QLatin1String("Form")))
         return false;
-    if (event->type() == QEvent::Show && isVisible())
+    if (type == QEvent::Show && isVisible())
         m_windowsOver.insert(w);
-    else if ((event->type() == QEvent::Hide || event->type() == QEvent::Destroy) && m_windowsOver.remove(w) &&
-             isVisible())
+    else if (type == QEvent::Hide && m_windowsOver.remove(w) && isVisible())
         SetUpContestWindow();
     return false;
 }

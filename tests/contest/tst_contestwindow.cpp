@@ -289,7 +289,6 @@ void TestContestWindow::darkSchemeFromFile()
     w->Check7->setChecked(false);
     QCOMPARE(backColour(w->ListView2), QColor(Qt::white));
     QCOMPARE(backColour(w->Label2), colourFromWin(0x8000000Fu));
-    w->grab().save(QDir::temp().filePath("tirvane_form4_light.png"));
 }
 
 void TestContestWindow::returnFromAnotherWindowRedoesTheSetUp()
