@@ -633,8 +633,7 @@ bool SaveDarkBackground(int value, QString* error)
 
 void ContestWindow::focusIfPossible(QWidget* w)
 {
-    if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
-        w->setFocus(Qt::OtherFocusReason);
+    FocusIfPossible(w);
 }
 
 void ContestWindow::reportError(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "contest/contestlog.h"
+#include "main_window/boxchecks.h"
 #include "main_window/country.h"
 #include "main_window/entry_rules.h"
 #include "platform/dialogs.h"
@@ -30,19 +31,6 @@ bool isLeaving(Qt::FocusReason reason)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-bool hasLetterAndDigit(const QString& text)
-{
-    int letters = 0, digits = 0;
-    for (QChar c : text) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            ++letters;
-        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            ++digits;
-    }
-    return letters > 0 && digits > 0;
-}
-
-const QString kNotACall = QStringLiteral(" NO Parece ser una Señal distintiva Válida!");
 }
 
 KeyRule FilterContestExchangeKey(const QString& serialType)
@@ -73,18 +61,11 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
     QWidget* focus = focusWidget();
     const bool atFocus = watched == focus || (watched == this && !focus);
     switch (atFocus ? event->type() : QEvent::None) {
-    case QEvent::ShortcutOverride: {
+    case QEvent::ShortcutOverride:
         // The menu's Ctrl shortcuts win over the text boxes' own (copy, select all, ...).
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->modifiers() & Qt::ControlModifier) {
-            const QKeySequence seq(ke->keyCombination());
-            for (QAction* a : actions()) {
-                if (a->isEnabled() && a->shortcut() == seq)
-                    return true;
-            }
-        }
+        if (WindowShortcutWins(this, static_cast<QKeyEvent*>(event)))
+            return true;
         break;
-    }
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (HandleContestKeys(ke))
@@ -194,11 +175,8 @@ bool ContestWindow::ValidateContestCall()
         platform().dialogs->message(this, QStringLiteral("QSO con %1 ???").arg(call), MsgIcon::Exclamation);
         return true;
     }
-    if (!hasLetterAndDigit(call)) {
-        platform().dialogs->message(this, call + kNotACall, MsgIcon::Exclamation);
-        focusIfPossible(Corresponsal);
+    if (!CheckCallLooksValid(this, Corresponsal))
         return false;
-    }
     if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
         Label7->setVisible(true);
     return true;
@@ -206,12 +184,7 @@ bool ContestWindow::ValidateContestCall()
 
 bool ContestWindow::ValidateContestOwnCall()
 {
-    const QString call = Text2->text();
-    if (call.isEmpty() || hasLetterAndDigit(call))
-        return true;
-    platform().dialogs->message(this, call + kNotACall, MsgIcon::Exclamation);
-    focusIfPossible(Text2);
-    return false;
+    return Text2->text().isEmpty() || CheckCallLooksValid(this, Text2);
 }
 
 void ContestWindow::LabelOwnCallMacroKey()
@@ -239,15 +212,7 @@ bool ContestWindow::ValidateContestDate()
 
 bool ContestWindow::ValidateContestTime()
 {
-    const QString text = FormatTimeHhMm(Hora->text());
-    Hora->setText(text);
-    if (IsInvalidTime(text) != 0) {
-        platform().dialogs->message(this, QStringLiteral("la Hora %1 no es válida!\r\n\r\nFormato: hh:mm").arg(text),
-                                    MsgIcon::Exclamation);
-        focusIfPossible(Hora);
-        return false;
-    }
-    return true;
+    return CheckTimeBox(this, Hora);
 }
 
 void ContestWindow::MarkContestTimeFocus()

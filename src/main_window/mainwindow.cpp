@@ -314,8 +314,7 @@ void MainWindow::buildTimers()
 
 void MainWindow::focusIfPossible(QWidget* w)
 {
-    if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
-        w->setFocus(Qt::OtherFocusReason);
+    FocusIfPossible(w);
 }
 
 void MainWindow::reportError(const QString& text)

@@ -88,7 +88,8 @@ inline void header(const QString& log, const QString& type = "Incremental")
 }
 
 inline qint64 qso(const QString& log, const QString& call, const QString& band, const QString& mode,
-                  const QString& rse, const QString& type = "Incremental")
+                  const QString& rse, const QString& type = "Incremental", const QString& date = "20240601",
+                  const QString& time = "1200")
 {
     ContestQsoRow r;
     r.Estacion = call;
@@ -96,8 +97,8 @@ inline qint64 qso(const QString& log, const QString& call, const QString& band, 
     r.Modo = mode;
     r.RSE = rse;
     r.RSR = "100";
-    r.Fecha = "20240601";
-    r.Hora = "1200";
+    r.Fecha = date;
+    r.Hora = time;
     r.MyCall = "LU1ZZZ";
     r.NombreLog = log;
     r.Frecuencia = "3650";

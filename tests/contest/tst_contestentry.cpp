@@ -62,10 +62,8 @@ private slots:
     void ownCallIsWorthAWordOnly();
     void manualDateAndTimeStored();
     void enterRefusesAnUnreadableTime();
-    void dateRepair_data();
-    void dateRepair();
-    void timeReformat_data();
-    void timeReformat();
+    void leaveChecks_data();
+    void leaveChecks();
     void khzPadding_data();
     void khzPadding();
     void bandForMhz();
@@ -244,66 +242,45 @@ void TestContestEntry::enterRefusesAnUnreadableTime()
     QCOMPARE(w->Corresponsal->text(), QString("EA4XYZ"));
 }
 
-void TestContestEntry::dateRepair_data()
+void TestContestEntry::leaveChecks_data()
 {
+    QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("year missing") << "05/03/" << "05/03/2000" << false;
-    QTest::newRow("year zero") << "05/03/0000" << "05/03/2000" << false;
-    QTest::newRow("empty") << "" << "2000" << true;
-    QTest::newRow("no such day") << "31/02/2024" << "31/02/2024" << true;
-    QTest::newRow("valid") << "29/02/2024" << "29/02/2024" << false;
+    QTest::addColumn<QString>("message");
+    const QString date = "la Fecha %1 no es válida!\r\n\r\nFormato: dd/mm/aaaa";
+    const QString time = "la Hora %1 no es válida!\r\n\r\nFormato: hh:mm";
+    QTest::newRow("year missing") << "Fecha" << "05/03/" << "05/03/2000" << "";
+    QTest::newRow("year zero") << "Fecha" << "05/03/0000" << "05/03/2000" << "";
+    QTest::newRow("date empty") << "Fecha" << "" << "2000" << date.arg("2000");
+    QTest::newRow("no such day") << "Fecha" << "31/02/2024" << "31/02/2024" << date.arg("31/02/2024");
+    QTest::newRow("leap day") << "Fecha" << "29/02/2024" << "29/02/2024" << "";
+    QTest::newRow("time short") << "Hora" << "9:5" << "09:05" << "";
+    QTest::newRow("time as is") << "Hora" << "23:59" << "23:59" << "";
+    QTest::newRow("hour 24") << "Hora" << "24:00" << "24:00" << time.arg("24:00");
+    QTest::newRow("no colon") << "Hora" << "1407" << "1407" << time.arg("1407");
 }
 
-void TestContestEntry::dateRepair()
+void TestContestEntry::leaveChecks()
 {
+    QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    QFETCH(bool, refused);
+    QFETCH(QString, message);
     TestEnv env;
     ContestWindow* w = ready(env);
     enableManualTime(w);
-    w->Fecha->setText(typed);
-    leave(w, w->Fecha);
-    QCOMPARE(w->Fecha->text(), shown);
-    if (refused) {
-        QCOMPARE(env.dialogs.texts(),
-                 QStringList{QString("la Fecha %1 no es válida!\r\n\r\nFormato: dd/mm/aaaa").arg(shown)});
-        QVERIFY(w->Fecha->hasFocus());
+    auto* edit = w->findChild<QLineEdit*>(box);
+    edit->setText(typed);
+    leave(w, edit);
+    QCOMPARE(edit->text(), shown);
+    if (!message.isEmpty()) {
+        QCOMPARE(env.dialogs.texts(), QStringList{message});
+        QVERIFY(edit->hasFocus());
     } else {
         QCOMPARE(env.dialogs.texts(), QStringList());
         QVERIFY(w->RSR->hasFocus());
-        QCOMPARE(backColour(w->Fecha), QColor(Qt::white));
-    }
-}
-
-void TestContestEntry::timeReformat_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("short") << "9:5" << "09:05" << false;
-    QTest::newRow("as is") << "23:59" << "23:59" << false;
-    QTest::newRow("hour 24") << "24:00" << "24:00" << true;
-    QTest::newRow("no colon") << "1407" << "1407" << true;
-}
-
-void TestContestEntry::timeReformat()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
-    QFETCH(bool, refused);
-    TestEnv env;
-    ContestWindow* w = ready(env);
-    enableManualTime(w);
-    w->Hora->setText(typed);
-    leave(w, w->Hora);
-    QCOMPARE(w->Hora->text(), shown);
-    QCOMPARE(env.dialogs.texts().size(), refused ? 1 : 0);
-    if (refused) {
-        QCOMPARE(env.dialogs.lastText(), QString("la Hora %1 no es válida!\r\n\r\nFormato: hh:mm").arg(shown));
-        QVERIFY(w->Hora->hasFocus());
+        QCOMPARE(backColour(edit), QColor(Qt::white));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "contestfixture.h"
 
 #include "contest/contestlog.h"
 #include "store/database.h"
@@ -9,23 +9,7 @@ namespace {
 qint64 addQso(const QString& log, const QString& call, const QString& band, const QString& mode,
               const QString& rse, const QString& date = "20240601", const QString& time = "1200")
 {
-    ContestQsoRow r;
-    r.Estacion = call;
-    r.Banda = band;
-    r.Modo = mode;
-    r.RSE = rse;
-    r.RSR = "5";
-    r.Fecha = date;
-    r.Hora = time;
-    r.MyCall = "LU1ZZZ";
-    r.NombreLog = log;
-    r.Frecuencia = "7010";
-    r.LdA = log;
-    r.Nombre_Sat = "Incremental";
-    qint64 id = 0;
-    if (!ContestStore::insert(r, &id))
-        return -1;
-    return id;
+    return contest::qso(log, call, band, mode, rse, "Incremental", date, time);
 }
 }
 
