@@ -7,6 +7,8 @@ class ContestWindow;
 class ContestChooser;
 class QsoEditWindow;
 class ClosingWindow;
+class SatelliteEditor;
+class WorkedBeforeWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -15,6 +17,8 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+SatelliteEditor* form11();
+WorkedBeforeWindow* form17();
 ClosingWindow* form18();
 ContestChooser* form8();
 bool hasForm4();
