@@ -148,6 +148,15 @@ ContestChooser::ContestChooser(QWidget* parent)
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
     connect(Command1, &QPushButton::clicked, this, &ContestChooser::CreateContestLog);
+    // Pasted text arrives in capitals as typed keys do.
+    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int at = Text1->cursorPosition();
+            Text1->setText(upper);
+            Text1->setCursorPosition(at);
+        }
+    });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { OpenContestLog(); });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "platform/serial.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QVector>
+#include <memory>
 
 #include "main_window/widgets.h"
 
@@ -18,6 +19,7 @@ class QTextEdit;
 class QTimer;
 class QTreeWidget;
 class AudioPlayer;
+class SerialLine;
 struct ContestQsoRow;
 
 // The contest window Form4 ("Concurso"): one contest log at a time, with its entry line, the
@@ -93,6 +95,7 @@ public:
     QScrollBar* HScroll1 = nullptr;    // speed, 10 to 40 wpm
     QLabel* LabelVel = nullptr;
     QLabel* Label10 = nullptr;         // text keyed so far
+    std::unique_ptr<SerialLine> MSComm1; // the keyer's port, opened by the port choice
     QLabel* Image1 = nullptr;          // key indicator
     QLabel* Image2 = nullptr;
     ClickLabel* Picture1 = nullptr;    // manual key
