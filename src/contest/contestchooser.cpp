@@ -103,6 +103,8 @@ ContestChooser::ContestChooser(QWidget* parent)
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Logs de Concursos ..."));
     setModal(false);
+    // Its close box unloads it: the next use starts from the design state.
+    setAttribute(Qt::WA_DeleteOnClose);
     QFont tahoma = font();
     tahoma.setFamily(QStringLiteral("Tahoma"));
     setFont(tahoma);

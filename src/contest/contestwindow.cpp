@@ -394,6 +394,7 @@ void ContestWindow::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        Corresponsal->setFocus(Qt::OtherFocusReason); // the first box that takes the focus
         SetUpContestWindow();
     }
 }

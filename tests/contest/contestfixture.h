@@ -18,9 +18,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace contest {
+
+// One tick of a timer, fired by the test.
+inline void tick(QTimer* timer)
+{
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+}
 
 inline MainWindow* mainWindow()
 {

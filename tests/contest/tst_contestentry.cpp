@@ -21,7 +21,7 @@ ContestWindow* ready(TestEnv& env, bool fija = false)
     SetDxccTable({"LU;LU;SA;13;14;Argentina", "EA;EA;EU;14;37;Spain"});
     ContestWindow* w = contest::createLog("PRUEBA", fija);
     activate(w);
-    w->TickContestUtcClock();
+    tick(w->Timer1);
     w->Corresponsal->setFocus(Qt::TabFocusReason);
     pump();
     return w;
@@ -210,7 +210,6 @@ void TestContestEntry::manualDateAndTimeStored()
     TestEnv env;
     ContestWindow* w = ready(env);
     enableManualTime(w);
-    w->TickContestUtcClock(); // the clock no longer runs, yet a stray tick changes nothing typed later
     w->Fecha->setText("05/03/2023");
     w->Hora->setText("14:07");
     w->Corresponsal->setText("EA4XYZ");
@@ -347,7 +346,7 @@ void TestContestEntry::modeQuestion()
     QFETCH(QString, after);
     TestEnv env;
     ContestWindow* w = ready(env, fija);
-    w->ShowCwOrVoicePanel();
+    tick(w->Timer2);
     w->RSE->setText(sent);
     if (answer >= 0)
         env.dialogs.answers << MsgResult(answer);

@@ -21,6 +21,7 @@ private slots:
     void createLog();
     void createLogCleansTheName_data();
     void createLogCleansTheName();
+    void chooserCloseBoxForgetsTheChoice();
     void openListsNewestFirst();
     void activationTakesModeBandAndSerial();
     void activationOfAFixedExchangeLog();
@@ -166,6 +167,20 @@ void TestContestWindow::createLogCleansTheName()
     QCOMPARE(q.value(0).toInt(), 1); // nothing written
 }
 
+void TestContestWindow::chooserCloseBoxForgetsTheChoice()
+{
+    TestEnv env;
+    ContestChooser* c = useMenu();
+    c->Option2->setChecked(true);
+    c->hide();
+    QVERIFY(useMenu()->Option2->isChecked()); // kept while loaded
+    useMenu()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(useMenu()->Option1->isChecked());
+    QVERIFY(!Windows::form4()->isVisible());
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
 void TestContestWindow::openListsNewestFirst()
 {
     TestEnv env;
@@ -181,6 +196,7 @@ void TestContestWindow::openListsNewestFirst()
     ContestWindow* w = openLog("T");
     QVERIFY(w && w->isVisible());
     QVERIFY(!c->isVisible());
+    QVERIFY(w->Corresponsal->hasFocus());
     QCOMPARE(w->Label2->text(), QString("T"));
     QCOMPARE(w->Label3->text(), QString("Incremental"));
     QCOMPARE(w->Label9->text(), QString("3 QSOs "));
@@ -220,7 +236,7 @@ void TestContestWindow::activationTakesModeBandAndSerial()
     QVERIFY(w->Timer2->isActive());
     QCOMPARE(w->Timer2->interval(), 500);
     QVERIFY(!w->Frame1->isVisible());
-    w->ShowCwOrVoicePanel();
+    tick(w->Timer2);
     QVERIFY(!w->Timer2->isActive());
     QVERIFY(w->Frame1->isVisible());
     QVERIFY(w->Label13->isHidden());
@@ -238,7 +254,7 @@ void TestContestWindow::activationOfAFixedExchangeLog()
     QCOMPARE(w->Label3->text(), QString("Fija"));
     QCOMPARE(w->RSE->text(), QString("BA"));
     QCOMPARE(w->Combo2->currentText(), QString("15m"));
-    w->ShowCwOrVoicePanel();
+    tick(w->Timer2);
     QVERIFY(!w->Frame1->isVisible());
     QVERIFY(w->Label13->isVisible());
     QVERIFY(w->sFondo->isVisible());
@@ -297,7 +313,7 @@ void TestContestWindow::returnFromAnotherWindowRedoesTheSetUp()
     header("T");
     qso("T", "LU1AAA", "40m", "SSB", "3");
     ContestWindow* w = openLog("T");
-    w->ShowCwOrVoicePanel();
+    tick(w->Timer2);
     setComboText(w->Combo3, "COM9");
     w->HScroll1->setValue(30);
 
@@ -342,7 +358,7 @@ void TestContestWindow::clockAcrossNewYear()
     ContestWindow* w = contest::createLog("T");
     QVERIFY(w->Timer1->isActive());
     QCOMPARE(w->Timer1->interval(), 1000);
-    w->TickContestUtcClock();
+    tick(w->Timer1);
     QCOMPARE(w->Fecha->text(), QString("01/01/2025"));
     QCOMPARE(w->Hora->text(), QString("00:59"));
     QVERIFY(!w->Fecha->isEnabled());
@@ -360,9 +376,9 @@ void TestContestWindow::manualTimeOnAndOff()
     QVERIFY(w->Fecha->isEnabled());
     QVERIFY(w->Hora->isEnabled());
     const QColor face = colourFromWin(0x8000000Fu);
-    w->BlinkContestManualTime();
+    tick(w->Timer3);
     const QColor first = backColour(w->Check2);
-    w->BlinkContestManualTime();
+    tick(w->Timer3);
     const QColor second = backColour(w->Check2);
     QVERIFY(first != second);
     QVERIFY((first == QColor(Qt::white) && second == face) || (first == face && second == QColor(Qt::white)));
