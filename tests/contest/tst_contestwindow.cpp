@@ -326,6 +326,10 @@ void TestContestWindow::returnFromAnotherWindowRedoesTheSetUp()
         pump();
     }
     QCOMPARE(w->HScroll1->value(), 30);
+    // Nor is the desktop giving the focus back from another program.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+    QCOMPARE(w->HScroll1->value(), 30);
 
     // Another of the program's windows shown over it and closed.
     {
