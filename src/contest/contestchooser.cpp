@@ -60,6 +60,7 @@ void resetContestWindow(ContestWindow* w)
     setColumns(w->ListView2, {{"Indice", 0}, {"ID", 0}, {"Frec", 750}, {"Modo", 750}, {"Fecha", 1500},
                               {"Hora", 750}, {"Estación", 1000}, {"RSe", 750}, {"SerieE", 750},
                               {"Corresponsal", 2000}, {"RSr", 750}, {"SerieR", 750}});
+    w->ScaleContestListColumns();
     w->Text2->setText(Windows::form1()->Label2->text());
 }
 

@@ -368,17 +368,32 @@ void ContestWindow::connectHandlers()
 
 void ContestWindow::CaptureContestLayout()
 {
-    // The design places above are what the window's scaling starts from; the shared layout
-    // capture takes them once it is in place.
+    ContestWindowLayout = CaptureLayout(this);
+    FitFormToScreen(this, height(), width(), x(), y(), true);
 }
 
 void ContestWindow::RelayoutContestWindow()
 {
+    if (ContestWindowLayout.isEmpty())
+        return;
+    ApplyLayout(this, ContestWindowLayout, true);
+    ScaleContestListColumns();
     // The list is hidden and shown again so that it repaints at its new size.
     if (ListView2->isVisible()) {
         ListView2->setVisible(false);
         ListView2->setVisible(true);
     }
+}
+
+void ContestWindow::ScaleContestListColumns()
+{
+    if (ContestWindowLayout.isEmpty() || ContestWindowLayout.at(0).Width <= 0 || ContestWindowLayout.at(0).Height <= 0)
+        return;
+    const QSize now = LayoutArea(this)->size();
+    const double factor = std::min(double(now.width()) / ContestWindowLayout.at(0).Width,
+                                   double(now.height()) / ContestWindowLayout.at(0).Height);
+    ScaleListColumns(ListView2, factor);
+    ScaleListColumns(ListView1, factor);
 }
 
 void ContestWindow::resizeEvent(QResizeEvent* e)

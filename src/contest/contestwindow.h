@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "main_window/widgets.h"
+#include "settings/layout.h"
 
 class QAction;
 class QCheckBox;
@@ -117,7 +118,11 @@ public:
     QTimer* Timer4 = nullptr; // MasterCheck age, 5000 ms
 
     // --- The window ---
+    // The design layout captured at load, applied on every resize.
+    WindowLayout ContestWindowLayout;
     void CaptureContestLayout();
+    // The lists' column widths follow the window's scale (their set widths are the design).
+    void ScaleContestListColumns();
     void RelayoutContestWindow();
     void SetUpContestWindow();
     void TickContestUtcClock();

@@ -77,6 +77,7 @@ bool ContestWindow::ShowPreviousContestContacts(const QString& call, const QStri
     const int widths[] = {0, 0, 750, 750, 1500, 750, 1000, 750, 2000, 750};
     for (int i = 0; i < 10; ++i)
         ListView1->setColumnWidth(i, twips(widths[i]));
+    ScaleContestListColumns();
     QList<ContestQsoRow> rows;
     QString error;
     if (!ContestStore::EarlierContacts(Label2->text(), call, mode, band, &rows, &error)) {

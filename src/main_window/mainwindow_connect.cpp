@@ -32,6 +32,11 @@ void MainWindow::connectHandlers()
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
+    connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
+    connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
+    connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
+    connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
     connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
 
     // Log list and paging.

@@ -71,7 +71,10 @@ void TestContestWindow::concursosOnAnEmptyBase()
     QCOMPARE(w->ListView2->columnCount(), 12);
     QCOMPARE(w->ListView2->headerItem()->text(9), QString("Corresponsal"));
     QCOMPARE(w->ListView2->columnWidth(1), 0);
-    QCOMPARE(w->ListView2->columnWidth(9), 2000 / 15);
+    // Widths in twips, scaled as the window is for this screen.
+    const QSize area = LayoutArea(w)->size();
+    const double s = std::min(double(area.width()) / (13170 / 15), double(area.height()) / (7725 / 15));
+    QCOMPARE(w->ListView2->columnWidth(9), qRound(2000 / 15 * s));
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
@@ -477,7 +480,9 @@ void TestContestWindow::masterCheckColumnWidth()
 {
     TestEnv env;
     ContestWindow* w = contest::createLog("T");
-    QCOMPARE(w->centralWidget()->size(), QSize(13170 / 15, 7725 / 15));
+    // Laid out for its design client size, then fitted to the screen.
+    QCOMPARE(w->ContestWindowLayout.at(0).Width, qint16(13170 / 15));
+    QCOMPARE(w->ContestWindowLayout.at(0).Height, qint16(7725 / 15));
     w->Check8->setChecked(false);
     w->Check8->setChecked(true);
     QCOMPARE(w->width(), 13170 / 15);
