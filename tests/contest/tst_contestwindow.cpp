@@ -17,6 +17,7 @@ class TestContestWindow : public QObject {
     Q_OBJECT
 private slots:
     void concursosOnAnEmptyBase();
+    void ctrlOOpensTheChooser();
     void createLog_data();
     void createLog();
     void createLogCleansTheName_data();
@@ -76,6 +77,21 @@ void TestContestWindow::concursosOnAnEmptyBase()
     const double s = std::min(double(area.width()) / (13170 / 15), double(area.height()) / (7725 / 15));
     QCOMPARE(w->ListView2->columnWidth(9), qRound(2000 / 15 * s));
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestContestWindow::ctrlOOpensTheChooser()
+{
+    TestEnv env;
+    MainWindow* m = mainWindow();
+    QCOMPARE(m->cabro->text(), QString("Concursos"));
+    QVERIFY(m->archivo->actions().contains(m->cabro));
+    QApplication::setActiveWindow(m);
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    m->Corresponsal->setFocus();
+    QTest::keyClick(m->Corresponsal, Qt::Key_O, Qt::ControlModifier);
+    pump();
+    QVERIFY(Windows::form8()->isVisible());
+    QVERIFY(m->Corresponsal->text().isEmpty());
 }
 
 void TestContestWindow::createLog_data()
