@@ -358,6 +358,9 @@ void ContestWindow::connectHandlers()
     connect(Check6, &QCheckBox::toggled, this, &ContestWindow::FocusContestCallsign);
     connect(Picture1, &ClickLabel::clicked, this, &ContestWindow::FocusContestCallsign);
 
+    for (QLineEdit* box : {Text2, Fecha, Hora, Corresponsal, RSE, RSR, Text1})
+        connect(box, &QLineEdit::textEdited, this, [this, box] { filterEditedText(box); });
+
     connect(Combo3, &QComboBox::currentIndexChanged, this, &ContestWindow::OpenCwPort);
     connect(Check3, &QCheckBox::toggled, this, &ContestWindow::SelectCwDtrLine);
     connect(Check4, &QCheckBox::toggled, this, &ContestWindow::SelectCwRtsLine);

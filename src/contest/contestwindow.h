@@ -194,6 +194,7 @@ private:
     void buildTimers();
     void connectHandlers();
     bool entryFieldEvent(QObject* watched, QEvent* event);
+    void filterEditedText(QLineEdit* box);
     bool runLeaveCheck(QWidget* box);
     void setSchemeColour(const QColor& colour);
     bool watchOtherWindow(QObject* watched, QEvent* event);

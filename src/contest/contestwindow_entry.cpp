@@ -121,6 +121,14 @@ bool ContestWindow::entryFieldEvent(QObject* watched, QEvent* event)
     }
 }
 
+// Pasted or dropped text obeys the same rules as typed keys.
+void ContestWindow::filterEditedText(QLineEdit* box)
+{
+    KeyRule rule;
+    if (ruleOf(this, box, &rule))
+        FilterEditedText(box, rule);
+}
+
 bool ContestWindow::runLeaveCheck(QWidget* w)
 {
     m_checkingField = true;

@@ -4,6 +4,7 @@
 #include "settings/settingswindow.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QTextEdit>
@@ -480,6 +481,13 @@ void TestContestEntry::exchangeKeys()
     pump();
     typeText(w->Corresponsal, "lu1/abc-");
     QCOMPARE(w->Corresponsal->text(), QString("LU1/ABC"));
+    // Pasted text obeys the same rules.
+    w->RSR->clear();
+    w->RSR->setFocus(Qt::TabFocusReason);
+    pump();
+    QApplication::clipboard()->setText(typed);
+    w->RSR->paste();
+    QCOMPARE(w->RSR->text(), shown);
 }
 
 void TestContestEntry::focusMarks()
