@@ -611,20 +611,24 @@ bool ContestWindow::ConfirmLeaveContest()
         if (r != MsgResult::Yes)
             return false;
     }
-    QString error;
-    if (!SaveCwPortSettings(Combo3->currentText(), Check3->isChecked() ? 1 : 0, &error) ||
-        !SaveDarkBackground(Check7->isChecked() ? 1 : 0, &error))
-        reportError(error);
+    saveKeyerSettings();
     return true;
 }
 
 void ContestWindow::LeaveContest()
 {
-    QString error;
-    if (!SaveCwPortSettings(Combo3->currentText(), Check3->isChecked() ? 1 : 0, &error) ||
-        !SaveDarkBackground(Check7->isChecked() ? 1 : 0, &error))
-        reportError(error);
+    saveKeyerSettings();
     close();
+}
+
+void ContestWindow::saveKeyerSettings()
+{
+    // Both files are written; each one that fails is reported.
+    QString error;
+    if (!SaveCwPortSettings(Combo3->currentText(), Check3->isChecked() ? 1 : 0, &error))
+        reportError(error);
+    if (!SaveDarkBackground(Check7->isChecked() ? 1 : 0, &error))
+        reportError(error);
 }
 
 void ContestWindow::closeEvent(QCloseEvent* e)

@@ -197,6 +197,7 @@ private:
     void filterEditedText(QLineEdit* box);
     bool runLeaveCheck(QWidget* box);
     void setSchemeColour(const QColor& colour);
+    void saveKeyerSettings();
     bool watchOtherWindow(QObject* watched, QEvent* event);
 
     QVector<QWidget*> m_entryFields; // Fecha, Hora, Corresponsal, RSE, RSR: fields 1 to 5

@@ -35,6 +35,7 @@ private slots:
     void leaving_data();
     void leaving();
     void leaveMenuWritesBeforeTheQuestion();
+    void unwritableSettingsAreReported();
     void newWindowNamesTheMasterCheckCount();
     void masterCheckColumnWidth();
 };
@@ -475,6 +476,20 @@ void TestContestWindow::leaveMenuWritesBeforeTheQuestion()
     QVERIFY(w->isVisible());
     QCOMPARE(env.readFile("varCW.cfg"), (QStringList{"COM1", "1"}));
     QCOMPARE(env.readFile("varOsc.cfg"), QStringList{"1"});
+}
+
+void TestContestWindow::unwritableSettingsAreReported()
+{
+    TestEnv env;
+    QVERIFY(QDir(env.dir()).mkdir("varCW.cfg")); // a folder where the file should be
+    ContestWindow* w = contest::createLog("T");
+    QPointer<ContestWindow> alive(w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(env.dialogs.texts().size(), 1);
+    QVERIFY2(env.dialogs.lastText().contains("varCW.cfg"), qPrintable(env.dialogs.lastText()));
+    QVERIFY(alive.isNull()); // the window goes all the same
+    QCOMPARE(env.readFile("varOsc.cfg"), QStringList{"0"}); // the other file is written
 }
 
 void TestContestWindow::newWindowNamesTheMasterCheckCount()
