@@ -72,4 +72,4 @@ CREATE INDEX IF NOT EXISTS Tabla1_station ON Tabla1 (Estacion);
 -- earlier contacts with a station.
 CREATE INDEX IF NOT EXISTS Tabla2_log ON Tabla2 ("Nombre Log");
 CREATE INDEX IF NOT EXISTS Tabla2_serial ON Tabla2 ("Nombre Log", Modo, Banda);
-CREATE INDEX IF NOT EXISTS Tabla2_call ON Tabla2 ("Nombre Log", Estacion);
+CREATE INDEX IF NOT EXISTS Tabla2_call ON Tabla2 ("Nombre Log", Estacion, Modo, Banda);

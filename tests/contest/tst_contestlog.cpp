@@ -166,6 +166,10 @@ void TestContestLog::indexesServeTheLogQueries()
     QVERIFY2(serial.contains("Tabla2_serial") && !serial.contains("TEMP B-TREE"), qPrintable(serial));
     const QString newest = plan("SELECT Modo FROM Tabla2 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY id DESC LIMIT 1", {"T"});
     QVERIFY2(newest.contains("USING INDEX") && !newest.contains("TEMP B-TREE"), qPrintable(newest));
+    // Each keystroke of the callsign looks for earlier contacts with the station.
+    const QString dupes = plan("SELECT * FROM Tabla2 WHERE [Nombre Log]=? AND Estacion=? AND Modo=? AND Banda=? "
+                               "ORDER BY Fecha DESC, Hora DESC, id DESC", {"T", "LU1AAA", "CW", "40m"});
+    QVERIFY2(dupes.contains("USING INDEX Tabla2_call"), qPrintable(dupes));
 }
 
 QTEST_MAIN(TestContestLog)
