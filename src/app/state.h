@@ -26,6 +26,7 @@ struct AppState {
     bool SearchListLoading = false; // the search window is being made and filled
     bool UseCommentAsQslMsg = false; // answer of the running export or upload: remarks also as QSLMSG
     int WebWaitSeconds = 0;        // seconds of a web wait
+    int ContestWindowFilling = 0;  // -1 while the contest window is filled from outside
 };
 
 AppState& app();

@@ -35,6 +35,7 @@ public:
     QAction* borralog = nullptr; // "Borrar Log"
     QAction* eadif = nullptr;   // "Buscar/Exportar" Ctrl+B
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
+    QAction* cabro = nullptr;   // "Concursos" Ctrl+O
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R
     QAction* Ayuda = nullptr;   // "Ayuda" Ctrl+Y: the manual

@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "edit_search/searchwindow.h"
+#include "contest/contestchooser.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -38,6 +39,7 @@ void MainWindow::connectHandlers()
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
     connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
+    connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);

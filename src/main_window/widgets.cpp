@@ -2,6 +2,7 @@
 
 #include "main_window/entry_rules.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -110,4 +111,22 @@ void ListSort::reapply(QTreeWidget* list) const
 {
     if (m_on)
         list->sortItems(m_key, m_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void FocusIfPossible(QWidget* w)
+{
+    if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key)
+{
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    const QKeySequence seq(key->keyCombination());
+    for (QAction* a : window->actions()) {
+        if (a->isEnabled() && a->shortcut() == seq)
+            return true;
+    }
+    return false;
 }
