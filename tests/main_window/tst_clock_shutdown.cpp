@@ -198,11 +198,18 @@ void TestClockShutdown::closeBoxYesCountsDownAndEnds()
     env.dialogs.answers << MsgResult::Yes;
     QString midway;
     bool closingShown = false;
-    QTimer::singleShot(1000, [&] {
+    // Looks in while the count runs (not at a fixed time: a loaded machine starts it late).
+    QTimer probe;
+    probe.setInterval(50);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
         ClosingWindow* c = Windows::form18();
-        closingShown = c->isVisible();
+        if (!c->isVisible() || app().ShutdownTicks < 1 || app().ShutdownTicks > 24)
+            return;
+        closingShown = true;
         midway = c->Label1->text();
+        probe.stop();
     });
+    probe.start();
     QElapsedTimer waited;
     waited.start();
     w->close(); // the real 25 ticks of 200 ms
