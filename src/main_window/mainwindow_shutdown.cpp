@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "settings/config.h"
 #include "settings/settingswindow.h"
+#include "store/database.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +84,8 @@ void MainWindow::ConfirmedExit(bool writeConfig)
             QThread::msleep(5);
     }
     SaveEntryMemoryFiles();
+    // Everything written goes from the write-ahead log into base0.db before the program ends.
+    Db::close();
     EndProgram();
 }
 

@@ -60,7 +60,7 @@ bool QsoStore::insert(const QString& table, const QsoRow& row, qint64* id, QStri
                              isoDate ? StoredDate::toStored(row.Fecha) : row.Fecha, row.Hora, row.RSE,
                              row.RSR, row.Obs, row.Operador, row.NombreLog, row.Frecuencia, row.MiGrid,
                              row.SuGrid, row.LdA, row.Nombre_Sat, row.Argento})
-        q.addBindValue(v);
+        q.addBindValue(Db::text(v)); // an empty value is '' (SQL tests X='')
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();
@@ -78,9 +78,9 @@ bool QsoStore::insertPlaceholder(const QString& logName, QString* error)
 
 int QsoStore::countQsos(const QString& logName, QString* error)
 {
+    // Kept by the database itself (triggers on Tabla1): no walk over the log.
     QSqlQuery q;
-    if (!Db::select(q, QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"),
-                    {logName}, error))
+    if (!Db::select(q, QStringLiteral("SELECT qsos FROM LogQsoCount WHERE name=?"), {logName}, error))
         return -1;
     return q.next() ? q.value(0).toInt() : 0;
 }
