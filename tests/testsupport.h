@@ -43,6 +43,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Inserts n QSOs into a log out of order, many on one date and time; with gaps, some have no
+// date or no time (NULL, as an older file may hold them) or an empty one. Stations "LU<k>X".
+void addTangledLog(const QString& log, int n, bool gaps);
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
 // Processes events for a while.
