@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -58,6 +59,7 @@ private slots:
     void salirDoesNotWriteConfig();
     void secondRequestDuringCountdown();
     void fileFailuresAtExitAreReported();
+    void exitLeavesTheLogInBase0Alone();
     void presenceTimers();
 };
 
@@ -284,6 +286,21 @@ void TestClockShutdown::fileFailuresAtExitAreReported()
     QVERIFY(texts.at(2).contains("memMhz.cfg"));
     QCOMPARE(env.readFile("memModo.cfg"), QStringList{"SSB"}); // the others are written
     QCOMPARE(env.readFile("memKhz.cfg"), QStringList{"650"});
+}
+
+// At exit the write-ahead log is moved into base0.db: the file alone holds every QSO.
+void TestClockShutdown::exitLeavesTheLogInBase0Alone()
+{
+    TestEnv env;
+    MainWindow* w = startedWindow();
+    env.addQsos("Base 1", 2);
+    const QString wal = env.file("base0.db-wal");
+    QVERIFY(QFileInfo(wal).size() > 0);
+    env.dialogs.answers << MsgResult::Yes;
+    countDownSoon(w);
+    w->close();
+    QVERIFY(ProgramEnded());
+    QVERIFY(!QFileInfo::exists(wal) || QFileInfo(wal).size() == 0);
 }
 
 void TestClockShutdown::presenceTimers()
