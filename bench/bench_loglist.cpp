@@ -12,6 +12,7 @@
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "store/addqso.h"
 #include "store/database.h"
 #include "store/qso.h"
 
@@ -134,6 +135,17 @@ void benchSize(int total, int runs, FakeDialogs& dialogs)
         w->Fecha->setText(QStringLiteral("12/12/2026"));
         w->Hora->setText(QStringLiteral("10:00"));
     }, [&] { w->StoreEntryLine(); }));
+    // Its two disk flushes: the QSO's commit and mem.ini.
+    NewQso q;
+    q.station = QStringLiteral("EA4ABC");
+    q.mode = QStringLiteral("SSB");
+    q.qsoDate = QStringLiteral("12/12/2026");
+    q.qsoTime = QStringLiteral("10:00:00");
+    report("  of which: AddQso alone (one commit)", medianMs(runs, {}, [&] {
+        NewQso one = q;
+        AddQso(one, nullptr);
+    }));
+    report("  of which: mem.ini written", medianMs(runs, {}, [&] { w->SaveMemIni(); }));
     std::printf("  after storing: %s\n", qPrintable(w->Label6->text()));
     if (!dialogs.messages.isEmpty())
         std::printf("  messages shown: %d, the last: %s\n", int(dialogs.messages.size()), qPrintable(dialogs.lastText()));

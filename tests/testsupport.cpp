@@ -11,6 +11,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QListWidget>
+
+#include <csignal>
+#include <sys/resource.h>
 
 TestEnv::TestEnv()
 {
@@ -122,6 +126,24 @@ void addTangledLog(const QString& log, int n, bool gaps)
     Db::commit();
 }
 
+FullDisk::FullDisk()
+{
+    std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit then fails with EFBIG
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    m_limit = r.rlim_cur;
+    r.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FullDisk::~FullDisk()
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = m_limit;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
 void typeText(QWidget* w, const QString& text)
 {
     for (QChar c : text) {
@@ -138,6 +160,32 @@ void pump(int ms)
     QCoreApplication::processEvents();
     if (ms > 0)
         QTest::qWait(ms);
+}
+
+void showActive(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("%s did not become active", qPrintable(w->objectName()));
+    pump();
+}
+
+QStringList listEntries(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void doubleClickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    list->setCurrentItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 QString describeResult(const CallResult& r)

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+class QListWidget;
 class QWidget;
 
 // One test's world: a temporary program folder, fresh process-wide state and fake
@@ -46,10 +47,31 @@ private:
 // Inserts n QSOs into a log out of order, many on one date and time; with gaps, some have no
 // date or no time (NULL, as an older file may hold them) or an empty one. Stations "LU<k>X".
 void addTangledLog(const QString& log, int n, bool gaps);
+
+// A disk that takes no more bytes, for as long as the object lives: every write to a file of
+// this process fails as on a full disk (the process's file-size limit is set to 0), while
+// files can still be created, renamed and removed. Nothing may be asserted while it lives:
+// a test's own log file would fail too.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+private:
+    unsigned long long m_limit = 0;
+};
+
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
 // Processes events for a while.
 void pump(int ms = 0);
+// Shows a window, makes it the active one and processes the events that follow.
+void showActive(QWidget* w);
+// The texts of a list box, in order.
+QStringList listEntries(QListWidget* list);
+// Double-clicks an entry of a list box with the mouse, as the operator picks it.
+void doubleClickRow(QListWidget* list, int row);
 
 // A routine result as readable text: text "...", no value, false.
 QString describeResult(const CallResult& r);

@@ -5,6 +5,7 @@
 #include "app/windows.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
+#include "settings/config.h"
 #include "settings/settingswindow.h"
 
 #include <QAction>
@@ -60,6 +61,7 @@ private slots:
     void secondRequestDuringCountdown();
     void fileFailuresAtExitAreReported();
     void exitLeavesTheLogInBase0Alone();
+    void fullDiskAtExitKeepsTheFiles();
     void presenceTimers();
 };
 
@@ -301,6 +303,34 @@ void TestClockShutdown::exitLeavesTheLogInBase0Alone()
     w->close();
     QVERIFY(ProgramEnded());
     QVERIFY(!QFileInfo::exists(wal) || QFileInfo(wal).size() == 0);
+}
+
+void TestClockShutdown::fullDiskAtExitKeepsTheFiles()
+{
+    TestEnv env;
+    env.writeFile("config.ini", {"Estacion=LU1ABC", "LogenUso=Diario"});
+    env.writeFile("memKhz.cfg", {"025"});
+    env.writeFile("memMhz.cfg", {"7"});
+    MainWindow* w = startedWindow();
+    ReadConfigFile();
+    const QByteArray config = env.readRaw("config.ini");
+    w->Text1->setText("150");
+    env.dialogs.answers << MsgResult::Yes;
+    countDownSoon(w);
+    {
+        FullDisk full;
+        w->close();
+    }
+    QVERIFY(ProgramEnded()); // ends all the same
+    QCOMPARE(env.readRaw("config.ini"), config);
+    QCOMPARE(env.readFile("memKhz.cfg"), QStringList{"025"});
+    QCOMPARE(env.readFile("memMhz.cfg"), QStringList{"7"});
+    QVERIFY(!QFile::exists(env.file("memModo.cfg")));
+    const QStringList texts = env.dialogs.texts();
+    QCOMPARE(texts.size(), 3);
+    QVERIFY2(texts.at(1).contains("No se pudo guardar la configuración"), qPrintable(texts.at(1)));
+    for (const char* name : {"memModo.cfg", "memMhz.cfg", "memKhz.cfg", "memqSat.cfg"})
+        QVERIFY2(texts.at(2).contains(name), qPrintable(texts.at(2)));
 }
 
 void TestClockShutdown::presenceTimers()
