@@ -29,11 +29,9 @@ QString shownDate(const QString& date)
     return d;
 }
 
-// What the schema upgrade adds: a column, or the table of the QSO counts.
 bool isMissingColumn(const QString& error)
 {
-    return error.contains(QLatin1String("no such column"), Qt::CaseInsensitive)
-           || error.contains(QLatin1String("no such table: LogQsoCount"), Qt::CaseInsensitive);
+    return error.contains(QLatin1String("no such column"), Qt::CaseInsensitive);
 }
 }
 
@@ -75,7 +73,7 @@ void MainWindow::LoadLogPage(int startRow)
     bool ok = false;
     for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
         if (attempt == 1) {
-            // A column (or the counts) missing from an older file: add it and load once more.
+            // A column missing from an older file: add it and load once more.
             if (!isMissingColumn(error))
                 break;
             Label9->setVisible(false);

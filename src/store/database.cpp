@@ -41,15 +41,16 @@ const char* kCountTriggers[] = {
     "WHERE NEW.Modo<>'' AND NEW.[Nombre Log] IS NOT NULL "
     "ON CONFLICT(name) DO UPDATE SET qsos=qsos+1; END",
 };
-const char* kCountTriggerNames = "'Tabla1_count_insert','Tabla1_count_delete','Tabla1_count_update'";
+const char* kCountTriggerNames[] = {"Tabla1_count_insert", "Tabla1_count_delete", "Tabla1_count_update"};
 
 bool logCountsInPlace(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE (type='table' AND name='LogQsoCount') "
-                                 "OR (type='trigger' AND name IN (%1))")
-                      .arg(QLatin1String(kCountTriggerNames)))
-           && q.next() && q.value(0).toInt() == 4;
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE (type='table' AND name='LogQsoCount') "
+                             "OR (type='trigger' AND name IN (?,?,?))"));
+    for (const char* name : kCountTriggerNames)
+        q.addBindValue(QLatin1String(name));
+    return q.exec() && q.next() && q.value(0).toInt() == 4;
 }
 
 // Creates the counts and their triggers on a file that lacks them and counts the rows
@@ -65,7 +66,7 @@ void ensureLogCounts(QSqlDatabase& db)
     if (!q.exec(QStringLiteral("SAVEPOINT log_counts")))
         return;
     QStringList steps = {QLatin1String(kCountTable)};
-    for (const char* name : {"Tabla1_count_insert", "Tabla1_count_delete", "Tabla1_count_update"})
+    for (const char* name : kCountTriggerNames)
         steps << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name));
     for (const char* trigger : kCountTriggers)
         steps << QLatin1String(trigger);

@@ -49,7 +49,7 @@ private slots:
     void buttonsAreOutOfReach();
     void emptyAllTablesStartsIdsAtOne();
     void upgradeButtonOnAnOlderFile();
-    void logListUpgradesAFileWithoutCounts();
+    void logListOfAFileWithoutCounts();
 };
 
 void TestMaintenance::buttonsAreOutOfReach()
@@ -110,15 +110,20 @@ void TestMaintenance::upgradeButtonOnAnOlderFile()
     QVERIFY(!Db::hasColumn(QStringLiteral("Tabla1"), QStringLiteral("Perfil")));
     w->Command3->click();
     QVERIFY(Db::hasColumn(QStringLiteral("Tabla1"), QStringLiteral("Perfil")));
-    QCOMPARE(QsoStore::countQsos(QStringLiteral("Base 1")), 3);
+    auto kept = [] {
+        QSqlQuery q;
+        Db::select(q, QStringLiteral("SELECT qsos FROM LogQsoCount WHERE name='Base 1'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    QCOMPARE(kept(), 3);
     env.addQsos(QStringLiteral("Base 1"), 2);
-    QCOMPARE(QsoStore::countQsos(QStringLiteral("Base 1")), 5);
+    QCOMPARE(kept(), 5);
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
-// The log list finds the counts missing (a file changed behind its back), upgrades and shows
-// the log.
-void TestMaintenance::logListUpgradesAFileWithoutCounts()
+// A file without the counts (they could not be made: read-only, say) still shows its log,
+// counted the long way.
+void TestMaintenance::logListOfAFileWithoutCounts()
 {
     TestEnv env;
     env.addQsos(QStringLiteral("Base 1"), 3);
