@@ -255,6 +255,8 @@ private:
     void setSatelliteMhz(const QString& mhzText);
     static QIcon SatellitePicture();
 
+    QString m_memIniFile;         // mem.ini as last written, to skip writing the same lines again
+    QStringList m_memIniLines;
     bool m_loading = false;       // a log page is being loaded
     int m_pendingLoadStart = 0;   // a load asked for during a load
     int m_sortOrder = 0;          // 0 ascending, 1 descending; flips with every column click

@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 MainWindow* startedWindow()
 {
@@ -55,6 +57,7 @@ private slots:
     void manualTimeStates();
     void manualTimeTickedAtStartUp();
     void memIniLines();
+    void memIniWrittenWhenItChanges();
     void closeBoxNo();
     void closeBoxYesCountsDownAndEnds();
     void salirDoesNotWriteConfig();
@@ -167,6 +170,33 @@ void TestClockShutdown::memIniLines()
     w->SaveMemIni();
     QCOMPARE(env.readFile("mem.ini"), (QStringList{"7.050", "40m", "0", ""}));
     QVERIFY(env.readRaw("mem.ini").endsWith("0\r\n\r\n"));
+}
+
+// Storing QSO after QSO on one frequency leaves mem.ini as it is (no second disk flush per
+// QSO); a change, or a file gone, writes it.
+void TestClockShutdown::memIniWrittenWhenItChanges()
+{
+    TestEnv env;
+    MainWindow* w = startedWindow();
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(env.file("mem.ini")).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    setComboText(w->mhz, "7");
+    w->Text1->setText("050");
+    w->Label7->setText("40m");
+    w->SaveMemIni();
+    const ino_t first = inode();
+    QVERIFY(first != 0);
+    w->SaveMemIni();
+    QCOMPARE(inode(), first);
+    w->Text1->setText("060");
+    w->SaveMemIni();
+    QVERIFY(inode() != first);
+    QCOMPARE(env.readFile("mem.ini"), (QStringList{"7.060", "40m", "0", ""}));
+    QVERIFY(QFile::remove(env.file("mem.ini")));
+    w->SaveMemIni();
+    QCOMPARE(env.readFile("mem.ini"), (QStringList{"7.060", "40m", "0", ""}));
 }
 
 void TestClockShutdown::closeBoxNo()
