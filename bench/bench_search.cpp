@@ -27,21 +27,6 @@
 #include <functional>
 #include <vector>
 
-namespace {
-double medianMs(const std::function<void()>& f, int runs = 5)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-}
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,36 +40,36 @@ int main(int argc, char** argv)
     ProgramFolder::set(dir.path());
 
     const int total = 100000;
-    fillBenchLog(total, [](int k, QsoRow& r) {
+    buildBenchLog(total, [](int k, QsoRow& r) {
         r.Obs = k % 10 ? QStringLiteral("Saludos desde Córdoba %1").arg(k) : QStringLiteral("Buen QSO, ñandú");
         r.Operador = QStringLiteral("LU2OPR");
     });
     app().CurrentLogName = QStringLiteral("Base 1");
 
     QList<QStringList> rows;
-    const double open = medianMs([&] {
+    const double open = medianMs(5, {}, [&] {
         SearchWindow* w = Windows::newForm6();
         Search::ListLog(app().CurrentLogName, &rows, nullptr);
         w->SetResults(rows);
     });
     std::printf("opening list (read and list):   %8.1f ms, %d rows\n", open, int(rows.size()));
 
-    const double readOnly = medianMs([&] { Search::SearchLog(app().CurrentLogName, {}, &rows, nullptr); });
+    const double readOnly = medianMs(5, {}, [&] { Search::SearchLog(app().CurrentLogName, {}, &rows, nullptr); });
     std::printf("  of which reading the rows:    %8.1f ms\n", readOnly);
     SearchWindow* w = Windows::newForm6();
-    const double listOnly = medianMs([&] { w->SetResults(rows); });
+    const double listOnly = medianMs(5, {}, [&] { w->SetResults(rows); });
     std::printf("  of which listing them:        %8.1f ms\n", listOnly);
-    const double all = medianMs([&] { w->SearchLog(); });
+    const double all = medianMs(5, {}, [&] { w->SearchLog(); });
     std::printf("Buscar, no filter:              %8.1f ms, %s rows\n", all, qPrintable(w->Label6->text()));
 
     w->Text8->setText(QStringLiteral("ÑANDÚ"));
-    const double remarks = medianMs([&] { w->SearchLog(); });
+    const double remarks = medianMs(5, {}, [&] { w->SearchLog(); });
     std::printf("Buscar, remarks \"ÑANDÚ\":        %8.1f ms, %s rows\n", remarks, qPrintable(w->Label6->text()));
 
     w->Text8->clear();
     w->SearchLog();
     const QString file = dir.filePath(QStringLiteral("all.adi"));
-    const double exportMs = medianMs([&] {
+    const double exportMs = medianMs(5, {}, [&] {
         w->show();
         dialogs.clear();
         dialogs.files = {file};
