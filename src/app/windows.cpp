@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "contest/cabrillowindow.h"
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
 #include "edit_search/qsoeditwindow.h"
@@ -25,6 +26,7 @@ QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
 QPointer<SearchWindow> g_form6;
 QPointer<ContestChooser> g_form8;
+QPointer<CabrilloWindow> g_form9;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
 QPointer<ProfilesWindow> g_form16;
@@ -66,6 +68,7 @@ ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
+CabrilloWindow* Windows::form9() { return get(g_form9, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
 void Windows::releaseForm4(ContestWindow* w)
@@ -91,6 +94,7 @@ void Windows::destroyAll()
     delete g_form17.data();
     delete g_form16.data();
     delete g_form11.data();
+    delete g_form9.data();
     delete g_form8.data();
     delete g_form10.data();
     delete g_form5.data();

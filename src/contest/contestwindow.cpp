@@ -317,6 +317,8 @@ void ContestWindow::buildPanels()
         Command[i] = place<QPushButton>(c, QStringLiteral("Command%1").arg(i), 620 + (i - 1) * 30, 470, 28, 24);
         Command[i]->setVisible(false);
     }
+    Command[1]->setText(QStringLiteral("Cabrillo"));
+    Command[2]->setText(QStringLiteral("ADIF"));
 }
 
 void ContestWindow::buildTimers()
@@ -344,8 +346,11 @@ void ContestWindow::connectHandlers()
     connect(Check8, &QCheckBox::toggled, this, &ContestWindow::ToggleMasterCheckColumn);
 
     connect(sdc, &QAction::triggered, this, &ContestWindow::LeaveContest);
-    connect(eca, &QAction::triggered, this, &ContestWindow::ExportCabrillo);
-    connect(ead, &QAction::triggered, this, &ContestWindow::ExportContestAdif);
+    // "Exportar Cabrillo" and "Exportar ADIF" run the hidden buttons' clicks.
+    connect(eca, &QAction::triggered, Command[1], &QPushButton::click);
+    connect(ead, &QAction::triggered, Command[2], &QPushButton::click);
+    connect(Command[1], &QPushButton::clicked, this, &ContestWindow::ExportCabrillo);
+    connect(Command[2], &QPushButton::clicked, this, &ContestWindow::ExportContestAdif);
     connect(elo, &QAction::triggered, this, &ContestWindow::DeleteContestLog);
     connect(tbp, &QAction::triggered, this, &ContestWindow::TransferContestLog);
     connect(amc, &QAction::triggered, this, &ContestWindow::UpdateMasterCheckFile);
@@ -670,13 +675,9 @@ void ContestWindow::reportError(const QString& text)
 void ContestWindow::OpenCwPort() {}
 void ContestWindow::SetCwSpeed() {}
 void ContestWindow::ShowMasterCheckMatches(const QString&) {}
-void ContestWindow::CheckMasterCheckAge() { Timer4->stop(); }
 bool ContestWindow::HandleContestKeys(QKeyEvent*) { return false; }
-void ContestWindow::ExportCabrillo() {}
-void ContestWindow::ExportContestAdif() {}
 void ContestWindow::DeleteContestLog() {}
 void ContestWindow::TransferContestLog() {}
-void ContestWindow::UpdateMasterCheckFile() {}
 
 void ContestWindow::SelectCwDtrLine()
 {
