@@ -1,6 +1,9 @@
 #include "contestfixture.h"
 
 #include "contest/mastercheckupdate.h"
+#include "contest/mastermerge.h"
+
+#include <QListWidget>
 
 #include <QGroupBox>
 #include <QLocale>
@@ -209,6 +212,19 @@ void TestMasterCheckUpdate::mergeTool()
     QCOMPARE(r.added, (QStringList{"EA4NEW", "CE3ZZ"}));
     QCOMPARE(env.readRaw("master_hoy.txt"), QByteArray("LU1AAA\r\nLU2BBB\r\nEA4NEW\r\nCE3ZZ\r\n"));
     QVERIFY(!MasterList::MergeMasterCallList(env.file("none.txt"), {}, env.file("master_hoy.txt"), &r));
+
+    // The main window's hidden tool over the loaded list, the whole of it.
+    env.writeRaw("master.txt", QByteArray("#01/03/2024\r\nLU1AAA\r\nLU2BBB\r\n"));
+    QVERIFY(MasterList::LoadMasterCallList(env.file("master.txt")));
+    auto* frame = Windows::form1()->findChild<MasterMergeFrame*>("Frame6");
+    QVERIFY(frame);
+    QVERIFY(!frame->isVisibleTo(Windows::form1()));
+    frame->Command17->click();
+    QCOMPARE(listEntries(frame->List4), (QStringList{"LU1AAA", "LU2BBB", "EA4NEW", "CE3ZZ"}));
+    QCOMPARE(frame->Label14->text(), QString("NUEVO 4"));
+    QCOMPARE(frame->Label15->text(), QString("ACTUAL 2"));
+    QCOMPARE(frame->Label16->text(), QString("AGREGA 2"));
+    QCOMPARE(frame->Label17->text(), QString("QUEDA 4"));
 }
 
 QTEST_MAIN(TestMasterCheckUpdate)
