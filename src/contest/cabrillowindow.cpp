@@ -3,6 +3,7 @@
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
+#include "contest/contestadif.h"
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"
 #include "formats/cabrillo.h"
@@ -205,11 +206,8 @@ void BuildCabrilloQsoLines(ContestWindow* contest)
     Dialogs* dialogs = platform().dialogs;
     const QString log = contest->Label2->text();
     QList<ContestQsoRow> rows;
-    QString error;
-    if (!ContestStore::ContestQsos(log, &rows, &error)) {
-        dialogs->message(contest, error, MsgIcon::Critical);
+    if (!ContestExport::ReadOpenLog(contest, &rows))
         return;
-    }
     // Date and time order; QSOs of one minute keep the order they were logged in.
     std::sort(rows.begin(), rows.end(), [](const ContestQsoRow& a, const ContestQsoRow& b) {
         return std::tie(a.Fecha, a.Hora, a.id) < std::tie(b.Fecha, b.Hora, b.id);
@@ -218,8 +216,7 @@ void BuildCabrilloQsoLines(ContestWindow* contest)
     const QString ownCall = contest->Text2->text();
     for (const ContestQsoRow& row : rows) {
         if (row.MyCall != ownCall) {
-            dialogs->message(contest, QStringLiteral("Error!\r\nEn el log distinta Señal Distintiva"),
-                             MsgIcon::Critical);
+            ContestExport::ReportOwnCallMismatch(contest);
             return;
         }
         lines << Cabrillo::CabrilloQsoLine(row);

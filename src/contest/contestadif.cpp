@@ -48,16 +48,28 @@ QString ContestAdif::ContestAdifRecord(const ContestQsoRow& row, const QString& 
            + AdifField(QStringLiteral("CONTEST_ID"), contest) + QStringLiteral("<EOR>");
 }
 
+bool ContestExport::ReadOpenLog(ContestWindow* contest, QList<ContestQsoRow>* rows)
+{
+    QString error;
+    if (ContestStore::ContestQsos(contest->Label2->text(), rows, &error))
+        return true;
+    platform().dialogs->message(contest, error, MsgIcon::Critical);
+    return false;
+}
+
+void ContestExport::ReportOwnCallMismatch(ContestWindow* contest)
+{
+    platform().dialogs->message(contest, QStringLiteral("Error!\r\nEn el log distinta Señal Distintiva"),
+                                MsgIcon::Critical);
+}
+
 void ExportContestAdifFile(ContestWindow* contest)
 {
     Dialogs* dialogs = platform().dialogs;
     const QString log = contest->Label2->text();
     QList<ContestQsoRow> rows;
-    QString error;
-    if (!ContestStore::ContestQsos(log, &rows, &error)) {
-        dialogs->message(contest, error, MsgIcon::Critical);
+    if (!ContestExport::ReadOpenLog(contest, &rows))
         return;
-    }
     if (rows.isEmpty()) {
         dialogs->message(contest, QStringLiteral("No hay ningún QSO para exportar a ADIF!"), MsgIcon::Exclamation);
         return;
@@ -69,8 +81,7 @@ void ExportContestAdifFile(ContestWindow* contest)
         // looks complete.
         for (const ContestQsoRow& row : rows) {
             if (row.MyCall != ownCall) {
-                dialogs->message(contest, QStringLiteral("Error!\r\nEn el log distinta Señal Distintiva"),
-                                 MsgIcon::Critical);
+                ContestExport::ReportOwnCallMismatch(contest);
                 return false;
             }
             lines->append(ContestAdif::ContestAdifRecord(row, log));

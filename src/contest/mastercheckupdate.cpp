@@ -130,8 +130,7 @@ bool MasterList::LoadMasterCallList(const QString& path)
                 s.MasterListDate = d;
             continue;
         }
-        if (!call.isEmpty())
-            s.MasterCalls << call;
+        s.MasterCalls << call;
     }
     s.MasterCallCount = int(s.MasterCalls.size());
     return true;

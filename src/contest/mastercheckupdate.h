@@ -16,7 +16,7 @@ namespace MasterList {
 // reads as no date.
 QDate MasterListDateOf(const QString& text);
 // Reads a master list the way start-up does: every line trimmed and upper-cased; a line with
-// "#" gives MasterListDate, every other non-empty line is the next of MasterCalls; sets
+// "#" gives MasterListDate, every other line is the next of MasterCalls; sets
 // MasterCallCount. False (state untouched) when the file cannot be read.
 bool LoadMasterCallList(const QString& path);
 
