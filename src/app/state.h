@@ -22,6 +22,7 @@ struct AppState {
     QDate MasterListDate;
     QStringList DxccTable;         // lines of dxcc.txt, trimmed
     QString EditCallerForm;        // window whose list the QSO editor refreshes
+    bool EditOpenedFromList = false; // a list opener fills the QSO editor (until it is shown)
     int ListedQsoCount = 0;        // counter of the open-log picker
     int WebWaitSeconds = 0;        // seconds of a web wait
 };

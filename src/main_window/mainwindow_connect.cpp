@@ -39,6 +39,7 @@ void MainWindow::connectHandlers()
     connect(ultima, &QPushButton::clicked, this, &MainWindow::ShowLastPage);
     connect(Command8, &QPushButton::clicked, this, &MainWindow::GoToLogPage);
     connect(Command11, &QPushButton::clicked, this, &MainWindow::ReloadLogPage);
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, &MainWindow::EditSelectedQso);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortLogList(section + 1); });
 
