@@ -99,11 +99,14 @@ QString EditBandFromFrequency(const QString& mhz, const QString& khz, bool* outs
 
 bool UpdateEditedQso(qint64 id, const QsoRow& r, QString* error)
 {
+    // An empty text is stored as '' and never as NULL.
+    const auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
     return Db::exec(QStringLiteral("UPDATE Tabla1 SET [Modo]=?, [Banda]=?, [MyCall]=?, [Estacion]=?, [Fecha]=?, "
                                    "[Hora]=?, [RSE]=?, [RSR]=?, [Obs]=?, [Operador]=?, [MiGrid]=?, [SuGrid]=?, "
                                    "[Frecuencia]=?, [LdA]=?, [Nombre_Sat]=?, [Argento]=? WHERE [id]=?"),
-                    {r.Modo, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE, r.RSR,
-                     r.Obs, r.Operador, r.MiGrid, r.SuGrid, r.Frecuencia, r.LdA, r.Nombre_Sat, r.Argento, id},
+                    {text(r.Modo), text(r.Banda), text(r.MyCall), text(r.Estacion), text(StoredDate::toStored(r.Fecha)),
+                     text(r.Hora), text(r.RSE), text(r.RSR), text(r.Obs), text(r.Operador), text(r.MiGrid),
+                     text(r.SuGrid), text(r.Frecuencia), text(r.LdA), text(r.Nombre_Sat), text(r.Argento), id},
                     error);
 }
 

@@ -605,6 +605,7 @@ void QsoEditWindow::SaveEditedQso()
 {
     // 1: a satellite QSO names its satellite; the name is upper-cased whatever follows.
     if (Combo2->currentText() == QLatin1String("Sat") && Text12->text().trimmed().isEmpty()) {
+        Check1->setChecked(true); // the satellite box is shown to be filled in
         refuse(Text12, QStringLiteral("Debe agregar el nombre del Satélite"), int(MsgIcon::Critical));
         return;
     }
