@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "main_window/band.h"
 #include "main_window/entry_rules.h"
+#include "main_window/qsolist.h"
 #include "store/database.h"
 
 #include <QApplication>
@@ -21,13 +22,6 @@ bool allDigits(const QString& text)
             return false;
     }
     return true;
-}
-
-QString shownDate(const QString& date)
-{
-    QString d = date;
-    d.replace(QLatin1Char('-'), QLatin1Char('/'));
-    return d;
 }
 }
 
@@ -182,26 +176,4 @@ void RefreshSearchListRow(const SearchListView& view, qint64 id)
     app().ListedQsoCount = view.list->topLevelItemCount();
     if (view.setCount)
         view.setCount(view.list->topLevelItemCount());
-}
-
-QStringList QsoListCells(const QsoRow& r)
-{
-    return {QString(),
-            QString::number(r.id),
-            r.Estacion,
-            r.Banda,
-            r.Frecuencia,
-            r.Modo,
-            r.RSE,
-            r.RSR,
-            shownDate(r.Fecha),
-            FormatTimeHhMm(r.Hora),
-            r.MyCall,
-            r.Operador,
-            r.Obs,
-            r.MiGrid,
-            r.SuGrid,
-            r.LdA.trimmed(),
-            r.Nombre_Sat.trimmed(),
-            r.Argento.trimmed()};
 }

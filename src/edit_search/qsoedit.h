@@ -30,10 +30,6 @@ QString PadEditKhz(const QString& khz);
 // value lies beyond one of the band edges that get a warning.
 QString EditBandFromFrequency(const QString& mhz, const QString& khz, bool* outsideBand = nullptr);
 
-// The 18 columns of a row of the QSO lists (column 0 left empty): the date "dd/mm/yyyy", the
-// time "hh:mm", the LdA status, satellite and province trimmed.
-QStringList QsoListCells(const QsoRow& row);
-
 // Writes the columns from Modo to Argento (all but Nombre Log) of the row id.
 bool UpdateEditedQso(qint64 id, const QsoRow& row, QString* error);
 bool DeleteEditedQsoRow(qint64 id, QString* error);

@@ -566,11 +566,11 @@ bool QsoEditWindow::ValidateEditTime()
 
 bool QsoEditWindow::PadEditKhzAndBand()
 {
+    // Filling the box is no edit of the frequency: a save keeps a stored frequency the
+    // operator did not change.
     const QString padded = PadEditKhz(Text9->text());
-    if (padded != Text9->text()) {
+    if (padded != Text9->text())
         Text9->setText(padded);
-        m_frequencyEdited = true;
-    }
     if (!app().EditOpenedFromList)
         SetEditBandFromFrequency(mhz->currentText(), Text9->text());
     return true;

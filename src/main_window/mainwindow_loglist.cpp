@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "main_window/entry_rules.h"
+#include "main_window/qsolist.h"
 #include "store/database.h"
 #include "store/qso.h"
 
@@ -19,14 +20,6 @@ constexpr int kPageSize = 20;
 int pagesFor(int n)
 {
     return (n + kPageSize - 1) / kPageSize;
-}
-
-QString shownDate(const QString& date)
-{
-    QString d = date;
-    d.replace(QLatin1Char('-'), QLatin1Char('/'));
-    d.replace(QLatin1Char(' '), QLatin1Char('/'));
-    return d;
 }
 
 bool isMissingColumn(const QString& error)
@@ -128,24 +121,7 @@ void MainWindow::LoadLogPage(int startRow)
         items.reserve(rows.size());
         for (const QsoRow& r : rows) {
             auto* item = new QTreeWidgetItem;
-            const QStringList cells = {QStringLiteral("nombre1"),
-                                       QString::number(r.id),
-                                       r.Estacion,
-                                       r.Banda,
-                                       r.Frecuencia,
-                                       r.Modo,
-                                       r.RSE,
-                                       r.RSR,
-                                       shownDate(r.Fecha),
-                                       FormatTimeHhMm(r.Hora),
-                                       r.MyCall,
-                                       r.Operador,
-                                       r.Obs,
-                                       r.MiGrid,
-                                       r.SuGrid,
-                                       r.LdA.trimmed(),
-                                       r.Nombre_Sat.trimmed(),
-                                       r.Argento.trimmed()};
+            const QStringList cells = QsoListCells(r);
             for (int c = 0; c < cells.size(); ++c) {
                 item->setText(c, cells.at(c));
                 if (c > 0)

@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "app/windows.h"
 #include "edit_search/qsoedit.h"
+#include "main_window/qsolist.h"
 #include "edit_search/qsoeditwindow.h"
 #include "main_window/mainwindow.h"
 #include "store/database.h"
@@ -20,33 +21,6 @@
 #include <functional>
 
 namespace {
-QsoRow qso(const QString& station, const QString& date = "15/08/2023", const QString& time = "09:05:33")
-{
-    QsoRow r;
-    r.Modo = "SSB";
-    r.Banda = "40m";
-    r.MyCall = "LU1ZZZ";
-    r.Estacion = station;
-    r.Fecha = date;
-    r.Hora = time;
-    r.RSE = "59";
-    r.RSR = "57";
-    r.Obs = "obs " + station;
-    r.Operador = "LU2OPR";
-    r.NombreLog = "Base 1";
-    r.Frecuencia = "7.050";
-    r.LdA = "1";
-    return r;
-}
-
-qint64 insert(const QsoRow& r)
-{
-    qint64 id = 0;
-    if (!QsoStore::insert("Tabla1", r, &id))
-        qFatal("insert failed");
-    return id;
-}
-
 MainWindow* mainWindow()
 {
     app().CurrentLogName = "Base 1";
@@ -105,13 +79,6 @@ void typeAndLeave(QLineEdit* box, const QString& text)
     pump();
 }
 
-QStringList items(QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
 }
 
 class TestQsoEdit : public QObject {
@@ -176,7 +143,7 @@ void TestQsoEdit::openFromMainListFillsEveryControl()
     QFETCH(QString, ldaLabels);
 
     TestEnv env;
-    QsoRow r = qso("LU7ABC");
+    QsoRow r = testQso("LU7ABC");
     r.Modo = mode;
     r.Banda = "20m";
     r.Frecuencia = frequency;
@@ -184,7 +151,7 @@ void TestQsoEdit::openFromMainListFillsEveryControl()
     r.SuGrid = grid;
     r.LdA = lda;
     r.Nombre_Sat = satellite;
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     MainWindow* w = mainWindow();
 
     QMap<QString, QVariant> seen;
@@ -193,7 +160,7 @@ void TestQsoEdit::openFromMainListFillsEveryControl()
         seen["boxes"] = QStringList{f->Text1->text(), f->Text2->text(), f->Text3->text(), f->Text4->text(),
                                     f->Text5->text(), f->Text6->text(), f->Text7->text(), f->Text8->text()};
         seen["band"] = f->Label11->text();
-        seen["modes"] = items(f->Combo2);
+        seen["modes"] = comboItems(f->Combo2);
         seen["mode"] = f->Combo2->currentText();
         seen["mhz"] = f->mhz->currentText();
         seen["mhzCount"] = f->mhz->count();
@@ -234,9 +201,9 @@ void TestQsoEdit::emptyLogOpensNothing()
     TestEnv env;
     // A log whose name holds ", con" and whose list still shows a row of a QSO deleted since.
     app().CurrentLogName = "Club, con amigos";
-    QsoRow r = qso("LU7ABC");
+    QsoRow r = testQso("LU7ABC");
     r.NombreLog = "Club, con amigos";
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     MainWindow* w = Windows::form1();
     w->InitMainWindow();
     w->ShowFirstPage();
@@ -251,17 +218,17 @@ void TestQsoEdit::emptyLogOpensNothing()
 void TestQsoEdit::f5AfterListEditCarriesNothingOver()
 {
     TestEnv env;
-    QsoRow full = qso("LU1AAA");
+    QsoRow full = testQso("LU1AAA");
     full.Frecuencia = "436.795";
     full.Banda = "70cm";
     full.MiGrid = "GF05TJ";
     full.SuGrid = "FF78AB";
     full.Nombre_Sat = "SO-50";
     full.LdA = "2";
-    const qint64 first = insert(full);
-    QsoRow bare = qso("LU2BBB", "16/08/2023");
+    const qint64 first = insertQso(full);
+    QsoRow bare = testQso("LU2BBB", "16/08/2023");
     bare.LdA = "";
-    const qint64 second = insert(bare);
+    const qint64 second = insertQso(bare);
     MainWindow* w = mainWindow();
     QVERIFY(editFromMainList(w, first, [](QsoEditWindow* f) { f->hide(); }));
 
@@ -273,7 +240,7 @@ void TestQsoEdit::f5AfterListEditCarriesNothingOver()
                                   f->Text10->text(), f->Text11->text(), f->Text12->text(),
                                   f->subidoALda->text() + f->ConfALda->text()};
         seen["sat"] = f->Check1->isChecked() || !f->Text12->isHidden();
-        seen["modes"] = items(f->Combo2);
+        seen["modes"] = comboItems(f->Combo2);
     });
     w->EditLastQso();
     QVERIFY(watch.seen());
@@ -286,9 +253,9 @@ void TestQsoEdit::f5AfterListEditCarriesNothingOver()
 void TestQsoEdit::keyRulesAndLimits()
 {
     TestEnv env;
-    QsoRow r = qso("LU7ABC");
+    QsoRow r = testQso("LU7ABC");
     r.Obs = QString(60, QLatin1Char('x')); // longer than can be typed: never cut
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     MainWindow* w = mainWindow();
     QMap<QString, QString> seen;
     QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
@@ -359,10 +326,10 @@ void TestQsoEdit::leavingBoxes()
     QFETCH(QString, after);
 
     TestEnv env;
-    QsoRow r = qso("LU7ABC");
+    QsoRow r = testQso("LU7ABC");
     r.Frecuencia = "14.200";
     r.Banda = "20m";
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     MainWindow* w = mainWindow();
     QString shown;
     bool focusBack = false;
@@ -398,10 +365,10 @@ void TestQsoEdit::bandFollowsFrequencyOnlyAfterOpening()
         {"99", "000", "", ""},
     };
     TestEnv env;
-    QsoRow r = qso("LU7ABC");
+    QsoRow r = testQso("LU7ABC");
     r.Frecuencia = "3.450";
     r.Banda = "80m";
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     MainWindow* w = mainWindow();
     QStringList bands, warnings;
     QString openedBand;
@@ -438,9 +405,9 @@ void TestQsoEdit::saveFromMainListReloadsPageOnShow()
 {
     TestEnv env;
     env.addQsos("Base 1", 30);
-    QsoRow r = qso("LU7ABC", "01/01/2020", "10:00:00");
+    QsoRow r = testQso("LU7ABC", "01/01/2020", "10:00:00");
     r.Nombre_Sat = "";
-    const qint64 id = insert(r); // the oldest: on page 2
+    const qint64 id = insertQso(r); // the oldest: on page 2
     MainWindow* w = mainWindow();
     w->GoToNextLogPage();
     QCOMPARE(app().LogPageFirstRecord, 21);
@@ -513,7 +480,7 @@ void TestQsoEdit::saveRefusals()
     QFETCH(QString, focus);
 
     TestEnv env;
-    const qint64 id = insert(qso("LU7ABC"));
+    const qint64 id = insertQso(testQso("LU7ABC"));
     MainWindow* w = mainWindow();
     bool visible = false;
     QString focused, satellite;
@@ -549,7 +516,7 @@ void TestQsoEdit::saveKeepsFrequencyNotEdited_data()
     QTest::addColumn<QString>("typedKhz");
     QTest::addColumn<QString>("saved");
     QTest::newRow("five decimals") << "14.07415" << "" << "14.07415";
-    QTest::newRow("no dot") << "14" << "" << "14";
+    QTest::newRow("no dot, kHz box passed through") << "14" << "tab" << "14";
     QTest::newRow("comma") << "14,074" << "" << "14,074";
     QTest::newRow("kHz typed") << "14.07415" << "2" << "14.200";
     QTest::newRow("kHz typed on no dot") << "14" << "074" << "14.074";
@@ -561,13 +528,18 @@ void TestQsoEdit::saveKeepsFrequencyNotEdited()
     QFETCH(QString, typedKhz);
     QFETCH(QString, saved);
     TestEnv env;
-    QsoRow r = qso("LU7ABC");
+    QsoRow r = testQso("LU7ABC");
     r.Frecuencia = stored;
     r.Banda = "20m";
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     MainWindow* w = mainWindow();
     QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
-        if (!typedKhz.isEmpty()) {
+        if (typedKhz == "tab") {
+            f->Text9->setFocus();
+            QTest::keyClick(f->Text9, Qt::Key_Tab);
+            pump();
+            QCOMPARE(f->Text9->text(), QString("000"));
+        } else if (!typedKhz.isEmpty()) {
             f->Text9->setFocus();
             f->Text9->selectAll();
             typeText(f->Text9, typedKhz);
@@ -581,7 +553,7 @@ void TestQsoEdit::saveKeepsFrequencyNotEdited()
 void TestQsoEdit::saveThatFailsChangesNothing()
 {
     TestEnv env;
-    const qint64 id = insert(qso("LU7ABC"));
+    const qint64 id = insertQso(testQso("LU7ABC"));
     MainWindow* w = mainWindow();
     QVERIFY(Db::exec("CREATE TRIGGER locked BEFORE UPDATE ON Tabla1 BEGIN SELECT RAISE(ABORT, 'bloqueada'); END"));
     bool visible = false;
@@ -613,7 +585,7 @@ void TestQsoEdit::deleteFromMainList()
     QFETCH(bool, yes);
     TestEnv env;
     env.addQsos("Base 1", 3);
-    const qint64 id = insert(qso("LU7ABC", "01/01/2030"));
+    const qint64 id = insertQso(testQso("LU7ABC", "01/01/2030"));
     MainWindow* w = mainWindow();
     env.dialogs.answers = {yes ? MsgResult::Yes : MsgResult::No};
     bool hidden = false;
@@ -699,17 +671,19 @@ void TestQsoEdit::searchListOpensWithItsOwnLists()
 {
     TestEnv env;
     app().CurrentLogName = "Base 1";
-    QsoRow r = qso("LU7ABC");
+    QsoRow r = testQso("LU7ABC");
     r.Frecuencia = "1267.500";
     r.Modo = "Echo";
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     SearchFixture s;
     s.add(reread(id));
     QStringList modes;
     int mhzCount = 0;
     QString mhz;
     QVERIFY(s.edit(id, [&](QsoEditWindow* f) {
-        modes = items(f->Combo2);
+        if (qEnvironmentVariableIsSet("TIRVANE_GRAB"))
+            f->grab().save(qEnvironmentVariable("TIRVANE_GRAB"));
+        modes = comboItems(f->Combo2);
         mhzCount = f->mhz->count();
         mhz = f->mhz->currentText();
     }));
@@ -723,9 +697,9 @@ void TestQsoEdit::searchListSaveAndDelete()
 {
     TestEnv env;
     app().CurrentLogName = "Base 1";
-    const qint64 a = insert(qso("LU1AAA"));
-    const qint64 b = insert(qso("LU2BBB"));
-    const qint64 c = insert(qso("LU3CCC"));
+    const qint64 a = insertQso(testQso("LU1AAA"));
+    const qint64 b = insertQso(testQso("LU2BBB"));
+    const qint64 c = insertQso(testQso("LU3CCC"));
     MainWindow* w = mainWindow();
     SearchFixture s;
     for (qint64 id : {c, b, a})
@@ -772,9 +746,9 @@ void TestQsoEdit::searchListRefreshWalksEveryRow()
 {
     TestEnv env;
     app().CurrentLogName = "Base 1";
-    const qint64 last = insert(qso("LU9ZZZ"));
+    const qint64 last = insertQso(testQso("LU9ZZZ"));
     SearchFixture s;
-    QsoRow filler = qso("LU1AAA");
+    QsoRow filler = testQso("LU1AAA");
     QList<QTreeWidgetItem*> rows;
     for (int i = 0; i < 10005; ++i) {
         filler.id = 100000 + i;
