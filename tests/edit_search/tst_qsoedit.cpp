@@ -673,23 +673,32 @@ void TestQsoEdit::searchListOpensWithItsOwnLists()
     app().CurrentLogName = "Base 1";
     QsoRow r = testQso("LU7ABC");
     r.Frecuencia = "1267.500";
+    r.Banda = "23cm";
     r.Modo = "Echo";
+    r.SuGrid = "ff78ab";
+    r.Nombre_Sat = "AO-92";
+    r.LdA = "2";
     const qint64 id = insertQso(r);
     SearchFixture s;
     s.add(reread(id));
-    QStringList modes;
+    QStringList modes, boxes;
     int mhzCount = 0;
-    QString mhz;
     QVERIFY(s.edit(id, [&](QsoEditWindow* f) {
         if (qEnvironmentVariableIsSet("TIRVANE_GRAB"))
             f->grab().save(qEnvironmentVariable("TIRVANE_GRAB"));
         modes = comboItems(f->Combo2);
         mhzCount = f->mhz->count();
-        mhz = f->mhz->currentText();
+        boxes = QStringList{f->windowTitle(), f->Text1->text(), f->Text2->text(), f->Text3->text(),
+                            f->Text4->text(), f->Text5->text(), f->Text6->text(), f->Text7->text(),
+                            f->Text8->text(), f->Label11->text(), f->mhz->currentText(), f->Text9->text(),
+                            f->Combo2->currentText(), f->Text11->text(), f->Text12->text(),
+                            f->subidoALda->text() + f->ConfALda->text()};
     }));
     QCOMPARE(modes, QStringList({"SSB", "CW", "FM", "DVoice", "Echo"}));
     QCOMPARE(mhzCount, 34);
-    QCOMPARE(mhz, QString("1267"));
+    QCOMPARE(boxes, QStringList({QString("Edición de QSO #%1").arg(id), "LU1ZZZ", "LU7ABC", "LU2OPR", "15/08/2023",
+                                 "09:05", "59", "57", "obs LU7ABC", "23cm", "1267", "500", "Echo", "FF78AB", "AO-92",
+                                 "SISI"}));
     QCOMPARE(app().EditCallerForm, QString("Form6"));
 }
 
