@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -133,6 +134,12 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     setForeColour(Label11, QColor(0, 0, 255));
     mhz = dropDown(this, QStringLiteral("mhz"), 70);
     setForeColour(mhz, QColor(0, 128, 0));
+    {
+        // The closed list draws its choice in the button text colour.
+        QPalette pal = mhz->palette();
+        pal.setColor(QPalette::ButtonText, QColor(0, 128, 0));
+        mhz->setPalette(pal);
+    }
     Text9 = textBox(this, QStringLiteral("Text9"), 50);
     setForeColour(Text9, QColor(0, 128, 0));
     Combo2 = dropDown(this, QStringLiteral("Combo2"), 90);
