@@ -14,6 +14,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
+#include <csignal>
+#include <sys/resource.h>
+
 TestEnv::TestEnv()
 {
     Windows::destroyAll();
@@ -134,6 +137,24 @@ QStringList comboItems(const QComboBox* list)
     for (int i = 0; i < list->count(); ++i)
         out << list->itemText(i);
     return out;
+}
+
+FullDisk::FullDisk()
+{
+    std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit then fails with EFBIG
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    m_limit = r.rlim_cur;
+    r.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FullDisk::~FullDisk()
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = m_limit;
+    setrlimit(RLIMIT_FSIZE, &r);
 }
 
 void typeText(QWidget* w, const QString& text)
