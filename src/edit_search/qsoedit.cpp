@@ -13,8 +13,6 @@
 #include <QTreeWidget>
 
 namespace {
-std::function<SearchListView()> g_searchListView;
-
 bool allDigits(const QString& text)
 {
     for (QChar c : text) {
@@ -107,21 +105,6 @@ bool UpdateEditedQso(qint64 id, const QsoRow& r, QString* error)
 bool DeleteEditedQsoRow(qint64 id, QString* error)
 {
     return Db::exec(QStringLiteral("DELETE FROM Tabla1 WHERE [id]=?"), {id}, error);
-}
-
-void SetSearchListView(std::function<SearchListView()> provider)
-{
-    g_searchListView = std::move(provider);
-}
-
-bool HasSearchListView()
-{
-    return bool(g_searchListView);
-}
-
-SearchListView CurrentSearchListView()
-{
-    return g_searchListView ? g_searchListView() : SearchListView();
 }
 
 void RefreshSearchListRow(const SearchListView& view, qint64 id)

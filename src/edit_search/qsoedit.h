@@ -45,8 +45,3 @@ struct SearchListView {
 // Re-reads the QSO id of the log in use and rewrites its row of the result list, or takes the
 // row out when the QSO is gone or has no worked callsign; every listed row is looked at.
 void RefreshSearchListRow(const SearchListView& view, qint64 id);
-// The search window installs how its result list is reached; without it no search list is
-// refreshed.
-void SetSearchListView(std::function<SearchListView()> provider);
-bool HasSearchListView();
-SearchListView CurrentSearchListView();

@@ -4,6 +4,7 @@
 #include "app/windows.h"
 #include "edit_search/qslcard.h"
 #include "edit_search/qsoedit.h"
+#include "edit_search/searchwindow.h"
 #include "main_window/band.h"
 #include "main_window/entry_rules.h"
 #include "main_window/mainwindow.h"
@@ -707,8 +708,18 @@ void QsoEditWindow::refreshCaller(qint64 id)
         main->ListView2->setVisible(false);
         main->ListView2->clear();
         main->LoadLogPage(app().LogPageFirstRecord);
-    } else if (caller == QLatin1String("Form6") && HasSearchListView()) {
-        RefreshSearchListRow(CurrentSearchListView(), id);
+    } else if (caller == QLatin1String("Form6") && Windows::hasForm6()) {
+        SearchWindow* search = Windows::form6();
+        SearchListView view;
+        view.list = search->ListView2;
+        view.progress = search->Label13;
+        view.dateFrom = search->Text1;
+        view.dateTo = search->Text2;
+        view.setCount = [search](int n) {
+            search->Label6->setText(QString::number(n));
+            search->EnableExportByResultCount();
+        };
+        RefreshSearchListRow(view, id);
     }
 }
 

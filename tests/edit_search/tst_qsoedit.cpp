@@ -5,6 +5,7 @@
 #include "edit_search/qsoedit.h"
 #include "main_window/qsolist.h"
 #include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "store/database.h"
 
@@ -608,69 +609,48 @@ void TestQsoEdit::deleteFromMainList()
 }
 
 namespace {
-// A stand-in for the search window's result list.
-struct SearchFixture {
-    QWidget window;
-    QTreeWidget* list = new QTreeWidget(&window);
-    QLabel* progress = new QLabel(&window);
-    QLineEdit* from = new QLineEdit(&window);
-    QLineEdit* to = new QLineEdit(&window);
-    QList<int> counts;
-
-    SearchFixture()
-    {
-        list->setColumnCount(18);
-        progress->setVisible(false);
-        from->setText("01/01/2020");
-        to->setText("31/12/2024");
-        SetSearchListView([this] {
-            SearchListView v;
-            v.list = list;
-            v.progress = progress;
-            v.dateFrom = from;
-            v.dateTo = to;
-            v.setCount = [this](int n) { counts << n; };
-            return v;
-        });
-    }
-    ~SearchFixture() { SetSearchListView({}); }
-    void add(const QsoRow& r)
-    {
-        auto* item = new QTreeWidgetItem(list, QsoListCells(r));
-        item->setText(0, "x");
-    }
-    bool edit(qint64 id, const std::function<void(QsoEditWindow*)>& act)
-    {
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            if (list->topLevelItem(i)->text(1) == QString::number(id))
-                list->setCurrentItem(list->topLevelItem(i));
-        }
-        ModalWatch watch([&](QWidget* m) { act(static_cast<QsoEditWindow*>(m)); });
-        EditQsoFromList(list, "Form6");
-        return watch.seen();
-    }
-    QStringList ids() const
-    {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(1);
-        return out;
-    }
-};
-
-QsoRow reread(qint64 id)
+// The search window listing the QSOs of the log in use between two dates ("Buscar", oldest first).
+SearchWindow* searchWindow()
 {
-    QSqlQuery q;
-    Db::select(q, "SELECT * FROM Tabla1 WHERE id=?", {id});
-    q.next();
-    return QsoStore::fromQuery(q);
+    app().CurrentLogName = "Base 1";
+    SearchWindow* w = Windows::newForm6();
+    w->Text1->setText("01/01/2020");
+    w->Text2->setText("31/12/2024");
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("search window not active");
+    w->SearchLog();
+    return w;
+}
+
+QStringList ids(QTreeWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(1);
+    return out;
+}
+
+// Opens the listed QSO id by a double click on its row and runs act in the edit window.
+bool editFromSearch(SearchWindow* w, qint64 id, const std::function<void(QsoEditWindow*)>& act)
+{
+    QTreeWidgetItem* item = rowOf(w->ListView2, id);
+    if (!item)
+        return false;
+    w->ListView2->scrollToItem(item);
+    w->ListView2->setCurrentItem(item);
+    const QPoint at = w->ListView2->visualItemRect(item).center();
+    ModalWatch watch([&](QWidget* m) { act(static_cast<QsoEditWindow*>(m)); });
+    QTest::mouseClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
+    return watch.seen();
 }
 }
 
 void TestQsoEdit::searchListOpensWithItsOwnLists()
 {
     TestEnv env;
-    app().CurrentLogName = "Base 1";
     QsoRow r = testQso("LU7ABC");
     r.Frecuencia = "1267.500";
     r.Banda = "23cm";
@@ -679,11 +659,10 @@ void TestQsoEdit::searchListOpensWithItsOwnLists()
     r.Nombre_Sat = "AO-92";
     r.LdA = "2";
     const qint64 id = insertQso(r);
-    SearchFixture s;
-    s.add(reread(id));
+    SearchWindow* w = searchWindow();
     QStringList modes, boxes;
     int mhzCount = 0;
-    QVERIFY(s.edit(id, [&](QsoEditWindow* f) {
+    QVERIFY(editFromSearch(w, id, [&](QsoEditWindow* f) {
         if (qEnvironmentVariableIsSet("TIRVANE_GRAB"))
             f->grab().save(qEnvironmentVariable("TIRVANE_GRAB"));
         modes = comboItems(f->Combo2);
@@ -705,50 +684,55 @@ void TestQsoEdit::searchListOpensWithItsOwnLists()
 void TestQsoEdit::searchListSaveAndDelete()
 {
     TestEnv env;
-    app().CurrentLogName = "Base 1";
-    const qint64 a = insertQso(testQso("LU1AAA"));
-    const qint64 b = insertQso(testQso("LU2BBB"));
-    const qint64 c = insertQso(testQso("LU3CCC"));
-    MainWindow* w = mainWindow();
-    SearchFixture s;
-    for (qint64 id : {c, b, a})
-        s.add(reread(id));
+    const qint64 a = insertQso(testQso("LU1AAA", "01/01/2023"));
+    const qint64 b = insertQso(testQso("LU2BBB", "02/01/2023"));
+    const qint64 c = insertQso(testQso("LU3CCC", "03/01/2023"));
+    MainWindow* main = Windows::form1();
+    SearchWindow* w = searchWindow();
+    const QStringList all = {QString::number(a), QString::number(b), QString::number(c)};
+    QCOMPARE(ids(w->ListView2), all);
+    QCOMPARE(w->Label6->text(), QString("3"));
 
     // Save: only that row is rewritten, in its place; the date boxes are emptied.
-    QVERIFY(s.edit(b, [](QsoEditWindow* f) {
+    QVERIFY(editFromSearch(w, b, [](QsoEditWindow* f) {
         f->Text8->setText("cambiado");
         f->Command1->click();
     }));
-    QCOMPARE(s.ids(), QStringList({QString::number(c), QString::number(b), QString::number(a)}));
-    QCOMPARE(s.list->topLevelItem(1)->text(12), QString("cambiado"));
-    QCOMPARE(s.list->topLevelItem(1)->text(15), QString()); // LdA emptied by the save
-    QCOMPARE(s.list->topLevelItem(1)->text(0), QString("x"));
-    QCOMPARE(s.list->topLevelItem(0)->text(15), QString("1"));
-    QVERIFY(s.from->text().isEmpty() && s.to->text().isEmpty());
-    QCOMPARE(s.counts, QList<int>{3});
-    QVERIFY(s.list->isVisible() || !s.window.isVisible());
+    QCOMPARE(ids(w->ListView2), all);
+    QTreeWidgetItem* edited = w->ListView2->topLevelItem(1);
+    QCOMPARE(edited->text(12), QString("cambiado"));
+    QCOMPARE(edited->text(15), QString()); // LdA emptied by the save
+    QCOMPARE(edited->text(0), QString("nombre1"));
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(15), QString("1"));
+    QVERIFY(w->Text1->text().isEmpty() && w->Text2->text().isEmpty());
+    QCOMPARE(w->Label6->text(), QString("3"));
+    QVERIFY(w->ListView2->isVisible() && !w->Label13->isVisible());
 
     // Delete with No: nothing deleted, the row rewritten from the database.
     env.dialogs.answers = {MsgResult::No};
-    s.list->topLevelItem(2)->setText(2, "STALE");
-    QVERIFY(s.edit(a, [](QsoEditWindow* f) { f->Command2->click(); }));
-    QCOMPARE(s.list->topLevelItem(2)->text(2), QString("LU1AAA"));
-    QCOMPARE(s.counts.last(), 3);
+    w->ListView2->topLevelItem(0)->setText(2, "STALE");
+    QVERIFY(editFromSearch(w, a, [](QsoEditWindow* f) { f->Command2->click(); }));
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(2), QString("LU1AAA"));
+    QCOMPARE(w->Label6->text(), QString("3"));
 
     // Delete with Yes: the row leaves the list, the count drops, and the main list is emptied.
     env.dialogs.answers = {MsgResult::Yes};
-    QVERIFY(s.edit(c, [](QsoEditWindow* f) { f->Command2->click(); }));
-    QCOMPARE(s.ids(), QStringList({QString::number(b), QString::number(a)}));
-    QCOMPARE(s.counts.last(), 2);
+    QVERIFY(editFromSearch(w, c, [](QsoEditWindow* f) { f->Command2->click(); }));
+    QCOMPARE(ids(w->ListView2), QStringList({QString::number(a), QString::number(b)}));
+    QCOMPARE(w->Label6->text(), QString("2"));
     QCOMPARE(app().ListedQsoCount, 2);
-    QVERIFY(!w->ListView2->isVisible());
-    QCOMPARE(w->ListView2->topLevelItemCount(), 0);
+    QVERIFY(!main->ListView2->isVisibleTo(main));
+    QCOMPARE(main->ListView2->topLevelItemCount(), 0);
+    QVERIFY(w->Command1->isEnabled());
 
-    // A save with an empty worked callsign cannot happen; a row emptied elsewhere leaves the list.
-    QVERIFY(Db::exec("UPDATE Tabla1 SET Estacion='' WHERE id=?", {a}));
-    RefreshSearchListRow(CurrentSearchListView(), a);
-    QCOMPARE(s.ids(), QStringList{QString::number(b)});
-    QCOMPARE(s.counts.last(), 1);
+    // Deleting the last listed rows disables the export and the uploads.
+    for (qint64 id : {a, b}) {
+        env.dialogs.answers = {MsgResult::Yes};
+        QVERIFY(editFromSearch(w, id, [](QsoEditWindow* f) { f->Command2->click(); }));
+    }
+    QCOMPARE(w->ListView2->topLevelItemCount(), 0);
+    QCOMPARE(w->Label6->text(), QString("0"));
+    QVERIFY(!w->Command1->isEnabled() && !w->Command6->isEnabled() && !w->Command8->isEnabled());
 }
 
 void TestQsoEdit::searchListRefreshWalksEveryRow()
@@ -756,19 +740,34 @@ void TestQsoEdit::searchListRefreshWalksEveryRow()
     TestEnv env;
     app().CurrentLogName = "Base 1";
     const qint64 last = insertQso(testQso("LU9ZZZ"));
-    SearchFixture s;
+    const qint64 emptied = insertQso(testQso("LU8YYY"));
+    QTreeWidget list;
+    QList<int> counts;
+    SearchListView view;
+    view.list = &list;
+    view.setCount = [&](int n) { counts << n; };
     QsoRow filler = testQso("LU1AAA");
     QList<QTreeWidgetItem*> rows;
     for (int i = 0; i < 10005; ++i) {
         filler.id = 100000 + i;
         rows << new QTreeWidgetItem(QsoListCells(filler));
     }
-    s.list->addTopLevelItems(rows);
-    s.add(reread(last));
+    list.addTopLevelItems(rows);
+    QsoRow r = testQso("LU8YYY");
+    r.id = emptied;
+    list.addTopLevelItem(new QTreeWidgetItem(QsoListCells(r)));
+    r.id = last;
+    list.addTopLevelItem(new QTreeWidgetItem(QsoListCells(r)));
+
+    // A QSO deleted elsewhere leaves the list, also beyond the 10,000th row.
     QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE id=?", {last}));
-    RefreshSearchListRow(CurrentSearchListView(), last);
-    QCOMPARE(s.list->topLevelItemCount(), 10005);
-    QCOMPARE(s.counts, QList<int>{10005});
+    RefreshSearchListRow(view, last);
+    QCOMPARE(list.topLevelItemCount(), 10006);
+    // So does a QSO left without a worked callsign.
+    QVERIFY(Db::exec("UPDATE Tabla1 SET Estacion='' WHERE id=?", {emptied}));
+    RefreshSearchListRow(view, emptied);
+    QCOMPARE(list.topLevelItemCount(), 10005);
+    QCOMPARE(counts, QList<int>({10006, 10005}));
 }
 
 QTEST_MAIN(TestQsoEdit)
