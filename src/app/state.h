@@ -25,6 +25,7 @@ struct AppState {
     int ListedQsoCount = 0;        // counter of the open-log picker
     int WebWaitSeconds = 0;        // seconds of a web wait
     int ContestWindowFilling = 0;  // -1 while the contest window is filled from outside
+    bool CwPortErrorSeen = false;  // a keyer port has failed to open once
 };
 
 AppState& app();
