@@ -65,8 +65,11 @@ void ContestWindow::OpenCwPort()
         line->close();
         return false;
     });
-    Keyer->ReleaseCwLine(QStringLiteral("DTR"));
-    Keyer->ReleaseCwLine(QStringLiteral("RTS"));
+    // A run keying on it (an activation while it keys) is not cut short.
+    if (!(kept && Keyer->isRunning())) {
+        Keyer->ReleaseCwLine(QStringLiteral("DTR"));
+        Keyer->ReleaseCwLine(QStringLiteral("RTS"));
+    }
     if (!kept) {
         QString error;
         if (!Keyer->withPort([&](SerialLine* line) { return line->open(port, &error); })) {
