@@ -5,8 +5,6 @@
 #include "contest/contestwindow.h"
 #include "contest/mastercheck.h"
 #include "formats/textfile.h"
-#include "platform/dialogs.h"
-#include "platform/platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,15 +34,12 @@ double medianMs(const std::function<void()>& f, int repeat)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication a(argc, argv);
-    installRealPlatform();
-    FakeDialogs dialogs;
-    platform().dialogs = &dialogs;
+    // The shipped list, as a first start copies it into the program folder.
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
     ProgramFolder::prepare(dir.path(), nullptr);
-
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication a(argc, argv);
     QStringList lines;
     if (!TextFile::readLines(ProgramFolder::file(QStringLiteral("master.txt")), &lines)) {
         std::printf("no master.txt\n");

@@ -124,10 +124,7 @@ void CwKeyer::run()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // A hand key still closed is opened first.
-        if (!m_handLine.isEmpty()) {
-            setLine(m_handLine, false);
-            m_handLine.clear();
-        }
+        openKey(&m_handLine);
     }
     emit runningChanged(true);
     m_keyed.clear();
@@ -238,37 +235,43 @@ void CwKeyer::CwWaitMs(qint64 ms)
 void CwKeyer::CwKeyDown()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_quit || !m_downLine.isEmpty())
-        return;
-    m_downLine = m_dtr ? QStringLiteral("DTR") : QStringLiteral("RTS");
-    setLine(m_downLine, true);
+    closeKey(&m_downLine);
 }
 
 void CwKeyer::CwKeyUp()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_downLine.isEmpty())
-        return;
-    setLine(m_downLine, false);
-    m_downLine.clear();
+    openKey(&m_downLine);
 }
 
 void CwKeyer::handKeyDown()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_quit || m_running || !m_handLine.isEmpty())
-        return;
-    m_handLine = m_dtr ? QStringLiteral("DTR") : QStringLiteral("RTS");
-    setLine(m_handLine, true);
+    if (!m_running)
+        closeKey(&m_handLine);
 }
 
 void CwKeyer::handKeyUp()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_handLine.isEmpty())
+    openKey(&m_handLine);
+}
+
+void CwKeyer::closeKey(QString* held)
+{
+    if (m_quit || !held->isEmpty())
         return;
-    setLine(m_handLine, false);
-    m_handLine.clear();
+    *held = m_dtr ? QStringLiteral("DTR") : QStringLiteral("RTS");
+    setLine(*held, true);
+}
+
+void CwKeyer::openKey(QString* held)
+{
+    // The line that was closed opens, whatever the line boxes say by now.
+    if (held->isEmpty())
+        return;
+    setLine(*held, false);
+    held->clear();
 }
 
 void CwKeyer::AssertCwLine(const QString& line)
@@ -306,10 +309,6 @@ void CwKeyer::stop()
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (QString* line : {&m_downLine, &m_handLine}) {
-        if (!line->isEmpty()) {
-            setLine(*line, false);
-            line->clear();
-        }
-    }
+    openKey(&m_downLine);
+    openKey(&m_handLine);
 }

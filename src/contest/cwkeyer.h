@@ -89,7 +89,11 @@ private:
     void CwWaitMs(qint64 ms);
     void CwKeyDown();
     void CwKeyUp();
-    void setLine(const QString& line, bool on); // with m_mutex held
+    // With m_mutex held: a line set, and a key (the elements' or the hand key) closed on the
+    // chosen line or opened on the line it closed.
+    void setLine(const QString& line, bool on);
+    void closeKey(QString* held);
+    void openKey(QString* held);
     qint64 unit() const { return m_unitRaw + 50; }
 
     Clock* m_clock = nullptr;
