@@ -59,25 +59,25 @@ CwKeyer::~CwKeyer()
 
 void CwKeyer::setPort(SerialLine* port)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_port = port;
 }
 
 bool CwKeyer::isRunning() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_running;
 }
 
 QString CwKeyer::queue() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_queue;
 }
 
 bool CwKeyer::handKeyClosed() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return !m_handLine.isEmpty();
 }
 
@@ -87,7 +87,7 @@ void CwKeyer::SendCwText(const QString& text)
         return;
     bool start = false;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_queue += text;
         if (!m_running) {
             m_running = true;
@@ -109,7 +109,7 @@ void CwKeyer::threadLoop()
 {
     for (;;) {
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
+            std::unique_lock<std::recursive_mutex> lock(m_mutex);
             m_work.wait(lock, [this] { return m_quit || (m_running && !m_queue.isEmpty()); });
             if (m_quit)
                 return;
@@ -122,7 +122,7 @@ void CwKeyer::run()
 {
     m_abort = false;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         // A hand key still closed is opened first.
         openKey(&m_handLine);
     }
@@ -150,7 +150,7 @@ void CwKeyer::run()
 
 bool CwKeyer::takeNext(QChar* c)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_queue.isEmpty() || m_abort || m_quit) {
         // End of the run: nothing is left for the next.
         m_queue.clear();
@@ -234,26 +234,26 @@ void CwKeyer::CwWaitMs(qint64 ms)
 
 void CwKeyer::CwKeyDown()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     closeKey(&m_downLine);
 }
 
 void CwKeyer::CwKeyUp()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     openKey(&m_downLine);
 }
 
 void CwKeyer::handKeyDown()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!m_running)
         closeKey(&m_handLine);
 }
 
 void CwKeyer::handKeyUp()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     openKey(&m_handLine);
 }
 
@@ -276,13 +276,13 @@ void CwKeyer::openKey(QString* held)
 
 void CwKeyer::AssertCwLine(const QString& line)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     setLine(line, true);
 }
 
 void CwKeyer::ReleaseCwLine(const QString& line)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     setLine(line, false);
 }
 
@@ -300,7 +300,7 @@ void CwKeyer::stop()
 {
     m_quit = true;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_queue.clear();
     }
     m_work.notify_all();
@@ -308,7 +308,7 @@ void CwKeyer::stop()
         m_clock->wakeSleepers();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     openKey(&m_downLine);
     openKey(&m_handLine);
 }

@@ -41,7 +41,7 @@ public:
     template <typename F>
     auto withPort(F f)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         return f(m_port);
     }
     // The key line: DTR, or RTS.
@@ -97,8 +97,10 @@ private:
     qint64 unit() const { return m_unitRaw + 50; }
 
     Clock* m_clock = nullptr;
-    mutable std::mutex m_mutex;       // the queue, the port and the lines
-    std::condition_variable m_work;
+    // The queue, the port and the lines. Recursive: a slot of the indicator, run while a line
+    // is set from the window's thread, may come back to the keyer.
+    mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_work;
     std::thread m_thread;
     SerialLine* m_port = nullptr;
     QString m_queue;                  // CwSendQueue
