@@ -128,11 +128,16 @@ void TestContestKeys::f1InCwKeysTheCqMacro()
     FakeAudioPlayer* player = env.audio.playerOf(w);
     env.serial.events.clear();
     bool portControlsOff = false;
-    env.clock.at(env.clock.monotonic + 50, [&] { portControlsOff = !w->Combo3->isEnabled() && !w->Check3->isEnabled(); });
+    bool indicatorOn = false;
+    env.clock.at(env.clock.monotonic + 50, [&] {
+        portControlsOff = !w->Combo3->isEnabled() && !w->Check3->isEnabled();
+        indicatorOn = w->Image1->isVisible(); // inside the C's first dash
+    });
     const qint64 t0 = env.clock.monotonic;
     QTest::keyClick(w->Corresponsal, Qt::Key_F1);
     QCOMPARE(w->Label10->text(), QString("CQ TEST LU1ZZZ LU1ZZZ"));
     QVERIFY(portControlsOff);
+    QVERIFY(indicatorOn);
     QVERIFY(w->Combo3->isEnabled() && w->Check3->isEnabled() && w->Check4->isEnabled());
     QVERIFY(w->Image1->isHidden());
     // Keyed on DTR of COM1 at 20 wpm: C starts with a 180 ms dash.
