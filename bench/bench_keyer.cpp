@@ -64,6 +64,10 @@ int main(int argc, char** argv)
         std::printf("run %d: %zu deadlines, late median %.3f ms, p99 %.3f ms, max %.3f ms\n", r + 1,
                     clock.lateUs.size(), percentile(clock.lateUs, 0.5), percentile(clock.lateUs, 0.99),
                     percentile(clock.lateUs, 1.0));
+        for (size_t i = 0; i < clock.lateUs.size(); ++i) {
+            if (clock.lateUs[i] > 1000)
+                std::printf("  deadline %zu late %.3f ms\n", i, double(clock.lateUs[i]) / 1000.0);
+        }
         all.insert(all.end(), clock.lateUs.begin(), clock.lateUs.end());
     }
     std::printf("all runs: %zu deadlines, late median %.3f ms, p99 %.3f ms (goal: median under 1 ms)\n", all.size(),
