@@ -1,5 +1,7 @@
 // MasterCheck matching over the shipped master.txt (about 85,000 calls): the time per
 // keystroke for typed texts, and the time to fill the contest window's box for "VE3".
+#include "benchlog.h"
+
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "contest/contestwindow.h"
@@ -7,30 +9,11 @@
 #include "formats/textfile.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
-
-namespace {
-double medianMs(const std::function<void()>& f, int repeat)
-{
-    std::vector<double> t;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        t.push_back(double(e.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-}
 
 int main(int argc, char** argv)
 {
@@ -53,12 +36,12 @@ int main(int argc, char** argv)
     std::printf("%lld calls\n", qlonglong(calls.size()));
     for (const char* typed : {"VE3", "VE3X", "VE3XY", "DL1", "K1A", "LU1", "ZZ9"}) {
         int listed = 0;
-        const double ms = medianMs([&] { listed = int(MatchMasterCalls(calls, QLatin1String(typed)).size()); }, 21);
+        const double ms = medianMs(21, {}, [&] { listed = int(MatchMasterCalls(calls, QLatin1String(typed)).size()); });
         std::printf("match %-6s %4d listed  %.3f ms (median of 21; goal under 5 ms)\n", typed, listed, ms);
     }
     ContestWindow w;
     w.show();
-    const double fill = medianMs([&] { w.ShowMasterCheckMatches(QStringLiteral("VE3")); }, 11);
+    const double fill = medianMs(11, {}, [&] { w.ShowMasterCheckMatches(QStringLiteral("VE3")); });
     std::printf("fill the box for VE3: %d lines, %.3f ms (median of 11, matching included)\n", w.List1->count(), fill);
     return 0;
 }
