@@ -4,6 +4,7 @@
 
 #include "contest/cwkeyer.h"
 #include "main_window/widgets.h"
+#include "platform/platform.h"
 #include "settings/config.h"
 #include "settings/settingswindow.h"
 
@@ -58,6 +59,7 @@ private slots:
     void macroTexts_data();
     void macroTexts();
     void f1InCwKeysTheCqMacro();
+    void realClockRunLeavesTheWindowLive();
     void macroDuringARunAndEscape();
     void voiceMessage();
     void functionKeysInSsb();
@@ -147,6 +149,27 @@ void TestContestKeys::f1InCwKeysTheCqMacro()
     QCOMPARE(env.serial.events.at(1).ms - t0, 180);
     QVERIFY(!env.serial.lineOn("COM1", "DTR"));
     QVERIFY(player->commands.isEmpty()); // F1 never plays in the CW panel
+}
+
+void TestContestKeys::realClockRunLeavesTheWindowLive()
+{
+    // On the real clock the keyer keys on its own thread: the key handler returns at once and
+    // the window follows by queued signals while the operator types on.
+    SystemClock real;
+    TestEnv env;
+    platform().clock = &real;
+    ContestWindow* w = station("CW");
+    w->HScroll1->setValue(40);
+    w->Corresponsal->setFocus();
+    QTest::keyClick(w->Corresponsal, Qt::Key_F3); // "TU ", about half a second
+    QVERIFY(w->Keyer->isRunning());
+    QTest::keyClicks(w->Corresponsal, "LU");
+    QCOMPARE(w->Corresponsal->text(), QString("LU"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Combo3->isEnabled() || !w->Keyer->isRunning(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Label10->text(), QString("TU "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Combo3->isEnabled() && !w->Keyer->isRunning(), 5000);
+    QCOMPARE(keyLog(env.serial, "COM1").filter("DTR").size(), 8); // T, then U's three elements
+    QVERIFY(!env.serial.lineOn("COM1", "DTR"));
 }
 
 void TestContestKeys::macroDuringARunAndEscape()
