@@ -6,6 +6,7 @@
 #include <QListWidget>
 
 #include <QGroupBox>
+#include <QTextEdit>
 #include <QLocale>
 
 using namespace contest;
@@ -116,6 +117,11 @@ void TestMasterCheckUpdate::laterDateReplacesTheList()
     QCOMPARE(app().MasterListDate, QDate(2024, 3, 15));
     QCOMPARE(w->Frame2->title(), QString("MasterCheck (2)"));
     QCOMPARE(QDir(env.dir()).entryList({"master*"}, QDir::Files), QStringList{"master.txt"});
+    // The matching finds the new call at once, and no call of the old list.
+    w->ShowMasterCheckMatches("EA4N");
+    QVERIFY2(w->MCheck->toPlainText().contains("EA4NEW"), qPrintable(w->MCheck->toPlainText()));
+    w->ShowMasterCheckMatches("LU2B");
+    QVERIFY(!w->MCheck->toPlainText().contains("LU2BBB"));
 }
 
 void TestMasterCheckUpdate::checkAfterActivation_data()
