@@ -2,6 +2,7 @@
 
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
+#include "contest/recordeditor.h"
 #include "edit_search/qsoeditwindow.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/closingwindow.h"
@@ -22,6 +23,7 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<ContestRecordEditor> g_form7;
 QPointer<ContestChooser> g_form8;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
@@ -51,6 +53,7 @@ SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
+ContestRecordEditor* Windows::form7() { return get(g_form7, true); }
 AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
@@ -84,6 +87,7 @@ void Windows::destroyAll()
     delete g_form8.data();
     delete g_form10.data();
     delete g_form5.data();
+    delete g_form7.data();
     delete g_form3.data();
     delete g_form2.data();
     delete g_form4.data();

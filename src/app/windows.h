@@ -11,6 +11,7 @@ class ProfilesWindow;
 class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
+class ContestRecordEditor;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -19,6 +20,7 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+ContestRecordEditor* form7();
 AboutWindow* form10();
 SatelliteEditor* form11();
 ProfilesWindow* form16();
