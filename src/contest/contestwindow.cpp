@@ -417,7 +417,8 @@ void ContestWindow::resizeEvent(QResizeEvent* e)
 void ContestWindow::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    if (!m_shownOnce) {
+    // Shown by the chooser: the first time, and again after "Eliminar Log" hid it.
+    if (!m_shownOnce || !e->spontaneous()) {
         m_shownOnce = true;
         Corresponsal->setFocus(Qt::OtherFocusReason); // the first box that takes the focus
         SetUpContestWindow();
@@ -681,8 +682,6 @@ void ContestWindow::CheckMasterCheckAge() { Timer4->stop(); }
 bool ContestWindow::HandleContestKeys(QKeyEvent*) { return false; }
 void ContestWindow::ExportCabrillo() {}
 void ContestWindow::ExportContestAdif() {}
-void ContestWindow::DeleteContestLog() {}
-void ContestWindow::TransferContestLog() {}
 void ContestWindow::UpdateMasterCheckFile() {}
 
 void ContestWindow::SelectCwDtrLine()
