@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "contest/contestanalysis.h"
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
 #include "contest/recordeditor.h"
@@ -24,6 +25,7 @@ QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
 QPointer<ContestRecordEditor> g_form7;
+QPointer<ContestAnalysisWindow> g_form13;
 QPointer<ContestChooser> g_form8;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
@@ -54,6 +56,7 @@ OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
 ContestRecordEditor* Windows::form7() { return get(g_form7, true); }
+ContestAnalysisWindow* Windows::form13() { return get(g_form13, true); }
 AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
@@ -88,6 +91,7 @@ void Windows::destroyAll()
     delete g_form10.data();
     delete g_form5.data();
     delete g_form7.data();
+    delete g_form13.data();
     delete g_form3.data();
     delete g_form2.data();
     delete g_form4.data();

@@ -12,6 +12,7 @@ class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
 class ContestRecordEditor;
+class ContestAnalysisWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -26,6 +27,7 @@ SatelliteEditor* form11();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+ContestAnalysisWindow* form13();
 ContestChooser* form8();
 bool hasForm4();
 // A contest window that is being closed: the next use makes a new one.
