@@ -138,19 +138,7 @@ bool ContestRowsForAnalysis(const QString& log, QList<ContestQsoRow>* rows, QStr
                     {log}, error))
         return false;
     while (q.next()) {
-        const QsoRow r = QsoStore::fromQuery(q, false);
-        ContestQsoRow c;
-        c.id = r.id;
-        c.Modo = r.Modo;
-        c.Banda = r.Banda;
-        c.MyCall = r.MyCall;
-        c.Estacion = r.Estacion;
-        c.Fecha = r.Fecha;
-        c.Hora = r.Hora;
-        c.RSE = r.RSE;
-        c.RSR = r.RSR;
-        c.NombreLog = r.NombreLog;
-        rows->append(c);
+        rows->append(ContestStore::fromQuery(q));
     }
     return true;
 }

@@ -31,27 +31,6 @@ const QStringList kBands = {QStringLiteral("160m"), QStringLiteral("80m"), QStri
                             QStringLiteral("6m"),   QStringLiteral("2m")};
 const QStringList kModes = {QStringLiteral("SSB"), QStringLiteral("FM"), QStringLiteral("CW")};
 
-ContestQsoRow contestRow(const QSqlQuery& q)
-{
-    const QsoRow r = QsoStore::fromQuery(q, false); // Tabla2 keeps its yyyymmdd dates
-    ContestQsoRow c;
-    c.id = r.id;
-    c.Estacion = r.Estacion;
-    c.Banda = r.Banda;
-    c.Modo = r.Modo;
-    c.RSE = r.RSE;
-    c.RSR = r.RSR;
-    c.Fecha = r.Fecha;
-    c.Hora = r.Hora;
-    c.MyCall = r.MyCall;
-    c.NombreLog = r.NombreLog;
-    c.Obs = r.Obs;
-    c.Frecuencia = r.Frecuencia;
-    c.LdA = r.LdA;
-    c.Nombre_Sat = r.Nombre_Sat;
-    return c;
-}
-
 bool readOne(const QString& sql, const QVariantList& values, ContestQsoRow* row, QString* error)
 {
     QSqlQuery q;
@@ -59,7 +38,7 @@ bool readOne(const QString& sql, const QVariantList& values, ContestQsoRow* row,
         return false;
     if (!q.next())
         return false;
-    *row = contestRow(q);
+    *row = ContestStore::fromQuery(q);
     return true;
 }
 
