@@ -6,6 +6,8 @@
 //
 // The database lives in a temporary folder on the disk of the current directory, so that the
 // commit pays for its real disk flush.
+#include "benchlog.h"
+
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "contest/contestlog.h"
@@ -15,36 +17,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 const char* kBands[] = {"80m", "40m", "20m", "15m", "10m"};
-
-void buildMainLog(int total)
-{
-    Db::begin();
-    const QDateTime base(QDate(2020, 1, 1), QTime(0, 0));
-    for (int k = 0; k < total; ++k) {
-        const QDateTime t = base.addSecs(60LL * 7 * k);
-        QsoRow r;
-        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
-        r.Banda = QLatin1String(kBands[k % 5]);
-        r.MyCall = QStringLiteral("LU1ZZZ");
-        r.Estacion = QStringLiteral("LU%1ABC").arg(k % 9000);
-        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
-        r.Hora = t.toString(QStringLiteral("HH:mm:00"));
-        r.RSE = r.RSR = QStringLiteral("59");
-        r.NombreLog = QStringLiteral("Base 1");
-        r.LdA = QStringLiteral("1");
-        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
-    }
-    Db::commit();
-}
 
 // Stations that the main log holds too (on other days), two QSOs a minute.
 void buildContestLog(int total)
@@ -82,28 +60,26 @@ int main(int argc, char** argv)
     ProgramFolder::set(dir.path());
     ProgramFolder::prepare(dir.path(), nullptr);
     resetAppState();
-    buildMainLog(mainSize);
+    buildBenchLog(mainSize, [](int k, QsoRow& r) { r.Banda = QLatin1String(kBands[k % 5]); });
     buildContestLog(contestSize);
     app().CurrentLogName = QStringLiteral("Base 1");
 
-    std::vector<double> ms;
     ContestTransfer::Result result;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QString error;
-        if (!ContestTransfer::TransferContestLog(QStringLiteral("CQ"), &result, &error)) {
-            std::fprintf(stderr, "transfer failed: %s\n", qPrintable(error));
-            return 1;
-        }
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        Db::exec(QStringLiteral("DELETE FROM Tabla1 WHERE Obs='Concurso CQ'"));
-    }
-    std::sort(ms.begin(), ms.end());
+    bool failed = false;
+    const double ms = medianMs(
+        runs, [] { Db::exec(QStringLiteral("DELETE FROM Tabla1 WHERE Obs='Concurso CQ'")); },
+        [&] {
+            QString error;
+            if (!ContestTransfer::TransferContestLog(QStringLiteral("CQ"), &result, &error)) {
+                std::fprintf(stderr, "transfer failed: %s\n", qPrintable(error));
+                failed = true;
+            }
+        });
+    if (failed)
+        return 1;
     std::printf("main log %d QSOs, contest log %d QSOs: %d copied, %d duplicates\n", mainSize, contestSize,
                 result.copied, result.duplicates);
-    std::printf("transfer, median of %d runs: %.1f ms (min %.1f, max %.1f; goal: under 1000 ms)\n", runs,
-                ms[ms.size() / 2], ms.front(), ms.back());
+    std::printf("transfer, median of %d runs: %.1f ms (goal: under 1000 ms)\n", runs, ms);
     Db::close();
     return 0;
 }

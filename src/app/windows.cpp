@@ -5,6 +5,7 @@
 #include "contest/contestwindow.h"
 #include "contest/recordeditor.h"
 #include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
@@ -26,6 +27,7 @@ QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
 QPointer<ContestRecordEditor> g_form7;
 QPointer<ContestAnalysisWindow> g_form13;
+QPointer<SearchWindow> g_form6;
 QPointer<ContestChooser> g_form8;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
@@ -57,6 +59,13 @@ ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
 ContestRecordEditor* Windows::form7() { return get(g_form7, true); }
 ContestAnalysisWindow* Windows::form13() { return get(g_form13, true); }
+SearchWindow* Windows::form6() { return get(g_form6, true); }
+SearchWindow* Windows::newForm6()
+{
+    delete g_form6.data();
+    return form6();
+}
+bool Windows::hasForm6() { return !g_form6.isNull(); }
 AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
@@ -84,6 +93,7 @@ void Windows::startMainWindow()
 void Windows::destroyAll()
 {
     delete g_form18.data();
+    delete g_form6.data();
     delete g_form17.data();
     delete g_form16.data();
     delete g_form11.data();
