@@ -291,6 +291,9 @@ void ContestRecordEditor::OpenRecord(const ContestQsoRow& row, int listRow)
     app().ContestWindowFilling = -1;
     m_openedByF12 = listRow <= 0;
     m_reportedBox = nullptr;
+    // A value that is no entry of a list leaves it empty, never the last record's choice.
+    Combo1->setCurrentIndex(-1);
+    Combo2->setCurrentIndex(-1);
     setComboText(Combo1, row.Banda);
     if (listRow > 0)
         Label11->setText(QString::number(listRow));

@@ -311,6 +311,10 @@ void TestContestTransfer::deleteLog()
     QVERIFY(Windows::hasForm4());
     QCOMPARE(Windows::form4(), w);
     QVERIFY(!QFile::exists(env.file("varCW.cfg")));
+    // The recorded message stops with it.
+    auto* player = qobject_cast<FakeAudioPlayer*>(w->MMControl1);
+    QVERIFY(player);
+    QVERIFY(player->commands.contains("stop"));
     QVERIFY(!QFile::exists(env.file("varOsc.cfg")));
 
     // The contest station goes on: the chooser lists the other log only, which opens with its set-up.
