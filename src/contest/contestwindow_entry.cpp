@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -58,6 +59,16 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
     if (widget->window() != this)
         return watchOtherWindow(watched, event);
 
+    // The hand key opens when the window loses the keyboard (a message box, another program).
+    if (watched == this && event->type() == QEvent::WindowDeactivate)
+        CwKeyUp();
+    // A double click in the MasterCheck box takes the call of its line.
+    if (watched == MCheck->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        PickMasterCheckCall(MCheck->cursorForPosition(at).blockNumber());
+        return true;
+    }
+
     // The window sees every key first and leaves it to the box as well.
     QWidget* focus = focusWidget();
     const bool atFocus = watched == focus || (watched == this && !focus);
@@ -79,6 +90,9 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
             StoreContestQsoOnEnter();
         break;
     }
+    case QEvent::KeyRelease:
+        ReleaseManualKeyAndCtrl(static_cast<QKeyEvent*>(event));
+        break;
     default:
         break;
     }
@@ -160,8 +174,11 @@ void ContestWindow::UpdateContestCallAids()
     Label7->setVisible(false);
     if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
         Label7->setVisible(true);
+    // Matches show from three characters on; fewer leave none that could be picked.
     if (call.size() > 2)
         ShowMasterCheckMatches(call);
+    else
+        MCheck->clear();
     if (call.isEmpty()) {
         Frame4->setVisible(false);
         Label11->clear();
