@@ -5,10 +5,8 @@
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"
 #include "main_window/mainwindow.h"
-#include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
-#include "settings/ptt.h"
 #include "store/addqso.h"
 #include "store/database.h"
 #include "store/duplicates.h"
@@ -168,10 +166,10 @@ void ContestWindow::DeleteContestLog()
         reportError(QStringLiteral("No se pudo eliminar el log de concurso %1:\n%2").arg(log, error));
         return;
     }
-    // Nothing goes on transmitting once the window is gone.
-    if (MMControl1)
-        MMControl1->stop();
-    PttOff(ConfiguredPttLine());
+    // Nothing goes on transmitting once the window is gone: CW, the hand key, PTT and the
+    // recorded message stop as with Esc (the keyer stays usable for the next log).
+    StopContestTransmission();
+    CwKeyUp();
     // Hidden, not unloaded: the keyer files are not written.
     hide();
 }

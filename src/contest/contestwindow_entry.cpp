@@ -2,7 +2,6 @@
 
 #include "app/state.h"
 #include "contest/contestlog.h"
-#include "contest/recordeditor.h"
 #include "main_window/boxchecks.h"
 #include "main_window/country.h"
 #include "main_window/entry_rules.h"
@@ -82,10 +81,6 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
         auto* ke = static_cast<QKeyEvent*>(event);
         if (HandleContestKeys(ke))
             return true;
-        if (ke->key() == Qt::Key_F12) {
-            EditLastContestQso();
-            break;
-        }
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
             StoreContestQsoOnEnter();
         break;
