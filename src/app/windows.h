@@ -13,6 +13,8 @@ class ProfilesWindow;
 class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
+class ContestRecordEditor;
+class ContestAnalysisWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -21,6 +23,7 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+ContestRecordEditor* form7();
 SearchWindow* form6();
 // The search window in its design state: a loaded one is deleted first.
 SearchWindow* newForm6();
@@ -30,6 +33,7 @@ SatelliteEditor* form11();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+ContestAnalysisWindow* form13();
 ContestChooser* form8();
 // The Cabrillo header dialog: one instance, hidden between exports.
 CabrilloWindow* form9();

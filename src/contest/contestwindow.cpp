@@ -2,6 +2,7 @@
 
 #include "app/programfolder.h"
 #include "contest/contestlog.h"
+#include "contest/recordeditor.h"
 #include "main_window/entry_rules.h"
 #include "main_window/utcclock.h"
 #include "app/state.h"
@@ -325,6 +326,8 @@ void ContestWindow::buildPanels()
     }
     Command[1]->setText(QStringLiteral("Cabrillo"));
     Command[2]->setText(QStringLiteral("ADIF"));
+    Command[3]->setText(QStringLiteral("Eliminar"));
+    Command[4]->setText(QStringLiteral("LogPPal"));
 }
 
 void ContestWindow::buildTimers()
@@ -352,13 +355,16 @@ void ContestWindow::connectHandlers()
     connect(Check8, &QCheckBox::toggled, this, &ContestWindow::ToggleMasterCheckColumn);
 
     connect(sdc, &QAction::triggered, this, &ContestWindow::LeaveContest);
-    // "Exportar Cabrillo" and "Exportar ADIF" run the hidden buttons' clicks.
+    // The exports, "Eliminar Log" and "Transferir a Base Principal" run the hidden buttons' clicks.
     connect(eca, &QAction::triggered, Command[1], &QPushButton::click);
     connect(ead, &QAction::triggered, Command[2], &QPushButton::click);
     connect(Command[1], &QPushButton::clicked, this, &ContestWindow::ExportCabrillo);
     connect(Command[2], &QPushButton::clicked, this, &ContestWindow::ExportContestAdif);
-    connect(elo, &QAction::triggered, this, &ContestWindow::DeleteContestLog);
-    connect(tbp, &QAction::triggered, this, &ContestWindow::TransferContestLog);
+    connect(elo, &QAction::triggered, Command[3], &QPushButton::click);
+    connect(tbp, &QAction::triggered, Command[4], &QPushButton::click);
+    connect(Command[3], &QPushButton::clicked, this, &ContestWindow::DeleteContestLog);
+    connect(Command[4], &QPushButton::clicked, this, &ContestWindow::TransferContestLog);
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [] { EditSelectedContestQso(); });
     connect(amc, &QAction::triggered, this, &ContestWindow::UpdateMasterCheckFile);
 
     connect(Corresponsal, &QLineEdit::textChanged, this, &ContestWindow::UpdateContestCallAids);
@@ -421,7 +427,8 @@ void ContestWindow::resizeEvent(QResizeEvent* e)
 void ContestWindow::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    if (!m_shownOnce) {
+    // Shown by the chooser: the first time, and again after "Eliminar Log" hid it.
+    if (!m_shownOnce || !e->spontaneous()) {
         m_shownOnce = true;
         Corresponsal->setFocus(Qt::OtherFocusReason); // the first box that takes the focus
         SetUpContestWindow();
@@ -679,7 +686,3 @@ void ContestWindow::reportError(const QString& text)
     platform().dialogs->message(this, text, MsgIcon::Exclamation);
 }
 
-// --- Hooks: the deletion and the transfer come with their own work ---
-
-void ContestWindow::DeleteContestLog() {}
-void ContestWindow::TransferContestLog() {}
