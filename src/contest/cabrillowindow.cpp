@@ -123,9 +123,10 @@ bool CabrilloWindow::eventFilter(QObject* watched, QEvent* event)
 void CabrilloWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    // A message box or the save dialogue over this window shows nothing anew: the operator's
-    // choices stay until the next export.
-    FillCabrilloHeaderDialog();
+    // Only the export shows the dialog anew: a message box or the save dialogue over it, or
+    // the desktop giving it back, keep the operator's choices.
+    if (!e->spontaneous())
+        FillCabrilloHeaderDialog();
 }
 
 void CabrilloWindow::FillCabrilloHeaderDialog()
