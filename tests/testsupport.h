@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 // One test's world: a temporary program folder, fresh process-wide state and fake
@@ -45,6 +46,9 @@ private:
 
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
+// Pastes text into a box as the operator does: the clipboard holds it, and Paste is chosen in
+// the box's right-click menu.
+void pasteFromContextMenu(QLineEdit* box, const QString& text);
 // Processes events for a while.
 void pump(int ms = 0);
 

@@ -5,6 +5,7 @@
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
+#include "main_window/widgets.h"
 #include "settings/settingswindow.h"
 
 #include <QPointer>
@@ -22,6 +23,7 @@ template <typename T>
 T* get(QPointer<T>& p, bool child)
 {
     if (!p) {
+        GuardPastedText();
         MainWindow* owner = child ? Windows::form1() : nullptr;
         p = new T(owner);
     }
@@ -31,8 +33,10 @@ T* get(QPointer<T>& p, bool child)
 
 MainWindow* Windows::form1()
 {
-    if (!g_form1)
+    if (!g_form1) {
+        GuardPastedText();
         g_form1 = new MainWindow;
+    }
     return g_form1.data();
 }
 

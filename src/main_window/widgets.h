@@ -71,3 +71,7 @@ constexpr int twips(int t)
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
+// From the first call on, every text box of the program drops the control characters (tab,
+// CR, LF, NUL, ESC, ...) of text pasted or dropped into it, in every window and dialogue.
+// Typed keys never bring them. Safe to call more than once.
+void GuardPastedText();

@@ -33,7 +33,8 @@ QWidget* showWindow(const QString& form)
         w = Windows::form5();
     w->show();
     QApplication::setActiveWindow(w);
-    QTest::qWaitForWindowActive(w);
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("window not active");
     return w;
 }
 }
@@ -68,16 +69,20 @@ void TestTextBoxes::pastedControlCharactersAreDropped()
     e->setMaxLength(100);
     e->clear();
     e->setFocus();
-    QApplication::clipboard()->setText(withControlCharacters());
-    e->paste();
+    pasteFromContextMenu(e, withControlCharacters());
     QCOMPARE(e->text(), QString("Club2024Estacion=XX9XX"));
     QCOMPARE(e->cursorPosition(), e->text().size());
-    // Typed text around it stays as typed.
+    // Ctrl+V too; the text around the caret stays as it was.
     e->setCursorPosition(4);
     QApplication::clipboard()->setText(QStringLiteral(" \t-"));
-    e->paste();
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(e->text(), QString("Club -2024Estacion=XX9XX"));
     QCOMPARE(e->cursorPosition(), 6);
+    // A short box keeps room for the characters that count.
+    e->clear();
+    e->setMaxLength(6);
+    pasteFromContextMenu(e, QStringLiteral("\r\nLU1ABC\r\n"));
+    QCOMPARE(e->text(), QString("LU1ABC"));
 }
 
 void TestTextBoxes::inputBoxDropsPastedControlCharacters()
@@ -91,7 +96,7 @@ void TestTextBoxes::inputBoxDropsPastedControlCharacters()
         e->paste();
         static_cast<QDialog*>(m)->accept();
     });
-    QCOMPARE(real.input(nullptr, QStringLiteral("Ingrese el nombre del nuevo Log")), QString("PruebaEstacion=XX9XX"));
+    QCOMPARE(real.input(nullptr, QStringLiteral("Ingrese el nombre del nuevo Log"), QString(), QString()), QString("PruebaEstacion=XX9XX"));
     QVERIFY(watch.seen());
 }
 
@@ -113,7 +118,7 @@ void TestTextBoxes::qtOwnTextsAreSpanish()
             buttons << b->text();
         static_cast<QDialog*>(m)->reject();
     });
-    real.input(nullptr, QStringLiteral("Ingrese el nombre del nuevo Log"));
+    real.input(nullptr, QStringLiteral("Ingrese el nombre del nuevo Log"), QString(), QString());
     QVERIFY(watch.seen());
     QVERIFY2(buttons.contains(QStringLiteral("Cancelar")), qPrintable(buttons.join(", ")));
     QVERIFY2(buttons.contains(QStringLiteral("Aceptar")), qPrintable(buttons.join(", ")));

@@ -123,7 +123,7 @@ void TestEntryLine::pastedTextObeysTheRules_data()
     QTest::newRow("callsign") << "Corresponsal" << "ea 4-xyz" << "EA4XYZ";
     // A dashed date keeps its dashes for the date check to rewrite.
     QTest::newRow("dashed date") << "Fecha" << "11-12-2024" << "11-12-2024";
-    QTest::newRow("date with control characters") << "Fecha" << "11/12\t/2024\r\n" << "11/12/2024";
+    QTest::newRow("date with control characters") << "Fecha" << "\t11/12/2024\r\n" << "11/12/2024";
     QTest::newRow("remarks") << "Obs" << QStringLiteral("73\t de\r\nLU") + QChar(0) + QChar(27) + "!" << "73 deLU!";
     QTest::newRow("report") << "RSE" << "5\t9" << "59";
 }
@@ -139,8 +139,7 @@ void TestEntryLine::pastedTextObeysTheRules()
     e->setEnabled(true);
     e->clear();
     enter(e);
-    QApplication::clipboard()->setText(pasted);
-    e->paste();
+    pasteFromContextMenu(e, pasted);
     QCOMPARE(e->text(), shown);
 }
 
@@ -151,8 +150,7 @@ void TestEntryLine::pastedDashedDateIsRewritten()
     w->Fecha->setEnabled(true);
     w->Fecha->clear();
     enter(w->Fecha);
-    QApplication::clipboard()->setText(QStringLiteral("11-12-2024"));
-    w->Fecha->paste();
+    pasteFromContextMenu(w->Fecha, QStringLiteral("11-12-2024"));
     leaveTo(w->RSE);
     QCOMPARE(env.dialogs.texts(), QStringList{"la Fecha 11/12/2024 no es válida!\r\n\r\nFormato: dd/mm/aaaa"});
     QVERIFY(w->Fecha->hasFocus());
