@@ -6,9 +6,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -114,6 +114,8 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::ContextMenu)
+            return false;
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (!box)
             return false;
