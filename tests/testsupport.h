@@ -15,6 +15,7 @@
 #include <functional>
 
 class QLineEdit;
+class QListWidget;
 class QWidget;
 
 // One test's world: a temporary program folder, fresh process-wide state and fake
@@ -51,6 +52,12 @@ void typeText(QWidget* w, const QString& text);
 void pasteFromContextMenu(QLineEdit* box, const QString& text);
 // Processes events for a while.
 void pump(int ms = 0);
+// Shows a window, makes it the active one and processes the events that follow.
+void showActive(QWidget* w);
+// The texts of a list box, in order.
+QStringList listEntries(QListWidget* list);
+// Double-clicks an entry of a list box with the mouse, as the operator picks it.
+void doubleClickRow(QListWidget* list, int row);
 
 // A routine result as readable text: text "...", no value, false.
 QString describeResult(const CallResult& r);

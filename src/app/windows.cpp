@@ -5,7 +5,9 @@
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
+#include "main_window/satelliteeditor.h"
 #include "main_window/widgets.h"
+#include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
 
 #include <QPointer>
@@ -17,6 +19,8 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<SatelliteEditor> g_form11;
+QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
 
 template <typename T>
@@ -44,6 +48,8 @@ SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
+SatelliteEditor* Windows::form11() { return get(g_form11, true); }
+WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
@@ -60,6 +66,8 @@ void Windows::startMainWindow()
 void Windows::destroyAll()
 {
     delete g_form18.data();
+    delete g_form17.data();
+    delete g_form11.data();
     delete g_form5.data();
     delete g_form3.data();
     delete g_form2.data();

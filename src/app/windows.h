@@ -6,6 +6,8 @@ class OpenLogWindow;
 class ContestWindow;
 class QsoEditWindow;
 class ClosingWindow;
+class SatelliteEditor;
+class WorkedBeforeWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -14,6 +16,8 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+SatelliteEditor* form11();
+WorkedBeforeWindow* form17();
 ClosingWindow* form18();
 bool hasForm4();
 // Creates and shows the main window, which runs the start-up.

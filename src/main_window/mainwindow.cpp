@@ -112,7 +112,7 @@ void MainWindow::buildMenus()
 void MainWindow::buildEntryLine()
 {
     QWidget* c = centralWidget();
-    Frame1 = make<QGroupBox>(c, QStringLiteral("Frame1"), 8, 4, twips(6500), 292);
+    Frame1 = make<QGroupBox>(c, QStringLiteral("Frame1"), 8, 4, 698, 292);
     QFont big = font();
     big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
@@ -202,7 +202,7 @@ void MainWindow::buildStationAndSatellite()
     QFont bold = font();
     bold.setBold(true);
 
-    Frame3 = make<QGroupBox>(c, QStringLiteral("Frame3"), 450, 4, 250, 130);
+    Frame3 = make<QGroupBox>(c, QStringLiteral("Frame3"), 714, 4, 250, 130);
     Frame3->setTitle(QStringLiteral("Estación"));
     caption(Frame3, QStringLiteral("Label20"), QStringLiteral("Mi Señal:"), 10, 26, 80);
     Label2 = caption(Frame3, QStringLiteral("Label2"), QString(), 94, 26, 150);
@@ -215,7 +215,7 @@ void MainWindow::buildStationAndSatellite()
     Label4 = caption(Frame3, QStringLiteral("Label4"), QString(), 200, 108, 40);
     Label4->setVisible(false);
 
-    Frame4 = make<QGroupBox>(c, QStringLiteral("Frame4"), 450, 140, 250, 156);
+    Frame4 = make<QGroupBox>(c, QStringLiteral("Frame4"), 714, 140, 250, 156);
     Frame4->setTitle(QStringLiteral("Llamador CQ (F1 / Esc)"));
     Label13 = caption(Frame4, QStringLiteral("Label13"), QStringLiteral("Tx"), 10, 28, 40, 28);
     Label13->setAlignment(Qt::AlignCenter);
@@ -232,16 +232,22 @@ void MainWindow::buildStationAndSatellite()
     Image2 = make<QLabel>(Frame4, QStringLiteral("Image2"), 10, 64, 0, 0);
     Image2->setVisible(false);
 
-    Frame2 = make<QGroupBox>(c, QStringLiteral("Frame2"), 708, 4, 300, 170);
+    // The satellite frame and the passes button sit in the entry frame, beside the entry line.
+    Frame2 = make<QGroupBox>(Frame1, QStringLiteral("Frame2"), 432, 16, 256, 160);
     Frame2->setTitle(QStringLiteral("Satélite"));
-    Combo3 = make<QComboBox>(Frame2, QStringLiteral("Combo3"), 10, 26, 170, 26);
-    Command1 = button(Frame2, QStringLiteral("Command1"), QStringLiteral("Editar"), 190, 26, 100, 26);
-    Command15 = button(Frame2, QStringLiteral("Command15"), QStringLiteral("Pasos"), 190, 58, 100, 26);
-    Subida = caption(Frame2, QStringLiteral("Subida"), QStringLiteral("Subida:"), 10, 60, 170);
-    Bajada = caption(Frame2, QStringLiteral("Bajada"), QStringLiteral("Bajada:"), 10, 84, 170);
-    Modo = caption(Frame2, QStringLiteral("Modo"), QStringLiteral("Modo:"), 10, 108, 170);
-    Subtono = caption(Frame2, QStringLiteral("Subtono"), QStringLiteral("SubTono:"), 10, 132, 170);
+    Combo3 = make<QComboBox>(Frame2, QStringLiteral("Combo3"), 10, 24, 150, 26);
+    Combo3->setFocusPolicy(Qt::ClickFocus);
+    Command1 = button(Frame2, QStringLiteral("Command1"), QStringLiteral("Editar"), 166, 24, 80, 26);
+    Subida = caption(Frame2, QStringLiteral("Subida"), QStringLiteral("Subida:"), 10, 58, 236);
+    Bajada = caption(Frame2, QStringLiteral("Bajada"), QStringLiteral("Bajada:"), 10, 82, 236);
+    Modo = caption(Frame2, QStringLiteral("Modo"), QStringLiteral("Modo:"), 10, 106, 236);
+    Subtono = caption(Frame2, QStringLiteral("Subtono"), QStringLiteral("SubTono:"), 10, 130, 236);
     Frame2->setVisible(false);
+    Command15 = button(Frame1, QStringLiteral("Command15"), QString(), 432, 184, 48, 48);
+    Command15->setIcon(SatellitePicture());
+    Command15->setIconSize(QSize(40, 40));
+    Command15->setToolTip(QStringLiteral("Pasos en AMSAT LU"));
+    Command15->setVisible(false);
 
     Command3 = button(c, QStringLiteral("Command3"), QStringLiteral("Actualizar tablas"), 1200, 4, 100, 24);
     Command5 = button(c, QStringLiteral("Command5"), QStringLiteral("Hacer Tabla!"), 1200, 30, 100, 24);

@@ -8,6 +8,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QIcon;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -194,12 +195,24 @@ public:
     // --- Colours (the settings window's dark scheme) ---
     void ApplyMainWindowColours(quint32 colour);
 
-    // --- Hooks of the satellite list, the worked-before list and the lookups ---
+    // --- Satellite mode and the satellite list ---
     void StartupSatelliteList();  // writes the default list when missing, loads it, restores the last one
-    void CaptureMainLayout();     // records the design layout and fits the window to the screen
-    void ToggleSatelliteMode();
+    // Refills Combo3 and its four labels from satelites.txt; no satellite is chosen afterwards.
+    void LoadSatelliteList();
+    // The satellite chosen in Combo3: its labels, memsat.ini, and once the clock runs its
+    // uplink frequency and mode in the entry line.
     void SelectSatellite();
+    // Check2 ticked: locks mode, MHz and kHz and keeps their texts; cleared: gives them back.
+    void ToggleSatelliteMode();
+    void EditSatelliteList();
+    void ShowSatellitePasses();
+    QString SatSavedModeText;
+    QString SatSavedMhzText;
+    QString SatSavedKhzText;
+
+    // --- Worked-before list, window scaling and the lookups ---
     void ShowWorkedBefore();
+    void CaptureMainLayout();     // records the design layout and fits the window to the screen
     void StartQrzLookup();
     void StartLdaLookup();
 
@@ -228,6 +241,9 @@ private:
     void unmarkFocus(QWidget* w);
     void setPagingButtons(int n, int page, int pages);
     void applyPagingRuleForTarget();
+    void applyUplinkCaption();
+    void setSatelliteMhz(const QString& mhzText);
+    static QIcon SatellitePicture();
 
     bool m_loading = false;       // a log page is being loaded
     int m_pendingLoadStart = 0;   // a load asked for during a load

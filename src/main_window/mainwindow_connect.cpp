@@ -70,5 +70,8 @@ void MainWindow::connectHandlers()
 
     // Satellite mode.
     connect(Check2, &QCheckBox::toggled, this, &MainWindow::ToggleSatelliteMode);
-    connect(Combo3, &QComboBox::currentIndexChanged, this, &MainWindow::SelectSatellite);
+    // A choice of the operator, also of the satellite already chosen; filling the list chooses nothing.
+    connect(Combo3, &QComboBox::activated, this, &MainWindow::SelectSatellite);
+    connect(Command1, &QPushButton::clicked, this, &MainWindow::EditSatelliteList);
+    connect(Command15, &QPushButton::clicked, this, &MainWindow::ShowSatellitePasses);
 }

@@ -1,11 +1,7 @@
 #include "main_window/mainwindow.h"
 
-// Satellite mode, the window scaling, the worked-before list and the online lookups come
-// with their own work; until then their controls are in place and these hooks do nothing.
-void MainWindow::StartupSatelliteList() {}
+// The window scaling and the online lookups come with their own work; until then their
+// controls are in place and these hooks do nothing.
 void MainWindow::CaptureMainLayout() {}
-void MainWindow::ToggleSatelliteMode() {}
-void MainWindow::SelectSatellite() {}
-void MainWindow::ShowWorkedBefore() {}
 void MainWindow::StartQrzLookup() {}
 void MainWindow::StartLdaLookup() {}

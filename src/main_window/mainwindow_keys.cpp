@@ -224,7 +224,8 @@ void MainWindow::EnterWalk()
         RSR->selectAll();
         break;
     case 5:
-        focusIfPossible(Text1);
+        // In satellite mode the kHz box is locked: the walk goes on to the locator.
+        focusIfPossible(Text1->isEnabled() ? static_cast<QWidget*>(Text1) : Text2);
         break;
     case 6:
         focusIfPossible(Text2);

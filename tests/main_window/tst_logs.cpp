@@ -26,23 +26,6 @@ MainWindow* mainWindow(const QString& log)
     return w;
 }
 
-QStringList entries(QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-void doubleClick(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    list->setCurrentItem(item);
-    const QPoint at = list->visualItemRect(item).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
 // The log names stored, each with its number of rows (placeholders included).
 QMap<QString, int> rowsPerLog()
 {
@@ -97,7 +80,7 @@ void TestLogs::pickerListsEveryLogWithItsCount()
     ModalWatch watch([&](QWidget* m) {
         QCOMPARE(m->objectName(), QString("Form3"));
         QCOMPARE(m->windowTitle(), QString("Abrir Log ..."));
-        shown = entries(Windows::form3()->List1);
+        shown = listEntries(Windows::form3()->List1);
     });
     w->ShowOpenLogDialog();
     QVERIFY(watch.seen());
@@ -115,7 +98,7 @@ void TestLogs::countsBeyondSixteenBits()
                      "INSERT INTO Tabla1 (Modo, [Nombre Log]) SELECT 'CW', 'Grande' FROM n"));
     Windows::form1();
     QVERIFY(Windows::form3()->FillLogList());
-    QCOMPARE(entries(Windows::form3()->List1), QStringList{"Grande (40000 QSOs)"});
+    QCOMPARE(listEntries(Windows::form3()->List1), QStringList{"Grande (40000 QSOs)"});
 }
 
 void TestLogs::choosingEntryPutsLogInUse_data()
@@ -136,7 +119,7 @@ void TestLogs::choosingEntryPutsLogInUse()
     threeLogs(env);
     MainWindow* w = mainWindow("Base 1");
     QCOMPARE(w->ListView2->topLevelItemCount(), 12);
-    ModalWatch watch([&](QWidget*) { doubleClick(Windows::form3()->List1, row); });
+    ModalWatch watch([&](QWidget*) { doubleClickRow(Windows::form3()->List1, row); });
     w->ShowOpenLogDialog();
     QVERIFY(watch.seen());
     QVERIFY(!Windows::form3()->isVisible());
@@ -177,14 +160,14 @@ void TestLogs::createLog()
     QCOMPARE(w->Frame1->title(), QString("Mi Nuevo Log"));
     QCOMPARE(configuredLog(env), QString("Mi Nuevo Log"));
     QVERIFY(Windows::form3()->FillLogList());
-    QCOMPARE(entries(Windows::form3()->List1), (QStringList{"Base 1 (3 QSOs)", "Mi Nuevo Log (0 QSOs)"}));
+    QCOMPARE(listEntries(Windows::form3()->List1), (QStringList{"Base 1 (3 QSOs)", "Mi Nuevo Log (0 QSOs)"}));
 
     // Its first QSO counts 1.
     env.addQsos("Mi Nuevo Log", 1);
     w->ShowFirstPage();
     QCOMPARE(w->Label6->text(), QString("Log: Mi Nuevo Log, con 1 QSOs"));
     QVERIFY(Windows::form3()->FillLogList());
-    QCOMPARE(entries(Windows::form3()->List1).last(), QString("Mi Nuevo Log (1 QSOs)"));
+    QCOMPARE(listEntries(Windows::form3()->List1).last(), QString("Mi Nuevo Log (1 QSOs)"));
 }
 
 void TestLogs::createRefused_data()
@@ -275,7 +258,7 @@ void TestLogs::deleteCurrentLog()
     QCOMPARE(w->ListView2->topLevelItemCount(), nextQsos);
     QCOMPARE(configuredLog(env), next);
     QVERIFY(Windows::form3()->FillLogList());
-    QCOMPARE(entries(Windows::form3()->List1), pickerAfter);
+    QCOMPARE(listEntries(Windows::form3()->List1), pickerAfter);
 }
 
 void TestLogs::deleteAnsweredNoChangesNothing()
