@@ -17,6 +17,9 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <csignal>
+#include <sys/resource.h>
+
 TestEnv::TestEnv()
 {
     Windows::destroyAll();
@@ -102,6 +105,24 @@ void TestEnv::addQsos(const QString& log, int n, const QDateTime& base) const
         QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
     }
     Db::commit();
+}
+
+FullDisk::FullDisk()
+{
+    std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit then fails with EFBIG
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    m_limit = r.rlim_cur;
+    r.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FullDisk::~FullDisk()
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = m_limit;
+    setrlimit(RLIMIT_FSIZE, &r);
 }
 
 void typeText(QWidget* w, const QString& text)

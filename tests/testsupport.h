@@ -45,6 +45,20 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A disk that takes no more bytes, for as long as the object lives: every write to a file of
+// this process fails as on a full disk (the process's file-size limit is set to 0), while
+// files can still be created, renamed and removed. Nothing may be asserted while it lives:
+// a test's own log file would fail too.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+private:
+    unsigned long long m_limit = 0;
+};
+
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
 // Pastes text into a box as the operator does: the clipboard holds it, and Paste is chosen in

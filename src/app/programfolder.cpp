@@ -1,5 +1,7 @@
 #include "app/programfolder.h"
 
+#include "formats/textfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -49,17 +51,20 @@ bool ProgramFolder::prepare(const QString& dir, QString* error)
         return false;
     }
     const QString shipped = shippedDir();
-    for (const char* name : {"dxcc.txt", "master.txt"}) {
+    for (const char* name : {"dxcc.txt", "master.txt", kManualFile}) {
         const QString target = d.filePath(QLatin1String(name));
         if (QFileInfo::exists(target))
             continue;
         const QString source = shipped + QLatin1Char('/') + QLatin1String(name);
-        if (QFileInfo::exists(source) && !QFile::copy(source, target)) {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            continue; // nothing shipped to copy
+        QString why;
+        if (!TextFile::writeBytes(target, in.readAll(), &why)) {
             if (error)
-                *error = QStringLiteral("No se pudo escribir en la carpeta del programa:\n%1").arg(target);
+                *error = QStringLiteral("No se pudo escribir en la carpeta del programa:\n%1").arg(why);
             return false;
         }
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     }
     return true;
 }

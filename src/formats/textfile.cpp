@@ -43,6 +43,23 @@ bool TextFile::readFirstLine(const QString& path, QString* line)
     return true;
 }
 
+bool TextFile::writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile f(path);
+    // QSaveFile buffers what is written, and its commit() can answer true after that buffer
+    // failed to reach the disk, putting a short or empty file in place of the old one. The
+    // buffer is therefore flushed and checked here, before anything replaces the old file.
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush()
+                         && f.error() == QFileDevice::NoError;
+    if (!written || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2").arg(path, f.errorString());
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
 bool TextFile::writeLines(const QString& path, const QStringList& lines, QString* error)
 {
     QByteArray bytes;
@@ -50,13 +67,7 @@ bool TextFile::writeLines(const QString& path, const QStringList& lines, QString
         bytes += l.toLatin1();
         bytes += "\r\n";
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return writeBytes(path, bytes, error);
 }
 
 bool TextFile::exists(const QString& path)

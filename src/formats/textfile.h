@@ -12,6 +12,11 @@ bool readLines(const QString& path, QStringList* lines, QString* error = nullptr
 // The first line of a file, or an empty optional-like result: ok is false when the file
 // cannot be read or holds no line.
 bool readFirstLine(const QString& path, QString* line);
+// Every file the program writes goes through writeBytes: the new content is written beside
+// the old file, flushed and checked, and only then put in its place. When any step fails
+// (a full disk, a read-only folder) the old file stays as it was, the half-written copy is
+// removed, and error says why. writeLines writes the lines in Latin-1, each ended by CR LF.
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 bool exists(const QString& path);
 }

@@ -35,6 +35,12 @@ void MainWindow::CreateNewLog()
         // A name made only of apostrophes is no name at all: treated like an empty answer.
         if (name.isEmpty())
             return;
+        // The log in use is kept in config.ini: a name it cannot hold would come back as another log.
+        if (!ConfigCanHold(name)) {
+            platform().dialogs->message(this, ConfigCannotHoldMessage(QStringLiteral("El nombre del log")),
+                                        MsgIcon::Exclamation);
+            continue;
+        }
 
         QStringList names;
         QString error;

@@ -252,6 +252,15 @@ void MainWindow::EnterQso()
 
 void MainWindow::StoreEntryLine()
 {
+    // A QSO without a log would be listed nowhere.
+    if (app().CurrentLogName.trimmed().isEmpty()) {
+        platform().dialogs->message(this,
+                                    QStringLiteral("No hay un Log en uso: abra o cree un Log en el menú Archivo antes "
+                                                   "de ingresar QSOs."),
+                                    MsgIcon::Exclamation);
+        focusIfPossible(Corresponsal);
+        return;
+    }
     const bool satellite = !Frame2->isHidden();
     NewQso q;
     q.station = Corresponsal->text();
@@ -310,7 +319,13 @@ void MainWindow::PlayCqMessage()
     if (file.isEmpty() || !MMControl1->open(file) || MMControl1->length() == 0)
         return; // nothing plays, the transmitter stays off
     MMControl1->play();
-    PttOn(ConfiguredPttLine());
+    QString error;
+    if (!PttOn(ConfiguredPttLine(), &error)) {
+        // The transmitter cannot be keyed: the message is not sent unkeyed.
+        MMControl1->stop();
+        MMControl1->close();
+        reportError(error);
+    }
 }
 
 void MainWindow::StopCqMessage()

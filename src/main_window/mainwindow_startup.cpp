@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -26,23 +25,25 @@
 #include <QTreeWidget>
 
 namespace {
-// The start-up trace: one step number a line.
+// The start-up trace: one step number a line, the whole file written again at each step so
+// that a start that stops short leaves the last step reached. A trace that cannot be written
+// is reported once.
 class StartupTrace {
 public:
-    StartupTrace() : m_file(ProgramFolder::file(QStringLiteral("debug.txt")))
-    {
-        m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
+    explicit StartupTrace(MainWindow* w) : m_window(w) {}
     void step(int n)
     {
-        if (m_file.isOpen()) {
-            m_file.write(QByteArray::number(n) + "\r\n");
-            m_file.flush();
+        m_lines << QString::number(n);
+        QString error;
+        if (!TextFile::writeLines(ProgramFolder::file(QStringLiteral("debug.txt")), m_lines, &error) && !m_failed) {
+            m_failed = true;
+            m_window->reportError(error);
         }
     }
-    void close() { m_file.close(); }
 private:
-    QFile m_file;
+    MainWindow* m_window;
+    QStringList m_lines;
+    bool m_failed = false;
 };
 
 QDate masterDate(const QString& text)
@@ -64,7 +65,7 @@ void MainWindow::InitMainWindow()
 {
     AppState& s = app();
     CaptureMainLayout();
-    StartupTrace trace;
+    StartupTrace trace(this);
     trace.step(1);
     s.StartingUp = true;
     s.ProgramVersion = QString::fromLatin1(kProgramVersion);
@@ -173,7 +174,6 @@ void MainWindow::InitMainWindow()
         Windows::form4()->Frame2->setTitle(QStringLiteral("MasterCheck (%1)").arg(s.MasterCallCount));
     }
     trace.step(4);
-    trace.close();
 
     LoadDxccFile(ProgramFolder::file(QStringLiteral("dxcc.txt")));
 
@@ -191,18 +191,34 @@ void MainWindow::SetFileMenuEnabled(const QString& state)
 void MainWindow::StartupLoadOrFirstRun()
 {
     Timer2->stop();
-    if (!TextFile::exists(ProgramFolder::file(QStringLiteral("config.ini")))) {
-        app().FirstRun = true;
-        RunFirstRunSettings();
-        if (ProgramEnded())
-            return;
+    const bool found = TextFile::exists(ProgramFolder::file(QStringLiteral("config.ini")));
+    // A config.ini that cannot be read, or holds no station callsign or no log in use (empty,
+    // cut short, garbage), cannot start the log: it is completed in the settings window as at
+    // a first run. A file that cannot be read has been reported by the reader.
+    bool complete = false;
+    if (found && ReadConfigFile()) {
+        const QString missing = MissingConfigSettings();
+        complete = missing.isEmpty();
+        if (!complete)
+            reportError(QStringLiteral("La configuración guardada (config.ini) no tiene %1.\r\n"
+                                       "Complete la Configuración y pulse Guardar para empezar.")
+                            .arg(missing));
+    }
+    if (complete) {
+        SetFileMenuEnabled(QStringLiteral("0"));
+        ShowFirstPage();
         SetFileMenuEnabled(QStringLiteral("1"));
         focusIfPossible(Corresponsal);
         return;
     }
-    ReadConfigFile();
-    SetFileMenuEnabled(QStringLiteral("0"));
-    ShowFirstPage();
+    if (app().CurrentLogName.trimmed().isEmpty())
+        app().CurrentLogName.clear(); // saving then puts "Log inicial" in use
+    app().FirstRun = true;
+    RunFirstRunSettings();
+    if (ProgramEnded())
+        return;
     SetFileMenuEnabled(QStringLiteral("1"));
+    if (found)
+        ShowFirstPage(); // the log the completed configuration names
     focusIfPossible(Corresponsal);
 }

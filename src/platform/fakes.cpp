@@ -60,16 +60,34 @@ QStringList FakeSerialFactory::log() const
     return out;
 }
 
+void FakeSerialFactory::unplug(const QString& port)
+{
+    if (!m_unplugged.contains(port))
+        m_unplugged << port;
+    ++m_generation[port];
+}
+
+void FakeSerialFactory::plug(const QString& port)
+{
+    m_unplugged.removeAll(port);
+}
+
 bool FakeSerialLine::open(const QString& name, QString* error)
 {
     close();
-    if (m_factory->failing.contains(name)) {
+    QString why;
+    if (m_factory->failing.contains(name))
+        why = m_factory->failing.value(name);
+    else if (m_factory->isUnplugged(name))
+        why = QStringLiteral("El puerto no existe.");
+    if (!why.isEmpty()) {
         if (error)
-            *error = m_factory->failing.value(name);
+            *error = why;
         return false;
     }
     m_name = name;
     m_open = true;
+    m_generation = m_factory->generation(name);
     m_factory->record(name, QStringLiteral("open"));
     return true;
 }
@@ -82,20 +100,28 @@ void FakeSerialLine::close()
     m_factory->record(m_name, QStringLiteral("close"));
 }
 
+bool FakeSerialLine::setLine(const QString& line, bool on)
+{
+    if (!m_open) {
+        m_error = QStringLiteral("El puerto no está abierto.");
+        return false;
+    }
+    if (m_factory->isUnplugged(m_name) || m_factory->generation(m_name) != m_generation) {
+        m_error = QStringLiteral("El puerto no responde.");
+        return false;
+    }
+    m_factory->record(m_name, line, on);
+    return true;
+}
+
 bool FakeSerialLine::setDtr(bool on)
 {
-    if (!m_open)
-        return false;
-    m_factory->record(m_name, QStringLiteral("DTR"), on);
-    return true;
+    return setLine(QStringLiteral("DTR"), on);
 }
 
 bool FakeSerialLine::setRts(bool on)
 {
-    if (!m_open)
-        return false;
-    m_factory->record(m_name, QStringLiteral("RTS"), on);
-    return true;
+    return setLine(QStringLiteral("RTS"), on);
 }
 
 bool FakeAudioPlayer::open(const QString& f)

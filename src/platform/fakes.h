@@ -22,6 +22,12 @@ public:
     QList<Event> events;
     QMap<QString, QString> failing; // port -> error text of its open
     int created = 0;
+    // A device pulled out: it cannot be opened, and a line change on a handle opened before
+    // fails, also after the device is plugged in again (the handle stays dead until reopened).
+    void unplug(const QString& port);
+    void plug(const QString& port);
+    bool isUnplugged(const QString& port) const { return m_unplugged.contains(port); }
+    int generation(const QString& port) const { return m_generation.value(port); }
 
     std::unique_ptr<SerialLine> create() override;
 
@@ -32,6 +38,10 @@ public:
     // The events as short texts ("open COM3", "DTR COM3 1", "close COM3").
     QStringList log() const;
     void record(const QString& port, const QString& what, bool on = false);
+
+private:
+    QStringList m_unplugged;
+    QMap<QString, int> m_generation; // counts the pulls of each port
 };
 
 class FakeSerialLine : public SerialLine {
@@ -44,9 +54,13 @@ public:
     QString name() const override { return m_name; }
     bool setDtr(bool on) override;
     bool setRts(bool on) override;
+    QString errorString() const override { return m_error; }
 private:
+    bool setLine(const QString& line, bool on);
     FakeSerialFactory* m_factory;
     QString m_name;
+    QString m_error;
+    int m_generation = 0;
     bool m_open = false;
 };
 

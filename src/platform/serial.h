@@ -11,8 +11,11 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual QString name() const = 0;
+    // false when the line cannot be changed (no port open, or a device that is gone, such as
+    // a USB adapter pulled out); errorString() then says why.
     virtual bool setDtr(bool on) = 0;
     virtual bool setRts(bool on) = 0;
+    virtual QString errorString() const { return QString(); }
 };
 
 class SerialFactory {

@@ -100,9 +100,16 @@ void LinuxSerialLine::close()
 
 bool LinuxSerialLine::setLine(int bit, bool on)
 {
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_error = QStringLiteral("El puerto no está abierto.");
         return false;
-    return ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bit) == 0;
+    }
+    // A device that went away (a USB adapter pulled out) leaves a handle on which this fails.
+    if (::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bit) != 0) {
+        m_error = reason(errno);
+        return false;
+    }
+    return true;
 }
 
 bool LinuxSerialLine::setDtr(bool on)

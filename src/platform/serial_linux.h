@@ -14,6 +14,7 @@ public:
     QString name() const override { return m_name; }
     bool setDtr(bool on) override;
     bool setRts(bool on) override;
+    QString errorString() const override { return m_error; }
 
     // The device of a port name ("COM3" -> "/dev/ttyS2"); empty for a name that is no "COM<n>".
     static QString deviceFor(const QString& name);
@@ -22,6 +23,7 @@ private:
     bool setLine(int bit, bool on);
     int m_fd = -1;
     QString m_name;
+    QString m_error;
 };
 
 class LinuxSerialFactory : public SerialFactory {

@@ -58,6 +58,22 @@ void report(const QString& text)
 }
 }
 
+bool ConfigCanHold(const QString& value)
+{
+    for (const QChar c : value) {
+        if (c.unicode() > 0xFF || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString ConfigCannotHoldMessage(const QString& what)
+{
+    return what + QStringLiteral(" tiene caracteres que no se pueden guardar en la configuración (saltos de línea, "
+                                 "tabulaciones o signos como € y –). Escríbalo solo con letras, números y signos "
+                                 "comunes.");
+}
+
 bool WriteConfigFile()
 {
     AppState& s = app();
@@ -207,6 +223,17 @@ bool ReadConfigFile()
     if (screenSeen)
         setCheckFromNumber(f->panta, screen);
     return true;
+}
+
+QString MissingConfigSettings()
+{
+    const bool station = !Windows::form2()->Text1->text().trimmed().isEmpty();
+    const bool log = !app().CurrentLogName.trimmed().isEmpty();
+    if (station && log)
+        return QString();
+    if (!station && !log)
+        return QStringLiteral("la Señal Distintiva de la Estación ni el Log en uso");
+    return station ? QStringLiteral("el Log en uso") : QStringLiteral("la Señal Distintiva de la Estación");
 }
 
 void ShowConfiguration()

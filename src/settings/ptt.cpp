@@ -14,15 +14,8 @@
 #include <QComboBox>
 
 namespace {
-void setPtt(const QString& line, bool on)
+void showTx(bool on)
 {
-    SettingsWindow* f = Windows::form2();
-    if (f->MSComm1) {
-        if (line == QLatin1String("DTR"))
-            f->MSComm1->setDtr(on);
-        if (line == QLatin1String("RTS"))
-            f->MSComm1->setRts(on);
-    }
     const QColor back = colourFromWin(on ? 255u : 64u);
     QLabel* contest = Windows::form4()->Label8;
     QLabel* main = Windows::form1()->Label13;
@@ -31,16 +24,48 @@ void setPtt(const QString& line, bool on)
     setForeColour(contest, Qt::white);
     setForeColour(main, Qt::white);
 }
+
+bool setPtt(const QString& line, bool on, QString* error)
+{
+    SettingsWindow* f = Windows::form2();
+    SerialLine* port = f->MSComm1.get();
+    bool ok = true;
+    if (port && port->isOpen() && (line == QLatin1String("DTR") || line == QLatin1String("RTS"))) {
+        ok = line == QLatin1String("DTR") ? port->setDtr(on) : port->setRts(on);
+        const bool raised = f->PttRaised.contains(line);
+        f->PttRaised.removeAll(line);
+        if (ok && on)
+            f->PttRaised << line;
+        // A line that was never raised and cannot be dropped keys nothing: not worth a message.
+        if (!ok && !on && !raised)
+            ok = true;
+        if (!ok) {
+            const QString text = QStringLiteral("No se pudo %1 el PTT (línea %2 del puerto %3):\r\n%4\r\n"
+                                                "Revise el cable o el adaptador USB. Al abrir la Configuración "
+                                                "el puerto se abre de nuevo.")
+                                     .arg(on ? QStringLiteral("activar") : QStringLiteral("desactivar"), line,
+                                          port->name(), port->errorString());
+            if (error)
+                *error = text;
+            else
+                platform().dialogs->message(QApplication::activeWindow() ? QApplication::activeWindow()
+                                                                         : Windows::form1(),
+                                            text, MsgIcon::Exclamation);
+        }
+    }
+    showTx(on && ok);
+    return ok;
+}
 }
 
-void PttOn(const QString& line)
+bool PttOn(const QString& line, QString* error)
 {
-    setPtt(line, true);
+    return setPtt(line, true, error);
 }
 
-void PttOff(const QString& line)
+bool PttOff(const QString& line, QString* error)
 {
-    setPtt(line, false);
+    return setPtt(line, false, error);
 }
 
 QString ConfiguredPttLine()
@@ -72,20 +97,21 @@ void SettingsWindow::OpenPttPort()
     if (entry == QLatin1String("NINGUNO")) {
         if (MSComm1->isOpen())
             MSComm1->close();
+        PttRaised.clear();
         return;
     }
-    // The port in use stays open; another one replaces it. Either way both lines end dropped.
-    if (!(MSComm1->isOpen() && MSComm1->name() == entry)) {
-        if (MSComm1->isOpen())
-            MSComm1->close();
-        QString error;
-        if (!MSComm1->open(entry, &error)) {
-            platform().dialogs->message(this, entry + QStringLiteral("\r\n") + error, MsgIcon::Exclamation);
-            PttOff(rts);
-            PttOff(dtr);
-            setComboText(Puerto, QStringLiteral("NINGUNO"));
-            return;
-        }
+    // Closed and opened again, also when it is the port in use: a handle left dead by an
+    // adapter pulled out and plugged back is renewed. Both lines end dropped.
+    if (MSComm1->isOpen())
+        MSComm1->close();
+    PttRaised.clear();
+    QString error;
+    if (!MSComm1->open(entry, &error)) {
+        platform().dialogs->message(this, entry + QStringLiteral("\r\n") + error, MsgIcon::Exclamation);
+        PttOff(rts);
+        PttOff(dtr);
+        setComboText(Puerto, QStringLiteral("NINGUNO"));
+        return;
     }
     PttOff(rts);
     PttOff(dtr);

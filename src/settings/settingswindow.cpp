@@ -383,6 +383,20 @@ bool SettingsWindow::settingsRefused()
                MsgIcon::Exclamation);
         return true;
     }
+    // The boxes go to config.ini as they stand (the UTC difference and the grid are held to
+    // their own rules, the passwords are checked below, after scrambling).
+    const struct {
+        QLineEdit* box;
+        const char* what;
+    } names[] = {{Text1, "La Señal Distintiva de la Estación"}, {Text2, "El Operador"},
+                 {Text8, "El Usuario de Log de Argentina"}, {Text9, "El Usuario de eQSL"},
+                 {Text5, "El Usuario de QRZ.com"}};
+    for (const auto& n : names) {
+        if (!ConfigCanHold(n.box->text())) {
+            refuse(n.box, ConfigCannotHoldMessage(QString::fromUtf8(n.what)), MsgIcon::Exclamation);
+            return true;
+        }
+    }
     const int grid = int(Text4->text().size());
     if (grid != 0 && grid != 6) {
         refuse(Text4, QStringLiteral("Grilla incorrecta!"), MsgIcon::Exclamation);
@@ -476,8 +490,8 @@ void SettingsWindow::ChooseVoiceFile()
                                                       ProgramFolder::path(), QStringLiteral("Audio (*.mp3 *.wav)"));
     if (file.isEmpty())
         return; // cancelled: the previous file stays
-    // config.ini keeps one byte a character: a name it cannot hold would be lost at the next start.
-    if (QString::fromLatin1(file.toLatin1()) != file) {
+    // A name config.ini cannot hold would be lost at the next start.
+    if (!ConfigCanHold(file)) {
         platform().dialogs->message(this,
                                     QStringLiteral("El nombre del archivo tiene caracteres que no se pueden guardar en "
                                                    "la configuración:\r\n%1\r\nRenombre el archivo o elija otro.")

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 #include "main_window/widgets.h"
@@ -69,6 +70,8 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     // The PTT port (null when no serial service is installed).
     std::unique_ptr<SerialLine> MSComm1;
+    // The PTT lines this program raised on it and has not dropped since ("DTR", "RTS").
+    QStringList PttRaised;
 
     // "Guardar" and "Cancelar".
     void SaveConfig();

@@ -12,6 +12,7 @@ private slots:
     void folderChoice();
     void firstStartCopiesShippedFiles();
     void unwritableFolderIsReported();
+    void fullDiskKeepsTheOldFile();
     void lineReader_data();
     void lineReader();
     void shippedPrefixTable_data();
@@ -55,6 +56,31 @@ void TestProgramFolder::unwritableFolderIsReported()
     QString error;
     QVERIFY(!ProgramFolder::prepare(env.file("archivo") + "/tirvane", &error));
     QVERIFY(error.startsWith("No se pudo crear la carpeta del programa"));
+}
+
+void TestProgramFolder::fullDiskKeepsTheOldFile()
+{
+    TestEnv env;
+    env.writeFile("config.ini", {"Estacion=LU1ABC", "LogenUso=Diario"});
+    const QByteArray before = env.readRaw("config.ini");
+    const QString shipped = env.dir() + "/nueva";
+    bool written = true;
+    bool prepared = true;
+    QString error;
+    QString prepareError;
+    {
+        FullDisk full;
+        written = TextFile::writeLines(env.file("config.ini"), {"Estacion=LU9XX", "LogenUso=Otro"}, &error);
+        prepared = ProgramFolder::prepare(shipped, &prepareError);
+    }
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith("No se pudo escribir el archivo " + env.file("config.ini")), qPrintable(error));
+    QCOMPARE(env.readRaw("config.ini"), before);
+    QCOMPARE(QDir(env.dir()).entryList(QDir::Files), QStringList{"config.ini"}); // no half-written copy left
+    // The shipped files are copied through the same writer: nothing empty is left behind.
+    QVERIFY(!prepared);
+    QVERIFY2(prepareError.contains("dxcc.txt"), qPrintable(prepareError));
+    QVERIFY(!QFile::exists(shipped + "/dxcc.txt"));
 }
 
 void TestProgramFolder::lineReader_data()

@@ -5,6 +5,7 @@
 #include "app/windows.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
+#include "settings/config.h"
 #include "settings/settingswindow.h"
 
 #include <QAction>
@@ -58,6 +59,7 @@ private slots:
     void salirDoesNotWriteConfig();
     void secondRequestDuringCountdown();
     void fileFailuresAtExitAreReported();
+    void fullDiskAtExitKeepsTheFiles();
     void presenceTimers();
 };
 
@@ -284,6 +286,34 @@ void TestClockShutdown::fileFailuresAtExitAreReported()
     QVERIFY(texts.at(2).contains("memMhz.cfg"));
     QCOMPARE(env.readFile("memModo.cfg"), QStringList{"SSB"}); // the others are written
     QCOMPARE(env.readFile("memKhz.cfg"), QStringList{"650"});
+}
+
+void TestClockShutdown::fullDiskAtExitKeepsTheFiles()
+{
+    TestEnv env;
+    env.writeFile("config.ini", {"Estacion=LU1ABC", "LogenUso=Diario"});
+    env.writeFile("memKhz.cfg", {"025"});
+    env.writeFile("memMhz.cfg", {"7"});
+    MainWindow* w = startedWindow();
+    ReadConfigFile();
+    const QByteArray config = env.readRaw("config.ini");
+    w->Text1->setText("150");
+    env.dialogs.answers << MsgResult::Yes;
+    countDownSoon(w);
+    {
+        FullDisk full;
+        w->close();
+    }
+    QVERIFY(ProgramEnded()); // ends all the same
+    QCOMPARE(env.readRaw("config.ini"), config);
+    QCOMPARE(env.readFile("memKhz.cfg"), QStringList{"025"});
+    QCOMPARE(env.readFile("memMhz.cfg"), QStringList{"7"});
+    QVERIFY(!QFile::exists(env.file("memModo.cfg")));
+    const QStringList texts = env.dialogs.texts();
+    QCOMPARE(texts.size(), 3);
+    QVERIFY2(texts.at(1).contains("No se pudo guardar la configuración"), qPrintable(texts.at(1)));
+    for (const char* name : {"memModo.cfg", "memMhz.cfg", "memKhz.cfg", "memqSat.cfg"})
+        QVERIFY2(texts.at(2).contains(name), qPrintable(texts.at(2)));
 }
 
 void TestClockShutdown::presenceTimers()

@@ -183,6 +183,15 @@ void TestLogs::createRefused_data()
         << QStringList{"ba'se 1", ""} << QStringList{"El log base 1 ya existe!"} << "Base 1";
     QTest::newRow("accented letters in other case")
         << QStringList{"SEÑAL ÁGIL", ""} << QStringList{"El log SEÑAL ÁGIL ya existe!"} << "Base 1";
+    const QString cannotHold = "El nombre del log tiene caracteres que no se pueden guardar en la configuración "
+                               "(saltos de línea, tabulaciones o signos como € y –). Escríbalo solo con letras, "
+                               "números y signos comunes.";
+    QTest::newRow("outside Latin-1, then cancelled")
+        << QStringList{"Concurso – 2024 €", ""} << QStringList{cannotHold} << "Base 1";
+    QTest::newRow("line break, then another name")
+        << QStringList{"Prueba\rEstacion=XX9XX", "Prueba\tTab", "Prueba 3"} << QStringList{cannotHold, cannotHold}
+        << "Prueba 3";
+    QTest::newRow("Latin-1 letters are kept") << QStringList{"Año Ñandú"} << QStringList{} << "Año Ñandú";
     QTest::newRow("refused, then asked again")
         << QStringList{"prueba", "Prueba 2"} << QStringList{"El log prueba ya existe!"} << "Prueba 2";
 }
@@ -210,6 +219,11 @@ void TestLogs::createRefused()
         expected[inUse] = 1;
     QCOMPARE(rowsPerLog(), expected);
     QCOMPARE(QFile::exists(env.file("config.ini")), inUse != "Base 1");
+    if (inUse != "Base 1") {
+        const QStringList config = env.readFile("config.ini");
+        QCOMPARE(config.size(), 20);
+        QCOMPARE(config.at(3), "LogenUso=" + inUse);
+    }
 }
 
 void TestLogs::deleteCurrentLog_data()

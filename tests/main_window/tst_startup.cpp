@@ -1,9 +1,11 @@
 #include "testsupport.h"
 
+#include "app/lifecycle.h"
 #include "app/state.h"
 #include "app/windows.h"
 #include "contest/contestwindow.h"
 #include "main_window/mainwindow.h"
+#include "settings/settingswindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 class TestStartup : public QObject {
@@ -25,6 +29,10 @@ private slots:
     void masterListKeepsEveryLine();
     void dxccTableTrimmed();
     void secondStageLoadsTheLogInUse();
+    void incompleteConfigIsAFirstRun_data();
+    void incompleteConfigIsAFirstRun();
+    void incompleteConfigCancelledKeepsTheFile();
+    void traceOnAFullDiskIsReportedOnce();
 };
 
 void TestStartup::emptyFolderGivesDefaults()
@@ -171,6 +179,95 @@ void TestStartup::secondStageLoadsTheLogInUse()
     QCOMPARE(w->ListView2->topLevelItemCount(), 3);
     QVERIFY(w->archivo->isEnabled());
     QVERIFY(!w->Timer2->isActive());
+}
+
+void TestStartup::incompleteConfigIsAFirstRun_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("station"); // as the settings window shows it
+    QTest::addColumn<QString>("log");     // in use after Guardar
+    const QString both = "la Señal Distintiva de la Estación ni el Log en uso";
+    QTest::newRow("empty") << QByteArray() << both << "" << "Log inicial";
+    QTest::newRow("garbage") << QByteArray("\x00\xff\x13garbage\x1b\n<html>", 17) << both << "" << "Log inicial";
+    QTest::newRow("cut short after the station")
+        << QByteArray("Estacion=LU1ABC\r\nOperador=\r\nDiferUTC=-3\r\n") << "el Log en uso" << "LU1ABC"
+        << "Log inicial";
+    QTest::newRow("blank log") << QByteArray("Estacion=LU1ABC\r\nLogenUso=   \r\n") << "el Log en uso" << "LU1ABC"
+                               << "Log inicial";
+    QTest::newRow("no station") << QByteArray("Estacion=\r\nLogenUso=Concurso\r\n")
+                                << "la Señal Distintiva de la Estación" << "" << "Concurso";
+}
+
+void TestStartup::incompleteConfigIsAFirstRun()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, missing);
+    QFETCH(QString, station);
+    QFETCH(QString, log);
+    TestEnv env;
+    env.addQsos("Concurso", 2);
+    env.writeRaw("config.ini", config);
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->show();
+    QString shown;
+    bool firstRun = false;
+    QTimer::singleShot(0, [&] {
+        SettingsWindow* f = Windows::form2();
+        shown = f->isVisible() && f->isModal() ? f->Text1->text() : "(not shown)";
+        firstRun = app().FirstRun && !w->archivo->isEnabled();
+        f->Text1->setText("LU1ABC");
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+    });
+    w->StartupLoadOrFirstRun();
+    QCOMPARE(env.dialogs.texts(), QStringList{"La configuración guardada (config.ini) no tiene " + missing +
+                                              ".\r\nComplete la Configuración y pulse Guardar para empezar."});
+    QCOMPARE(env.dialogs.messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(shown, station);
+    QVERIFY(firstRun);
+    QVERIFY(!app().FirstRun);
+    QVERIFY(!ProgramEnded());
+    QVERIFY(w->archivo->isEnabled());
+    const QStringList lines = env.readFile("config.ini");
+    QCOMPARE(lines.size(), 20);
+    QCOMPARE(lines.at(0), QString("Estacion=LU1ABC"));
+    QCOMPARE(lines.at(3), "LogenUso=" + log);
+    QCOMPARE(app().CurrentLogName, log);
+    QCOMPARE(w->Label6->text(), QString("Log: %1, con %2 QSOs").arg(log).arg(log == "Concurso" ? 2 : 0));
+}
+
+void TestStartup::incompleteConfigCancelledKeepsTheFile()
+{
+    TestEnv env;
+    const QByteArray config("Estacion=LU1ABC\r\nOperador=\r\n");
+    env.writeRaw("config.ini", config);
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->show();
+    QTimer::singleShot(0, [] { QTest::mouseClick(Windows::form2()->Command2, Qt::LeftButton); });
+    w->StartupLoadOrFirstRun();
+    QVERIFY(ProgramEnded());
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QCOMPARE(env.readRaw("config.ini"), config);
+}
+
+void TestStartup::traceOnAFullDiskIsReportedOnce()
+{
+    TestEnv env;
+    env.writeFile("debug.txt", {"1", "2"}); // the trace of an earlier start that stopped short
+    MainWindow* w = Windows::form1();
+    {
+        FullDisk full;
+        w->InitMainWindow();
+    }
+    // Reported once, though every step fails (the satellite list, written at a first start,
+    // reports its own failure).
+    const QString traceFailed = "No se pudo escribir el archivo " + env.file("debug.txt");
+    QCOMPARE(env.dialogs.texts().filter(traceFailed).size(), 1);
+    QCOMPARE(env.readFile("debug.txt"), (QStringList{"1", "2"}));
+    QCOMPARE(w->Text1->text(), QString("650")); // start-up goes on
+    QVERIFY(!app().StartingUp);
 }
 
 QTEST_MAIN(TestStartup)

@@ -81,6 +81,7 @@ private slots:
     void storedMoment_data();
     void storedMoment();
     void failedInsertKeepsTheEntryLine();
+    void noLogInUseStoresNothing();
     void ctrlKeys();
     void pagingKeys();
     void cqMessageWithPtt();
@@ -388,6 +389,21 @@ void TestStoring::failedInsertKeepsTheEntryLine()
     QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
     QCOMPARE(w->Obs->text(), QString("no se pierde"));
     QCOMPARE(w->Label4->text(), QString());
+}
+
+void TestStoring::noLogInUseStoresNothing()
+{
+    TestEnv env;
+    MainWindow* w = ready(env);
+    app().CurrentLogName.clear();
+    typeText(w->Corresponsal, "LU1ABC");
+    w->Obs->setText("no se pierde");
+    w->Command2->click();
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{"No hay un Log en uso: abra o cree un Log en el menú Archivo antes de ingresar QSOs."});
+    QCOMPARE(qsoCount(), 0);
+    QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
+    QCOMPARE(w->Obs->text(), QString("no se pierde"));
 }
 
 void TestStoring::ctrlKeys()

@@ -104,6 +104,7 @@ void TestSerialAudio::openFailures()
     QVERIFY(text.startsWith(QString::fromLocal8Bit(device)));
     QVERIFY(!line.isOpen());
     QVERIFY(!line.setDtr(true));
+    QCOMPARE(line.errorString(), QString("El puerto no está abierto."));
 }
 
 void TestSerialAudio::pseudoTerminalHasNoModemLines()

@@ -9,9 +9,12 @@
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 // Reads a config.ini that names the given PTT port (and pin).
@@ -32,6 +35,7 @@ class TestPtt : public QObject {
 private slots:
     void indicatorsWithoutPort();
     void storedPortOpensWithLinesDropped();
+    void deadPortIsReportedAndReopened();
     void onlyTheNamedLineChanges();
     void testButtonKeysTheConfiguredLine_data();
     void testButtonKeysTheConfiguredLine();
@@ -70,13 +74,68 @@ void TestPtt::storedPortOpensWithLinesDropped()
     QCOMPARE(env.serial.events.first().time, env.clock.current);
     QCOMPARE(txBack(), QColor(64, 0, 0));
 
-    // Reading again (the menu entry) keeps the open port: it is not closed and reopened.
+    // Reading again (the menu entry) closes the port and opens it again, lines dropped.
     env.clock.current = env.clock.current.addSecs(60);
+    env.serial.events.clear();
     ReadConfigFile();
-    QCOMPARE(env.serial.log().count("open COM3"), 1);
-    QVERIFY(!env.serial.log().contains("close COM3"));
+    QCOMPARE(env.serial.log(), (QStringList{"close COM3", "open COM3", "RTS COM3 0", "DTR COM3 0"}));
     QCOMPARE(env.serial.openPort(), QString("COM3"));
     QCOMPARE(env.serial.events.last().time, env.clock.current);
+}
+
+void TestPtt::deadPortIsReportedAndReopened()
+{
+    TestEnv env;
+    const QString cq = env.file("cq.wav");
+    env.writeFile("config.ini", {"Estacion=LU1ZZZ", "LogenUso=Base 1", "Puerto  =COM3", "PinPTT  =1", "ArcAudio=" + cq});
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->StartupLoadOrFirstRun();
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(env.serial.openPort(), QString("COM3"));
+    FakeAudioPlayer* player = env.audio.playerOf(w);
+    QVERIFY(player);
+    auto f1 = [w] {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F1);
+        pump();
+    };
+
+    // The USB adapter is pulled out and plugged back: the open handle is dead.
+    env.serial.unplug("COM3");
+    env.serial.plug("COM3");
+    env.serial.events.clear();
+    f1();
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    const QString text = env.dialogs.lastText();
+    QVERIFY2(text.startsWith("No se pudo activar el PTT (línea RTS del puerto COM3):\r\nEl puerto no responde."),
+             qPrintable(text));
+    QCOMPARE(env.dialogs.messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(txBack(), QColor(64, 0, 0)); // "Tx" stays off
+    QVERIFY(!player->playing);           // the message is not sent unkeyed
+    QVERIFY(env.serial.events.isEmpty());
+
+    // Opening the settings window opens the port again; F1 then keys the transmitter.
+    QTimer::singleShot(0, [] { QTest::mouseClick(Windows::form2()->Command1, Qt::LeftButton); });
+    w->conf->trigger();
+    QCOMPARE(env.serial.log(), (QStringList{"close COM3", "open COM3", "RTS COM3 0", "DTR COM3 0"}));
+    env.dialogs.clear();
+    QApplication::setActiveWindow(w);
+    f1();
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QVERIFY(player->playing);
+    QVERIFY(env.serial.lineOn("COM3", "RTS"));
+    QCOMPARE(txBack(), QColor(255, 0, 0));
+
+    // Pulled out while keyed: releasing the line fails and is reported too.
+    env.serial.unplug("COM3");
+    player->finish();
+    pump();
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY2(env.dialogs.lastText().startsWith("No se pudo desactivar el PTT (línea RTS del puerto COM3)"),
+             qPrintable(env.dialogs.lastText()));
+    QCOMPARE(txBack(), QColor(64, 0, 0));
 }
 
 void TestPtt::onlyTheNamedLineChanges()

@@ -114,6 +114,15 @@ void TestSettingsWindow::guardarRefuses_data()
         QTest::newRow(qPrintable(QString("UTC '%1'").arg(v))) << "Text3" << v << utc << excl;
     QTest::newRow("grid of 4") << "Text4" << "GF05" << "Grilla incorrecta!" << excl;
     QTest::newRow("grid of 1") << "Text4" << "G" << "Grilla incorrecta!" << excl;
+    const QString cannotHold = " tiene caracteres que no se pueden guardar en la configuración (saltos de línea, "
+                               "tabulaciones o signos como € y –). Escríbalo solo con letras, números y signos comunes.";
+    QTest::newRow("eQSL user with a line break")
+        << "Text9" << "op\rEstacion=XX9XX" << "El Usuario de eQSL" + cannotHold << excl;
+    QTest::newRow("QRZ user outside Latin-1") << "Text5" << "usuario€" << "El Usuario de QRZ.com" + cannotHold << excl;
+    QTest::newRow("LdA user with a dash") << "Text8" << "Club – Norte"
+                                          << "El Usuario de Log de Argentina" + cannotHold << excl;
+    QTest::newRow("station with a line break")
+        << "Text1" << "LU1ABC\nX" << "La Señal Distintiva de la Estación" + cannotHold << excl;
     QTest::newRow("QRZ password") << "Text6" << QString(QChar(184)) + "abc"
                                   << "La Contraseña de QRZ.com tiene caracteres que no se pueden guardar! Use otra "
                                      "contraseña."
