@@ -24,6 +24,7 @@ struct AppState {
     QString EditCallerForm;        // window whose list the QSO editor refreshes
     int ListedQsoCount = 0;        // counter of the open-log picker
     int WebWaitSeconds = 0;        // seconds of a web wait
+    int ContestWindowFilling = 0;  // -1 while the contest window is filled from outside
 };
 
 AppState& app();

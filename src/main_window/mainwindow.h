@@ -34,6 +34,7 @@ public:
     QAction* nuevo = nullptr;   // "Nuevo Log" Ctrl+N
     QAction* borralog = nullptr; // "Borrar Log"
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
+    QAction* cabro = nullptr;   // "Concursos" Ctrl+O
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R
     QAction* Ayuda = nullptr;   // "Ayuda" Ctrl+Y: the manual

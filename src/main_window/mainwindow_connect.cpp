@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "contest/contestchooser.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -36,6 +37,7 @@ void MainWindow::connectHandlers()
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
     connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
+    connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);

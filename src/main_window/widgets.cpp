@@ -2,6 +2,7 @@
 
 #include "main_window/entry_rules.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -165,4 +166,22 @@ void GuardPastedText()
         return;
     guard = new PasteGuard(qApp);
     qApp->installEventFilter(guard);
+}
+
+void FocusIfPossible(QWidget* w)
+{
+    if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key)
+{
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    const QKeySequence seq(key->keyCombination());
+    for (QAction* a : window->actions()) {
+        if (a->isEnabled() && a->shortcut() == seq)
+            return true;
+    }
+    return false;
 }
