@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -166,6 +168,23 @@ void GuardPastedText()
         return;
     guard = new PasteGuard(qApp);
     qApp->installEventFilter(guard);
+}
+
+void ListSort::click(QTreeWidget* list, int column)
+{
+    m_key = column - 1 == 1 ? 3 : column - 1;
+    m_order = 1 - m_order;
+    m_on = true;
+    const Qt::SortOrder order = m_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    list->sortItems(m_key, order);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(m_key, order);
+}
+
+void ListSort::reapply(QTreeWidget* list) const
+{
+    if (m_on)
+        list->sortItems(m_key, m_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void FocusIfPossible(QWidget* w)

@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 // Resources of a static library are registered by hand.
 static void initDataResource()
@@ -19,6 +22,68 @@ namespace {
 const char* kConnection = "tirvane";
 QString g_lastError;
 QString g_openFile;
+qint64 g_openCount = 0; // connections opened so far: part of the change stamp
+
+// Each log's QSO count (rows with a mode; the placeholder row of an empty log has none),
+// kept by triggers so that every writer of Tabla1 keeps it right in its own transaction.
+// Rows without a log name belong to no log and are not counted.
+const char* kCountTable =
+    "CREATE TABLE IF NOT EXISTS LogQsoCount (name TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, "
+    "qsos INTEGER NOT NULL DEFAULT 0)";
+const char* kCountTriggers[] = {
+    "CREATE TRIGGER Tabla1_count_insert AFTER INSERT ON Tabla1 "
+    "WHEN NEW.Modo<>'' AND NEW.[Nombre Log] IS NOT NULL BEGIN "
+    "INSERT INTO LogQsoCount (name, qsos) VALUES (NEW.[Nombre Log], 1) "
+    "ON CONFLICT(name) DO UPDATE SET qsos=qsos+1; END",
+    "CREATE TRIGGER Tabla1_count_delete AFTER DELETE ON Tabla1 "
+    "WHEN OLD.Modo<>'' AND OLD.[Nombre Log] IS NOT NULL BEGIN "
+    "UPDATE LogQsoCount SET qsos=qsos-1 WHERE name=OLD.[Nombre Log]; END",
+    "CREATE TRIGGER Tabla1_count_update AFTER UPDATE OF [Nombre Log], Modo ON Tabla1 BEGIN "
+    "UPDATE LogQsoCount SET qsos=qsos-1 WHERE OLD.Modo<>'' AND name=OLD.[Nombre Log]; "
+    "INSERT INTO LogQsoCount (name, qsos) SELECT NEW.[Nombre Log], 1 "
+    "WHERE NEW.Modo<>'' AND NEW.[Nombre Log] IS NOT NULL "
+    "ON CONFLICT(name) DO UPDATE SET qsos=qsos+1; END",
+};
+const char* kCountTriggerNames[] = {"Tabla1_count_insert", "Tabla1_count_delete", "Tabla1_count_update"};
+
+bool logCountsInPlace(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE (type='table' AND name='LogQsoCount') "
+                             "OR (type='trigger' AND name IN (?,?,?))"));
+    for (const char* name : kCountTriggerNames)
+        q.addBindValue(QLatin1String(name));
+    return q.exec() && q.next() && q.value(0).toInt() == 4;
+}
+
+// Creates the counts and their triggers on a file that lacks them and counts the rows
+// already there, all in one transaction; a file that has them is left alone.
+void ensureLogCounts(QSqlDatabase& db)
+{
+    if (logCountsInPlace(db))
+        return;
+    const QSqlRecord rec = db.record(QStringLiteral("Tabla1"));
+    if (rec.indexOf(QStringLiteral("Modo")) < 0 || rec.indexOf(QStringLiteral("Nombre Log")) < 0)
+        return; // a table this old gets its counts once the columns are there
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SAVEPOINT log_counts")))
+        return;
+    QStringList steps = {QLatin1String(kCountTable)};
+    for (const char* name : kCountTriggerNames)
+        steps << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name));
+    for (const char* trigger : kCountTriggers)
+        steps << QLatin1String(trigger);
+    steps << QStringLiteral("DELETE FROM LogQsoCount")
+          << QStringLiteral("INSERT INTO LogQsoCount (name, qsos) SELECT [Nombre Log], COUNT(*) FROM Tabla1 "
+                            "WHERE Modo<>'' AND [Nombre Log] IS NOT NULL GROUP BY [Nombre Log]");
+    for (const QString& step : steps) {
+        if (!q.exec(step)) {
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT log_counts"));
+            break;
+        }
+    }
+    q.exec(QStringLiteral("RELEASE SAVEPOINT log_counts"));
+}
 
 bool runScript(QSqlDatabase& db, const QString& script, QString* error)
 {
@@ -38,6 +103,33 @@ bool runScript(QSqlDatabase& db, const QString& script, QString* error)
         }
     }
     return true;
+}
+
+// FOLDLIKE(pattern, value): LIKE with "%", "_" and the escape "\\", comparing letters without
+// regard to case for the whole of Unicode ("ñ" matches "Ñ", "á" matches "Á"); SQLite's own
+// LIKE and NOCASE fold only A to Z. A Null value reads as the empty text.
+void foldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto text = [](sqlite3_value* v) {
+        const void* p = sqlite3_value_text16(v);
+        const int bytes = sqlite3_value_bytes16(v);
+        return p ? QString::fromUtf16(static_cast<const char16_t*>(p), bytes / 2) : QString();
+    };
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, foldedLikeMatch(text(argv[0]), text(argv[1])) ? 1 : 0);
+}
+
+bool registerFunctions(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    return h && sqlite3_create_function_v2(h, "FOLDLIKE", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                           foldLike, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 QString schemaText()
@@ -91,11 +183,16 @@ bool Db::open(QString* error)
     if (!db.open())
         return fail(db.lastError().text());
     g_openFile = file;
+    ++g_openCount;
+    if (!registerFunctions(db))
+        return fail(QStringLiteral("No se pudieron registrar las funciones de texto."));
     QString why;
     {
+        // A committed QSO survives a power cut, at one disk flush per commit.
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     }
     if (!existed || db.tables().isEmpty()) {
         if (schemaText().isEmpty())
@@ -114,6 +211,7 @@ bool Db::open(QString* error)
             }
         }
     }
+    ensureLogCounts(db);
     g_lastError.clear();
     return true;
 }
@@ -123,8 +221,10 @@ void Db::close()
     if (QSqlDatabase::contains(QLatin1String(kConnection))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
-            if (db.isOpen())
+            if (db.isOpen()) {
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
                 db.close();
+            }
         }
         QSqlDatabase::removeDatabase(QLatin1String(kConnection));
     }
@@ -216,6 +316,11 @@ bool Db::hasColumn(const QString& table, const QString& column)
     return connection().record(table).indexOf(column) >= 0;
 }
 
+QVariant Db::text(const QString& value)
+{
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
+
 void Db::UpgradeSchema()
 {
     if (!open())
@@ -225,6 +330,55 @@ void Db::UpgradeSchema()
         QSqlQuery q(connection());
         q.exec(QStringLiteral("ALTER TABLE %1 ADD [Perfil] char(25) COLLATE NOCASE").arg(QLatin1String(table)));
     }
+    QSqlDatabase db = connection();
+    ensureLogCounts(db);
+}
+
+bool Db::EmptyAllTables(QString* error)
+{
+    if (!open(error))
+        return false;
+    QStringList steps;
+    for (const char* table : {"Tabla1", "Tabla2", "Tabla3"})
+        steps << QStringLiteral("DELETE FROM %1").arg(QLatin1String(table));
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                                  "AND name IN ('LogQsoCount','sqlite_sequence')"),
+                {}, error))
+        return false;
+    while (q.next()) {
+        if (q.value(0).toString() == QLatin1String("LogQsoCount"))
+            steps << QStringLiteral("DELETE FROM LogQsoCount");
+        else // the counters of the AUTOINCREMENT ids start again at 1
+            steps << QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Tabla1','Tabla2','Tabla3')");
+    }
+    q.finish();
+    if (!begin(error))
+        return false;
+    for (const QString& step : steps) {
+        if (!exec(step, {}, error)) {
+            rollback();
+            return false;
+        }
+    }
+    return commit(error);
+}
+
+bool Db::checkpoint(QString* error)
+{
+    return exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, error);
+}
+
+Db::ChangeStamp Db::changeStamp()
+{
+    ChangeStamp stamp;
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT total_changes(), data_version FROM pragma_data_version")) || !q.next())
+        return stamp; // not valid: equal to no stamp
+    stamp.connection = g_openCount;
+    stamp.changes = q.value(0).toLongLong();
+    stamp.version = q.value(1).toLongLong();
+    return stamp;
 }
 
 QString StoredDate::toStored(const QString& text)
@@ -241,11 +395,19 @@ QString StoredDate::toStored(const QString& text)
 
 QString StoredDate::fromStored(const QString& iso)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto m = re.match(iso);
-    if (!m.hasMatch())
+    // yyyy-mm-dd, digits only (read for every row of a long list: no pattern matching).
+    if (iso.size() != 10 || iso.at(4) != QLatin1Char('-') || iso.at(7) != QLatin1Char('-'))
         return iso;
-    return m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1);
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (iso.at(i).unicode() < '0' || iso.at(i).unicode() > '9')
+            return iso;
+    }
+    QString out(10, QLatin1Char('/'));
+    QChar* d = out.data();
+    const QChar* s = iso.constData();
+    d[0] = s[8]; d[1] = s[9]; d[3] = s[5]; d[4] = s[6];
+    d[6] = s[0]; d[7] = s[1]; d[8] = s[2]; d[9] = s[3];
+    return out;
 }
 
 QString likePattern(const QString& typed)
@@ -264,4 +426,48 @@ QString likePattern(const QString& typed)
         }
     }
     return out;
+}
+
+bool foldedLikeMatch(const QString& pattern, const QString& value)
+{
+    // Tokens of the pattern: a literal character, "_" (any one) or "%" (any run).
+    struct Token {
+        enum Kind { Char, One, Run } kind;
+        QChar c;
+    };
+    QList<Token> tokens;
+    tokens.reserve(pattern.size());
+    const QString p = pattern.toCaseFolded();
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < p.size())
+            tokens.append(Token{Token::Char, p.at(++i)});
+        else if (c == QLatin1Char('%'))
+            tokens.append(Token{Token::Run, QChar()});
+        else if (c == QLatin1Char('_'))
+            tokens.append(Token{Token::One, QChar()});
+        else
+            tokens.append(Token{Token::Char, c});
+    }
+    const QString v = value.toCaseFolded();
+    // Greedy match with one back-tracking point: the last "%" seen.
+    qsizetype t = 0, i = 0, starT = -1, starI = 0;
+    while (i < v.size()) {
+        if (t < tokens.size() && tokens[t].kind != Token::Run
+            && (tokens[t].kind == Token::One || tokens[t].c == v.at(i))) {
+            ++t;
+            ++i;
+        } else if (t < tokens.size() && tokens[t].kind == Token::Run) {
+            starT = t++;
+            starI = i;
+        } else if (starT >= 0) {
+            t = starT + 1;
+            i = ++starI;
+        } else {
+            return false;
+        }
+    }
+    while (t < tokens.size() && tokens[t].kind == Token::Run)
+        ++t;
+    return t == tokens.size();
 }

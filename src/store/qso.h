@@ -26,6 +26,15 @@ struct QsoRow {
 };
 
 namespace QsoStore {
+// Reads the rows of one SELECT * by column name, finding the columns once: for long walks.
+class RowReader {
+public:
+    explicit RowReader(const QSqlQuery& q, bool convertDate = true);
+    QsoRow read(const QSqlQuery& q) const;
+private:
+    int m_index[18];
+    bool m_convertDate;
+};
 // Reads the current row of a SELECT * by column name; Null reads as "".
 // convertDate: Fecha is stored ISO (Tabla1, Tabla3) and comes back as dd/mm/yyyy.
 QsoRow fromQuery(const QSqlQuery& q, bool convertDate = true);
@@ -33,7 +42,8 @@ QsoRow fromQuery(const QSqlQuery& q, bool convertDate = true);
 bool insert(const QString& table, const QsoRow& row, qint64* id, QString* error = nullptr);
 // A row with only [Nombre Log] set: keeps an empty log in existence.
 bool insertPlaceholder(const QString& logName, QString* error = nullptr);
-// QSOs of a log (placeholder rows not counted); -1 on failure.
+// QSOs of a log (placeholder rows not counted), as the database keeps it for every log;
+// -1 on failure.
 int countQsos(const QString& logName, QString* error = nullptr);
 // Names of all logs, ascending as the database sorts text.
 bool logNames(QStringList* names, QString* error = nullptr);
