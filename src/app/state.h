@@ -24,6 +24,9 @@ struct AppState {
     QString EditCallerForm;        // window whose list the QSO editor refreshes
     int ListedQsoCount = 0;        // counter of the open-log picker
     int WebWaitSeconds = 0;        // seconds of a web wait
+    QString LookupCallsign;        // callsign of the last lookup started
+    bool LdaLookupFromEditWindow = false; // the LdA lookup came from the QSO edit window
+    bool LookupDelayDone = false;  // the second before an LdA answer is read has passed
 };
 
 AppState& app();

@@ -7,6 +7,7 @@
 #include "main_window/openlogwindow.h"
 #include "main_window/satelliteeditor.h"
 #include "main_window/workedbefore.h"
+#include "online/lookupwindow.h"
 #include "settings/settingswindow.h"
 
 #include <QPointer>
@@ -21,6 +22,7 @@ QPointer<QsoEditWindow> g_form5;
 QPointer<SatelliteEditor> g_form11;
 QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
+QPointer<LookupWindow> g_form33;
 
 template <typename T>
 T* get(QPointer<T>& p, bool child)
@@ -47,6 +49,7 @@ QsoEditWindow* Windows::form5() { return get(g_form5, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
+LookupWindow* Windows::form33() { return get(g_form33, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
 void Windows::startMainWindow()
@@ -61,6 +64,7 @@ void Windows::startMainWindow()
 
 void Windows::destroyAll()
 {
+    delete g_form33.data();
     delete g_form18.data();
     delete g_form17.data();
     delete g_form11.data();

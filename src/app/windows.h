@@ -8,6 +8,7 @@ class QsoEditWindow;
 class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
+class LookupWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -19,6 +20,7 @@ QsoEditWindow* form5();
 SatelliteEditor* form11();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+LookupWindow* form33();
 bool hasForm4();
 // Creates and shows the main window, which runs the start-up.
 void startMainWindow();

@@ -69,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildStationAndSatellite();
     buildLogList();
     buildTimers();
+    buildLookupControls();
     connectHandlers();
     resize(1366, 740);
     setMinimumSize(800, 500);
