@@ -7,9 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-// The window scaling comes with its own work; until then this hook does nothing.
-void MainWindow::CaptureMainLayout() {}
-
 void MainWindow::buildLookupControls()
 {
     Timer8 = named(new QTimer(this), QStringLiteral("Timer8"));

@@ -1,0 +1,8 @@
+#include "online/website.h"
+
+#include "online/services.h"
+
+QString MakerWebSite()
+{
+    return Services::homePage(Services::Web);
+}
