@@ -79,6 +79,18 @@ bool CallsignLookup::reportFailure(const QString& service, const WebAnswer& a) c
     return true;
 }
 
+void CallsignLookup::send(const QString& channel, const Services::Request& request, WebClient::Done done)
+{
+    QUrl url;
+    QString why;
+    if (!Services::buildUrl(request, &url, &why)) {
+        platform().web->cancel(channel); // the command's earlier request is replaced all the same
+        warn(why);
+        return;
+    }
+    platform().web->get(channel, url, std::move(done));
+}
+
 void CallsignLookup::StartQrzLookup(LookupOrigin origin, const QString& callsign)
 {
     app().LookupCallsign = callsign;
@@ -89,37 +101,25 @@ void CallsignLookup::StartQrzLookup(LookupOrigin origin, const QString& callsign
         warn(QStringLiteral("Sin configurar Usuario o Contraseña!"));
         return;
     }
-    QUrl url;
-    QString why;
-    if (!Services::buildUrl({Services::QRZ, QStringLiteral("/xml/"),
-                             {{QStringLiteral("username"), user}, {QStringLiteral("password"), password}},
-                             QLatin1Char(';'), true},
-                            &url, &why)) {
-        platform().web->cancel(kQrzChannel);
-        warn(why);
-        return;
-    }
-    platform().web->get(kQrzChannel, url, [this, callsign, origin](const WebAnswer& a) {
-        ReceiveQrzSessionKey(a, kQrzChannel, QStringLiteral("QRZ"), callsign, origin);
-    });
+    send(kQrzChannel,
+         {Services::QRZ, QStringLiteral("/xml/"),
+          {{QStringLiteral("username"), user}, {QStringLiteral("password"), password}}, QLatin1Char(';'), true},
+         [this, callsign, origin](const WebAnswer& a) {
+             ReceiveQrzSessionKey(a, kQrzChannel, QStringLiteral("QRZ"), callsign, origin);
+         });
 }
 
 void CallsignLookup::HamQthLogin()
 {
     const QString callsign = QLatin1String(kHamQthCall);
     app().LookupCallsign = callsign;
-    QUrl url;
-    QString why;
-    if (!Services::buildUrl({Services::HamQTH, QStringLiteral("/xml.php"),
-                             {{QStringLiteral("u"), QStringLiteral("qq0zq")}, {QStringLiteral("p"), QStringLiteral("61409283")}},
-                             QLatin1Char('&'), true},
-                            &url, &why)) {
-        warn(why);
-        return;
-    }
-    platform().web->get(kHamQthChannel, url, [this, callsign](const WebAnswer& a) {
-        ReceiveQrzSessionKey(a, kHamQthChannel, QStringLiteral("HamQTH"), callsign, LookupOrigin::MainWindow);
-    });
+    send(kHamQthChannel,
+         {Services::HamQTH, QStringLiteral("/xml.php"),
+          {{QStringLiteral("u"), QStringLiteral("qq0zq")}, {QStringLiteral("p"), QStringLiteral("61409283")}},
+          QLatin1Char('&'), true},
+         [this, callsign](const WebAnswer& a) {
+             ReceiveQrzSessionKey(a, kHamQthChannel, QStringLiteral("HamQTH"), callsign, LookupOrigin::MainWindow);
+         });
 }
 
 void CallsignLookup::ReceiveQrzSessionKey(const WebAnswer& a, const QString& channel, const QString& service,
@@ -140,17 +140,10 @@ void CallsignLookup::ReceiveQrzSessionKey(const WebAnswer& a, const QString& cha
         return;
     }
     m_main->Text4->setPlainText(key + kCrLf);
-    QUrl url;
-    QString why;
-    if (!Services::buildUrl({Services::QRZ, QStringLiteral("/xml/current/"),
-                             {{QStringLiteral("s"), key}, {QStringLiteral("callsign"), callsign}}, QLatin1Char(';'), true},
-                            &url, &why)) {
-        warn(why);
-        return;
-    }
-    platform().web->get(channel, url, [this, callsign, origin](const WebAnswer& answer) {
-        ShowQrzLookup(answer, callsign, origin);
-    });
+    send(channel,
+         {Services::QRZ, QStringLiteral("/xml/current/"),
+          {{QStringLiteral("s"), key}, {QStringLiteral("callsign"), callsign}}, QLatin1Char(';'), true},
+         [this, callsign, origin](const WebAnswer& answer) { ShowQrzLookup(answer, callsign, origin); });
 }
 
 void CallsignLookup::ShowQrzLookup(const WebAnswer& a, const QString& callsign, LookupOrigin origin)
@@ -210,18 +203,10 @@ void CallsignLookup::StartLdaLookup(LookupOrigin origin, const QString& callsign
     // An answer still waiting for its second belongs to the lookup this one replaces.
     m_heldLda.reset();
     m_main->Timer8->stop();
-    QUrl url;
-    QString why;
-    if (!Services::buildUrl({Services::LdA, QStringLiteral("/php/vodadoza_lda.php"), {{QStringLiteral("qrz"), callsign}},
-                             QLatin1Char('&'), false},
-                            &url, &why)) {
-        platform().web->cancel(kLdaChannel);
-        warn(why);
-        return;
-    }
-    platform().web->get(kLdaChannel, url, [this, callsign, origin](const WebAnswer& a) {
-        ShowLdaLookup(a, callsign, origin);
-    });
+    send(kLdaChannel,
+         {Services::LdA, QStringLiteral("/php/vodadoza_lda.php"), {{QStringLiteral("qrz"), callsign}}, QLatin1Char('&'),
+          false},
+         [this, callsign, origin](const WebAnswer& a) { ShowLdaLookup(a, callsign, origin); });
 }
 
 void CallsignLookup::ShowLdaLookup(const WebAnswer& a, const QString& callsign, LookupOrigin origin)

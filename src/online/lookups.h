@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "online/lookupwindow.h"
+#include "online/services.h"
 #include "platform/web.h"
 
 class MainWindow;
@@ -35,6 +36,8 @@ public:
     static constexpr const char* kHamQthCall = "QQ0ZQ";
 
 private:
+    // Sends the request on the command's channel, or says why it cannot be sent.
+    void send(const QString& channel, const Services::Request& request, WebClient::Done done);
     bool reportFailure(const QString& service, const WebAnswer& a) const;
     void warn(const QString& text, bool critical = false) const;
     MainWindow* m_main;
