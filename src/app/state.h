@@ -17,6 +17,7 @@ struct AppState {
     int LogPageCount = 0;          // pages of the log list
     int LogCurrentPage = 0;        // page on show
     int LogPageFirstRecord = 0;    // number of the first QSO of the page on show
+    int LogQsoCount = 0;           // QSOs of the log on show, as its last load counted them
     QStringList MasterCalls;       // calls of master.txt, trimmed and upper-cased
     int MasterCallCount = 0;
     QDate MasterListDate;
@@ -27,6 +28,7 @@ struct AppState {
     QString LookupCallsign;        // callsign of the last lookup started
     bool LdaLookupFromEditWindow = false; // the LdA lookup came from the QSO edit window
     bool LookupDelayDone = false;  // the second before an LdA answer is read has passed
+    int ContestWindowFilling = 0;  // -1 while the contest window is filled from outside
 };
 
 AppState& app();
