@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
@@ -31,6 +32,7 @@ void MainWindow::connectHandlers()
     connect(alog, &QAction::triggered, this, &MainWindow::ShowOpenLogDialog);
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
+    connect(eadif, &QAction::triggered, this, [] { OpenSearchExport(); });
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
     connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
     connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
