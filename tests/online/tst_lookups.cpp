@@ -296,34 +296,57 @@ void TestLookups::nothingBeforeTheClockRuns()
 
 void TestLookups::copyButtons_data()
 {
+    QTest::addColumn<bool>("qrz");
     QTest::addColumn<bool>("fromEdit");
-    QTest::newRow("main window") << false;
-    QTest::newRow("edit window") << true;
+    QTest::newRow("LdA, main window") << false << false;
+    QTest::newRow("LdA, edit window") << false << true;
+    QTest::newRow("QRZ, main window") << true << false;
+    QTest::newRow("QRZ, edit window") << true << true;
 }
 
 void TestLookups::copyButtons()
 {
+    QFETCH(bool, qrz);
     QFETCH(bool, fromEdit);
     World world;
-    world.lda.script("/php/vodadoza_lda.php",
-                     {FakeWebServer::text(kXml + "<call>LU1ABC</call><name>Juan Pérez</name><grid>FF78AB</grid>"
-                                                 "<email>juan@x.com</email>",
-                                          "text/xml")});
+    const QByteArray answer = kXml + "<call>LU1ABC</call><name>Juan Pérez</name><grid>FF78AB</grid>"
+                                     "<email>juan@x.com</email>";
+    world.lda.script("/php/vodadoza_lda.php", {FakeWebServer::text(answer, "text/xml")});
+    world.qrz.script("/xml/", {FakeWebServer::text(kLogin, "text/xml")});
+    world.qrz.script("/xml/current/", {FakeWebServer::text(answer, "text/xml")});
     QsoEditWindow* edit = Windows::form5();
     edit->Text8->setText("old remarks");
     world.w->Obs->setText("main remarks");
+    if (fromEdit) {
+        edit->show(); // modal, as its openers show it
+        edit->Text2->setText("LU1ABC");
+    } else {
+        world.call("LU1ABC");
+    }
+    LookupWindow* f = world.f33();
     auto lookup = [&] {
-        world.w->Lookups->StartLdaLookup(fromEdit ? LookupOrigin::EditWindow : LookupOrigin::MainWindow, "LU1ABC");
-        world.ldaSecond();
+        const int before = qrz ? world.qrz.requests.size() : world.lda.requests.size();
+        if (fromEdit)
+            (qrz ? edit->Command13 : edit->Command3)->click();
+        else
+            (qrz ? world.w->Command13 : world.w->Command14)->click();
+        if (qrz) {
+            QTRY_COMPARE(world.qrz.requests.size(), before + 2);
+            QTRY_VERIFY(f->isVisible());
+        } else {
+            QCOMPARE(app().LdaLookupFromEditWindow, fromEdit);
+            world.ldaSecond();
+            QCOMPARE(world.lda.requests.size(), before + 1);
+        }
     };
     lookup();
+    QCOMPARE(f->width(), (qrz ? 5910 : fromEdit ? 5800 : 8000) / 15);
     QLineEdit* remarks = fromEdit ? edit->Text8 : world.w->Obs;
     QLineEdit* grid = fromEdit ? edit->Text11 : world.w->Text2;
     QLineEdit* untouched = fromEdit ? world.w->Obs : edit->Text8;
     const QString untouchedText = untouched->text();
-    LookupWindow* f = world.f33();
     f->Command1->click();
-    QCOMPARE(remarks->text(), QString::fromUtf8("Juan Pérez"));
+    QCOMPARE(remarks->text(), QString::fromUtf8(qrz ? " Juan Pérez" : "Juan Pérez"));
     QVERIFY(!f->Command1->isEnabled());
     f->Command2->click();
     QCOMPARE(remarks->text(), QString("juan@x.com"));
@@ -335,6 +358,7 @@ void TestLookups::copyButtons()
     // The next answer enables them again.
     lookup();
     QVERIFY(f->Command1->isEnabled() && f->Command2->isEnabled() && f->Command4->isEnabled());
+    edit->hide();
 }
 
 void TestLookups::escHides()
