@@ -32,6 +32,7 @@ struct AppState {
     bool LdaLookupFromEditWindow = false; // the LdA lookup came from the QSO edit window
     bool LookupDelayDone = false;  // the second before an LdA answer is read has passed
     int ContestWindowFilling = 0;  // -1 while the contest window is filled from outside
+    bool CwPortErrorSeen = false;  // a keyer port has failed to open once
 };
 
 AppState& app();
