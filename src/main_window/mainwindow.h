@@ -40,6 +40,7 @@ public:
     QAction* eadif = nullptr;   // "Buscar/Exportar" Ctrl+B
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
     QAction* cabro = nullptr;   // "Concursos" Ctrl+O
+    QAction* anacal = nullptr;  // "Análisis de Concurso" Ctrl+M
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R
     QAction* Ayuda = nullptr;   // "Ayuda" Ctrl+Y: the manual
