@@ -332,7 +332,8 @@ void TestLookups::copyButtons()
             (qrz ? world.w->Command13 : world.w->Command14)->click();
         if (qrz) {
             QTRY_COMPARE(world.qrz.requests.size(), before + 2);
-            QTRY_VERIFY(f->isVisible());
+            QTRY_VERIFY(!platform().web->busy("qrz")); // the callsign answer has been shown
+            QVERIFY(f->isVisible());
         } else {
             QCOMPARE(app().LdaLookupFromEditWindow, fromEdit);
             world.ldaSecond();
