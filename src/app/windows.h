@@ -13,6 +13,7 @@ class ProfilesWindow;
 class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
+class LookupWindow;
 class ContestRecordEditor;
 class ContestAnalysisWindow;
 
@@ -33,6 +34,7 @@ SatelliteEditor* form11();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+LookupWindow* form33();
 ContestAnalysisWindow* form13();
 ContestChooser* form8();
 // The Cabrillo header dialog: one instance, hidden between exports.

@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildStationAndSatellite();
     buildLogList();
     buildTimers();
+    buildLookupControls();
     new MasterMergeFrame(central); // hidden, never shown
     connectHandlers();
     // Design size and place on a 1366 x 768 screen, leaving room for the title bar and the
