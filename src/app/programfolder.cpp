@@ -51,7 +51,7 @@ bool ProgramFolder::prepare(const QString& dir, QString* error)
         return false;
     }
     const QString shipped = shippedDir();
-    for (const char* name : {"dxcc.txt", "master.txt"}) {
+    for (const char* name : {"dxcc.txt", "master.txt", kManualFile}) {
         const QString target = d.filePath(QLatin1String(name));
         if (QFileInfo::exists(target))
             continue;

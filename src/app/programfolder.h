@@ -2,6 +2,9 @@
 #include <QString>
 #include <QStringList>
 
+// The user's manual, shipped with the program.
+inline const char* kManualFile = "VODadoza Tirvane 2.pdf";
+
 // The folder that holds all of the program's files (base0.db, config.ini, ...).
 namespace ProgramFolder {
 // --data-dir DIR, else $TIRVANE_HOME, else $XDG_DATA_HOME/tirvane (~/.local/share/tirvane).
@@ -11,6 +14,6 @@ bool prepare(const QString& dir, QString* error);
 void set(const QString& dir);
 QString path();
 QString file(const QString& name);
-// Folder of the shipped data files (dxcc.txt, master.txt).
+// Folder of the shipped data files (dxcc.txt, master.txt, the manual).
 QString shippedDir();
 }

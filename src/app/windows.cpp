@@ -2,9 +2,12 @@
 
 #include "contest/contestwindow.h"
 #include "edit_search/qsoeditwindow.h"
+#include "main_window/aboutwindow.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
+#include "settings/layout.h"
+#include "settings/profileswindow.h"
 #include "main_window/satelliteeditor.h"
 #include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
@@ -18,7 +21,9 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
+QPointer<ProfilesWindow> g_form16;
 QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
 
@@ -42,9 +47,16 @@ MainWindow* Windows::form1()
 
 SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
-ContestWindow* Windows::form4() { return get(g_form4, false); }
+ContestWindow* Windows::form4()
+{
+    if (!g_form4)
+        KeepWindowScaled(get(g_form4, false)); // rescaled as a whole from its design layout
+    return g_form4.data();
+}
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
+AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
+ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
@@ -63,7 +75,9 @@ void Windows::destroyAll()
 {
     delete g_form18.data();
     delete g_form17.data();
+    delete g_form16.data();
     delete g_form11.data();
+    delete g_form10.data();
     delete g_form5.data();
     delete g_form3.data();
     delete g_form2.data();

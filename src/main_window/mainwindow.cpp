@@ -70,8 +70,11 @@ MainWindow::MainWindow(QWidget* parent)
     buildLogList();
     buildTimers();
     connectHandlers();
-    resize(1366, 740);
-    setMinimumSize(800, 500);
+    // Design size and place on a 1366 x 768 screen, leaving room for the title bar and the
+    // desktop's panels; CaptureMainLayout records it and fits the window to the real screen.
+    resize(1360, 690);
+    move(3, 0);
+    setMinimumSize(640, 360);
 
     // The window previews every key and follows the focus of the entry fields.
     for (QWidget* w : findChildren<QWidget*>())
@@ -107,6 +110,8 @@ void MainWindow::buildMenus()
 
     ayuy = menuBar()->addMenu(QStringLiteral("Ayuda"));
     ayuy->setObjectName(QStringLiteral("ayuy"));
+    acerca = addEntry(ayuy, QStringLiteral("acerca"), QStringLiteral("Acerca de ..."), QKeySequence(QStringLiteral("Ctrl+R")));
+    Ayuda = addEntry(ayuy, QStringLiteral("Ayuda"), QStringLiteral("Ayuda"), QKeySequence(QStringLiteral("Ctrl+Y")));
 }
 
 void MainWindow::buildEntryLine()
@@ -224,7 +229,7 @@ void MainWindow::buildStationAndSatellite()
     setForeColour(Label13, Qt::white);
     sFondo = make<QFrame>(Frame4, QStringLiteral("sFondo"), 60, 34, 176, 16);
     setBackColour(sFondo, QColor(192, 192, 192));
-    sPorcentaje = make<QFrame>(Frame4, QStringLiteral("sPorcentaje"), 60, 34, 1, 16);
+    sPorcentaje = make<QFrame>(sFondo, QStringLiteral("sPorcentaje"), 1, 1, 1, 14); // the bar inside its background
     setBackColour(sPorcentaje, QColor(0, 0, 255));
     Image1 = make<ClickLabel>(Frame4, QStringLiteral("Image1"), 10, 64, 230, 80);
     Image1->setAlignment(Qt::AlignCenter);
@@ -259,7 +264,7 @@ void MainWindow::buildStationAndSatellite()
 void MainWindow::buildLogList()
 {
     QWidget* c = centralWidget();
-    Frame5 = make<QGroupBox>(c, QStringLiteral("Frame5"), 8, 300, 1350, 80);
+    Frame5 = make<QGroupBox>(c, QStringLiteral("Frame5"), 8, 300, 1344, 72);
     Label6 = caption(Frame5, QStringLiteral("Label6"), QString(), 10, 8, 700, 22);
     QFont bold = font();
     bold.setBold(true);
@@ -272,25 +277,25 @@ void MainWindow::buildLogList()
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(false);
 
-    anterior = button(Frame5, QStringLiteral("anterior"), QStringLiteral("Primera"), 10, 40, 90, 28);
-    menos = button(Frame5, QStringLiteral("menos"), QStringLiteral("Anterior"), 104, 40, 90, 28);
-    mas = button(Frame5, QStringLiteral("mas"), QStringLiteral("Siguiente"), 198, 40, 90, 28);
-    ultima = button(Frame5, QStringLiteral("ultima"), QStringLiteral("Ultima"), 292, 40, 90, 28);
+    anterior = button(Frame5, QStringLiteral("anterior"), QStringLiteral("Primera"), 10, 38, 90, 28);
+    menos = button(Frame5, QStringLiteral("menos"), QStringLiteral("Anterior"), 104, 38, 90, 28);
+    mas = button(Frame5, QStringLiteral("mas"), QStringLiteral("Siguiente"), 198, 38, 90, 28);
+    ultima = button(Frame5, QStringLiteral("ultima"), QStringLiteral("Ultima"), 292, 38, 90, 28);
     for (QPushButton* b : {anterior, menos, mas, ultima})
         b->setEnabled(false);
     Label10.resize(3);
-    Label10[0] = caption(Frame5, QStringLiteral("Label10_0"), QStringLiteral("Página:"), 400, 45, 60);
-    txt_pagina = caption(Frame5, QStringLiteral("txt_pagina"), QStringLiteral("0"), 462, 45, 50);
-    Label10[1] = caption(Frame5, QStringLiteral("Label10_1"), QStringLiteral("Total:"), 520, 45, 50);
-    txt_total = caption(Frame5, QStringLiteral("txt_total"), QStringLiteral("0"), 572, 45, 60);
-    Label10[2] = caption(Frame5, QStringLiteral("Label10_2"), QStringLiteral("Página"), 650, 45, 56);
-    Text3 = box(Frame5, QStringLiteral("Text3"), 708, 41, 56, 4, true);
+    Label10[0] = caption(Frame5, QStringLiteral("Label10_0"), QStringLiteral("Página:"), 400, 43, 60);
+    txt_pagina = caption(Frame5, QStringLiteral("txt_pagina"), QStringLiteral("0"), 462, 43, 50);
+    Label10[1] = caption(Frame5, QStringLiteral("Label10_1"), QStringLiteral("Total:"), 520, 43, 50);
+    txt_total = caption(Frame5, QStringLiteral("txt_total"), QStringLiteral("0"), 572, 43, 60);
+    Label10[2] = caption(Frame5, QStringLiteral("Label10_2"), QStringLiteral("Página"), 650, 43, 56);
+    Text3 = box(Frame5, QStringLiteral("Text3"), 708, 39, 56, 4, true);
     Text3->setText(QStringLiteral("1"));
-    Command8 = button(Frame5, QStringLiteral("Command8"), QStringLiteral("Ir"), 770, 40, 50, 28);
-    Command11 = button(Frame5, QStringLiteral("Command11"), QStringLiteral("Recargar"), 830, 40, 80, 28);
+    Command8 = button(Frame5, QStringLiteral("Command8"), QStringLiteral("Ir"), 770, 38, 50, 28);
+    Command11 = button(Frame5, QStringLiteral("Command11"), QStringLiteral("Recargar"), 830, 38, 80, 28);
     Command11->setVisible(false);
 
-    ListView2 = make<QTreeWidget>(c, QStringLiteral("ListView2"), 8, 386, 1350, 322);
+    ListView2 = make<QTreeWidget>(c, QStringLiteral("ListView2"), 8, 378, 1344, 282);
     ListView2->setRootIsDecorated(false);
     ListView2->setUniformRowHeights(true);
     ListView2->setAlternatingRowColors(false);
@@ -330,4 +335,5 @@ void MainWindow::reportError(const QString& text)
 void MainWindow::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
+    RelayoutMainWindow();
 }

@@ -3,6 +3,7 @@
 #include <QVector>
 
 #include "main_window/widgets.h"
+#include "settings/layout.h"
 
 class QAction;
 class QCheckBox;
@@ -34,6 +35,8 @@ public:
     QAction* borralog = nullptr; // "Borrar Log"
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
     QAction* salir = nullptr;   // "Salir" Ctrl+S
+    QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R
+    QAction* Ayuda = nullptr;   // "Ayuda" Ctrl+Y: the manual
 
     // --- Entry line (Frame1) ---
     QGroupBox* Frame1 = nullptr;
@@ -187,6 +190,17 @@ public:
     void AnnouncePresenceOn();
     // Leaves the program after the confirmation (writeConfig: the close box writes config.ini).
     void ConfirmedExit(bool writeConfig);
+
+    // --- Window scaling: the design layout captured at load, applied on every resize ---
+    WindowLayout MainWindowLayout;
+    void RelayoutMainWindow();
+
+    // --- Help menu, the maker's web page, the profile names ---
+    void ShowAbout();
+    void OpenManual();
+    void OpenMakerWebSite();
+    void ShowProfiles();
+    void ScrollPicture(); // Timer9: Image2 across its frame (the timer is never started)
 
     // --- Colours (the settings window's dark scheme) ---
     void ApplyMainWindowColours(quint32 colour);

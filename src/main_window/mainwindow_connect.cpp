@@ -31,6 +31,11 @@ void MainWindow::connectHandlers()
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
+    connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
+    connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
+    connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
+    connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);

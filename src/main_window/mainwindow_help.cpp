@@ -1,0 +1,45 @@
+#include "main_window/mainwindow.h"
+
+#include "app/programfolder.h"
+#include "app/windows.h"
+#include "main_window/aboutwindow.h"
+#include "online/website.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "settings/profileswindow.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+void MainWindow::ShowAbout()
+{
+    Windows::form10()->exec();
+}
+
+// The manual beside the program, opened with the desktop's PDF viewer. Without the file
+// nothing happens.
+void MainWindow::OpenManual()
+{
+    const QString path = ProgramFolder::file(QLatin1String(kManualFile));
+    if (QFileInfo::exists(path))
+        platform().shell->openFile(path);
+}
+
+void MainWindow::OpenMakerWebSite()
+{
+    const QString address = MakerWebSite();
+    if (!address.isEmpty())
+        platform().shell->openFile(address);
+}
+
+void MainWindow::ShowProfiles()
+{
+    Windows::form16()->exec();
+}
+
+void MainWindow::ScrollPicture()
+{
+    if (Image2->x() <= twips(-1000))
+        Image2->move(twips(4080), Image2->y());
+    Image2->move(Image2->x() - twips(30), Image2->y());
+}

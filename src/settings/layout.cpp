@@ -1,0 +1,286 @@
+#include "settings/layout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+double LayoutScaleY = 0;
+double LayoutScaleX = 0;
+
+namespace {
+// Qt names its own inner widgets "qt_..."; unnamed objects are no controls either.
+bool isControlName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// The window's controls in the order of its object tree: named widgets (those inside a frame
+// after the frame), named timers and named menu entries.
+void collectControls(QObject* parent, QWidget* area, QList<QObject*>* out)
+{
+    for (QObject* c : parent->children()) {
+        if (c == area || qobject_cast<QMenuBar*>(c)) {
+            collectControls(c, area, out);
+            continue;
+        }
+        if (!isControlName(c->objectName()))
+            continue;
+        if (!c->isWidgetType() && !qobject_cast<QTimer*>(c) && !qobject_cast<QAction*>(c))
+            continue;
+        out->append(c);
+        collectControls(c, area, out);
+    }
+}
+
+// "Label1_3" is member 3 of the control array Label1; other names have index -1.
+void splitName(const QString& objectName, QString* name, int* index)
+{
+    static const QRegularExpression member(QStringLiteral("^(.+)_(\\d{1,4})$"));
+    const QRegularExpressionMatch m = member.match(objectName);
+    if (m.hasMatch()) {
+        *name = m.captured(1);
+        *index = m.captured(2).toInt();
+    } else {
+        *name = objectName;
+        *index = -1;
+    }
+}
+
+// A widget that has a place and a font inside the window (menus are windows of their own).
+QWidget* placedWidget(QObject* o)
+{
+    if (!o->isWidgetType())
+        return nullptr;
+    auto* w = static_cast<QWidget*>(o);
+    return w->isWindow() ? nullptr : w;
+}
+
+// Nearest whole number, a half to the even neighbour; 0 when it does not fit 16 bits.
+qint16 to16(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const double r = std::nearbyint(v);
+    if (r < -32768.0 || r > 32767.0)
+        return 0;
+    return qint16(r);
+}
+
+void setFontSize(QWidget* w, double points)
+{
+    if (!(points > 0))
+        return; // no font of its own to scale, or a size Qt refuses
+    QFont f = w->font();
+    if (w->testAttribute(Qt::WA_SetFont) && f.pointSizeF() == points)
+        return;
+    f.setPointSizeF(points);
+    w->setFont(f);
+}
+
+// Places a widget from scaled edges, so that controls that touch at design still touch and
+// never overlap after rounding.
+void setScaledGeometry(QWidget* w, double left, double top, double right, double bottom)
+{
+    const int x = qRound(left);
+    const int y = qRound(top);
+    w->setGeometry(x, y, std::max(0, qRound(right) - x), std::max(0, qRound(bottom) - y));
+}
+
+class LayoutKeeper : public QObject {
+public:
+    explicit LayoutKeeper(QWidget* window)
+        : QObject(window), m_window(window), m_layout(CaptureLayout(window))
+    {
+        window->installEventFilter(this);
+    }
+    const WindowLayout& layout() const { return m_layout; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize)
+            ApplyLayout(m_window, m_layout, true);
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    WindowLayout m_layout;
+};
+}
+
+QWidget* LayoutArea(QWidget* window)
+{
+    if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget()) {
+        if (QLayout* l = main->layout())
+            l->activate(); // a hidden window's central widget is placed only on demand
+        return main->centralWidget();
+    }
+    return window;
+}
+
+WindowLayout CaptureLayout(QWidget* window)
+{
+    WindowLayout layout;
+    if (!window)
+        return layout;
+    QWidget* area = LayoutArea(window);
+    LayoutRecord form;
+    form.Name = QStringLiteral("TheForm");
+    form.Index = 0;
+    form.Height = to16(area->height());
+    form.Width = to16(area->width());
+    layout.append(form);
+
+    QList<QObject*> controls;
+    collectControls(window, area, &controls);
+    for (QObject* c : controls) {
+        LayoutRecord r;
+        int index = -1;
+        splitName(c->objectName(), &r.Name, &index);
+        r.Index = qint16(index);
+        if (QWidget* w = placedWidget(c)) {
+            const double points = w->font().pointSizeF();
+            r.FontSize = points > 0 ? to16(points) : 0;
+            r.Left = to16(w->x());
+            r.Top = to16(w->y());
+            r.Width = to16(w->width());
+            r.Height = to16(w->height());
+        }
+        layout.append(r);
+    }
+    return layout;
+}
+
+void FitFormToArea(QWidget* window, int height, int width, int left, int top, bool keepAspect,
+                   const QRect& available)
+{
+    float fy = float(available.height()) / float(kDesignScreenHeight);
+    double fx = double(available.width()) / double(kDesignScreenWidth);
+    if (keepAspect) {
+        if (double(fy) > fx)
+            fy = float(fx);
+        else
+            fx = fy;
+    }
+    window->resize(qRound(width * fx), qRound(height * double(fy)));
+    window->move(available.x() + qRound(fx * left), available.y() + qRound(double(fy) * top));
+}
+
+void FitFormToScreen(QWidget* window, int height, int width, int left, int top, bool keepAspect)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    FitFormToArea(window, height, width, left, top, keepAspect, screen->availableGeometry());
+}
+
+void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect)
+{
+    if (!window || layout.isEmpty())
+        return;
+    QWidget* area = LayoutArea(window);
+    const double width = area->width();
+    const double height = area->height();
+    const double w0 = layout.at(0).Width;
+    const double h0 = layout.at(0).Height;
+    if (h0 != 0)
+        LayoutScaleY = height / h0;
+    if (w0 != 0)
+        LayoutScaleX = width / w0;
+    const double s = LayoutScaleY > LayoutScaleX ? LayoutScaleX : LayoutScaleY;
+
+    // Controls standing directly on the window are shifted along the axis that has room to
+    // spare; the shift never goes below 0, so a narrower window never pushes them off its
+    // left or top edge.
+    double shiftX = 0;
+    double shiftY = 0;
+    if (keepAspect) {
+        if (LayoutScaleX != 0)
+            shiftX = std::max(0.0, (width - w0) / 2 * (LayoutScaleX - s) / LayoutScaleX);
+        if (LayoutScaleY != 0)
+            shiftY = std::max(0.0, (height - h0) / 2 * (LayoutScaleY - s) / LayoutScaleY);
+    }
+
+    QList<QObject*> controls;
+    collectControls(window, area, &controls);
+    QStringList names;
+    QList<int> indexes;
+    for (QObject* c : controls) {
+        QString name;
+        int index = -1;
+        splitName(c->objectName(), &name, &index);
+        names << name;
+        indexes << index;
+    }
+
+    for (int i = 1; i < layout.size(); ++i) {
+        const LayoutRecord& r = layout.at(i);
+        for (int k = 0; k < controls.size(); ++k) {
+            if (names.at(k) != r.Name || (r.Index != -1 && indexes.at(k) != r.Index))
+                continue;
+            QWidget* w = placedWidget(controls.at(k));
+            if (!w)
+                continue; // a timer or a menu entry has no place and no font
+            if (keepAspect) {
+                setFontSize(w, r.FontSize * s);
+                const bool onWindow = w->parentWidget() == area;
+                const double left = r.Left * s + (onWindow ? shiftX : 0);
+                const double top = r.Top * s + (onWindow ? shiftY : 0);
+                setScaledGeometry(w, left, top, left + r.Width * s, top + r.Height * s);
+            } else {
+                setFontSize(w, r.FontSize * LayoutScaleY);
+                const double left = r.Left * LayoutScaleX;
+                const double top = r.Top * LayoutScaleY;
+                setScaledGeometry(w, left, top, left + r.Width * LayoutScaleX, top + r.Height * LayoutScaleY);
+            }
+        }
+    }
+}
+
+void ScaleListColumns(QTreeView* list, double factor)
+{
+    static const char* const kDesign = "designColumnWidths";
+    const int columns = list->header()->count();
+    QList<int> design = list->property(kDesign).value<QList<int>>();
+    if (design.size() != columns) {
+        design.clear();
+        for (int c = 0; c < columns; ++c)
+            design << list->columnWidth(c);
+        list->setProperty(kDesign, QVariant::fromValue(design));
+    }
+    if (!(factor > 0))
+        return;
+    for (int c = 0; c < columns; ++c)
+        list->setColumnWidth(c, qRound(design.at(c) * factor));
+}
+
+void KeepWindowScaled(QWidget* window)
+{
+    if (!window || KeptLayout(window))
+        return;
+    new LayoutKeeper(window);
+    FitFormToScreen(window, window->height(), window->width(), window->x(), window->y(), true);
+}
+
+const WindowLayout* KeptLayout(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (QObject* c : window->children())
+        if (auto* keeper = dynamic_cast<LayoutKeeper*>(c))
+            return &keeper->layout();
+    return nullptr;
+}

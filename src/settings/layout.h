@@ -1,0 +1,69 @@
+#pragma once
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+class QTreeView;
+class QWidget;
+
+// Window scaling: the main and the contest window are laid out at fixed design places for a
+// 1366 x 768 screen and rescaled as a whole. At load a window records the design geometry of
+// its controls (CaptureLayout) and sizes itself for the screen (FitFormToScreen); on every
+// resize each control is placed and sized again from the recorded values with one common
+// factor, fonts included (ApplyLayout), so repeated resizing never accumulates error.
+//
+// The controls are the named widgets of the window (a control array member "Label1_3" is
+// name "Label1", index 3), its named timers and menu entries; Qt's own inner widgets
+// (viewports, scroll bars, headers) are neither recorded nor moved. For a QMainWindow the
+// controls stand on the central widget, whose size is the window size the scaling uses.
+
+// One control's design geometry, in pixels of its container; FontSize in whole points.
+struct LayoutRecord {
+    QString Name;
+    qint16 Index = -1;
+    qint16 Left = 0;
+    qint16 Top = 0;
+    qint16 Width = 0;
+    qint16 Height = 0;
+    qint16 FontSize = 0;
+};
+
+// Entry 0 is the window itself ("TheForm", its width and height); entries 1.. its controls.
+using WindowLayout = QVector<LayoutRecord>;
+
+// Height and width factors of the last ApplyLayout; kept between calls.
+extern double LayoutScaleY;
+extern double LayoutScaleX;
+
+// The design screen the windows are laid out for.
+constexpr int kDesignScreenWidth = 1366;
+constexpr int kDesignScreenHeight = 768;
+
+// The layout of the window at this moment (its design geometry when called before anything
+// is moved). A value that cannot be read or does not fit 16 bits is recorded as 0.
+WindowLayout CaptureLayout(QWidget* window);
+
+// Sizes and places the window for the screen it is on: its design height, width, left and
+// top scaled by the screen's available area (without the desktop's panels) against the
+// design screen, with the smaller factor on both axes when keepAspect is set.
+void FitFormToScreen(QWidget* window, int height, int width, int left, int top, bool keepAspect);
+// The same for a given available area (a screen's area without its panels).
+void FitFormToArea(QWidget* window, int height, int width, int left, int top, bool keepAspect,
+                   const QRect& available);
+
+// Rescales the window's controls to the window's present size from the recorded layout.
+void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect);
+
+// Keeps a report list's column widths in proportion with its font: the widths the list has
+// at the first call are its design widths, and every call sets them to design x factor.
+void ScaleListColumns(QTreeView* list, double factor);
+
+// For a window whose class keeps no layout of its own: records its design layout now, fits
+// it to the screen, and applies the layout on every resize for the life of the window.
+void KeepWindowScaled(QWidget* window);
+// The layout kept by KeepWindowScaled, or null.
+const WindowLayout* KeptLayout(const QWidget* window);
+
+// The widget the window's controls stand on (the central widget of a QMainWindow), with its
+// geometry brought up to date.
+QWidget* LayoutArea(QWidget* window);

@@ -1,0 +1,322 @@
+#include "testsupport.h"
+
+#include "app/windows.h"
+#include "contest/contestwindow.h"
+#include "main_window/mainwindow.h"
+#include "settings/layout.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+// A small window laid out like the scaled windows: a frame with a label inside, a label with a
+// font of its own, a control array of three boxes (the first at the left edge), a report list
+// with Qt's inner widgets, a timer.
+struct TestForm {
+    QWidget form;
+    QGroupBox* Frame1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QVector<QLineEdit*> Text1;
+    QTreeWidget* List1;
+    QTimer* Timer1;
+
+    TestForm()
+    {
+        form.setObjectName("FormT");
+        form.resize(400, 300);
+        Frame1 = place(new QGroupBox(&form), "Frame1", QRect(20, 20, 200, 100));
+        Label2 = place(new QLabel("Label2", Frame1), "Label2", QRect(10, 30, 80, 20));
+        Label3 = place(new QLabel("Label3", &form), "Label3", QRect(240, 20, 100, 20));
+        QFont f = Label3->font();
+        f.setPointSizeF(8.5);
+        Label3->setFont(f);
+        for (int i = 0; i < 3; ++i)
+            Text1 << place(new QLineEdit(&form), QString("Text1_%1").arg(i), QRect(70 * i, 150, 60, 24));
+        List1 = place(new QTreeWidget(&form), "List1", QRect(20, 190, 360, 100));
+        Timer1 = new QTimer(&form);
+        Timer1->setObjectName("Timer1");
+    }
+    template <typename T>
+    static T* place(T* w, const QString& name, const QRect& r)
+    {
+        w->setObjectName(name);
+        w->setGeometry(r);
+        return w;
+    }
+};
+
+const LayoutRecord* find(const WindowLayout& layout, const QString& name, int index = -1)
+{
+    for (const LayoutRecord& r : layout)
+        if (r.Name == name && r.Index == index)
+            return &r;
+    return nullptr;
+}
+
+// The visible named controls standing on a widget.
+QList<QWidget*> controlsOn(QWidget* parent)
+{
+    QList<QWidget*> out;
+    for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->isWindow() && c->isVisibleTo(parent->window()) && !c->objectName().isEmpty()
+            && !c->objectName().startsWith("qt_"))
+            out << c;
+    }
+    return out;
+}
+
+// Every visible control lies inside its parent and overlaps none of its siblings.
+void checkPlacement(QWidget* parent, QStringList* faults)
+{
+    const QList<QWidget*> controls = controlsOn(parent);
+    for (int i = 0; i < controls.size(); ++i) {
+        QWidget* a = controls.at(i);
+        if (!parent->rect().contains(a->geometry()))
+            *faults << QString("%1 outside %2").arg(a->objectName(), parent->objectName());
+        for (int k = i + 1; k < controls.size(); ++k) {
+            if (a->geometry().intersects(controls.at(k)->geometry()))
+                *faults << QString("%1 overlaps %2").arg(a->objectName(), controls.at(k)->objectName());
+        }
+        checkPlacement(a, faults);
+    }
+}
+}
+
+class TestLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void captureRecordsTheDesign();
+    void applyScales_data();
+    void applyScales();
+    void applyWithoutKeepAspect();
+    void recordsWithoutPlaceOrFont();
+    void fitToScreen_data();
+    void fitToScreen();
+    void mainWindowOnScreens_data();
+    void mainWindowOnScreens();
+    void contestWindowCapturedWhenMade();
+};
+
+void TestLayout::captureRecordsTheDesign()
+{
+    TestForm t;
+    auto* far = TestForm::place(new QLabel(&t.form), "Far", QRect(40000, 10, 20, 20));
+    const WindowLayout layout = CaptureLayout(&t.form);
+
+    QCOMPARE(layout.size(), 10); // the window, 8 controls, the timer; no inner widgets
+    QCOMPARE(layout[0].Name, QString("TheForm"));
+    QCOMPARE(layout[0].Width, qint16(400));
+    QCOMPARE(layout[0].Height, qint16(300));
+    QCOMPARE(layout[0].Left, qint16(0));
+    for (const LayoutRecord& r : layout)
+        QVERIFY2(!r.Name.isEmpty() && !r.Name.startsWith("qt_"), qPrintable(r.Name));
+
+    // A control inside a frame comes right after the frame, in its frame's units.
+    QCOMPARE(layout[1].Name, QString("Frame1"));
+    QCOMPARE(layout[2].Name, QString("Label2"));
+    QCOMPARE(QRect(layout[2].Left, layout[2].Top, layout[2].Width, layout[2].Height), QRect(10, 30, 80, 20));
+    // Control array members carry their index; 8.5 points is recorded as 8 (a half goes to even).
+    const LayoutRecord* member = find(layout, "Text1", 2);
+    QVERIFY(member);
+    QCOMPARE(member->Left, qint16(140));
+    QVERIFY(!find(layout, "Text1_2"));
+    QCOMPARE(find(layout, "Label3")->FontSize, qint16(8));
+    QCOMPARE(find(layout, "Label2")->FontSize, qint16(QApplication::font().pointSizeF() + 0.5));
+    // A timer has neither place nor font; a value beyond 16 bits is recorded as 0.
+    const LayoutRecord* timer = find(layout, "Timer1");
+    QVERIFY(timer);
+    QCOMPARE(timer->Width + timer->Height + timer->FontSize, 0);
+    QCOMPARE(find(layout, "Far")->Left, qint16(0));
+    QCOMPARE(find(layout, "Far")->Top, qint16(10));
+    delete far;
+}
+
+void TestLayout::applyScales_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("text0");  // Text1(0), directly on the window, at its left edge
+    QTest::addColumn<QRect>("text2");  // Text1(2)
+    QTest::addColumn<QRect>("frame");  // Frame1, on the window
+    QTest::addColumn<QRect>("inside"); // Label2, inside the frame
+    QTest::addColumn<double>("font");  // Label3's 8.5 points, recorded as 8
+    QTest::addColumn<double>("inheritedFont"); // Label2 has no font of its own
+
+    const double app = qRound(QApplication::font().pointSizeF());
+    QTest::newRow("design size") << QSize(400, 300) << QRect(0, 150, 60, 24) << QRect(140, 150, 60, 24)
+                                 << QRect(20, 20, 200, 100) << QRect(10, 30, 80, 20) << 8.0 << app;
+    // Twice as wide: sizes stay, controls on the window move right by a quarter of the design width.
+    QTest::newRow("twice as wide") << QSize(800, 300) << QRect(100, 150, 60, 24) << QRect(240, 150, 60, 24)
+                                   << QRect(120, 20, 200, 100) << QRect(10, 30, 80, 20) << 8.0 << app;
+    QTest::newRow("twice as tall") << QSize(400, 600) << QRect(0, 225, 60, 24) << QRect(140, 225, 60, 24)
+                                   << QRect(20, 95, 200, 100) << QRect(10, 30, 80, 20) << 8.0 << app;
+    // 0.8 wide and 0.6 tall: factor 0.6, and no control is pushed left of the window.
+    QTest::newRow("0.8 x 0.6") << QSize(320, 180) << QRect(0, 90, 36, 14) << QRect(84, 90, 36, 14)
+                               << QRect(12, 12, 120, 60) << QRect(6, 18, 48, 12) << 4.8 << app * 0.6;
+}
+
+void TestLayout::applyScales()
+{
+    QFETCH(QSize, size);
+    TestForm t;
+    const WindowLayout layout = CaptureLayout(&t.form);
+    // Another size first: each resize starts again from the design values.
+    t.form.resize(1000, 1000);
+    ApplyLayout(&t.form, layout, true);
+    t.form.resize(size);
+    ApplyLayout(&t.form, layout, true);
+
+    QTEST(t.Text1[0]->geometry(), "text0");
+    QTEST(t.Text1[2]->geometry(), "text2");
+    QTEST(t.Frame1->geometry(), "frame");
+    QTEST(t.Label2->geometry(), "inside");
+    QTEST(t.Label3->font().pointSizeF(), "font");
+    QTEST(t.Label2->font().pointSizeF(), "inheritedFont");
+    QVERIFY(t.Label2->testAttribute(Qt::WA_SetFont));
+    QCOMPARE(LayoutScaleX, size.width() / 400.0);
+    QCOMPARE(LayoutScaleY, size.height() / 300.0);
+}
+
+void TestLayout::applyWithoutKeepAspect()
+{
+    TestForm t;
+    const WindowLayout layout = CaptureLayout(&t.form);
+    t.form.resize(800, 150);
+    ApplyLayout(&t.form, layout, false);
+    // Each axis by its own factor, nothing shifted; fonts by the height factor.
+    QCOMPARE(t.Text1[2]->geometry(), QRect(280, 75, 120, 12));
+    QCOMPARE(t.Label2->geometry(), QRect(20, 15, 160, 10));
+    QCOMPARE(t.Label3->font().pointSizeF(), 4.0);
+}
+
+void TestLayout::recordsWithoutPlaceOrFont()
+{
+    TestForm t;
+    WindowLayout layout = CaptureLayout(&t.form);
+    for (LayoutRecord& r : layout) {
+        if (r.Name == "Timer1") {
+            r.Left = 5; // a timer cannot take a place
+            r.Width = 50;
+        }
+        if (r.Name == "Label3")
+            r.FontSize = 0; // no font recorded: the font stays
+    }
+    LayoutRecord stray;
+    stray.Name = "Missing";
+    stray.Width = 10;
+    layout << stray;
+    const QFont before = t.Label3->font();
+    t.form.resize(200, 150);
+    ApplyLayout(&t.form, layout, true);
+    QCOMPARE(t.Label3->font().pointSizeF(), before.pointSizeF());
+    QCOMPARE(t.Label3->geometry(), QRect(120, 10, 50, 10));
+    QCOMPARE(t.Text1[1]->geometry(), QRect(35, 75, 30, 12));
+
+    // A layout whose window size is 0 keeps the factors of the call before.
+    layout[0].Width = 0;
+    layout[0].Height = 0;
+    t.form.resize(800, 600);
+    ApplyLayout(&t.form, layout, true);
+    QCOMPARE(LayoutScaleX, 0.5);
+    QCOMPARE(t.Text1[1]->geometry(), QRect(35, 75, 30, 12));
+}
+
+void TestLayout::fitToScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("keepAspect");
+    QTest::addColumn<QRect>("window");
+    // The design size and place of the main window: 1360 x 690 at 3, 0.
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << true << QRect(3, 0, 1360, 690);
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << true << QRect(4, 0, 1912, 970);
+    QTest::newRow("1024x600 with a top panel") << QRect(0, 32, 1024, 568) << true << QRect(2, 32, 1006, 510);
+    QTest::newRow("1024x600 each axis") << QRect(0, 0, 1024, 600) << false << QRect(2, 0, 1020, 539);
+}
+
+void TestLayout::fitToScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, keepAspect);
+    QWidget w;
+    w.setMinimumSize(10, 10);
+    FitFormToArea(&w, 690, 1360, 3, 0, keepAspect, available);
+    QTEST(QRect(w.pos(), w.size()), "window");
+}
+
+void TestLayout::mainWindowOnScreens_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("userSize"); // a size the operator gives the window afterwards
+    QTest::addColumn<bool>("satellite");
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize() << false;
+    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false;
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize() << false;
+    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize() << false;
+    QTest::newRow("1024x600 satellite mode") << QRect(0, 0, 1024, 600) << QSize() << true;
+    QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800) << true;
+}
+
+void TestLayout::mainWindowOnScreens()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, userSize);
+    QFETCH(bool, satellite);
+    TestEnv env;
+    MainWindow* w = Windows::form1();
+    const QRect design(w->pos(), w->size());
+    w->InitMainWindow();
+    w->Check2->setChecked(satellite);
+    QCOMPARE(w->MainWindowLayout.at(0).Width, qint16(1360));
+    FitFormToArea(w, design.height(), design.width(), design.x(), design.y(), true, available);
+    w->show();
+    if (!userSize.isEmpty())
+        w->resize(userSize);
+    pump();
+    QCOMPARE(w->Frame2->isVisible(), satellite);
+
+    // The whole window, with room for a title bar, is on the screen.
+    const int titleBar = 40;
+    QVERIFY(available.contains(QRect(w->x(), w->y(), w->width(), w->height() + titleBar)));
+    QStringList faults;
+    checkPlacement(w->centralWidget(), &faults);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    // Fonts and the log list's columns follow the same factor as the places.
+    const double s = std::min(LayoutScaleX, LayoutScaleY);
+    QVERIFY(qAbs(w->Corresponsal->font().pointSizeF() - 12 * s) < 0.01);
+    QCOMPARE(w->ListView2->columnWidth(2), qRound(1000 / 15 * s));
+    if (userSize.isEmpty() && available.size() == QSize(1366, 768)) {
+        QCOMPARE(w->size(), design.size());
+        QCOMPARE(w->Corresponsal->font().pointSizeF(), 12.0);
+    }
+    if (qEnvironmentVariableIsSet("TIRVANE_SHOTS"))
+        w->grab().save(qEnvironmentVariable("TIRVANE_SHOTS") + "/main-" + QTest::currentDataTag() + ".png");
+}
+
+void TestLayout::contestWindowCapturedWhenMade()
+{
+    TestEnv env;
+    ContestWindow* f4 = Windows::form4();
+    const WindowLayout* layout = KeptLayout(f4);
+    QVERIFY(layout);
+    QCOMPARE(layout->at(0).Width, qint16(1366));
+    QCOMPARE(layout->at(0).Height, qint16(740));
+    const LayoutRecord* frame = find(*layout, "Frame2");
+    QVERIFY(frame);
+    QCOMPARE(QRect(frame->Left, frame->Top, frame->Width, frame->Height), QRect(900, 10, 440, 300));
+    // Every resize rescales it.
+    f4->show();
+    f4->resize(683, 370);
+    pump();
+    QCOMPARE(f4->Frame2->geometry(), QRect(450, 5, 220, 150));
+    // Asking again does not capture again.
+    QCOMPARE(KeptLayout(Windows::form4()), layout);
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
