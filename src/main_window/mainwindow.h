@@ -33,6 +33,7 @@ public:
     QAction* alog = nullptr;    // "Abrir Log" Ctrl+A
     QAction* nuevo = nullptr;   // "Nuevo Log" Ctrl+N
     QAction* borralog = nullptr; // "Borrar Log"
+    QAction* iadif = nullptr;   // "Importar ADIF" Ctrl+I
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R

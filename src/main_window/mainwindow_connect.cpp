@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "import_backup/importwindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -31,6 +32,7 @@ void MainWindow::connectHandlers()
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
+    connect(iadif, &QAction::triggered, this, [] { AdifImportWindow::OpenAdifImport(); });
     connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
     connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
