@@ -361,7 +361,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         ImportedRecord r;
         bool noBandOrFreq = false;
         const RecordFault fault = AnalyseRecord(s.file, s.ImportRecords[i], ldaFile, typedOwnCall, &r, &noBandOrFreq);
-        if (noBandOrFreq && fault != RecordFault::Adif)
+        if (noBandOrFreq)
             ++bandErrors;
         switch (fault) {
         case RecordFault::Adif: ++adifErrors; break;
