@@ -23,7 +23,6 @@
 
 namespace {
 constexpr int kRecordLimit = 10000;
-constexpr int kPumpEveryMs = 50;
 const QString kCancelQuestion = QStringLiteral("Cancela el proceso?");
 const QString kTypedCallTag = QStringLiteral("<STATION_CALLSIGN:");
 const QString kEqslDomain = QStringLiteral("eQSL.cc");
@@ -178,7 +177,7 @@ void AdifImportWindow::PrepareForOpening()
 
 bool AdifImportWindow::pumpDue()
 {
-    if (m_sincePump.isValid() && m_sincePump.elapsed() < kPumpEveryMs)
+    if (m_sincePump.isValid() && m_sincePump.elapsed() < PumpIntervalMs)
         return false;
     return true;
 }

@@ -65,6 +65,9 @@ public:
     // Asks before closing while a stage works; false keeps the window open.
     bool ConfirmImportCancel();
 
+    // How often a running stage lets the window repaint and take Esc and the close box.
+    int PumpIntervalMs = 50;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
