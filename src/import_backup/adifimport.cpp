@@ -259,13 +259,21 @@ bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
 {
     rows->clear();
     QSqlQuery q;
-    if (!Db::select(q, QStringLiteral("SELECT * FROM Tabla3 ORDER BY id"), {}, error))
+    if (!Db::select(q, QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                      "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
+                                      "FROM Tabla3 ORDER BY id"),
+                    {}, error))
         return false;
-    const int dupe = q.record().indexOf(QStringLiteral("Dupe"));
     while (q.next()) {
         StagedQsoRow s;
-        s.row = QsoStore::fromQuery(q);
-        s.Dupe = q.value(dupe).toString().trimmed();
+        QsoRow& r = s.row;
+        int k = 0;
+        for (QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion, &r.Fecha, &r.Hora, &r.RSE, &r.RSR, &r.Obs,
+                           &r.Operador, &r.NombreLog, &r.Frecuencia, &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat,
+                           &r.Argento, &s.Dupe})
+            *v = q.value(k++).toString(); // NULL in an older file reads as empty
+        r.Fecha = StoredDate::fromStored(r.Fecha);
+        s.Dupe = s.Dupe.trimmed();
         rows->append(s);
     }
     if (q.lastError().isValid()) {
@@ -279,9 +287,11 @@ bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
 QsoRow NormaliseForLoad(const QsoRow& staged)
 {
     QsoRow q = staged;
-    QDate d = QDate::fromString(staged.Fecha, QStringLiteral("d/M/yyyy"));
-    if (d.isValid())
-        q.Fecha = d.toString(QStringLiteral("dd/MM/yyyy"));
+    // Day and month get two digits: "5/3/2024" becomes "05/03/2024".
+    const QStringList parts = staged.Fecha.split(QLatin1Char('/'));
+    if (parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() <= 2 && parts[2].size() == 4)
+        q.Fecha = parts[0].rightJustified(2, QLatin1Char('0')) + QLatin1Char('/')
+                  + parts[1].rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') + parts[2];
     q.Fecha.replace(QLatin1Char('-'), QLatin1Char('/'));
     q.Hora = FormatTimeHhMm(staged.Hora.left(5));
     const int lda = staged.LdA.isEmpty() ? 0 : int(LeadingNumber(staged.LdA));

@@ -352,6 +352,9 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
 
     m_sincePump.invalidate();
     bool cancelled = false;
+    // Every duplicate test reads inside one transaction; the staging writes come after it.
+    Db::begin();
+    DuplicateFinder duplicates;
     for (int i = 0; i < count; ++i) {
         if (m_stopRequested) {
             cancelled = true;
@@ -378,10 +381,11 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
                 }
             }
             QString error;
-            const qint64 dupe = FindRecentDuplicate(logName, r.STATION_CALLSIGN, r.CALL, r.QSO_DATE, r.TIME_ON,
+            const qint64 dupe = duplicates.find(logName, r.STATION_CALLSIGN, r.CALL, r.QSO_DATE, r.TIME_ON,
                                                     r.BAND, r.MODE, &error);
             if (dupe < 0) {
                 // Without an answer the record is neither new nor a duplicate: the analysis stops.
+                Db::rollback();
                 dialogs->message(this, error, MsgIcon::Exclamation);
                 s.ImportBusy = false;
                 Label8->hide();
@@ -399,6 +403,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         }
     }
     showCounts(count);
+    Db::rollback(); // only read
 
     QString error;
     if (!StageRows(staged, &error)) {

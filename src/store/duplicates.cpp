@@ -59,21 +59,42 @@ qint64 FindRecentDuplicate(const QString& logName, const QString& myCall, const 
                            const QString& qsoDate, const QString& qsoTime, const QString& band,
                            const QString& mode, QString* error)
 {
+    DuplicateFinder finder;
+    return finder.find(logName, myCall, station, qsoDate, qsoTime, band, mode, error);
+}
+
+qint64 DuplicateFinder::find(const QString& logName, const QString& myCall, const QString& station,
+                             const QString& qsoDate, const QString& qsoTime, const QString& band,
+                             const QString& mode, QString* error)
+{
     if (qsoDate.isEmpty())
         return 0;
     qint64 newMoment = 0;
     if (!readMoment(qsoDate, qsoTime, &newMoment))
         return 0; // no moment to compare with: the QSO counts as new
-    QSqlQuery q;
-    QString why;
-    if (!Db::select(q,
-                    QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE [Nombre Log]=? AND Modo=? AND Banda=? "
-                                   "AND MyCall=? AND Estacion=? ORDER BY id"),
-                    {logName, mode, band, myCall, station}, &why)) {
+    auto failed = [error](const QString& why) {
         if (error)
             *error = QStringLiteral("No se pudo buscar QSOs duplicados.\n%1").arg(why);
-        return -1;
+        return qint64(-1);
+    };
+    if (!m_prepared) {
+        QString why;
+        if (!Db::open(&why))
+            return failed(why);
+        m_query = QSqlQuery(Db::connection());
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE [Nombre Log]=? AND Modo=? "
+                                            "AND Banda=? AND MyCall=? AND Estacion=? ORDER BY id")))
+            return failed(m_query.lastError().text());
+        m_prepared = true;
     }
+    QSqlQuery& q = m_query;
+    int k = 0;
+    for (const QString& v : {logName, mode, band, myCall, station})
+        q.bindValue(k++, v);
+    if (!q.exec())
+        return failed(q.lastError().text());
+    qint64 found = 0;
     while (q.next()) {
         const QString fecha = q.value(1).toString();
         const QString hora = q.value(2).toString();
@@ -81,13 +102,13 @@ qint64 FindRecentDuplicate(const QString& logName, const QString& myCall, const 
         // A row whose date or time is empty or unreadable has no moment: it is passed over.
         if (fecha.isEmpty() || hora.isEmpty() || !readMoment(fecha, hora, &moment))
             continue;
-        if (qAbs(moment - newMoment) < 10)
-            return q.value(0).toLongLong();
+        if (qAbs(moment - newMoment) < 10) {
+            found = q.value(0).toLongLong();
+            break;
+        }
     }
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = QStringLiteral("No se pudo buscar QSOs duplicados.\n%1").arg(q.lastError().text());
-        return -1;
-    }
-    return 0;
+    if (!found && q.lastError().isValid())
+        return failed(q.lastError().text());
+    q.finish();
+    return found;
 }
