@@ -130,6 +130,8 @@ void TestAdifImportFiles::otherProgramsFiles()
     const QString path = QStringLiteral(TIRVANE_SHARED_FIXTURES "/adif/") + name;
     const Expected e = expectedFor(independentReading(path));
     QVERIFY(e.staged > 0);
+    qInfo("%s: %d records, %d QSOs, %d staged; errors: %s", qPrintable(name), e.records, e.qsos, e.staged,
+          qPrintable(e.errorLines().join(", ")));
 
     TestEnv env;
     importState() = AdifImportState();
