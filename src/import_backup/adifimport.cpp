@@ -44,12 +44,6 @@ bool validTime(const QString& t)
     return t.left(2).toInt() < 24 && t.mid(3, 2).toInt() < 60;
 }
 
-// Empty texts go into the database as '', never as NULL.
-QVariant text(const QString& s)
-{
-    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
-}
-
 struct BandRange {
     double from, to;
     const char* band;
@@ -243,7 +237,7 @@ bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
         for (const QString& v : {r.Modo, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE,
                                  r.RSR, r.Obs, r.Operador, r.NombreLog, r.Frecuencia, r.MiGrid, r.SuGrid, r.LdA,
                                  r.Nombre_Sat, r.Argento, rows[i].Dupe})
-            q.bindValue(k++, text(v));
+            q.bindValue(k++, Db::text(v));
         ok = q.exec();
     }
     if (!ok) {
@@ -331,7 +325,7 @@ bool StagedQsoLoader::insert(const QsoRow& r, const QString& logName, qint64* id
     for (const QString& v : {mode, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE, r.RSR,
                              r.Obs, r.Operador, logName, r.Frecuencia, r.MiGrid, r.SuGrid, r.LdA,
                              r.Nombre_Sat.trimmed(), r.Argento.trimmed()})
-        m_insert.bindValue(k++, text(v));
+        m_insert.bindValue(k++, Db::text(v));
     if (!m_insert.exec()) {
         if (error)
             *error = m_insert.lastError().text();
@@ -348,9 +342,9 @@ bool StagedQsoLoader::update(const QsoRow& r, const QString& logName, qint64 id,
     for (const QString& v : {r.Modo, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE,
                              r.RSR, r.Obs, r.Operador, r.MiGrid, r.SuGrid, r.Frecuencia, r.LdA, r.Nombre_Sat,
                              r.Argento})
-        m_update.bindValue(k++, text(v));
+        m_update.bindValue(k++, Db::text(v));
     m_update.bindValue(k++, id);
-    m_update.bindValue(k++, text(logName));
+    m_update.bindValue(k++, Db::text(logName));
     if (!m_update.exec()) {
         if (error)
             *error = m_update.lastError().text();

@@ -107,6 +107,8 @@ void MainWindow::buildMenus()
     ppeerr = addEntry(archivo, QStringLiteral("ppeerr"), QStringLiteral("Perfiles"), QKeySequence());
     ppeerr->setVisible(false);
     archivo->addSeparator();
+    cabro = addEntry(archivo, QStringLiteral("cabro"), QStringLiteral("Concursos"), QKeySequence(QStringLiteral("Ctrl+O")));
+    archivo->addSeparator();
     salir = addEntry(archivo, QStringLiteral("salir"), QStringLiteral("Salir"), QKeySequence(QStringLiteral("Ctrl+S")));
 
     ayuy = menuBar()->addMenu(QStringLiteral("Ayuda"));
@@ -324,8 +326,7 @@ void MainWindow::buildTimers()
 
 void MainWindow::focusIfPossible(QWidget* w)
 {
-    if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
-        w->setFocus(Qt::OtherFocusReason);
+    FocusIfPossible(w);
 }
 
 void MainWindow::reportError(const QString& text)
