@@ -2,6 +2,8 @@
 // an independent reading of each file (adif-parser-ts, run by Node.js), never from the import.
 #include "testsupport.h"
 
+#include "../edit_search/searchfixture.h"
+
 #include "app/state.h"
 #include "app/windows.h"
 #include "import_backup/importwindow.h"
@@ -114,6 +116,7 @@ class TestAdifImportFiles : public QObject {
 private slots:
     void otherProgramsFiles_data();
     void otherProgramsFiles();
+    void roundTripThroughSearchExport();
 };
 
 void TestAdifImportFiles::otherProgramsFiles_data()
@@ -164,6 +167,98 @@ void TestAdifImportFiles::otherProgramsFiles()
     QCOMPARE(column("SELECT COUNT(*) FROM Tabla1 WHERE Modo<>''"), QStringList{QString::number(e.staged)});
     QCOMPARE(column("SELECT COUNT(*) FROM Tabla1 WHERE id>(SELECT MIN(id) FROM Tabla1) AND (Modo IS NULL OR Fecha IS NULL OR Obs IS NULL)"),
              QStringList{"0"});
+    importState() = AdifImportState();
+}
+
+namespace {
+// A QSO as the round trip compares it.
+QString shown(const QsoRow& r)
+{
+    return QStringList{r.Estacion, r.Fecha, r.Hora, r.Modo, r.Banda, r.Frecuencia, r.MyCall, r.RSE, r.RSR, r.Obs,
+                       r.Operador, r.MiGrid, r.SuGrid, r.Nombre_Sat}
+        .join(QLatin1Char('|'));
+}
+
+QStringList qsosOf(const QString& log)
+{
+    QSqlQuery q;
+    QStringList out;
+    if (!Db::select(q, "SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY Fecha, Hora", {log}))
+        return {Db::lastError()};
+    while (q.next())
+        out << shown(QsoStore::fromQuery(q));
+    return out;
+}
+}
+
+// A log written by the search window's export and read back into an empty log gives back every
+// QSO. What does not survive the trip, by design of the two formats' meeting:
+//  - "Echo" comes back as "FM"; "Echo IP" and "DV IP" as "DVoice"; a "Sat" mode as "FM";
+//  - an empty report comes back as the default of the mode; a missing frequency as the band's;
+//  - the time loses its seconds; a remark or operator of blanks only is not written;
+//  - the satellite name and the locators lose their outer blanks;
+//  - the LdA status is not carried (it comes back "0"), and the province is worked out again.
+void TestAdifImportFiles::roundTripThroughSearchExport()
+{
+    TestEnv env;
+    importState() = AdifImportState();
+    SearchFixture::fill();
+    QsoRow echoIp = SearchFixture::row("LU4DDD", "12/02/2024", "08:15:42", "Echo IP", "70cm", "435.100");
+    echoIp.MiGrid = " FF78 ";
+    SearchFixture::insert(echoIp);
+    QsoRow sat = SearchFixture::row("LU5EEE", "13/02/2024", "21:00", "Sat", "2m", "145.900");
+    sat.RSE = sat.RSR = QString();
+    sat.Nombre_Sat = "AO-91";
+    SearchFixture::insert(sat);
+    QsoRow plain = SearchFixture::row("ZS6XYZ", "14/02/2024", "06:07", "CW", "15m", "21.020");
+    plain.Obs = QString::fromUtf8("Señal débil, 73");
+    plain.RSR = QString();
+    SearchFixture::insert(plain);
+
+    MainWindow* main = SearchFixture::mainWindow();
+    env.dialogs.answers = {MsgResult::No, MsgResult::No}; // no QSLMSG, no look at the file
+    env.dialogs.files = {env.file("export.adi")};
+    QVERIFY(SearchFixture::withSearchWindow(main, [](SearchWindow* w) { w->Command1->click(); }));
+    QVERIFY(QFile::exists(env.file("export.adi")));
+
+    QsoStore::insertPlaceholder("Vacio");
+    app().CurrentLogName = "Vacio";
+    env.dialogs.clear();
+    AdifImportWindow* w = Windows::form12();
+    w->PrepareForOpening();
+    w->show();
+    env.dialogs.files << env.file("export.adi");
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    QCOMPARE(w->Label4->text(), QString("ZQ Logger Tirvane"));
+    QCOMPARE(w->List2->count(), 0);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QVERIFY(env.dialogs.messages.isEmpty());
+
+    QStringList expected;
+    QSqlQuery q;
+    QVERIFY(Db::select(q, "SELECT * FROM Tabla1 WHERE [Nombre Log]='Base 1' AND Modo<>'' ORDER BY Fecha, Hora"));
+    while (q.next()) {
+        QsoRow r = QsoStore::fromQuery(q);
+        static const QMap<QString, QString> modes{
+            {"Echo", "FM"}, {"Echo IP", "DVoice"}, {"DV IP", "DVoice"}, {"Sat", "FM"}};
+        r.Modo = modes.value(r.Modo, r.Modo);
+        const bool phone = QStringList{"DVoice", "FM", "SSB"}.contains(r.Modo);
+        for (QString* report : {&r.RSE, &r.RSR})
+            if (report->isEmpty())
+                *report = phone ? "59" : "599";
+        if (r.Frecuencia.isEmpty() && r.Banda == "40m")
+            r.Frecuencia = "7.100";
+        r.Hora = r.Hora.left(5);
+        for (QString* text : {&r.Obs, &r.Operador})
+            if (text->trimmed().isEmpty())
+                text->clear();
+        for (QString* text : {&r.Nombre_Sat, &r.MiGrid, &r.SuGrid})
+            *text = text->trimmed();
+        expected << shown(r);
+    }
+    QCOMPARE(expected.size(), 8);
+    QCOMPARE(qsosOf("Vacio"), expected);
+    QCOMPARE(column("SELECT DISTINCT LdA FROM Tabla1 WHERE [Nombre Log]='Vacio' AND Modo<>''"), QStringList{"0"});
     importState() = AdifImportState();
 }
 
