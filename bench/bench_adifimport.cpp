@@ -5,6 +5,8 @@
 //     loaded, duplicates replaced) into a log of 100,000 QSOs.
 // Usage: bench_adifimport [NPM_DIR]   (NPM_DIR holds node_modules/adif-parser-ts; by default
 // the build folder's npm folder, where ./test.sh installs it)
+#include "benchlog.h"
+
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
@@ -37,7 +39,7 @@
 namespace {
 const int kRuns = 5;
 
-double median(QList<double> v)
+double medianOf(QList<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -52,33 +54,10 @@ double cpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-const QDateTime kLogStart(QDate(2015, 1, 1), QTime(0, 0));
-
-// QSO k of the benchmark log: five minutes apart from 2015 on.
-QString logCall(int k)
+// QSO k of the benchmark log (buildBenchLog): three a minute, five minutes apart from 2000 on.
+QDateTime logTime(int k)
 {
-    return QStringLiteral("LU%1ABC").arg(k % 9000);
-}
-
-void fillLog(int total)
-{
-    Db::begin();
-    for (int k = 0; k < total; ++k) {
-        const QDateTime t = kLogStart.addSecs(300LL * k);
-        QsoRow r;
-        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
-        r.Banda = QStringLiteral("40m");
-        r.MyCall = QStringLiteral("LU1ZZZ");
-        r.Estacion = logCall(k);
-        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
-        r.Hora = t.toString(QStringLiteral("HH:mm:ss"));
-        r.RSE = r.RSR = QStringLiteral("59");
-        r.NombreLog = QStringLiteral("Base 1");
-        r.Frecuencia = QStringLiteral("7.050");
-        r.LdA = QStringLiteral("1");
-        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
-    }
-    Db::commit();
+    return QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(300LL * (k / 3));
 }
 
 QByteArray field(const char* tag, const QByteArray& value)
@@ -101,8 +80,8 @@ QByteArray makeFile(int records)
         QByteArray mode = modes[i % 6], band = bands[i % 6], freq = freqs[i % 6];
         if (i % 10 == 0) {
             const int k = (i * 7) % 100000;
-            t = kLogStart.addSecs(300LL * k + 120);
-            call = logCall(k).toLatin1();
+            t = logTime(k).addSecs(120);
+            call = "LU" + QByteArray::number(k % 9000) + "ABC";
             mode = k % 3 ? "SSB" : "CW";
             band = "40m";
             freq = "7.050";
@@ -169,23 +148,19 @@ int main(int argc, char** argv)
     const QString npmDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TIRVANE_NPM_DIR);
 
     // 1. Reading and checking 100,000 records.
-    if (!qEnvironmentVariableIsSet("BENCH_WINDOW_ONLY")) {
     const QString big = dir.filePath(QStringLiteral("big.adi"));
     const QByteArray bigBytes = makeFile(100000);
     writeFile(big, bigBytes);
-    QList<double> ours, oursCpu;
+    QList<double> oursCpu;
     int accepted = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer t;
+    const double ours = medianMs(kRuns, {}, [&] {
         const double cpu = cpuMs();
-        t.start();
         accepted = readAndCheck(big);
-        ours << double(t.nsecsElapsed()) / 1e6;
         oursCpu << cpuMs() - cpu;
-    }
+    });
     std::printf("file of 100,000 records, %.1f MB\n", bigBytes.size() / 1e6);
     std::printf("read and checked by the import: %.0f ms (median of %d; processor time %.0f ms), %d records accepted\n",
-                median(ours), kRuns, median(oursCpu), accepted);
+                ours, kRuns, medianOf(oursCpu), accepted);
     QProcess node;
     node.start(QStringLiteral("node"), {QStringLiteral(TIRVANE_BENCH_DIR "/npm_read_adif.js"), npmDir, big,
                                         QString::number(kRuns)});
@@ -194,17 +169,16 @@ int main(int argc, char** argv)
         const double theirs = o.value(QStringLiteral("medianMs")).toDouble();
         std::printf("read by adif-parser-ts:         %.0f ms (median of %d), %d records\n", theirs, kRuns,
                     o.value(QStringLiteral("records")).toInt());
-        std::printf("the import is %.1f times as fast (goal: at least 2)\n", theirs / median(ours));
+        std::printf("the import is %.1f times as fast (goal: at least 2)\n", theirs / ours);
     } else {
         std::printf("adif-parser-ts could not run (%s): install it with ./test.sh or pass NPM_DIR\n",
                     node.readAllStandardError().constData());
-    }
     }
 
     // 2. 10,000 records through the window into a log of 100,000 QSOs.
     QElapsedTimer fill;
     fill.start();
-    fillLog(100000);
+    buildBenchLog(100000);
     std::printf("built a log of 100,000 QSOs in %.0f ms\n", double(fill.elapsed()));
     const QString small = dir.filePath(QStringLiteral("small.adi"));
     writeFile(small, makeFile(10000));
@@ -212,12 +186,6 @@ int main(int argc, char** argv)
     MainWindow* main = Windows::form1();
     main->InitMainWindow();
     main->ShowFirstPage();
-    if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
-        QElapsedTimer p;
-        p.start();
-        main->ShowFirstPage();
-        std::printf("  page 1 of the log: %.0f ms\n", double(p.nsecsElapsed()) / 1e6);
-    }
     qint64 lastId = 0;
     {
         QSqlQuery q;
@@ -225,32 +193,31 @@ int main(int argc, char** argv)
         q.next();
         lastId = q.value(0).toLongLong();
     }
-    QList<double> window, windowCpu;
+    QList<double> windowCpu;
     QString counts;
-    for (int run = 0; run < kRuns; ++run) {
-        AdifImportWindow* w = Windows::form12();
-        w->PrepareForOpening();
-        w->show();
-        dialogs.clear();
-        dialogs.files << small;
-        dialogs.answers << MsgResult::Yes; // replace the duplicates
-        QElapsedTimer t;
-        const double cpu = cpuMs();
-        t.start();
-        w->Command1->click();
-        const double opened = double(t.nsecsElapsed()) / 1e6;
-        w->Command3->click();
-        window << double(t.nsecsElapsed()) / 1e6;
-        windowCpu << cpuMs() - cpu;
-        if (qEnvironmentVariableIsSet("BENCH_SPLIT"))
-            std::printf("  open and analyse %.0f ms, load %.0f ms\n", opened, window.last() - opened);
-        counts = QStringLiteral("%1 new, %2 duplicates replaced").arg(w->Label9->text(), w->Label10->text());
-        // Back to the log as it was for the next run.
-        Db::exec(QStringLiteral("DELETE FROM Tabla1 WHERE id>?"), {lastId});
-    }
+    AdifImportWindow* w = nullptr;
+    const double window = medianMs(
+        kRuns,
+        [&] {
+            // Back to the log as it was before the last run.
+            Db::exec(QStringLiteral("DELETE FROM Tabla1 WHERE id>?"), {lastId});
+            w = Windows::form12();
+            w->PrepareForOpening();
+            w->show();
+            dialogs.clear();
+            dialogs.files << small;
+            dialogs.answers << MsgResult::Yes; // replace the duplicates
+        },
+        [&] {
+            const double cpu = cpuMs();
+            w->Command1->click();
+            w->Command3->click();
+            windowCpu << cpuMs() - cpu;
+            counts = QStringLiteral("%1 new, %2 duplicates replaced").arg(w->Label9->text(), w->Label10->text());
+        });
     std::printf("10,000 records imported through the window into the log of 100,000: %.0f ms (median of %d; "
                 "processor time %.0f ms; goal under 500 ms); %s\n",
-                median(window), kRuns, median(windowCpu), qPrintable(counts));
+                window, kRuns, medianOf(windowCpu), qPrintable(counts));
     Windows::destroyAll();
     return 0;
 }

@@ -193,6 +193,7 @@ bool Db::open(QString* error)
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        q.exec(QStringLiteral("PRAGMA cache_size=-32768")); // 32 MB: a bulk write of 10,000 QSOs stays in memory until its commit
     }
     if (!existed || db.tables().isEmpty()) {
         if (schemaText().isEmpty())
@@ -383,6 +384,28 @@ Db::ChangeStamp Db::changeStamp()
 
 QString StoredDate::toStored(const QString& text)
 {
+    // The usual dd/mm/yyyy first, without pattern matching (bulk writes convert every row).
+    if (text.size() == 10 && text.at(2) == QLatin1Char('/') && text.at(5) == QLatin1Char('/')) {
+        bool digits = true;
+        for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+            digits = digits && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9';
+        if (digits) {
+            const auto n = [&text](int from, int count) {
+                int v = 0;
+                for (int i = from; i < from + count; ++i)
+                    v = v * 10 + (text.at(i).unicode() - '0');
+                return v;
+            };
+            if (!QDate(n(6, 4), n(3, 2), n(0, 2)).isValid())
+                return text;
+            QString out(10, QLatin1Char('-'));
+            QChar* d = out.data();
+            const QChar* s = text.constData();
+            d[0] = s[6]; d[1] = s[7]; d[2] = s[8]; d[3] = s[9];
+            d[5] = s[3]; d[6] = s[4]; d[8] = s[0]; d[9] = s[1];
+            return out;
+        }
+    }
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())

@@ -12,6 +12,31 @@ namespace {
 // Day, month and four-digit year separated by "/" or "-"; the store's own yyyy-mm-dd too.
 bool readDate(const QString& text, QDate* date)
 {
+    // The two usual forms, dd/mm/yyyy and the store's yyyy-mm-dd, without pattern matching:
+    // an import tests every row it reads.
+    if (text.size() == 10) {
+        const QChar* c = text.constData();
+        auto digitsAt = [c](std::initializer_list<int> at) {
+            for (int i : at)
+                if (c[i].unicode() < '0' || c[i].unicode() > '9')
+                    return false;
+            return true;
+        };
+        auto number = [c](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i)
+                v = v * 10 + (c[i].unicode() - '0');
+            return v;
+        };
+        if (c[2] == QLatin1Char('/') && c[5] == QLatin1Char('/') && digitsAt({0, 1, 3, 4, 6, 7, 8, 9})) {
+            *date = QDate(number(6, 4), number(3, 2), number(0, 2));
+            return date->isValid();
+        }
+        if (c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && digitsAt({0, 1, 2, 3, 5, 6, 8, 9})) {
+            *date = QDate(number(0, 4), number(5, 2), number(8, 2));
+            return date->isValid();
+        }
+    }
     static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})\\s*$"));
     static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
     QRegularExpressionMatch m = dmy.match(text);
@@ -31,6 +56,22 @@ bool readDate(const QString& text, QDate* date)
 // dropped: moments compare by their whole-minute marks).
 bool readMinuteOfDay(const QString& text, int* minute)
 {
+    // hh:mm and hh:mm:ss without pattern matching.
+    if ((text.size() == 5 || (text.size() == 8 && text.at(5) == QLatin1Char(':'))) && text.at(2) == QLatin1Char(':')) {
+        int v[3] = {0, 0, 0};
+        bool ok = true;
+        for (int part = 0; part * 3 < text.size(); ++part) {
+            const QChar a = text.at(part * 3), b = text.at(part * 3 + 1);
+            ok = ok && a.unicode() >= '0' && a.unicode() <= '9' && b.unicode() >= '0' && b.unicode() <= '9';
+            v[part] = (a.unicode() - '0') * 10 + (b.unicode() - '0');
+        }
+        if (ok) {
+            if (v[0] > 23 || v[1] > 59 || v[2] > 59)
+                return false;
+            *minute = v[0] * 60 + v[1];
+            return true;
+        }
+    }
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
