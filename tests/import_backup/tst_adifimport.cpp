@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "../edit_search/searchfixture.h"
+
 #include "app/state.h"
 #include "app/windows.h"
 #include "import_backup/importwindow.h"
@@ -61,6 +63,16 @@ struct Fixture {
         QTest::mouseClick(w->Command1, Qt::LeftButton);
     }
     void load() { QTest::mouseClick(w->Command3, Qt::LeftButton); }
+    // Stages four new QSOs (EA1AA .. EA1AD) and lets the load look at Esc and the close box
+    // after every row.
+    void stageFour()
+    {
+        QByteArray file = header();
+        for (int i = 0; i < 4; ++i)
+            file += qso("EA1A" + QByteArray(1, char('A' + i)), "20240315", "1230");
+        open(file);
+        w->PumpIntervalMs = 0;
+    }
 };
 
 QStringList column(const QString& sql, const QVariantList& values = {})
@@ -74,19 +86,10 @@ QStringList column(const QString& sql, const QVariantList& values = {})
     return out;
 }
 
-qint64 addQso(const QString& call, const QString& date, const QString& time, const QString& log = kLog)
+qint64 addQso(const QString& call, const QString& date, const QString& time)
 {
-    QsoRow r;
-    r.Modo = "SSB";
-    r.Banda = "40m";
-    r.MyCall = "LU1ZZZ";
-    r.Estacion = call;
-    r.Fecha = date;
-    r.Hora = time;
-    r.RSE = "57";
-    r.RSR = "57";
-    r.NombreLog = log;
-    r.Frecuencia = "7.050";
+    QsoRow r = SearchFixture::row(call, date, time, "SSB", "40m", "7.050");
+    r.RSE = r.RSR = "57";
     r.LdA = "1";
     qint64 id = 0;
     QsoStore::insert("Tabla1", r, &id);
@@ -382,11 +385,7 @@ void TestAdifImport::escBeforeAnalysisAsksAtFirstGoodRecord()
 void TestAdifImport::escDuringLoadKeepsLoadedRows()
 {
     Fixture f;
-    QByteArray file = header();
-    for (int i = 0; i < 4; ++i)
-        file += qso("EA1A" + QByteArray(1, char('A' + i)), "20240315", "1230");
-    f.open(file);
-    f.w->PumpIntervalMs = 0;
+    f.stageFour();
     f.env.dialogs.answers << MsgResult::Yes;
     pressEsc(f.w);
     f.load();
@@ -399,11 +398,7 @@ void TestAdifImport::escDuringLoadKeepsLoadedRows()
 void TestAdifImport::closeDuringLoadWaitsForTheStage()
 {
     Fixture f;
-    QByteArray file = header();
-    for (int i = 0; i < 4; ++i)
-        file += qso("EA1A" + QByteArray(1, char('A' + i)), "20240315", "1230");
-    f.open(file);
-    f.w->PumpIntervalMs = 0;
+    f.stageFour();
     f.env.dialogs.answers << MsgResult::Yes;
     QMetaObject::invokeMethod(f.w, "close", Qt::QueuedConnection);
     f.load();
