@@ -194,6 +194,7 @@ bool Db::open(QString* error)
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         q.exec(QStringLiteral("PRAGMA cache_size=-32768")); // 32 MB: a bulk write of 10,000 QSOs stays in memory until its commit
+        q.exec(QStringLiteral("PRAGMA temp_store=MEMORY")); // statement journals of the count triggers stay off the disk
     }
     if (!existed || db.tables().isEmpty()) {
         if (schemaText().isEmpty())
