@@ -12,6 +12,8 @@ class ProfilesWindow;
 class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
+class ContestRecordEditor;
+class ContestAnalysisWindow;
 class AdifImportWindow;
 
 // The program's windows: one instance each, made on first use.
@@ -21,6 +23,7 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+ContestRecordEditor* form7();
 SearchWindow* form6();
 // The search window in its design state: a loaded one is deleted first.
 SearchWindow* newForm6();
@@ -31,6 +34,7 @@ AdifImportWindow* form12();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+ContestAnalysisWindow* form13();
 ContestChooser* form8();
 bool hasForm4();
 // A contest window that is being closed: the next use makes a new one.
