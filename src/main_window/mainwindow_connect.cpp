@@ -4,6 +4,7 @@
 #include "contest/contestanalysis.h"
 #include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
+#include "import_backup/importwindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -35,6 +36,7 @@ void MainWindow::connectHandlers()
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
     connect(eadif, &QAction::triggered, this, [] { OpenSearchExport(); });
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
+    connect(iadif, &QAction::triggered, this, [] { AdifImportWindow::OpenAdifImport(); });
     connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
     connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
