@@ -2,6 +2,7 @@
 
 #include "contest/contestwindow.h"
 #include "edit_search/qsoeditwindow.h"
+#include "import_backup/backupwindow.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
@@ -23,6 +24,7 @@ QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
+QPointer<BackupWindow> g_form15;
 QPointer<ProfilesWindow> g_form16;
 QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
@@ -56,6 +58,8 @@ ContestWindow* Windows::form4()
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
 AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
+BackupWindow* Windows::form15() { return get(g_form15, true); }
+bool Windows::hasForm15() { return !g_form15.isNull(); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
@@ -76,6 +80,7 @@ void Windows::destroyAll()
     delete g_form18.data();
     delete g_form17.data();
     delete g_form16.data();
+    delete g_form15.data();
     delete g_form11.data();
     delete g_form10.data();
     delete g_form5.data();

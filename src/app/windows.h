@@ -10,6 +10,7 @@ class ProfilesWindow;
 class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
+class BackupWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -20,6 +21,8 @@ ContestWindow* form4();
 QsoEditWindow* form5();
 AboutWindow* form10();
 SatelliteEditor* form11();
+BackupWindow* form15();
+bool hasForm15();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();

@@ -105,6 +105,10 @@ void MainWindow::buildMenus()
     borralog = addEntry(archivo, QStringLiteral("borralog"), QStringLiteral("Borrar Log"), QKeySequence());
     ppeerr = addEntry(archivo, QStringLiteral("ppeerr"), QStringLiteral("Perfiles"), QKeySequence());
     ppeerr->setVisible(false);
+    hbackup = archivo->addMenu(QStringLiteral("Hacer BackUp"));
+    hbackup->setObjectName(QStringLiteral("hbackup"));
+    badif = addEntry(hbackup, QStringLiteral("badif"), QStringLiteral("ADIF"), QKeySequence(QStringLiteral("Ctrl+F")));
+    badeda = addEntry(hbackup, QStringLiteral("badeda"), QStringLiteral("Base de Datos"), QKeySequence(QStringLiteral("Ctrl+D")));
     archivo->addSeparator();
     salir = addEntry(archivo, QStringLiteral("salir"), QStringLiteral("Salir"), QKeySequence(QStringLiteral("Ctrl+S")));
 

@@ -34,6 +34,9 @@ public:
     QAction* nuevo = nullptr;   // "Nuevo Log" Ctrl+N
     QAction* borralog = nullptr; // "Borrar Log"
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
+    QMenu* hbackup = nullptr;   // "Hacer BackUp"
+    QAction* badif = nullptr;   // "ADIF" Ctrl+F: the backup window
+    QAction* badeda = nullptr;  // "Base de Datos" Ctrl+D: the dated copy of the database
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R
     QAction* Ayuda = nullptr;   // "Ayuda" Ctrl+Y: the manual

@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "import_backup/backupwindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -30,6 +31,8 @@ void MainWindow::connectHandlers()
     connect(alog, &QAction::triggered, this, &MainWindow::ShowOpenLogDialog);
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
+    connect(badif, &QAction::triggered, this, [] { ShowAdifBackupWindow(); });
+    connect(badeda, &QAction::triggered, this, [this] { BackupDatabaseFile(this); });
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
     connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
     connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
