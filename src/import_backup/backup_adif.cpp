@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "store/qso.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -76,6 +77,11 @@ bool Backup::BackupRecords(QStringList* records, QString* error)
         const QString line = BackupRecord(QsoStore::fromQuery(q));
         if (!line.isEmpty())
             records->append(line);
+    }
+    // A read that broke off is no complete backup.
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        return false;
     }
     return true;
 }
