@@ -1,34 +1,157 @@
-// Log list on a log of 100,000 QSOs: the first and the last page, start-up to the first
-// page shown, and storing one QSO from the entry line.
+// Log list on logs of 100,000 and 1,000,000 QSOs: start-up to the first page, the first,
+// last, next and previous page, a jump through the page box, and storing one QSO through
+// the entry line. Each figure is the median of several runs.
+//
+//   bench_loglist [runs] [size ...]     (defaults: 15 runs, sizes 100000 1000000)
+//
+// The database lives in a temporary folder on the disk of the current directory, so that a
+// commit pays for its real disk flush.
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "store/addqso.h"
 #include "store/database.h"
 #include "store/qso.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QFile>
-#include <functional>
+#include <QTreeWidget>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
-double msOf(const std::function<void()>& f, int repeat)
+// Median of runs: prepare (not timed), then the measured step.
+double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& step)
 {
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < repeat; ++i)
-        f();
-    return double(t.nsecsElapsed()) / 1e6 / repeat;
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        step();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void buildLog(int total)
+{
+    Db::begin();
+    const QDateTime base(QDate(2000, 1, 1), QTime(0, 0));
+    for (int k = 0; k < total; ++k) {
+        // Three QSOs a minute apart share each minute: equal dates and times are common.
+        const QDateTime t = base.addSecs(60LL * (k / 3) * 5);
+        QsoRow r;
+        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
+        r.Banda = QStringLiteral("40m");
+        r.MyCall = QStringLiteral("LU1ZZZ");
+        r.Estacion = QStringLiteral("LU%1ABC").arg(k % 9000);
+        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
+        r.Hora = t.toString(QStringLiteral("HH:mm:00"));
+        r.RSE = r.RSR = QStringLiteral("59");
+        r.NombreLog = QStringLiteral("Base 1");
+        r.Frecuencia = QStringLiteral("7.050");
+        r.LdA = QStringLiteral("1");
+        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
+    }
+    QsoStore::insertPlaceholder(QStringLiteral("Vacio"));
+    Db::commit();
+}
+
+void benchSize(int total, int runs, FakeDialogs& dialogs)
+{
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench_loglist-XXXXXX"));
+    ProgramFolder::set(dir.path());
+    ProgramFolder::prepare(dir.path(), nullptr);
+    resetAppState();
+
+    QElapsedTimer fill;
+    fill.start();
+    buildLog(total);
+    std::printf("\n%d QSOs: log built in %.1f s\n", total, double(fill.elapsed()) / 1000);
+    Db::close();
+    {
+        QFile f(ProgramFolder::file(QStringLiteral("config.ini")));
+        f.open(QIODevice::WriteOnly);
+        f.write("Estacion=LU1ZZZ\r\nLogenUso=Base 1\r\n");
+    }
+
+    QElapsedTimer start;
+    start.start();
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->StartupLoadOrFirstRun();
+    std::printf("  start-up to the first page shown (once, cold connection): %8.2f ms  (%s)\n",
+                double(start.nsecsElapsed()) / 1e6, qPrintable(w->Label6->text()));
+    app().CurrentLogName = QStringLiteral("Base 1");
+    w->ShowFirstPage();
+
+    const int pages = app().LogPageCount;
+    const int middle = pages / 2;
+    auto toPage = [&](int page) {
+        app().LogCurrentPage = page;
+        app().LogPageFirstRecord = 20 * (page - 1) + 1;
+        w->ListView2->clear();
+        w->LoadLogPage(app().LogPageFirstRecord);
+    };
+    auto report = [&](const char* what, double ms) { std::printf("  %-52s %8.3f ms\n", what, ms); };
+
+    report("first page (ShowFirstPage: start-up, store, log change)", medianMs(runs, {}, [&] { w->ShowFirstPage(); }));
+    report("first page (\"Primera\" from page 2)",
+           medianMs(runs, [&] { toPage(2); }, [&] { w->anterior->click(); }));
+    report("last page (\"Ultima\" from page 1)",
+           medianMs(runs, [&] { toPage(1); }, [&] { w->ultima->click(); }));
+    report("next page from the middle (\"Siguiente\")",
+           medianMs(runs, [&] { toPage(middle); }, [&] { w->mas->click(); }));
+    report("previous page from the middle (\"Anterior\")",
+           medianMs(runs, [&] { toPage(middle); }, [&] { w->menos->click(); }));
+    report("previous page from the last (\"Anterior\")",
+           medianMs(runs, [&] { toPage(pages); }, [&] { w->menos->click(); }));
+    report("jump to the middle page (page box and \"Ir\")",
+           medianMs(runs, [&] { toPage(1); w->Text3->setText(QString::number(middle)); },
+                    [&] { w->Command8->click(); }));
+
+    w->show();
+    setComboText(w->mhz, QStringLiteral("7"));
+    w->Text1->setText(QStringLiteral("050"));
+    int stored = 0;
+    report("storing one QSO through the entry line (+ page 1)", medianMs(runs, [&] {
+        w->Corresponsal->setText(QStringLiteral("EA%1ABC").arg(++stored % 10));
+        w->Fecha->setText(QStringLiteral("12/12/2026"));
+        w->Hora->setText(QStringLiteral("10:00"));
+    }, [&] { w->StoreEntryLine(); }));
+    // Its two disk flushes: the QSO's commit and mem.ini.
+    NewQso q;
+    q.station = QStringLiteral("EA4ABC");
+    q.mode = QStringLiteral("SSB");
+    q.qsoDate = QStringLiteral("12/12/2026");
+    q.qsoTime = QStringLiteral("10:00:00");
+    report("  of which: AddQso alone (one commit)", medianMs(runs, {}, [&] {
+        NewQso one = q;
+        AddQso(one, nullptr);
+    }));
+    report("  of which: mem.ini written", medianMs(runs, {}, [&] { w->SaveMemIni(); }));
+    std::printf("  after storing: %s\n", qPrintable(w->Label6->text()));
+    if (!dialogs.messages.isEmpty())
+        std::printf("  messages shown: %d, the last: %s\n", int(dialogs.messages.size()), qPrintable(dialogs.lastText()));
+    dialogs.messages.clear();
+    Windows::destroyAll();
+    Db::close();
 }
 }
 
@@ -39,68 +162,18 @@ int main(int argc, char** argv)
     installRealPlatform();
     FakeDialogs dialogs;
     platform().dialogs = &dialogs;
-    QTemporaryDir dir;
-    ProgramFolder::set(dir.path());
-    ProgramFolder::prepare(dir.path(), nullptr);
 
-    const int total = 100000;
-    QElapsedTimer fill;
-    fill.start();
-    Db::begin();
-    QDateTime base(QDate(2015, 1, 1), QTime(0, 0));
-    for (int k = 0; k < total; ++k) {
-        const QDateTime t = base.addSecs(300LL * k);
-        QsoRow r;
-        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
-        r.Banda = QStringLiteral("40m");
-        r.MyCall = QStringLiteral("LU1ZZZ");
-        r.Estacion = QStringLiteral("LU%1ABC").arg(k % 9000);
-        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
-        r.Hora = t.toString(QStringLiteral("HH:mm:ss"));
-        r.RSE = r.RSR = QStringLiteral("59");
-        r.NombreLog = QStringLiteral("Base 1");
-        r.Frecuencia = QStringLiteral("7.050");
-        r.LdA = QStringLiteral("1");
-        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
-    }
-    Db::commit();
-    std::printf("built a log of %d QSOs in %.0f ms\n", total, double(fill.elapsed()));
-    Db::close();
-    {
-        QFile f(ProgramFolder::file(QStringLiteral("config.ini")));
-        f.open(QIODevice::WriteOnly);
-        f.write("Estacion=LU1ZZZ\r\nLogenUso=Base 1\r\n");
-    }
-
-    QElapsedTimer start;
-    start.start();
-    app().CurrentLogName.clear();
-    MainWindow* w = Windows::form1();
-    w->InitMainWindow();
-    w->StartupLoadOrFirstRun();
-    std::printf("start-up to the first page shown: %.1f ms (%s)\n", double(start.nsecsElapsed()) / 1e6,
-                qPrintable(w->Label6->text()));
-
-    app().CurrentLogName = QStringLiteral("Base 1"); // whatever config.ini gave
-    const double firstPage = msOf([&] { w->ShowFirstPage(); }, 50);
-    std::printf("LoadLogPage, first page: %.2f ms\n", firstPage);
-    const double lastPage = msOf([&] {
-        w->ListView2->clear();
-        w->LoadLogPage(total - 19);
-    }, 50);
-    std::printf("LoadLogPage, last page: %.2f ms\n", lastPage);
-
-    w->show();
-    const double store = msOf([&] {
-        w->Corresponsal->setText(QStringLiteral("EA4ABC"));
-        w->Fecha->setText(QStringLiteral("12/12/2026"));
-        w->Hora->setText(QStringLiteral("10:00"));
-        w->StoreEntryLine();
-    }, 50);
-    std::printf("storing one QSO (row stored, list reloaded): %.2f ms\n", store);
-    std::printf("%s\n", qPrintable(w->Label6->text()));
-    if (!dialogs.messages.isEmpty())
-        std::printf("messages shown: %d, the last: %s\n", int(dialogs.messages.size()), qPrintable(dialogs.lastText()));
-    Windows::destroyAll();
+    int runs = 15;
+    QList<int> sizes;
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1)
+        runs = qMax(1, args.at(1).toInt());
+    for (int i = 2; i < args.size(); ++i)
+        sizes << args.at(i).toInt();
+    if (sizes.isEmpty())
+        sizes = {100000, 1000000};
+    std::printf("median of %d runs each\n", runs);
+    for (int total : sizes)
+        benchSize(total, runs, dialogs);
     return 0;
 }

@@ -68,3 +68,8 @@ CREATE TABLE IF NOT EXISTS Tabla3 (
 CREATE INDEX IF NOT EXISTS Tabla1_page ON Tabla1 ("Nombre Log", Fecha, Hora) WHERE Modo<>'';
 CREATE INDEX IF NOT EXISTS Tabla1_dupe ON Tabla1 ("Nombre Log", Modo, Banda, MyCall, Estacion);
 CREATE INDEX IF NOT EXISTS Tabla1_station ON Tabla1 (Estacion);
+-- Contest logs: the rows of a log newest first, the last serial per mode and band, and the
+-- earlier contacts with a station.
+CREATE INDEX IF NOT EXISTS Tabla2_log ON Tabla2 ("Nombre Log");
+CREATE INDEX IF NOT EXISTS Tabla2_serial ON Tabla2 ("Nombre Log", Modo, Banda);
+CREATE INDEX IF NOT EXISTS Tabla2_call ON Tabla2 ("Nombre Log", Estacion, Modo, Banda);

@@ -23,5 +23,7 @@ int main(int argc, char** argv)
     if (!Db::open(&error))
         platform().dialogs->message(nullptr, error, MsgIcon::Critical);
     Windows::startMainWindow();
-    return a.exec();
+    const int code = a.exec();
+    Db::close(); // checkpoints the write-ahead log into base0.db
+    return code;
 }

@@ -103,6 +103,29 @@ void TestEnv::addQsos(const QString& log, int n, const QDateTime& base) const
     Db::commit();
 }
 
+void addTangledLog(const QString& log, int n, bool gaps)
+{
+    Db::begin();
+    for (int i = 0; i < n; ++i) {
+        const int k = int((qint64(i) * 37) % n); // a scrambled order of insertion
+        QVariant fecha = QStringLiteral("2024-01-0%1").arg(1 + k % 3);
+        QVariant hora = k % 4 == 0 ? QStringLiteral("09:00") : QStringLiteral("10:00:00");
+        if (gaps) {
+            if (k % 5 == 0)
+                hora = QVariant();
+            else if (k % 7 == 0)
+                hora = QStringLiteral("");
+            if (k % 11 == 0)
+                fecha = QVariant();
+            else if (k % 13 == 0)
+                fecha = QStringLiteral("");
+        }
+        Db::exec(QStringLiteral("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, [Nombre Log]) VALUES ('CW', ?, ?, ?, ?)"),
+                 {QStringLiteral("LU%1X").arg(k), fecha, hora, log});
+    }
+    Db::commit();
+}
+
 FullDisk::FullDisk()
 {
     std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit then fails with EFBIG

@@ -44,6 +44,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Inserts n QSOs into a log out of order, many on one date and time; with gaps, some have no
+// date or no time (NULL, as an older file may hold them) or an empty one. Stations "LU<k>X".
+void addTangledLog(const QString& log, int n, bool gaps);
+
 // A disk that takes no more bytes, for as long as the object lives: every write to a file of
 // this process fails as on a full disk (the process's file-size limit is set to 0), while
 // files can still be created, renamed and removed. Nothing may be asserted while it lives:

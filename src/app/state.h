@@ -17,6 +17,7 @@ struct AppState {
     int LogPageCount = 0;          // pages of the log list
     int LogCurrentPage = 0;        // page on show
     int LogPageFirstRecord = 0;    // number of the first QSO of the page on show
+    int LogQsoCount = 0;           // QSOs of the log on show, as its last load counted them
     QStringList MasterCalls;       // calls of master.txt, trimmed and upper-cased
     int MasterCallCount = 0;
     QDate MasterListDate;
@@ -24,6 +25,7 @@ struct AppState {
     QString EditCallerForm;        // window whose list the QSO editor refreshes
     int ListedQsoCount = 0;        // counter of the open-log picker
     int WebWaitSeconds = 0;        // seconds of a web wait
+    int ContestWindowFilling = 0;  // -1 while the contest window is filled from outside
 };
 
 AppState& app();

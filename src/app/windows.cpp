@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
 #include "edit_search/qsoeditwindow.h"
 #include "import_backup/backupwindow.h"
@@ -22,6 +23,7 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<ContestChooser> g_form8;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
 QPointer<BackupWindow> g_form15;
@@ -49,12 +51,7 @@ MainWindow* Windows::form1()
 
 SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
-ContestWindow* Windows::form4()
-{
-    if (!g_form4)
-        KeepWindowScaled(get(g_form4, false)); // rescaled as a whole from its design layout
-    return g_form4.data();
-}
+ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
 AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
@@ -63,7 +60,14 @@ bool Windows::hasForm15() { return !g_form15.isNull(); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
+ContestChooser* Windows::form8() { return get(g_form8, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
+
+void Windows::releaseForm4(ContestWindow* w)
+{
+    if (g_form4 == w)
+        g_form4.clear();
+}
 
 void Windows::startMainWindow()
 {
@@ -82,6 +86,7 @@ void Windows::destroyAll()
     delete g_form16.data();
     delete g_form15.data();
     delete g_form11.data();
+    delete g_form8.data();
     delete g_form10.data();
     delete g_form5.data();
     delete g_form3.data();

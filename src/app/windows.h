@@ -4,6 +4,7 @@ class MainWindow;
 class SettingsWindow;
 class OpenLogWindow;
 class ContestWindow;
+class ContestChooser;
 class QsoEditWindow;
 class AboutWindow;
 class ProfilesWindow;
@@ -26,7 +27,10 @@ bool hasForm15();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+ContestChooser* form8();
 bool hasForm4();
+// A contest window that is being closed: the next use makes a new one.
+void releaseForm4(ContestWindow* w);
 // Creates and shows the main window, which runs the start-up.
 void startMainWindow();
 // Deletes every window (tests, and the end of the program).

@@ -1,15 +1,217 @@
 #pragma once
-#include <QWidget>
+#include <QMainWindow>
+#include <QSet>
+#include <QVector>
+#include <memory>
 
+#include "main_window/widgets.h"
+#include "settings/layout.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
-class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTextEdit;
+class QTimer;
+class QTreeWidget;
+class AudioPlayer;
+class SerialLine;
+struct ContestQsoRow;
 
-// The contest window Form4. Start-up and the PTT indicators reach it before its own
-// work is built: it exists hidden with its MasterCheck frame and its "Tx" label.
-class ContestWindow : public QWidget {
+// The contest window Form4 ("Concurso"): one contest log at a time, with its entry line, the
+// log's QSOs newest first, the earlier contacts with the typed station, the MasterCheck
+// column and below either the CW panel or the recorded-message panel. Controls stand at
+// fixed design places for a 1366 x 768 screen. The window is made by the chooser (or by
+// start-up and the PTT indicators, which reach its MasterCheck frame and "Tx" label),
+// shown modally, and destroyed when it is left.
+class ContestWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit ContestWindow(QWidget* parent = nullptr);
-    QGroupBox* Frame2 = nullptr; // "MasterCheck"
-    QLabel* Label8 = nullptr;    // "Tx"
+    ~ContestWindow() override;
+
+    // --- Menu "Operaciones" ---
+    QMenu* opera = nullptr;
+    QAction* eca = nullptr; // "Exportar Cabrillo" Ctrl+C
+    QAction* ead = nullptr; // "Exportar ADIF" Ctrl+A
+    QAction* elo = nullptr; // "Eliminar Log" Ctrl+E
+    QAction* tbp = nullptr; // "Transferir a Base Principal" Ctrl+T
+    QAction* amc = nullptr; // "Actualización MasterCheck" Ctrl+M
+    QAction* div = nullptr; // separator
+    QAction* sdc = nullptr; // "Salir de Concurso" Ctrl+S
+
+    // --- Log name, serial type, count ---
+    QVector<QLabel*> Label5;  // "Concurso:", "Serie Tipo:"
+    QLabel* Label2 = nullptr; // contest log name
+    QLabel* Label3 = nullptr; // serial type, "Incremental" or "Fija"
+    QLabel* Label4 = nullptr; // hidden: fixed exchange of the log's oldest QSO
+    QLabel* Label9 = nullptr; // "<n> QSOs "
+
+    // --- Entry line ---
+    QVector<QLabel*> Label1;  // captions; Label1(5) "MHz" and Label1(10) "KHz" hidden
+    QLineEdit* Text2 = nullptr;        // own callsign
+    QLineEdit* Fecha = nullptr;        // dd/mm/yyyy, UTC
+    QLineEdit* Hora = nullptr;         // hh:mm, UTC
+    QLineEdit* Corresponsal = nullptr; // worked callsign
+    QLineEdit* RSE = nullptr;          // sent exchange
+    QLineEdit* RSR = nullptr;          // received exchange
+    QComboBox* Combo1 = nullptr;       // mode
+    QComboBox* Combo2 = nullptr;       // band
+    QComboBox* mhz = nullptr;          // hidden: whole MHz
+    QLineEdit* Text1 = nullptr;        // hidden: kHz
+    QLabel* Label6 = nullptr;          // hidden: band of the MHz list
+    QCheckBox* Check2 = nullptr;       // "QTR Manual"
+    QCheckBox* Check7 = nullptr;       // "&Fondo Oscuro"
+    QCheckBox* Check8 = nullptr;       // hidden: "MasterCheck" column
+    QCheckBox* Check1 = nullptr;       // hidden: "Num inc."
+    QLabel* Label7 = nullptr;          // hidden: "DUPLICADO"
+    QGroupBox* Frame5 = nullptr;       // "Multiplicador CAHF"
+    QLabel* Label11 = nullptr;         // country or province of the call
+
+    // --- Lists ---
+    QGroupBox* Frame3 = nullptr;       // "Log ..."
+    QTreeWidget* ListView2 = nullptr;  // the log's QSOs, newest first
+    QGroupBox* Frame4 = nullptr;       // hidden: earlier contacts
+    QTreeWidget* ListView1 = nullptr;  // earlier contacts with the typed station
+
+    // --- MasterCheck ---
+    QGroupBox* Frame2 = nullptr;       // "MasterCheck"
+    QTextEdit* MCheck = nullptr;
+    QListWidget* List1 = nullptr;      // hidden work lists
+    QListWidget* List2 = nullptr;
+
+    // --- CW panel ---
+    QGroupBox* Frame1 = nullptr;       // hidden: "Macros CW"
+    QVector<ClickLabel*> macros;       // macros(0) .. macros(6)
+    QCheckBox* Check3 = nullptr;       // "DTR"
+    QCheckBox* Check4 = nullptr;       // "RTS"
+    QCheckBox* Check5 = nullptr;       // "0T-9N"
+    QCheckBox* Check6 = nullptr;       // "Peso"
+    QComboBox* Combo3 = nullptr;       // keyer port
+    QScrollBar* HScroll1 = nullptr;    // speed, 10 to 40 wpm
+    QLabel* LabelVel = nullptr;
+    QLabel* Label10 = nullptr;         // text keyed so far
+    std::unique_ptr<SerialLine> MSComm1; // the keyer's port, opened by the port choice
+    QLabel* Image1 = nullptr;          // key indicator
+    QLabel* Image2 = nullptr;
+    ClickLabel* Picture1 = nullptr;    // manual key
+
+    // --- Voice panel ---
+    QLabel* Label13 = nullptr;         // "Llamador CQ (F1)"
+    QLabel* Label8 = nullptr;          // "Tx"
+    QFrame* sFondo = nullptr;
+    QFrame* sPorcentaje = nullptr;
+    AudioPlayer* MMControl1 = nullptr;
+
+    // --- Hidden buttons of the exports, the transfer and the deletion ---
+    QVector<QPushButton*> Command;     // Command1 .. Command4 at 1 .. 4
+
+    // --- Timers ---
+    QTimer* Timer1 = nullptr; // contest clock, 1000 ms
+    QTimer* Timer2 = nullptr; // panel switch, 500 ms, once
+    QTimer* Timer3 = nullptr; // "QTR Manual" blink, 250 ms
+    QTimer* Timer4 = nullptr; // MasterCheck age, 5000 ms
+
+    // --- The window ---
+    // The design layout captured at load, applied on every resize.
+    WindowLayout ContestWindowLayout;
+    void CaptureContestLayout();
+    // The lists' column widths follow the window's scale (their set widths are the design).
+    void ScaleContestListColumns();
+    void RelayoutContestWindow();
+    void SetUpContestWindow();
+    void TickContestUtcClock();
+    void ToggleContestManualTime();
+    void BlinkContestManualTime();
+    void ShowCwOrVoicePanel();
+    void ApplyPanelForMode();
+    void ToggleContestDarkBackground();
+    void SetContestWindowDark();
+    void SetContestWindowLight();
+    void ToggleMasterCheckColumn();
+    // The close request: true when the window may close (settings then written).
+    bool ConfirmLeaveContest();
+    void LeaveContest();
+
+    // --- Contest list and earlier contacts ---
+    void LoadContestLogIntoList(const QString& log);
+    void AddContestRowToList(const QString& log, const ContestQsoRow& row);
+    bool ShowPreviousContestContacts(const QString& call, const QString& mode, const QString& band);
+    // Label9: the open log's QSOs.
+    void SetContestCount(int qsos);
+    int ContestCount() const { return m_qsoCount; }
+
+    // --- Entry line ---
+    void UpdateContestCallAids();
+    bool ValidateContestCall();
+    bool ValidateContestOwnCall();
+    bool ValidateContestDate();
+    bool ValidateContestTime();
+    void LabelOwnCallMacroKey();
+    void MarkContestTimeFocus();
+    void PadContestKhz();
+    void ShowContestBandForMhz();
+    void ChangeContestMode();
+    void ChangeContestBand();
+    void FocusContestCallsign();
+    int ValidateContestEntry();
+    void StoreContestQsoOnEnter();
+
+    // --- Hooks of the keyer, the macros, MasterCheck and the exports ---
+    void OpenCwPort();
+    void SelectCwDtrLine();
+    void SelectCwRtsLine();
+    void SetCwSpeed();
+    void ShowMasterCheckMatches(const QString& call);
+    void CheckMasterCheckAge();
+    bool HandleContestKeys(QKeyEvent* e);
+    void ExportCabrillo();
+    void ExportContestAdif();
+    void DeleteContestLog();
+    void TransferContestLog();
+    void UpdateMasterCheckFile();
+
+    // Gives the focus to a control when it can take it.
+    static void focusIfPossible(QWidget* w);
+    void reportError(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildMenu();
+    void buildEntryLine();
+    void buildLists();
+    void buildPanels();
+    void buildTimers();
+    void connectHandlers();
+    bool entryFieldEvent(QObject* watched, QEvent* event);
+    void filterEditedText(QLineEdit* box);
+    bool runLeaveCheck(QWidget* box);
+    void setSchemeColour(const QColor& colour);
+    void saveKeyerSettings();
+    bool watchOtherWindow(QObject* watched, QEvent* event);
+
+    QVector<QWidget*> m_entryFields; // Fecha, Hora, Corresponsal, RSE, RSR: fields 1 to 5
+    bool m_checkingField = false;    // a leave check is showing its message
+    bool m_shownOnce = false;
+    int m_qsoCount = 0;
+    QSet<QObject*> m_windowsOver;    // the program's windows shown over this one
 };
+
+// The contest files beside the program: keyer port and line, dark background.
+// varCW.cfg: the port text and the DTR box's value (1 or 0); varOsc.cfg: the dark box's value.
+bool SaveCwPortSettings(const QString& port, int dtrValue, QString* error = nullptr);
+bool SaveDarkBackground(int value, QString* error = nullptr);
+
+// Stores a contest QSO in Tabla2 and puts it at the top of the contest window's list when
+// that window shows the same log. False (error set) when the row cannot be written.
+bool AddContestQso(const ContestQsoRow& row, qint64* id = nullptr, QString* error = nullptr);

@@ -205,3 +205,13 @@ QString FormatTimeHhMm(const QString& text)
         return text;
     return QStringLiteral("%1:%2").arg(values[0], 2, 10, QLatin1Char('0')).arg(values[1], 2, 10, QLatin1Char('0'));
 }
+
+bool HasLetterAndDigit(const QString& text)
+{
+    bool letter = false, digit = false;
+    for (QChar c : text) {
+        letter = letter || isAsciiUpper(c);
+        digit = digit || isAsciiDigit(c);
+    }
+    return letter && digit;
+}

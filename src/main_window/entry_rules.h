@@ -23,5 +23,7 @@ int IsInvalidReport(const QString& report, const QString& mode);
 QString CheckEntryLine(const QString& call, const QString& rsr, const QString& rse, const QString& mode);
 // The locator rule on the last character, repeated until it fits ("GF05tj" -> "GF05").
 QString CutGridToRule(const QString& text);
+// True when text holds a letter A to Z and a digit 0 to 9.
+bool HasLetterAndDigit(const QString& text);
 // "9:5" -> "09:05", "12:3" -> "12:03"; text that does not read as a time comes back unchanged.
 QString FormatTimeHhMm(const QString& text);

@@ -110,6 +110,8 @@ void MainWindow::buildMenus()
     badif = addEntry(hbackup, QStringLiteral("badif"), QStringLiteral("ADIF"), QKeySequence(QStringLiteral("Ctrl+F")));
     badeda = addEntry(hbackup, QStringLiteral("badeda"), QStringLiteral("Base de Datos"), QKeySequence(QStringLiteral("Ctrl+D")));
     archivo->addSeparator();
+    cabro = addEntry(archivo, QStringLiteral("cabro"), QStringLiteral("Concursos"), QKeySequence(QStringLiteral("Ctrl+O")));
+    archivo->addSeparator();
     salir = addEntry(archivo, QStringLiteral("salir"), QStringLiteral("Salir"), QKeySequence(QStringLiteral("Ctrl+S")));
 
     ayuy = menuBar()->addMenu(QStringLiteral("Ayuda"));
@@ -327,8 +329,7 @@ void MainWindow::buildTimers()
 
 void MainWindow::focusIfPossible(QWidget* w)
 {
-    if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
-        w->setFocus(Qt::OtherFocusReason);
+    FocusIfPossible(w);
 }
 
 void MainWindow::reportError(const QString& text)

@@ -4,6 +4,8 @@
 
 #include "main_window/widgets.h"
 #include "settings/layout.h"
+#include "store/database.h"
+#include "store/logpage.h"
 
 class QAction;
 class QCheckBox;
@@ -37,6 +39,7 @@ public:
     QMenu* hbackup = nullptr;   // "Hacer BackUp"
     QAction* badif = nullptr;   // "ADIF" Ctrl+F: the backup window
     QAction* badeda = nullptr;  // "Base de Datos" Ctrl+D: the dated copy of the database
+    QAction* cabro = nullptr;   // "Concursos" Ctrl+O
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R
     QAction* Ayuda = nullptr;   // "Ayuda" Ctrl+Y: the manual
@@ -139,6 +142,9 @@ public:
     void GoToLogPage();
     void ReloadLogPage();
     void SortLogList(int column);
+    // Hidden maintenance buttons Command3 and Command5.
+    void UpgradeSchemaNow();
+    void EmptyAllTables();
     // Empties the list and loads the page that starts at QSO 1.
     void ShowFirstPage();
 
@@ -253,10 +259,22 @@ private:
     void unmarkFocus(QWidget* w);
     void setPagingButtons(int n, int page, int pages);
     void applyPagingRuleForTarget();
+    bool readLogPage(const QString& log, int startRow, int n, LogPage::Page* page, QString* error);
+
+    // The page on show, to read the next or previous page from its first and last row.
+    struct ShownPage {
+        QString log;
+        Db::ChangeStamp stamp; // nothing written since it was read
+        int firstRow = 0;
+        LogPage::Key first, last;
+        bool valid = false;
+    } m_shown;
     void applyUplinkCaption();
     void setSatelliteMhz(const QString& mhzText);
     static QIcon SatellitePicture();
 
+    QString m_memIniFile;         // mem.ini as last written, to skip writing the same lines again
+    QStringList m_memIniLines;
     bool m_loading = false;       // a log page is being loaded
     int m_pendingLoadStart = 0;   // a load asked for during a load
     int m_sortOrder = 0;          // 0 ascending, 1 descending; flips with every column click

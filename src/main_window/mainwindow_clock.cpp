@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "app/windows.h"
 #include "main_window/entry_rules.h"
+#include "main_window/utcclock.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "settings/settingswindow.h"
@@ -52,17 +53,12 @@ void MainWindow::ToggleLocalUtcTime()
 
 void MainWindow::FillDateTimeFromClock(int hours)
 {
-    // Whole minutes of the local clock, moved by minus the given hours. The sum is made on
-    // plain calendar time, so no daylight-saving rule of this machine gets in the way.
-    const QDateTime now = platform().clock->now();
-    QDateTime t(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
-    t = t.addSecs(-3600LL * hours);
+    const QDateTime t = ClockMinuteShifted(hours);
     Fecha->setText(t.toString(QStringLiteral("dd/MM/yyyy")));
     Hora->setText(t.toString(QStringLiteral("HH:mm")));
 }
 
 double MainWindow::UtcDifference() const
 {
-    // Whole hours; a text that is no number counts as 0.
-    return qRound(LeadingNumber(Windows::form2()->Text3->text()));
+    return ConfiguredUtcDifference();
 }

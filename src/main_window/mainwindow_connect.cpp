@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "contest/contestchooser.h"
 #include "import_backup/backupwindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
@@ -39,6 +40,7 @@ void MainWindow::connectHandlers()
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
     connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
+    connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);
@@ -47,6 +49,8 @@ void MainWindow::connectHandlers()
     connect(ultima, &QPushButton::clicked, this, &MainWindow::ShowLastPage);
     connect(Command8, &QPushButton::clicked, this, &MainWindow::GoToLogPage);
     connect(Command11, &QPushButton::clicked, this, &MainWindow::ReloadLogPage);
+    connect(Command3, &QPushButton::clicked, this, &MainWindow::UpgradeSchemaNow);
+    connect(Command5, &QPushButton::clicked, this, &MainWindow::EmptyAllTables);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortLogList(section + 1); });
 

@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "main_window/band.h"
+#include "main_window/boxchecks.h"
 #include "main_window/country.h"
 #include "main_window/entry_rules.h"
 #include "platform/dialogs.h"
@@ -152,19 +153,8 @@ bool MainWindow::ValidateCallsign()
     const QString text = Corresponsal->text();
     if (text.isEmpty())
         return true;
-    int letters = 0, digits = 0;
-    for (QChar c : text) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            ++letters;
-        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            ++digits;
-    }
-    if (letters == 0 || digits == 0) {
-        platform().dialogs->message(this, text + QStringLiteral(" NO Parece ser una Señal distintiva Válida!"),
-                                    MsgIcon::Exclamation);
-        focusIfPossible(Corresponsal);
+    if (!CheckCallLooksValid(this, Corresponsal))
         return false;
-    }
     if (!text.contains(QLatin1Char('/')) && Text2->text().isEmpty()) {
         QString error;
         const QString grid = FindGridOfStation(text, &error);
@@ -200,15 +190,7 @@ bool MainWindow::ValidateDateField()
 
 bool MainWindow::ValidateTimeField()
 {
-    const QString text = FormatTimeHhMm(Hora->text());
-    Hora->setText(text);
-    if (IsInvalidTime(text) != 0) {
-        platform().dialogs->message(this, QStringLiteral("la Hora %1 no es válida!\r\n\r\nFormato: hh:mm").arg(text),
-                                    MsgIcon::Exclamation);
-        focusIfPossible(Hora);
-        return false;
-    }
-    return true;
+    return CheckTimeBox(this, Hora);
 }
 
 void MainWindow::SetDefaultReports()

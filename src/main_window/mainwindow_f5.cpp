@@ -83,11 +83,8 @@ void fillEditWindow(QsoEditWindow* f, const QsoRow& r)
 void MainWindow::EditLastQso()
 {
     AppState& s = app();
-    // The count follows the last ", con " of "Log: <name>, con <n> QSOs": a log name may hold one too.
-    const QString caption = Label6->text();
-    const int at = caption.lastIndexOf(QLatin1String(", con "));
-    const double count = at < 0 ? 0 : LeadingNumber(caption.mid(at + 6));
-    if (count == 0) {
+    // The count of the log list's last load, never read back from its caption.
+    if (s.LogQsoCount == 0) {
         platform().dialogs->message(this, QStringLiteral("No hay QSOs para Editar!"), MsgIcon::Exclamation);
         return;
     }

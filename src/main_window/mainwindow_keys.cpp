@@ -30,14 +30,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     switch (atFocus ? event->type() : QEvent::None) {
     case QEvent::ShortcutOverride: {
         // The window's Ctrl shortcuts win over the text boxes' own (copy, select all, ...).
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->modifiers() & Qt::ControlModifier) {
-            const QKeySequence seq(ke->keyCombination());
-            for (QAction* a : actions()) {
-                if (a->isEnabled() && a->shortcut() == seq)
-                    return true; // not accepted: the shortcut runs
-            }
-        }
+        if (WindowShortcutWins(this, static_cast<QKeyEvent*>(event)))
+            return true; // not accepted: the shortcut runs
         break;
     }
     case QEvent::KeyPress:

@@ -69,7 +69,7 @@ void MainWindow::LoadLogPage(int startRow)
     const QString log = s.CurrentLogName;
     QString error;
     int n = 0;
-    QList<QsoRow> rows;
+    LogPage::Page page;
     bool ok = false;
     for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
         if (attempt == 1) {
@@ -79,41 +79,15 @@ void MainWindow::LoadLogPage(int startRow)
             Label9->setVisible(false);
             ProgressBar1->setVisible(false);
             Db::UpgradeSchema();
+            m_shown.valid = false;
         }
         error.clear();
-        rows.clear();
-        QSqlQuery count;
-        if (!Db::select(count,
-                        QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"),
-                        {log}, &error))
+        // The database keeps the count of every log: nothing is counted here.
+        n = QsoStore::countQsos(log, &error);
+        if (n < 0)
             continue;
-        n = count.next() ? count.value(0).toInt() : 0;
-        // The page's ids come from the index alone; then the 20 rows themselves.
-        QSqlQuery ids;
-        if (!Db::select(ids,
-                        QStringLiteral("SELECT id FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
-                                       "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC LIMIT ? OFFSET ?"),
-                        {log, kPageSize, qMax(0, startRow - 1)}, &error))
-            continue;
-        QVariantList pageIds;
-        while (ids.next())
-            pageIds << ids.value(0);
-        if (!pageIds.isEmpty()) {
-            QString marks = QStringLiteral("?");
-            for (int i = 1; i < pageIds.size(); ++i)
-                marks += QStringLiteral(",?");
-            QSqlQuery page;
-            if (!Db::select(page,
-                            QStringLiteral("SELECT * FROM Tabla1 WHERE id IN (%1) "
-                                           "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC").arg(marks),
-                            pageIds, &error))
-                continue;
-            while (page.next())
-                rows << QsoStore::fromQuery(page);
-        }
-        ok = true;
+        ok = readLogPage(log, startRow, n, &page, &error);
     }
-
     if (ok) {
         s.LogPageCount = pagesFor(n);
         if (startRow == 1)
@@ -123,10 +97,11 @@ void MainWindow::LoadLogPage(int startRow)
         txt_total->setText(QString::number(s.LogPageCount == 0 ? 1 : s.LogPageCount));
         setPagingButtons(n, s.LogCurrentPage, s.LogPageCount);
 
+        s.LogQsoCount = n;
         const QBrush green(QColor(0, 64, 0));
         QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (const QsoRow& r : rows) {
+        items.reserve(page.rows.size());
+        for (const QsoRow& r : page.rows) {
             auto* item = new QTreeWidgetItem;
             const QStringList cells = {QStringLiteral("nombre1"),
                                        QString::number(r.id),
@@ -156,7 +131,8 @@ void MainWindow::LoadLogPage(int startRow)
         ListView2->addTopLevelItems(items);
         if (m_sortOn)
             ListView2->sortItems(m_sortKey, m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-        Label6->setText(QStringLiteral("Log: %1, con %2 QSOs").arg(log).arg(n));
+        // One arg() with both values: a "%2" in the log's name stays as typed.
+        Label6->setText(QStringLiteral("Log: %1, con %2 QSOs").arg(log, QString::number(n)));
     }
     ListView2->setVisible(true);
     ProgressBar1->setVisible(false);
@@ -171,6 +147,34 @@ void MainWindow::LoadLogPage(int startRow)
         ListView2->clear();
         LoadLogPage(next);
     }
+}
+
+// The rows of the page that starts at QSO startRow of a log of n QSOs. Next to the page on
+// show (nothing written since), the page is read on from that page's first or last row;
+// any other page from the nearer end of the log. Either way the rows are those that row
+// numbers in the full order give.
+bool MainWindow::readLogPage(const QString& log, int startRow, int n, LogPage::Page* page, QString* error)
+{
+    const Db::ChangeStamp stamp = Db::changeStamp();
+    const bool nextTo = m_shown.valid && m_shown.log == log && m_shown.stamp == stamp;
+    bool ok;
+    if (nextTo && startRow == m_shown.firstRow + kPageSize)
+        ok = LogPage::readAfter(log, m_shown.last, false, kPageSize, page, error);
+    else if (nextTo && startRow == m_shown.firstRow - kPageSize && startRow >= 1)
+        ok = LogPage::readBefore(log, m_shown.first, kPageSize, page, error);
+    else if (nextTo && startRow == m_shown.firstRow && startRow > 1)
+        ok = LogPage::readAfter(log, m_shown.first, true, kPageSize, page, error);
+    else
+        ok = LogPage::readAt(log, startRow - 1, kPageSize, n, page, error);
+    m_shown.valid = ok && !page->rows.isEmpty() && stamp.valid();
+    if (m_shown.valid) {
+        m_shown.log = log;
+        m_shown.stamp = stamp;
+        m_shown.firstRow = startRow;
+        m_shown.first = page->keys.first();
+        m_shown.last = page->keys.last();
+    }
+    return ok;
 }
 
 void MainWindow::ShowFirstPage()
@@ -212,9 +216,8 @@ void MainWindow::GoToNextLogPage()
 
 void MainWindow::ShowLastPage()
 {
-    const QString caption = Label6->text();
-    const int at = caption.indexOf(QLatin1String(", con "));
-    const int n = at < 0 ? 0 : int(LeadingNumber(caption.mid(at + 6, 600)));
+    // The count of the last load, not the caption: a log's name may hold ", con " itself.
+    const int n = app().LogQsoCount;
     app().LogCurrentPage = app().LogPageCount;
     app().LogPageFirstRecord = kPageSize * (pagesFor(n) - 1) + 1;
     applyPagingRuleForTarget();
@@ -246,6 +249,18 @@ void MainWindow::ReloadLogPage()
     ListView2->clear();
     LoadLogPage(app().LogPageFirstRecord);
     focusIfPossible(Corresponsal);
+}
+
+void MainWindow::UpgradeSchemaNow()
+{
+    Db::UpgradeSchema();
+}
+
+void MainWindow::EmptyAllTables()
+{
+    QString error;
+    if (!Db::EmptyAllTables(&error))
+        reportError(QStringLiteral("No se pudieron vaciar las tablas:\n%1").arg(error));
 }
 
 void MainWindow::SortLogList(int column)

@@ -10,10 +10,12 @@
 #include "platform/platform.h"
 #include "settings/config.h"
 #include "settings/settingswindow.h"
+#include "store/database.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +85,8 @@ void MainWindow::ConfirmedExit(bool writeConfig)
             QThread::msleep(5);
     }
     SaveEntryMemoryFiles();
+    // Everything written goes from the write-ahead log into base0.db before the program ends.
+    Db::close();
     EndProgram();
 }
 
@@ -133,9 +137,19 @@ void MainWindow::SaveMemIni()
 {
     const QStringList lines = {mhz->currentText() + QLatin1Char('.') + Text1->text(), Label7->text(),
                                Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), QString()};
+    const QString file = ProgramFolder::file(QStringLiteral("mem.ini"));
+    // QSO after QSO on one frequency gives the same lines: the file holds them already, and
+    // storing a QSO does not wait for a second disk flush.
+    if (file == m_memIniFile && lines == m_memIniLines && QFileInfo::exists(file))
+        return;
     QString error;
-    if (!TextFile::writeLines(ProgramFolder::file(QStringLiteral("mem.ini")), lines, &error))
+    if (!TextFile::writeLines(file, lines, &error)) {
+        m_memIniFile.clear();
         reportError(error);
+        return;
+    }
+    m_memIniFile = file;
+    m_memIniLines = lines;
 }
 
 void MainWindow::StartPresenceAfterDelay()

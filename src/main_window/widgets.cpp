@@ -2,6 +2,7 @@
 
 #include "main_window/entry_rules.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -91,4 +92,22 @@ void FilterEditedText(QLineEdit* box, KeyRule rule)
         box->setText(filtered);
         box->setCursorPosition(qMax(0, pos));
     }
+}
+
+void FocusIfPossible(QWidget* w)
+{
+    if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key)
+{
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    const QKeySequence seq(key->keyCombination());
+    for (QAction* a : window->actions()) {
+        if (a->isEnabled() && a->shortcut() == seq)
+            return true;
+    }
+    return false;
 }

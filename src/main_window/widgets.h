@@ -65,6 +65,12 @@ constexpr int twips(int t)
     return t / 15;
 }
 
+// Gives the focus to a control when it can take it; nothing happens otherwise.
+void FocusIfPossible(QWidget* w);
+// A Ctrl key combination that is the shortcut of one of the window's enabled actions: the
+// shortcut wins over the text boxes' own (copy, select all, ...).
+bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key);
+
 // Applies a key rule to a key pressed in a box: true when the key was dropped, or replaced
 // by its upper-case form. Ctrl with a letter (copy, paste, cut ...) is dropped too; keys
 // without a character (Backspace, arrows, Home, End) go on to the box.

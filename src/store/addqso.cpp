@@ -113,7 +113,7 @@ bool BackfillGridOfStation(const QString& station, const QString& grid, QString*
 bool SetQsoTheirGrid(const QString& grid, qint64 id, QString* error)
 {
     QString why;
-    if (!Db::exec(QStringLiteral("UPDATE Tabla1 SET SuGrid=? WHERE id=?"), {grid, id}, &why)) {
+    if (!Db::exec(QStringLiteral("UPDATE Tabla1 SET SuGrid=? WHERE id=?"), {Db::text(grid), id}, &why)) {
         setError(error, QStringLiteral("No se pudo guardar la grilla del QSO #%1.").arg(id), why);
         return false;
     }

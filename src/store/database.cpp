@@ -19,6 +19,68 @@ namespace {
 const char* kConnection = "tirvane";
 QString g_lastError;
 QString g_openFile;
+qint64 g_openCount = 0; // connections opened so far: part of the change stamp
+
+// Each log's QSO count (rows with a mode; the placeholder row of an empty log has none),
+// kept by triggers so that every writer of Tabla1 keeps it right in its own transaction.
+// Rows without a log name belong to no log and are not counted.
+const char* kCountTable =
+    "CREATE TABLE IF NOT EXISTS LogQsoCount (name TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, "
+    "qsos INTEGER NOT NULL DEFAULT 0)";
+const char* kCountTriggers[] = {
+    "CREATE TRIGGER Tabla1_count_insert AFTER INSERT ON Tabla1 "
+    "WHEN NEW.Modo<>'' AND NEW.[Nombre Log] IS NOT NULL BEGIN "
+    "INSERT INTO LogQsoCount (name, qsos) VALUES (NEW.[Nombre Log], 1) "
+    "ON CONFLICT(name) DO UPDATE SET qsos=qsos+1; END",
+    "CREATE TRIGGER Tabla1_count_delete AFTER DELETE ON Tabla1 "
+    "WHEN OLD.Modo<>'' AND OLD.[Nombre Log] IS NOT NULL BEGIN "
+    "UPDATE LogQsoCount SET qsos=qsos-1 WHERE name=OLD.[Nombre Log]; END",
+    "CREATE TRIGGER Tabla1_count_update AFTER UPDATE OF [Nombre Log], Modo ON Tabla1 BEGIN "
+    "UPDATE LogQsoCount SET qsos=qsos-1 WHERE OLD.Modo<>'' AND name=OLD.[Nombre Log]; "
+    "INSERT INTO LogQsoCount (name, qsos) SELECT NEW.[Nombre Log], 1 "
+    "WHERE NEW.Modo<>'' AND NEW.[Nombre Log] IS NOT NULL "
+    "ON CONFLICT(name) DO UPDATE SET qsos=qsos+1; END",
+};
+const char* kCountTriggerNames[] = {"Tabla1_count_insert", "Tabla1_count_delete", "Tabla1_count_update"};
+
+bool logCountsInPlace(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE (type='table' AND name='LogQsoCount') "
+                             "OR (type='trigger' AND name IN (?,?,?))"));
+    for (const char* name : kCountTriggerNames)
+        q.addBindValue(QLatin1String(name));
+    return q.exec() && q.next() && q.value(0).toInt() == 4;
+}
+
+// Creates the counts and their triggers on a file that lacks them and counts the rows
+// already there, all in one transaction; a file that has them is left alone.
+void ensureLogCounts(QSqlDatabase& db)
+{
+    if (logCountsInPlace(db))
+        return;
+    const QSqlRecord rec = db.record(QStringLiteral("Tabla1"));
+    if (rec.indexOf(QStringLiteral("Modo")) < 0 || rec.indexOf(QStringLiteral("Nombre Log")) < 0)
+        return; // a table this old gets its counts once the columns are there
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SAVEPOINT log_counts")))
+        return;
+    QStringList steps = {QLatin1String(kCountTable)};
+    for (const char* name : kCountTriggerNames)
+        steps << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name));
+    for (const char* trigger : kCountTriggers)
+        steps << QLatin1String(trigger);
+    steps << QStringLiteral("DELETE FROM LogQsoCount")
+          << QStringLiteral("INSERT INTO LogQsoCount (name, qsos) SELECT [Nombre Log], COUNT(*) FROM Tabla1 "
+                            "WHERE Modo<>'' AND [Nombre Log] IS NOT NULL GROUP BY [Nombre Log]");
+    for (const QString& step : steps) {
+        if (!q.exec(step)) {
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT log_counts"));
+            break;
+        }
+    }
+    q.exec(QStringLiteral("RELEASE SAVEPOINT log_counts"));
+}
 
 bool runScript(QSqlDatabase& db, const QString& script, QString* error)
 {
@@ -91,11 +153,14 @@ bool Db::open(QString* error)
     if (!db.open())
         return fail(db.lastError().text());
     g_openFile = file;
+    ++g_openCount;
     QString why;
     {
+        // A committed QSO survives a power cut, at one disk flush per commit.
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     }
     if (!existed || db.tables().isEmpty()) {
         if (schemaText().isEmpty())
@@ -114,6 +179,7 @@ bool Db::open(QString* error)
             }
         }
     }
+    ensureLogCounts(db);
     g_lastError.clear();
     return true;
 }
@@ -123,8 +189,10 @@ void Db::close()
     if (QSqlDatabase::contains(QLatin1String(kConnection))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
-            if (db.isOpen())
+            if (db.isOpen()) {
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
                 db.close();
+            }
         }
         QSqlDatabase::removeDatabase(QLatin1String(kConnection));
     }
@@ -216,6 +284,11 @@ bool Db::hasColumn(const QString& table, const QString& column)
     return connection().record(table).indexOf(column) >= 0;
 }
 
+QVariant Db::text(const QString& value)
+{
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
+
 void Db::UpgradeSchema()
 {
     if (!open())
@@ -225,6 +298,55 @@ void Db::UpgradeSchema()
         QSqlQuery q(connection());
         q.exec(QStringLiteral("ALTER TABLE %1 ADD [Perfil] char(25) COLLATE NOCASE").arg(QLatin1String(table)));
     }
+    QSqlDatabase db = connection();
+    ensureLogCounts(db);
+}
+
+bool Db::EmptyAllTables(QString* error)
+{
+    if (!open(error))
+        return false;
+    QStringList steps;
+    for (const char* table : {"Tabla1", "Tabla2", "Tabla3"})
+        steps << QStringLiteral("DELETE FROM %1").arg(QLatin1String(table));
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                                  "AND name IN ('LogQsoCount','sqlite_sequence')"),
+                {}, error))
+        return false;
+    while (q.next()) {
+        if (q.value(0).toString() == QLatin1String("LogQsoCount"))
+            steps << QStringLiteral("DELETE FROM LogQsoCount");
+        else // the counters of the AUTOINCREMENT ids start again at 1
+            steps << QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Tabla1','Tabla2','Tabla3')");
+    }
+    q.finish();
+    if (!begin(error))
+        return false;
+    for (const QString& step : steps) {
+        if (!exec(step, {}, error)) {
+            rollback();
+            return false;
+        }
+    }
+    return commit(error);
+}
+
+bool Db::checkpoint(QString* error)
+{
+    return exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, error);
+}
+
+Db::ChangeStamp Db::changeStamp()
+{
+    ChangeStamp stamp;
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT total_changes(), data_version FROM pragma_data_version")) || !q.next())
+        return stamp; // not valid: equal to no stamp
+    stamp.connection = g_openCount;
+    stamp.changes = q.value(0).toLongLong();
+    stamp.version = q.value(1).toLongLong();
+    return stamp;
 }
 
 QString StoredDate::toStored(const QString& text)

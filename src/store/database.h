@@ -20,15 +20,40 @@ bool exec(const QString& sql, const QVariantList& values = {}, QString* error = 
 // Prepares and runs a SELECT; query is ready to walk.
 bool select(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 
+// An empty text is stored as '' (never NULL): a null QString becomes the empty text.
+QVariant text(const QString& value);
+
 // Bulk work: all or nothing.
 bool begin(QString* error = nullptr);
 bool commit(QString* error = nullptr);
 void rollback();
 
-// Adds the Perfil column to each table that lacks it; every failure is ignored, so it can
-// run any number of times.
+// Adds the Perfil column to each table that lacks it, and the per-log QSO counts with the
+// triggers that keep them (filled once from the rows already there); every failure is
+// ignored, so it can run any number of times.
 void UpgradeSchema();
 bool hasColumn(const QString& table, const QString& column);
+
+// Empties Tabla1, Tabla2 and Tabla3 in one transaction; the next row of each gets id 1.
+bool EmptyAllTables(QString* error = nullptr);
+
+// Moves the write-ahead log into the database file (at exit, before copying the file).
+bool checkpoint(QString* error = nullptr);
+
+// Changes whenever the database may have changed: another connection, a write through this
+// one, or the file opened again. Two equal stamps mean nothing was written in between.
+struct ChangeStamp {
+    qint64 connection = -1;
+    qint64 changes = -1;
+    qint64 version = -1;
+    bool valid() const { return connection >= 0; }
+    // Two stamps that are not valid are not the same moment.
+    bool operator==(const ChangeStamp& o) const
+    {
+        return valid() && connection == o.connection && changes == o.changes && version == o.version;
+    }
+};
+ChangeStamp changeStamp();
 }
 
 // Fecha is stored as yyyy-mm-dd; the rest of the program sees dd/mm/yyyy.

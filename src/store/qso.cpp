@@ -60,7 +60,7 @@ bool QsoStore::insert(const QString& table, const QsoRow& row, qint64* id, QStri
                              isoDate ? StoredDate::toStored(row.Fecha) : row.Fecha, row.Hora, row.RSE,
                              row.RSR, row.Obs, row.Operador, row.NombreLog, row.Frecuencia, row.MiGrid,
                              row.SuGrid, row.LdA, row.Nombre_Sat, row.Argento})
-        q.addBindValue(v);
+        q.addBindValue(Db::text(v)); // an empty value is '' (SQL tests X='')
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();
@@ -78,10 +78,20 @@ bool QsoStore::insertPlaceholder(const QString& logName, QString* error)
 
 int QsoStore::countQsos(const QString& logName, QString* error)
 {
+    // Kept by the database itself (triggers on Tabla1): no walk over the log. A file that
+    // could not be given the counts (read-only, say) is counted the long way.
     QSqlQuery q;
-    if (!Db::select(q, QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"),
-                    {logName}, error))
-        return -1;
+    QString why;
+    if (!Db::select(q, QStringLiteral("SELECT qsos FROM LogQsoCount WHERE name=?"), {logName}, &why)) {
+        if (!why.contains(QLatin1String("no such table"), Qt::CaseInsensitive)) {
+            if (error)
+                *error = why;
+            return -1;
+        }
+        if (!Db::select(q, QStringLiteral("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''"),
+                        {logName}, error))
+            return -1;
+    }
     return q.next() ? q.value(0).toInt() : 0;
 }
 

@@ -33,7 +33,8 @@ QsoRow fromQuery(const QSqlQuery& q, bool convertDate = true);
 bool insert(const QString& table, const QsoRow& row, qint64* id, QString* error = nullptr);
 // A row with only [Nombre Log] set: keeps an empty log in existence.
 bool insertPlaceholder(const QString& logName, QString* error = nullptr);
-// QSOs of a log (placeholder rows not counted); -1 on failure.
+// QSOs of a log (placeholder rows not counted), as the database keeps it for every log;
+// -1 on failure.
 int countQsos(const QString& logName, QString* error = nullptr);
 // Names of all logs, ascending as the database sorts text.
 bool logNames(QStringList* names, QString* error = nullptr);

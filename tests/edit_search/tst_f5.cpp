@@ -73,6 +73,8 @@ private slots:
     void fillsEveryControlFromRow();
     void nothingOfEarlierQsoStays();
     void emptyLogShowsMessage();
+    void countOfTheLoadNotTheCaption_data();
+    void countOfTheLoadNotTheCaption();
     void idOutsideLogOpensNothing_data();
     void idOutsideLogOpensNothing();
     void escClosesAndResets();
@@ -328,6 +330,31 @@ void TestF5::emptyLogShowsMessage()
     QCOMPARE(env.dialogs.texts(), QStringList{"No hay QSOs para Editar!"});
     QCOMPARE(env.dialogs.messages.first().icon, MsgIcon::Exclamation);
     QVERIFY(app().EditCallerForm.isEmpty());
+}
+
+void TestF5::countOfTheLoadNotTheCaption_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("qsos");
+    QTest::newRow("QSOs in a log named with ', con '") << "Club, con amigos" << 2;
+    QTest::newRow("no QSOs in a log named like a count") << "Prueba, con 5 QSOs" << 0;
+}
+
+// F5 takes the log's QSO count from the list's last load, whatever the log's name says.
+void TestF5::countOfTheLoadNotTheCaption()
+{
+    QFETCH(QString, log);
+    QFETCH(int, qsos);
+    TestEnv env;
+    QsoStore::insertPlaceholder(log);
+    env.addQsos(log, qsos);
+    MainWindow* w = mainWindow(log);
+    QCOMPARE(w->Label6->text(), QString("Log: %1, con %2 QSOs").arg(log).arg(qsos));
+    ModalWatch hideIt([](QWidget* m) { m->hide(); });
+    w->EditLastQso();
+    pump(30);
+    QCOMPARE(hideIt.seen(), qsos > 0);
+    QCOMPARE(env.dialogs.texts(), qsos > 0 ? QStringList() : QStringList{"No hay QSOs para Editar!"});
 }
 
 void TestF5::idOutsideLogOpensNothing_data()

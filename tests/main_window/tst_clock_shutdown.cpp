@@ -12,9 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 MainWindow* startedWindow()
@@ -54,11 +57,13 @@ private slots:
     void manualTimeStates();
     void manualTimeTickedAtStartUp();
     void memIniLines();
+    void memIniWrittenWhenItChanges();
     void closeBoxNo();
     void closeBoxYesCountsDownAndEnds();
     void salirDoesNotWriteConfig();
     void secondRequestDuringCountdown();
     void fileFailuresAtExitAreReported();
+    void exitLeavesTheLogInBase0Alone();
     void fullDiskAtExitKeepsTheFiles();
     void presenceTimers();
 };
@@ -167,6 +172,33 @@ void TestClockShutdown::memIniLines()
     QVERIFY(env.readRaw("mem.ini").endsWith("0\r\n\r\n"));
 }
 
+// Storing QSO after QSO on one frequency leaves mem.ini as it is (no second disk flush per
+// QSO); a change, or a file gone, writes it.
+void TestClockShutdown::memIniWrittenWhenItChanges()
+{
+    TestEnv env;
+    MainWindow* w = startedWindow();
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(env.file("mem.ini")).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    setComboText(w->mhz, "7");
+    w->Text1->setText("050");
+    w->Label7->setText("40m");
+    w->SaveMemIni();
+    const ino_t first = inode();
+    QVERIFY(first != 0);
+    w->SaveMemIni();
+    QCOMPARE(inode(), first);
+    w->Text1->setText("060");
+    w->SaveMemIni();
+    QVERIFY(inode() != first);
+    QCOMPARE(env.readFile("mem.ini"), (QStringList{"7.060", "40m", "0", ""}));
+    QVERIFY(QFile::remove(env.file("mem.ini")));
+    w->SaveMemIni();
+    QCOMPARE(env.readFile("mem.ini"), (QStringList{"7.060", "40m", "0", ""}));
+}
+
 void TestClockShutdown::closeBoxNo()
 {
     TestEnv env;
@@ -198,11 +230,18 @@ void TestClockShutdown::closeBoxYesCountsDownAndEnds()
     env.dialogs.answers << MsgResult::Yes;
     QString midway;
     bool closingShown = false;
-    QTimer::singleShot(1000, [&] {
+    // Looks in while the count runs (not at a fixed time: a loaded machine starts it late).
+    QTimer probe;
+    probe.setInterval(50);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
         ClosingWindow* c = Windows::form18();
-        closingShown = c->isVisible();
+        if (!c->isVisible() || app().ShutdownTicks < 1 || app().ShutdownTicks > 24)
+            return;
+        closingShown = true;
         midway = c->Label1->text();
+        probe.stop();
     });
+    probe.start();
     QElapsedTimer waited;
     waited.start();
     w->close(); // the real 25 ticks of 200 ms
@@ -286,6 +325,21 @@ void TestClockShutdown::fileFailuresAtExitAreReported()
     QVERIFY(texts.at(2).contains("memMhz.cfg"));
     QCOMPARE(env.readFile("memModo.cfg"), QStringList{"SSB"}); // the others are written
     QCOMPARE(env.readFile("memKhz.cfg"), QStringList{"650"});
+}
+
+// At exit the write-ahead log is moved into base0.db: the file alone holds every QSO.
+void TestClockShutdown::exitLeavesTheLogInBase0Alone()
+{
+    TestEnv env;
+    MainWindow* w = startedWindow();
+    env.addQsos("Base 1", 2);
+    const QString wal = env.file("base0.db-wal");
+    QVERIFY(QFileInfo(wal).size() > 0);
+    env.dialogs.answers << MsgResult::Yes;
+    countDownSoon(w);
+    w->close();
+    QVERIFY(ProgramEnded());
+    QVERIFY(!QFileInfo::exists(wal) || QFileInfo(wal).size() == 0);
 }
 
 void TestClockShutdown::fullDiskAtExitKeepsTheFiles()

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 namespace {
@@ -42,6 +43,29 @@ QStringList stations(MainWindow* w)
 }
 
 QString station(int k) { return QStringLiteral("LU%1ABC").arg(k); }
+
+// Ids on show, top to bottom.
+QList<qint64> shownIds(MainWindow* w)
+{
+    QList<qint64> out;
+    for (int i = 0; i < w->ListView2->topLevelItemCount(); ++i)
+        out << w->ListView2->topLevelItem(i)->text(1).toLongLong();
+    return out;
+}
+
+// The page that starts at row number offset, read with OFFSET over the list's whole order.
+QList<qint64> offsetIds(const QString& log, int offset)
+{
+    QSqlQuery q;
+    Db::select(q,
+               "SELECT id FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
+               "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC LIMIT 20 OFFSET ?",
+               {log, offset});
+    QList<qint64> out;
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
 }
 
 class TestLogList : public QObject {
@@ -59,6 +83,11 @@ private slots:
     void missingColumnIsAddedAndLoadRetried();
     void failedLoadIsReportedAndListShown();
     void pagesBeyondSixteenBits();
+    void pagesMatchAnOffsetRead_data();
+    void pagesMatchAnOffsetRead();
+    void writesBetweenPagesAreSeen();
+    void logNameTakenAsTyped_data();
+    void logNameTakenAsTyped();
 };
 
 void TestLogList::firstPage_data()
@@ -253,6 +282,97 @@ void TestLogList::pagesBeyondSixteenBits()
     QCOMPARE(app().LogPageFirstRecord, 32781);
     QCOMPARE(stations(w).size(), 10);
     QCOMPARE(stations(w).last(), station(1));
+}
+
+void TestLogList::pagesMatchAnOffsetRead_data()
+{
+    QTest::addColumn<bool>("gaps");
+    QTest::newRow("equal dates and times") << false;
+    QTest::newRow("missing and empty dates and times") << true;
+}
+
+// Every way through the pages shows what row numbers in the full order give.
+void TestLogList::pagesMatchAnOffsetRead()
+{
+    QFETCH(bool, gaps);
+    TestEnv env;
+    addTangledLog("Base 1", 87, gaps);
+    MainWindow* w = openLog(env, 0, "Base 1");
+    QCOMPARE(w->Label6->text(), QString("Log: Base 1, con 87 QSOs"));
+    auto onShow = [&](int offset) {
+        return shownIds(w) == offsetIds("Base 1", offset) && app().LogPageFirstRecord == offset + 1;
+    };
+    QVERIFY(onShow(0));
+    for (int page = 2; page <= 5; ++page) {
+        w->mas->click();
+        QVERIFY2(onShow(20 * (page - 1)), qPrintable(QString("Siguiente to page %1").arg(page)));
+    }
+    QVERIFY(!w->mas->isEnabled());
+    QCOMPARE(shownIds(w).size(), 7);
+    for (int page = 4; page >= 1; --page) {
+        w->menos->click();
+        QVERIFY2(onShow(20 * (page - 1)), qPrintable(QString("Anterior to page %1").arg(page)));
+    }
+    w->ultima->click();
+    QVERIFY(onShow(80));
+    w->menos->click();
+    QVERIFY(onShow(60));
+    w->anterior->click();
+    QVERIFY(onShow(0));
+    w->Text3->setText("3");
+    w->Command8->click();
+    QVERIFY(onShow(40));
+    w->mas->click();
+    QVERIFY(onShow(60));
+    w->Command11->click(); // the page on show again
+    QVERIFY(onShow(60));
+    w->menos->click();
+    w->menos->click();
+    QVERIFY(onShow(20));
+}
+
+// A QSO stored or deleted between two pages moves the rows: the next page is the one the
+// new order gives, not the rows that followed the old page.
+void TestLogList::writesBetweenPagesAreSeen()
+{
+    TestEnv env;
+    MainWindow* w = openLog(env, 65);
+    w->mas->click();
+    QVERIFY(Db::exec("INSERT INTO Tabla1 (Modo, Estacion, Fecha, Hora, [Nombre Log]) "
+                     "VALUES ('CW', 'NUEVO', '2030-01-01', '10:00:00', 'Base 1')"));
+    w->mas->click();
+    QCOMPARE(shownIds(w), offsetIds("Base 1", 40));
+    QCOMPARE(stations(w).first(), station(26));
+    QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE Estacion IN ('NUEVO', ?, ?)", {station(60), station(50)}));
+    w->menos->click();
+    QCOMPARE(shownIds(w), offsetIds("Base 1", 20));
+    QCOMPARE(stations(w).first(), station(43));
+    w->ultima->click();
+    QCOMPARE(w->Label6->text(), QString("Log: Base 1, con 63 QSOs"));
+    QCOMPARE(stations(w), (QStringList{station(3), station(2), station(1)}));
+}
+
+void TestLogList::logNameTakenAsTyped_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::newRow("percent sign") << "Club %2 x";
+    QTest::newRow("comma and con") << "Club, con amigos";
+    QTest::newRow("both") << "50% %1, con 7 QSOs";
+}
+
+// The caption shows the log's name as it is, and the last page follows the count of the
+// load, whatever the name holds.
+void TestLogList::logNameTakenAsTyped()
+{
+    QFETCH(QString, log);
+    TestEnv env;
+    MainWindow* w = openLog(env, 45, log);
+    QCOMPARE(w->Label6->text(), "Log: " + log + ", con 45 QSOs");
+    QCOMPARE(app().LogQsoCount, 45);
+    w->ultima->click();
+    QCOMPARE(app().LogPageFirstRecord, 41);
+    QCOMPARE(w->txt_pagina->text(), QString("3"));
+    QCOMPARE(stations(w), (QStringList{station(5), station(4), station(3), station(2), station(1)}));
 }
 
 QTEST_MAIN(TestLogList)

@@ -302,20 +302,22 @@ void TestLayout::contestWindowCapturedWhenMade()
 {
     TestEnv env;
     ContestWindow* f4 = Windows::form4();
-    const WindowLayout* layout = KeptLayout(f4);
-    QVERIFY(layout);
-    QCOMPARE(layout->at(0).Width, qint16(1366));
-    QCOMPARE(layout->at(0).Height, qint16(740));
-    const LayoutRecord* frame = find(*layout, "Frame2");
+    const WindowLayout& layout = f4->ContestWindowLayout;
+    QVERIFY(!layout.isEmpty());
+    QCOMPARE(layout.at(0).Width, qint16(878)); // the design client area, 13170 x 7725 twips
+    QCOMPARE(layout.at(0).Height, qint16(515));
+    const LayoutRecord* frame = find(layout, "Frame2");
     QVERIFY(frame);
-    QCOMPARE(QRect(frame->Left, frame->Top, frame->Width, frame->Height), QRect(900, 10, 440, 300));
-    // Every resize rescales it.
+    QCOMPARE(QRect(frame->Left, frame->Top, frame->Width, frame->Height), QRect(756, 4, 116, 506));
+    // Every resize rescales it: half the design area halves the frame.
     f4->show();
-    f4->resize(683, 370);
+    f4->resize(439, f4->height() - LayoutArea(f4)->height() + 258);
     pump();
-    QCOMPARE(f4->Frame2->geometry(), QRect(450, 5, 220, 150));
+    const QRect g = f4->Frame2->geometry();
+    QVERIFY2(qAbs(g.x() - 378) <= 1 && qAbs(g.width() - 58) <= 1 && qAbs(g.height() - 253) <= 1,
+             qPrintable(QString("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
     // Asking again does not capture again.
-    QCOMPARE(KeptLayout(Windows::form4()), layout);
+    QCOMPARE(&Windows::form4()->ContestWindowLayout, &layout);
 }
 
 QTEST_MAIN(TestLayout)

@@ -7,6 +7,7 @@
 #include "store/qso.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 NewQso sampleQso(const QString& station, const QString& theirGrid = QString())
@@ -82,6 +83,7 @@ class TestAddQso : public QObject {
     Q_OBJECT
 private slots:
     void storesEveryColumn();
+    void emptyValuesAreEmptyText();
     void argentoFromProvince_data();
     void argentoFromProvince();
     void backfillsGridOfEarlierQsos();
@@ -140,6 +142,40 @@ void TestAddQso::storesEveryColumn()
     QCOMPARE(id2, id + 1);
     QCOMPARE(rowById(id2).Nombre_Sat, QString());
     QCOMPARE(rowById(id2).LdA, QString("1"));
+}
+
+// SQL that looks for X='' must find every empty value: none is stored as NULL.
+void TestAddQso::emptyValuesAreEmptyText()
+{
+    TestEnv env;
+    app().CurrentLogName = "Mi Log";
+    NewQso q; // every value left empty, as the contest transfer leaves some
+    q.station = "W1AW";
+    q.mode = "CW";
+    qint64 plain = 0, blanks = 0;
+    QVERIFY(AddQso(q, &plain));
+    NewQso spaced = sampleQso("LU1/");
+    spaced.oper = QString();
+    spaced.satName = "   ";
+    spaced.notes = QString("");
+    QVERIFY(AddQso(spaced, &blanks));
+    QVERIFY(SetQsoTheirGrid(QString(), blanks));
+
+    const QSqlRecord rec = Db::connection().record("Tabla1");
+    for (qint64 id : {plain, blanks}) {
+        for (int c = 1; c <= 17; ++c) {
+            QSqlQuery t;
+            QVERIFY(Db::select(t, QString("SELECT typeof([%1]) FROM Tabla1 WHERE id=?").arg(rec.fieldName(c)), {id}));
+            QVERIFY(t.next());
+            QVERIFY2(t.value(0).toString() == "text",
+                     qPrintable(QString("QSO %1, %2: %3").arg(id).arg(rec.fieldName(c), t.value(0).toString())));
+        }
+    }
+    QSqlQuery found;
+    QVERIFY(Db::select(found, "SELECT COUNT(*) FROM Tabla1 WHERE Obs='' AND Operador='' AND SuGrid='' "
+                              "AND Nombre_Sat='' AND Argento=''"));
+    QVERIFY(found.next());
+    QCOMPARE(found.value(0).toInt(), 2);
 }
 
 void TestAddQso::argentoFromProvince_data()

@@ -2,10 +2,38 @@
 
 #include "app/programfolder.h"
 #include "store/database.h"
+#include "store/logpage.h"
 #include "store/qso.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+namespace {
+// The QSOs of a log as a walk over Tabla1 finds them.
+int counted(const QString& log)
+{
+    QSqlQuery q;
+    Db::select(q, "SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>''", {log});
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The count the database keeps for a log (no row: none kept).
+int kept(const QString& log)
+{
+    QSqlQuery q;
+    if (!Db::select(q, "SELECT qsos FROM LogQsoCount WHERE name=?", {log}))
+        return -1;
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString pragma(const QString& name)
+{
+    QSqlQuery q;
+    Db::select(q, "PRAGMA " + name);
+    return q.next() ? q.value(0).toString() : QString();
+}
+}
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -19,6 +47,11 @@ private slots:
     void apostrophesRoundTrip();
     void notADatabaseIsReportedAndKept();
     void likePatternEscapes();
+    void logCountsFollowEveryWriter();
+    void olderFileGetsItsCountsOnce();
+    void writeAheadLogWithFullSync();
+    void pagesFromEveryRow_data();
+    void pagesFromEveryRow();
 };
 
 void TestStore::createsDatabaseWithTablesInOrder()
@@ -144,6 +177,159 @@ void TestStore::likePatternEscapes()
     QCOMPARE(likePattern("LU*"), QString("LU%"));
     QCOMPARE(likePattern("L?1"), QString("L_1"));
     QCOMPARE(likePattern("50%_x"), QString("50\\%\\_x"));
+}
+
+// Every writer keeps the count right without doing anything for it: inserts, placeholder rows,
+// edits of mode and log name, deletions of QSOs and of whole logs.
+void TestStore::logCountsFollowEveryWriter()
+{
+    TestEnv env;
+    const QStringList logs = {"Base 1", "Prueba"};
+    auto same = [&](const char* step) {
+        for (const QString& log : logs) {
+            QVERIFY2(kept(log) == counted(log), qPrintable(QString("%1, %2: kept %3, counted %4")
+                                                               .arg(step, log).arg(kept(log)).arg(counted(log))));
+            QCOMPARE(QsoStore::countQsos(log), counted(log));
+        }
+    };
+    env.addQsos("Base 1", 5);
+    env.addQsos("base 1", 2); // the same log in other letter case
+    QVERIFY(QsoStore::insertPlaceholder("Prueba"));
+    QVERIFY(Db::exec("INSERT INTO Tabla1 (Modo, [Nombre Log]) VALUES ('', 'Prueba')"));
+    QVERIFY(Db::exec("INSERT INTO Tabla1 (Modo, [Nombre Log]) VALUES ('CW', NULL)"));
+    same("inserts");
+    QCOMPARE(kept("Base 1"), 7);
+    QCOMPARE(kept("Prueba"), 0);
+
+    QVERIFY(Db::exec("UPDATE Tabla1 SET Modo='CW' WHERE [Nombre Log]='Prueba'"));
+    same("a mode set");
+    QVERIFY(Db::exec("UPDATE Tabla1 SET [Nombre Log]='Prueba' WHERE id IN (1, 2)"));
+    same("QSOs moved to another log");
+    QVERIFY(Db::exec("UPDATE Tabla1 SET Modo=NULL WHERE id=3"));
+    QVERIFY(Db::exec("UPDATE Tabla1 SET Obs='x', Modo='SSB' WHERE id=4"));
+    same("a mode taken away, a mode changed");
+    QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE id=5"));
+    same("a QSO deleted");
+    QVERIFY(Db::exec("UPDATE Tabla1 SET [Nombre Log]=NULL WHERE id=6"));
+    same("a QSO taken out of every log");
+    QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE [Nombre Log]=?", {"PRUEBA"}));
+    same("a log deleted");
+    QCOMPARE(kept("Prueba"), 0);
+
+    // A failed transaction leaves the counts as they were.
+    const int before = kept("Base 1");
+    QVERIFY(Db::begin());
+    QsoRow r;
+    r.Modo = "CW";
+    r.NombreLog = "Base 1";
+    QVERIFY(QsoStore::insert("Tabla1", r, nullptr));
+    Db::rollback();
+    QCOMPARE(kept("Base 1"), before);
+}
+
+// A file made before the counts existed gets them, counted from its rows, once.
+void TestStore::olderFileGetsItsCountsOnce()
+{
+    TestEnv env;
+    env.addQsos("Base 1", 4);
+    QVERIFY(QsoStore::insertPlaceholder("Vacio"));
+    for (const char* t : {"Tabla1_count_insert", "Tabla1_count_delete", "Tabla1_count_update"})
+        QVERIFY(Db::exec(QString("DROP TRIGGER %1").arg(t)));
+    QVERIFY(Db::exec("DROP TABLE LogQsoCount"));
+    env.addQsos("base 1", 2); // written by an older program: nothing counted
+    Db::close();
+
+    QVERIFY(Db::open());
+    QCOMPARE(kept("Base 1"), 6);
+    QCOMPARE(kept("Vacio"), 0);
+    env.addQsos("Base 1", 1);
+    QCOMPARE(kept("Base 1"), 7);
+
+    // Opening the file again does not count again.
+    QVERIFY(Db::exec("UPDATE LogQsoCount SET qsos=99"));
+    Db::close();
+    QVERIFY(Db::open());
+    QCOMPARE(kept("Base 1"), 99);
+    // The upgrade (the hidden button, the log list on a missing column) leaves them too.
+    Db::UpgradeSchema();
+    QCOMPARE(kept("Base 1"), 99);
+}
+
+// One disk flush per commit keeps every committed QSO; at close base0.db holds everything
+// on its own, so that a copy of the file alone is complete.
+void TestStore::writeAheadLogWithFullSync()
+{
+    TestEnv env;
+    QVERIFY(Db::open());
+    QCOMPARE(pragma("journal_mode"), QString("wal"));
+    QCOMPARE(pragma("synchronous"), QString("2")); // FULL
+    env.addQsos("Base 1", 3);
+    QVERIFY(QFileInfo(env.file("base0.db-wal")).size() > 0);
+    Db::close();
+    QVERIFY(!QFileInfo(env.file("base0.db-wal")).exists() || QFileInfo(env.file("base0.db-wal")).size() == 0);
+
+    QVERIFY(QFile::copy(env.file("base0.db"), env.file("copia.db")));
+    {
+        QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "copia");
+        copy.setDatabaseName(env.file("copia.db"));
+        QVERIFY(copy.open());
+        QSqlQuery q(copy);
+        QVERIFY(q.exec("SELECT COUNT(*) FROM Tabla1") && q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
+    }
+    QSqlDatabase::removeDatabase("copia");
+}
+
+void TestStore::pagesFromEveryRow_data()
+{
+    QTest::addColumn<bool>("gaps");
+    QTest::newRow("equal dates and times") << false;
+    QTest::newRow("missing and empty dates and times") << true;
+}
+
+// From every row of the order, the page after it, from it and before it, and the page at its
+// row number, hold the rows that the full order gives there.
+void TestStore::pagesFromEveryRow()
+{
+    QFETCH(bool, gaps);
+    TestEnv env;
+    const int n = 87;
+    addTangledLog("Base 1", n, gaps);
+    env.addQsos("Otro", 30); // rows of another log never show
+    addTangledLog("Otro", 30, gaps);
+    QSqlQuery q;
+    QVERIFY(Db::select(q, "SELECT Fecha, Hora, id FROM Tabla1 WHERE [Nombre Log]='Base 1' AND Modo<>'' "
+                          "ORDER BY Fecha DESC, Hora DESC, id DESC"));
+    QList<qint64> order;
+    QList<LogPage::Key> keys;
+    while (q.next()) {
+        LogPage::Key k;
+        k.fecha = q.value(0).isNull() ? QVariant() : q.value(0);
+        k.hora = q.value(1).isNull() ? QVariant() : q.value(1);
+        k.id = q.value(2).toLongLong();
+        keys << k;
+        order << k.id;
+    }
+    QCOMPARE(order.size(), n);
+    auto ids = [](const LogPage::Page& p) {
+        QList<qint64> out;
+        for (const QsoRow& r : p.rows)
+            out << r.id;
+        return out;
+    };
+    for (int r = 0; r < n; ++r) {
+        const QString where = QString("row %1").arg(r);
+        LogPage::Page page;
+        QVERIFY(LogPage::readAfter("Base 1", keys[r], false, 20, &page));
+        QVERIFY2(ids(page) == order.mid(r + 1, 20), qPrintable("after " + where));
+        QVERIFY(LogPage::readAfter("Base 1", keys[r], true, 20, &page));
+        QVERIFY2(ids(page) == order.mid(r, 20), qPrintable("from " + where));
+        QVERIFY(LogPage::readBefore("Base 1", keys[r], 20, &page));
+        QVERIFY2(ids(page) == order.mid(qMax(0, r - 20), qMin(r, 20)), qPrintable("before " + where));
+        QVERIFY(LogPage::readAt("Base 1", r, 20, n, &page));
+        QVERIFY2(ids(page) == order.mid(r, 20), qPrintable("at " + where));
+        QCOMPARE(page.keys.size(), page.rows.size());
+    }
 }
 
 QTEST_MAIN(TestStore)

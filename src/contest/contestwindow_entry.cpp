@@ -1,0 +1,348 @@
+#include "contest/contestwindow.h"
+
+#include "app/state.h"
+#include "contest/contestlog.h"
+#include "main_window/boxchecks.h"
+#include "main_window/country.h"
+#include "main_window/entry_rules.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+// The contest entry line: key rules and focus marks of the boxes, the checks made when a box
+// is left, the mode and band lists, and Enter, which checks and stores the QSO.
+
+namespace {
+const QColor kFocusColour(192, 192, 255);
+
+bool isLeaving(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}
+
+KeyRule FilterContestExchangeKey(const QString& serialType)
+{
+    return serialType == QLatin1String("Incremental") ? KeyRule::Digit : KeyRule::Grid;
+}
+
+static bool ruleOf(const ContestWindow* w, QObject* box, KeyRule* rule)
+{
+    if (box == w->Corresponsal || box == w->Text2) *rule = KeyRule::Callsign;
+    else if (box == w->Fecha) *rule = KeyRule::Date;
+    else if (box == w->Hora) *rule = KeyRule::Time;
+    else if (box == w->Text1) *rule = KeyRule::Digit;
+    else if (box == w->RSE || box == w->RSR) *rule = FilterContestExchangeKey(w->Label3->text());
+    else return false;
+    return true;
+}
+
+bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return watchOtherWindow(watched, event);
+
+    // The window sees every key first and leaves it to the box as well.
+    QWidget* focus = focusWidget();
+    const bool atFocus = watched == focus || (watched == this && !focus);
+    switch (atFocus ? event->type() : QEvent::None) {
+    case QEvent::ShortcutOverride:
+        // The menu's Ctrl shortcuts win over the text boxes' own (copy, select all, ...).
+        if (WindowShortcutWins(this, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (HandleContestKeys(ke))
+            return true;
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            StoreContestQsoOnEnter();
+        break;
+    }
+    default:
+        break;
+    }
+    return entryFieldEvent(watched, event);
+}
+
+bool ContestWindow::entryFieldEvent(QObject* watched, QEvent* event)
+{
+    const int field = int(m_entryFields.indexOf(static_cast<QWidget*>(watched))) + 1;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (field) {
+            app().ActiveEntryField = field;
+            for (QWidget* other : m_entryFields) {
+                if (other != watched)
+                    setBackColour(other, Qt::white);
+            }
+            setBackColour(static_cast<QWidget*>(watched), kFocusColour);
+            if (watched == Hora)
+                QTimer::singleShot(0, this, &ContestWindow::MarkContestTimeFocus);
+        }
+        return false;
+    case QEvent::FocusOut: {
+        auto* fe = static_cast<QFocusEvent*>(event);
+        auto* w = static_cast<QWidget*>(watched);
+        if (!isLeaving(fe->reason()))
+            return false;
+        if (!field && w != Text2 && w != Text1)
+            return false;
+        // The check runs once the focus has moved on; a failed check gives it back.
+        QTimer::singleShot(0, this, [this, w] {
+            if (!m_checkingField)
+                runLeaveCheck(w);
+        });
+        return false;
+    }
+    case QEvent::KeyPress: {
+        KeyRule rule;
+        if (!ruleOf(this, watched, &rule))
+            return false;
+        return FilterKeyEvent(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event), rule);
+    }
+    default:
+        return false;
+    }
+}
+
+// Pasted or dropped text obeys the same rules as typed keys.
+void ContestWindow::filterEditedText(QLineEdit* box)
+{
+    KeyRule rule;
+    if (ruleOf(this, box, &rule))
+        FilterEditedText(box, rule);
+}
+
+bool ContestWindow::runLeaveCheck(QWidget* w)
+{
+    m_checkingField = true;
+    bool ok = true;
+    if (w == Corresponsal) ok = ValidateContestCall();
+    else if (w == Text2) ok = ValidateContestOwnCall();
+    else if (w == Fecha) ok = ValidateContestDate();
+    else if (w == Hora) ok = ValidateContestTime();
+    else if (w == Text1) PadContestKhz();
+    if (m_entryFields.contains(w) && !w->hasFocus())
+        setBackColour(w, Qt::white);
+    m_checkingField = false;
+    return ok;
+}
+
+// --- Callsign ---
+
+void ContestWindow::UpdateContestCallAids()
+{
+    const QString call = Corresponsal->text();
+    List1->clear();
+    List2->clear();
+    Frame4->setVisible(false);
+    Label7->setVisible(false);
+    if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
+        Label7->setVisible(true);
+    if (call.size() > 2)
+        ShowMasterCheckMatches(call);
+    if (call.isEmpty()) {
+        Frame4->setVisible(false);
+        Label11->clear();
+    }
+    if (call.size() > 2) {
+        QString copy = call;
+        Label11->setText(CountryOfCall(copy).shown());
+    }
+    if (!call.isEmpty()) {
+        macros[4]->setText(QStringLiteral("F5-") + call);
+    } else {
+        macros[4]->setText(QStringLiteral("F5-SuCall"));
+        MCheck->clear();
+    }
+}
+
+bool ContestWindow::ValidateContestCall()
+{
+    const QString call = Corresponsal->text();
+    if (call.isEmpty())
+        return true;
+    if (call == Text2->text()) {
+        // Worth a word, not a refusal: the focus goes on.
+        platform().dialogs->message(this, QStringLiteral("QSO con %1 ???").arg(call), MsgIcon::Exclamation);
+        return true;
+    }
+    if (!CheckCallLooksValid(this, Corresponsal))
+        return false;
+    if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
+        Label7->setVisible(true);
+    return true;
+}
+
+bool ContestWindow::ValidateContestOwnCall()
+{
+    return Text2->text().isEmpty() || CheckCallLooksValid(this, Text2);
+}
+
+void ContestWindow::LabelOwnCallMacroKey()
+{
+    macros[3]->setText(QStringLiteral("F4-") + Text2->text());
+}
+
+// --- Date, time and frequency ---
+
+bool ContestWindow::ValidateContestDate()
+{
+    QString text = Fecha->text();
+    if (LeadingNumber(text.mid(6, 4)) == 0) {
+        text = text.left(6) + QStringLiteral("2000");
+        Fecha->setText(text);
+    }
+    if (IsInvalidDate(text) != 0) {
+        platform().dialogs->message(
+            this, QStringLiteral("la Fecha %1 no es válida!\r\n\r\nFormato: dd/mm/aaaa").arg(text), MsgIcon::Exclamation);
+        focusIfPossible(Fecha);
+        return false;
+    }
+    return true;
+}
+
+bool ContestWindow::ValidateContestTime()
+{
+    return CheckTimeBox(this, Hora);
+}
+
+void ContestWindow::MarkContestTimeFocus()
+{
+    if (Hora->hasFocus())
+        Hora->setSelection(3, 2);
+}
+
+void ContestWindow::PadContestKhz()
+{
+    // The typed digits are the leading kHz digits: "5" is 500.
+    Text1->setText((Text1->text() + QStringLiteral("000")).left(qMax(3, int(Text1->text().size()))));
+}
+
+void ContestWindow::ShowContestBandForMhz()
+{
+    static const QHash<QString, QString> bands = {
+        {QStringLiteral("1"), QStringLiteral("160m")}, {QStringLiteral("3"), QStringLiteral("80m")},
+        {QStringLiteral("7"), QStringLiteral("40m")},  {QStringLiteral("14"), QStringLiteral("20m")},
+        {QStringLiteral("21"), QStringLiteral("15m")}, {QStringLiteral("28"), QStringLiteral("10m")}};
+    const auto it = bands.constFind(mhz->currentText());
+    if (it != bands.constEnd())
+        Label6->setText(it.value());
+    focusIfPossible(Corresponsal);
+}
+
+// --- Mode and band ---
+
+void ContestWindow::ChangeContestMode()
+{
+    if (app().ContestWindowFilling == -1)
+        return;
+    ApplyPanelForMode();
+    focusIfPossible(Corresponsal);
+    Label7->setVisible(false);
+    if (ShowPreviousContestContacts(Corresponsal->text(), Combo1->currentText(), Combo2->currentText()))
+        Label7->setVisible(true);
+    if (Label3->text() == QLatin1String("Incremental") && LeadingNumber(RSE->text()) != 1) {
+        const MsgResult r = platform().dialogs->message(
+            this, QStringLiteral("Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"),
+            MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes);
+        if (r == MsgResult::Yes)
+            RSE->setText(QStringLiteral("1"));
+    }
+}
+
+void ContestWindow::ChangeContestBand()
+{
+    if (app().ContestWindowFilling == -1 || Label3->text() == QLatin1String("Fija"))
+        return;
+    focusIfPossible(Corresponsal);
+    Label7->setVisible(false);
+    QString error;
+    const QString last =
+        ContestStore::LastSentContestSerial(Label2->text(), Combo1->currentText(), Combo2->currentText(), &error);
+    if (!error.isEmpty()) {
+        reportError(error);
+        return;
+    }
+    RSE->setText(ContestStore::NextSerial(last));
+}
+
+void ContestWindow::FocusContestCallsign()
+{
+    focusIfPossible(Corresponsal);
+}
+
+// --- Enter ---
+
+int ContestWindow::ValidateContestEntry()
+{
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {Text2, "Falta su Señal Distintiva!"},   {Fecha, "Falta la Fecha!"},
+        {Hora, "Falta el QTR!"},                  {Corresponsal, "Falta el Corresponsal!"},
+        {RSE, "Falta la Serie Enviada"},          {RSR, "Falta la Serie Recibida"}};
+    for (const auto& [box, message] : fields) {
+        if (box->text().isEmpty()) {
+            platform().dialogs->message(this, QString::fromUtf8(message), MsgIcon::Exclamation);
+            focusIfPossible(box);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void ContestWindow::StoreContestQsoOnEnter()
+{
+    // The box with the focus is checked first, as if it were left.
+    QWidget* focus = focusWidget();
+    if ((focus == Corresponsal || focus == Text2 || focus == Fecha || focus == Hora || focus == Text1) &&
+        !runLeaveCheck(focus))
+        return;
+    if (ValidateContestEntry() != 0)
+        return;
+    // A date or a time that does not read as one is refused with the box's own message.
+    if (!ValidateContestDate() || !ValidateContestTime())
+        return;
+
+    ContestQsoRow row;
+    row.Estacion = Corresponsal->text();
+    row.Banda = Combo2->currentText();
+    row.Modo = Combo1->currentText();
+    row.RSE = RSE->text();
+    row.RSR = RSR->text();
+    row.Fecha = QDate::fromString(Fecha->text(), QStringLiteral("dd/MM/yyyy")).toString(QStringLiteral("yyyyMMdd"));
+    row.Hora = QTime::fromString(Hora->text(), QStringLiteral("HH:mm")).toString(QStringLiteral("HHmm"));
+    row.MyCall = Text2->text();
+    row.NombreLog = Label2->text();
+    row.Obs = QString();
+    row.Frecuencia = QString(mhz->currentText() + Text1->text()).remove(QLatin1Char('.'));
+    row.LdA = Label2->text();
+    row.Nombre_Sat = Label3->text();
+
+    QString error;
+    if (!AddContestQso(row, nullptr, &error)) {
+        // Nothing moves on: the call stays and the serial is not advanced.
+        reportError(QStringLiteral("No se pudo guardar el QSO con %1:\n%2").arg(row.Estacion, error));
+        return;
+    }
+    Corresponsal->clear();
+    if (Label3->text() == QLatin1String("Incremental"))
+        RSE->setText(ContestStore::NextSerial(RSE->text()));
+    RSR->clear();
+    focusIfPossible(Check2->isChecked() ? Hora : Corresponsal);
+}
