@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "backupfixture.h"
 
 #include "app/programfolder.h"
 #include "app/state.h"
@@ -22,19 +22,9 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
-namespace {
-MainWindow* mainShown()
-{
-    MainWindow* w = Windows::form1();
-    w->InitMainWindow();
-    w->SetFileMenuEnabled(QStringLiteral("1"));
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->Corresponsal->setFocus();
-    pump();
-    return w;
-}
+using BackupFixture::mainShown;
 
+namespace {
 void ctrlKey(QWidget* w, Qt::Key key)
 {
     QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, key, Qt::ControlModifier);

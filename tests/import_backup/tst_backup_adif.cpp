@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "backupfixture.h"
 
 #include "app/state.h"
 #include "app/windows.h"
@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimeZone>
 #include <QTreeWidget>
+
+using BackupFixture::mainShown;
 
 namespace {
 QByteArray fixture(const QString& name)
@@ -63,16 +65,6 @@ void fixtureBase()
     QVERIFY(QsoStore::insert("Tabla1", c, nullptr));
     QVERIFY(Db::exec("INSERT INTO Tabla1 (Modo, Estacion, [Nombre Log]) VALUES ('CW', 'W1AW', 'Base')"));
     QVERIFY(QsoStore::insertPlaceholder("Vacío"));
-}
-
-MainWindow* mainShown()
-{
-    MainWindow* w = Windows::form1();
-    w->InitMainWindow();
-    w->SetFileMenuEnabled(QStringLiteral("1"));
-    w->show();
-    pump();
-    return w;
 }
 
 // Opens the backup window from the menu and presses "Hacer ADIF" with the file chosen.
