@@ -6,6 +6,8 @@
 //
 // The database lives in a temporary folder on the disk of the current directory, so that a
 // commit pays for its real disk flush.
+#include "benchlog.h"
+
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
@@ -33,46 +35,6 @@
 #include <vector>
 
 namespace {
-// Median of runs: prepare (not timed), then the measured step.
-double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& step)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-void buildLog(int total)
-{
-    Db::begin();
-    const QDateTime base(QDate(2000, 1, 1), QTime(0, 0));
-    for (int k = 0; k < total; ++k) {
-        // Three QSOs a minute apart share each minute: equal dates and times are common.
-        const QDateTime t = base.addSecs(60LL * (k / 3) * 5);
-        QsoRow r;
-        r.Modo = k % 3 ? QStringLiteral("SSB") : QStringLiteral("CW");
-        r.Banda = QStringLiteral("40m");
-        r.MyCall = QStringLiteral("LU1ZZZ");
-        r.Estacion = QStringLiteral("LU%1ABC").arg(k % 9000);
-        r.Fecha = t.toString(QStringLiteral("dd/MM/yyyy"));
-        r.Hora = t.toString(QStringLiteral("HH:mm:00"));
-        r.RSE = r.RSR = QStringLiteral("59");
-        r.NombreLog = QStringLiteral("Base 1");
-        r.Frecuencia = QStringLiteral("7.050");
-        r.LdA = QStringLiteral("1");
-        QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
-    }
-    QsoStore::insertPlaceholder(QStringLiteral("Vacio"));
-    Db::commit();
-}
-
 void benchSize(int total, int runs, FakeDialogs& dialogs)
 {
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench_loglist-XXXXXX"));
@@ -82,7 +44,7 @@ void benchSize(int total, int runs, FakeDialogs& dialogs)
 
     QElapsedTimer fill;
     fill.start();
-    buildLog(total);
+    buildBenchLog(total);
     std::printf("\n%d QSOs: log built in %.1f s\n", total, double(fill.elapsed()) / 1000);
     Db::close();
     {

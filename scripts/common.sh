@@ -6,16 +6,40 @@ ensure_packages() {
     for p in $PACKAGES; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
-    [ -z "$missing" ] && return 0
+    apt_install $missing
+}
+
+# Installs the Debian packages named (none: nothing to do); without root, says how.
+apt_install() {
+    [ $# -eq 0 ] && return 0
     if [ "$(id -u)" != "0" ]; then
         echo "Faltan paquetes de Debian. Instálelos como root con:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y $*" >&2
         exit 1
     fi
-    echo "Instalando:$missing"
+    echo "Instalando: $*"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q >/dev/null
-    apt-get install -y -q $missing >/dev/null
+    apt-get install -y -q "$@" >/dev/null
+}
+
+# The tests read exported ADIF files back with an independent reader: adif-parser-ts from
+# the npm registry, at a fixed version, run by Node.js from Debian.
+ADIF_PARSER="adif-parser-ts@0.7.7"
+
+ensure_test_tools() {
+    local dir="$1/npm"
+    local missing=""
+    command -v node >/dev/null 2>&1 || missing="$missing nodejs"
+    command -v npm >/dev/null 2>&1 || missing="$missing npm"
+    apt_install $missing
+    local want="${ADIF_PARSER##*@}"
+    local have
+    have=$(node -p "require('$dir/node_modules/adif-parser-ts/package.json').version" 2>/dev/null || true)
+    if [ "$have" != "$want" ]; then
+        mkdir -p "$dir"
+        npm install --prefix "$dir" --no-audit --no-fund --no-save "$ADIF_PARSER" >/dev/null
+    fi
 }
 
 build() {

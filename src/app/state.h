@@ -23,7 +23,9 @@ struct AppState {
     QDate MasterListDate;
     QStringList DxccTable;         // lines of dxcc.txt, trimmed
     QString EditCallerForm;        // window whose list the QSO editor refreshes
-    int ListedQsoCount = 0;        // counter of the open-log picker
+    int ListedQsoCount = 0;        // rows put into the list being filled (open-log picker, search)
+    bool SearchListLoading = false; // the search window is being made and filled
+    bool UseCommentAsQslMsg = false; // answer of the running export or upload: remarks also as QSLMSG
     int WebWaitSeconds = 0;        // seconds of a web wait
     int ContestWindowFilling = 0;  // -1 while the contest window is filled from outside
 };

@@ -3,6 +3,7 @@
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
 #include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
 #include "import_backup/backupwindow.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/closingwindow.h"
@@ -23,6 +24,7 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<SearchWindow> g_form6;
 QPointer<ContestChooser> g_form8;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
@@ -53,6 +55,13 @@ SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
+SearchWindow* Windows::form6() { return get(g_form6, true); }
+SearchWindow* Windows::newForm6()
+{
+    delete g_form6.data();
+    return form6();
+}
+bool Windows::hasForm6() { return !g_form6.isNull(); }
 AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
 BackupWindow* Windows::form15() { return get(g_form15, true); }
@@ -82,6 +91,7 @@ void Windows::startMainWindow()
 void Windows::destroyAll()
 {
     delete g_form18.data();
+    delete g_form6.data();
     delete g_form17.data();
     delete g_form16.data();
     delete g_form15.data();

@@ -6,6 +6,7 @@ class OpenLogWindow;
 class ContestWindow;
 class ContestChooser;
 class QsoEditWindow;
+class SearchWindow;
 class AboutWindow;
 class ProfilesWindow;
 class ClosingWindow;
@@ -20,6 +21,10 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+SearchWindow* form6();
+// The search window in its design state: a loaded one is deleted first.
+SearchWindow* newForm6();
+bool hasForm6();
 AboutWindow* form10();
 SatelliteEditor* form11();
 BackupWindow* form15();

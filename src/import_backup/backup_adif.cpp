@@ -1,6 +1,5 @@
 #include "import_backup/backup.h"
 
-#if __has_include("formats/adif.h")
 #include "formats/adif.h"
 #include "main_window/entry_rules.h"
 #include "store/database.h"
@@ -18,7 +17,9 @@ bool blank(const QString& s)
 
 QString Backup::BackupRecord(const QsoRow& r)
 {
-    using Adif::AdifField;
+    auto field = [](QString& line, const char* tag, const QString& value) {
+        Adif::AppendAdifField(line, QLatin1String(tag), value);
+    };
     // The placeholder row of an empty log holds neither; a QSO stored without an own
     // callsign still has its mode and is written.
     if (r.Modo.isEmpty() && r.MyCall.isEmpty())
@@ -32,28 +33,28 @@ QString Backup::BackupRecord(const QsoRow& r)
 
     QString line;
     line.reserve(200);
-    line += AdifField(QStringLiteral("STATION_CALLSIGN"), r.MyCall);
-    line += AdifField(QStringLiteral("CALL"), r.Estacion);
-    line += AdifField(QStringLiteral("MODE"), r.Modo); // as stored: no mode is mapped here
-    line += AdifField(QStringLiteral("BAND"), r.Banda);
-    line += AdifField(QStringLiteral("FREQ"), r.Frecuencia);
+    field(line, "STATION_CALLSIGN", r.MyCall);
+    field(line, "CALL", r.Estacion);
+    field(line, "MODE", r.Modo); // as stored: no mode is mapped here
+    field(line, "BAND", r.Banda);
+    field(line, "FREQ", r.Frecuencia);
     // A date or time that cannot be read gives an empty field, never a wrong one.
-    line += AdifField(QStringLiteral("QSO_DATE"), dateOk ? date : QString());
-    line += AdifField(QStringLiteral("TIME_ON"), timeOk ? Adif::AdifTime(hhmm) : QString());
-    line += AdifField(QStringLiteral("RST_SENT"), r.RSE);
-    line += AdifField(QStringLiteral("RST_RCVD"), r.RSR);
+    field(line, "QSO_DATE", dateOk ? date : QString());
+    field(line, "TIME_ON", timeOk ? Adif::AdifTime(hhmm) : QString());
+    field(line, "RST_SENT", r.RSE);
+    field(line, "RST_RCVD", r.RSR);
     if (!sat.isEmpty()) {
         line += QStringLiteral("<PROP_MODE:3>SAT");
-        line += AdifField(QStringLiteral("SAT_NAME"), sat);
+        field(line, "SAT_NAME", sat);
     }
     if (!blank(r.Operador))
-        line += AdifField(QStringLiteral("OPERATOR"), r.Operador);
+        field(line, "OPERATOR", r.Operador);
     if (!blank(r.Obs))
-        line += AdifField(QStringLiteral("COMMENT"), r.Obs);
+        field(line, "COMMENT", r.Obs);
     if (!blank(r.MiGrid))
-        line += AdifField(QStringLiteral("MY_GRIDSQUARE"), r.MiGrid);
+        field(line, "MY_GRIDSQUARE", r.MiGrid);
     if (!blank(r.SuGrid))
-        line += AdifField(QStringLiteral("GRIDSQUARE"), r.SuGrid);
+        field(line, "GRIDSQUARE", r.SuGrid);
     if (!lda.isEmpty()) {
         // 0 (and a text that is no number) not uploaded, 2 confirmed; 1, uploaded, says nothing.
         const double status = LeadingNumber(lda);
@@ -62,7 +63,7 @@ QString Backup::BackupRecord(const QsoRow& r)
         else if (status == 2)
             line += QStringLiteral("<QSL_RCVD:1>Y");
     }
-    line += AdifField(QStringLiteral("LOG_NAME"), r.NombreLog);
+    field(line, "LOG_NAME", r.NombreLog);
     line += QStringLiteral("<EOR>");
     return line;
 }
@@ -73,8 +74,9 @@ bool Backup::BackupRecords(QStringList* records, QString* error)
     QSqlQuery q;
     if (!Db::select(q, QStringLiteral("SELECT * FROM Tabla1 ORDER BY id"), {}, error))
         return false;
+    const QsoStore::RowReader reader(q);
     while (q.next()) {
-        const QString line = BackupRecord(QsoStore::fromQuery(q));
+        const QString line = BackupRecord(reader.read(q));
         if (!line.isEmpty())
             records->append(line);
     }
@@ -85,4 +87,3 @@ bool Backup::BackupRecords(QStringList* records, QString* error)
     }
     return true;
 }
-#endif

@@ -3,6 +3,7 @@
 #include "app/activation.h"
 #include "app/windows.h"
 #include "app/state.h"
+#include "formats/adif.h"
 #include "import_backup/backup.h"
 #include "main_window/entry_rules.h"
 #include "main_window/mainwindow.h"
@@ -22,9 +23,6 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#if __has_include("formats/adif.h")
-#include "formats/adif.h"
-#endif
 
 namespace {
 template <typename T>
@@ -162,14 +160,12 @@ void BackupWindow::applySort()
 
 void BackupWindow::ExportWholeBaseAsAdif()
 {
-#if __has_include("formats/adif.h")
     const Adif::SaveResult result = Adif::AdifSaveFlow(
         this, [](QStringList* records, QString* error) { return Backup::BackupRecords(records, error); },
         // Enabled again only by the next filling from the menu.
         [this] { Command1->setEnabled(false); });
     if (result == Adif::SaveResult::Saved)
         Windows::form1()->ListView2->setVisible(true);
-#endif
 }
 
 void BackupWindow::closeEvent(QCloseEvent* e)

@@ -55,6 +55,9 @@ QChar FilterKey(KeyRule rule, QChar c)
     case KeyRule::Callsign:
         pass = digit || isAsciiUpper(up) || up == QLatin1Char('/');
         break;
+    case KeyRule::CallPattern:
+        pass = digit || isAsciiUpper(up) || up == QLatin1Char('/') || up == QLatin1Char('*');
+        break;
     case KeyRule::Grid:
         pass = digit || isAsciiUpper(up);
         break;
@@ -190,6 +193,14 @@ QString FormatTimeHhMm(const QString& text)
 {
     // Reads "h:m", "hh:mm" or "hh:mm:ss" (one or two digits each, blanks around allowed);
     // anything else does not read as a time.
+    // The stored form "hh:mm" or "hh:mm:ss" needs no splitting (long lists read many).
+    const qsizetype n = text.size();
+    if ((n == 5 || (n == 8 && text.at(5) == QLatin1Char(':') && isAsciiDigit(text.at(6)) && isAsciiDigit(text.at(7))
+                    && text.at(6).unicode() <= '5'))
+        && text.at(2) == QLatin1Char(':') && isAsciiDigit(text.at(0)) && isAsciiDigit(text.at(1))
+        && isAsciiDigit(text.at(3)) && isAsciiDigit(text.at(4)) && text.at(3).unicode() <= '5'
+        && (text.at(0).unicode() < '2' || (text.at(0).unicode() == '2' && text.at(1).unicode() <= '3')))
+        return n == 5 ? text : text.left(5);
     const QString t = text.trimmed();
     const QStringList parts = t.split(QLatin1Char(':'));
     if (parts.size() < 2 || parts.size() > 3)

@@ -6,7 +6,8 @@
 // decimal point; 0 when the text starts with no number.
 double LeadingNumber(const QString& text);   // "5?"->5, "?5"->0, ""->0, " 7.1"->7.1, "-3"->-3
 
-enum class KeyRule { Callsign, Grid, Date, Time, Digit, UtcOffset };
+// CallPattern: a callsign pattern of the search window, the callsign keys and "*".
+enum class KeyRule { Callsign, CallPattern, Grid, Date, Time, Digit, UtcOffset };
 // The character that goes on (upper-cased), or QChar() when the rule drops it. Backspace is not a character here
 // (the window lets it through itself); "?" passes every rule; UtcOffset: digits, "-", "?".
 QChar FilterKey(KeyRule rule, QChar c);

@@ -103,6 +103,8 @@ void MainWindow::buildMenus()
     alog = addEntry(archivo, QStringLiteral("alog"), QStringLiteral("Abrir Log"), QKeySequence(QStringLiteral("Ctrl+A")));
     nuevo = addEntry(archivo, QStringLiteral("nuevo"), QStringLiteral("Nuevo Log"), QKeySequence(QStringLiteral("Ctrl+N")));
     borralog = addEntry(archivo, QStringLiteral("borralog"), QStringLiteral("Borrar Log"), QKeySequence());
+    archivo->addSeparator();
+    eadif = addEntry(archivo, QStringLiteral("eadif"), QStringLiteral("Buscar/Exportar"), QKeySequence(QStringLiteral("Ctrl+B")));
     ppeerr = addEntry(archivo, QStringLiteral("ppeerr"), QStringLiteral("Perfiles"), QKeySequence());
     ppeerr->setVisible(false);
     hbackup = archivo->addMenu(QStringLiteral("Hacer BackUp"));

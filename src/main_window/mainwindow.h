@@ -35,6 +35,7 @@ public:
     QAction* alog = nullptr;    // "Abrir Log" Ctrl+A
     QAction* nuevo = nullptr;   // "Nuevo Log" Ctrl+N
     QAction* borralog = nullptr; // "Borrar Log"
+    QAction* eadif = nullptr;   // "Buscar/Exportar" Ctrl+B
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
     QMenu* hbackup = nullptr;   // "Hacer BackUp"
     QAction* badif = nullptr;   // "ADIF" Ctrl+F: the backup window
@@ -277,9 +278,7 @@ private:
     QStringList m_memIniLines;
     bool m_loading = false;       // a log page is being loaded
     int m_pendingLoadStart = 0;   // a load asked for during a load
-    int m_sortOrder = 0;          // 0 ascending, 1 descending; flips with every column click
-    int m_sortKey = 0;
-    bool m_sortOn = false;        // off until the first column click
+    ListSort m_sort;              // column-header sort of the log list
     bool m_closing = false;       // the closing countdown runs
     bool m_checkingField = false; // a leave check is showing its message
     QVector<QWidget*> m_entryFields;

@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
 #include "import_backup/backupwindow.h"
 #include "platform/audio.h"
@@ -32,6 +33,7 @@ void MainWindow::connectHandlers()
     connect(alog, &QAction::triggered, this, &MainWindow::ShowOpenLogDialog);
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
+    connect(eadif, &QAction::triggered, this, [] { OpenSearchExport(); });
     connect(badif, &QAction::triggered, this, [] { ShowAdifBackupWindow(); });
     connect(badeda, &QAction::triggered, this, [this] { BackupDatabaseFile(this); });
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);

@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "main_window/entry_rules.h"
+#include "main_window/qsolist.h"
 #include "store/database.h"
 #include "store/qso.h"
 
@@ -19,14 +20,6 @@ constexpr int kPageSize = 20;
 int pagesFor(int n)
 {
     return (n + kPageSize - 1) / kPageSize;
-}
-
-QString shownDate(const QString& date)
-{
-    QString d = date;
-    d.replace(QLatin1Char('-'), QLatin1Char('/'));
-    d.replace(QLatin1Char(' '), QLatin1Char('/'));
-    return d;
 }
 
 bool isMissingColumn(const QString& error)
@@ -103,24 +96,7 @@ void MainWindow::LoadLogPage(int startRow)
         items.reserve(page.rows.size());
         for (const QsoRow& r : page.rows) {
             auto* item = new QTreeWidgetItem;
-            const QStringList cells = {QStringLiteral("nombre1"),
-                                       QString::number(r.id),
-                                       r.Estacion,
-                                       r.Banda,
-                                       r.Frecuencia,
-                                       r.Modo,
-                                       r.RSE,
-                                       r.RSR,
-                                       shownDate(r.Fecha),
-                                       FormatTimeHhMm(r.Hora),
-                                       r.MyCall,
-                                       r.Operador,
-                                       r.Obs,
-                                       r.MiGrid,
-                                       r.SuGrid,
-                                       r.LdA.trimmed(),
-                                       r.Nombre_Sat.trimmed(),
-                                       r.Argento.trimmed()};
+            const QStringList cells = QsoListCells(r);
             for (int c = 0; c < cells.size(); ++c) {
                 item->setText(c, cells.at(c));
                 if (c > 0)
@@ -129,8 +105,7 @@ void MainWindow::LoadLogPage(int startRow)
             items << item;
         }
         ListView2->addTopLevelItems(items);
-        if (m_sortOn)
-            ListView2->sortItems(m_sortKey, m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        m_sort.reapply(ListView2);
         // One arg() with both values: a "%2" in the log's name stays as typed.
         Label6->setText(QStringLiteral("Log: %1, con %2 QSOs").arg(log, QString::number(n)));
     }
@@ -265,14 +240,5 @@ void MainWindow::EmptyAllTables()
 
 void MainWindow::SortLogList(int column)
 {
-    int key = column - 1;
-    if (key == 1)
-        key = 3; // the hidden "ID" column sorts by band
-    m_sortKey = key;
-    m_sortOrder = 1 - m_sortOrder;
-    m_sortOn = true;
-    const Qt::SortOrder order = m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-    ListView2->sortItems(key, order);
-    ListView2->header()->setSortIndicatorShown(true);
-    ListView2->header()->setSortIndicator(key, order);
+    m_sort.click(ListView2, column);
 }

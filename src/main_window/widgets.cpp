@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -92,6 +94,23 @@ void FilterEditedText(QLineEdit* box, KeyRule rule)
         box->setText(filtered);
         box->setCursorPosition(qMax(0, pos));
     }
+}
+
+void ListSort::click(QTreeWidget* list, int column)
+{
+    m_key = column - 1 == 1 ? 3 : column - 1;
+    m_order = 1 - m_order;
+    m_on = true;
+    const Qt::SortOrder order = m_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    list->sortItems(m_key, order);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(m_key, order);
+}
+
+void ListSort::reapply(QTreeWidget* list) const
+{
+    if (m_on)
+        list->sortItems(m_key, m_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void FocusIfPossible(QWidget* w)

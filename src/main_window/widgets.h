@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 class QKeyEvent;
+class QTreeWidget;
 class QLineEdit;
 class QWidget;
 enum class KeyRule;
@@ -77,3 +78,18 @@ bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key);
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
+
+// The sort of a report list by column-header clicks: the key is the clicked column's number
+// minus 1, where the hidden "ID" column (key 1) sorts by the band (key 3), and every click flips
+// the one direction of the whole list, starting from ascending (so the first click sorts
+// descending). How cells compare is the rows' own (QTreeWidgetItem::operator<).
+class ListSort {
+public:
+    void click(QTreeWidget* list, int column);
+    // Sorts rows added since, while a sort is in force.
+    void reapply(QTreeWidget* list) const;
+private:
+    int m_key = 0;
+    int m_order = 0; // 0 ascending, 1 descending
+    bool m_on = false;
+};

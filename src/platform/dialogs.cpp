@@ -91,15 +91,17 @@ QString FakeDialogs::input(QWidget*, const QString& prompt, const QString&, cons
     return inputs.isEmpty() ? QString() : inputs.takeFirst();
 }
 
-QString FakeDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
+QString FakeDialogs::openFile(QWidget*, const QString& title, const QString&, const QString& filter)
 {
     fileTitles.append(title);
+    fileFilters.append(filter);
     return files.isEmpty() ? QString() : files.takeFirst();
 }
 
-QString FakeDialogs::saveFile(QWidget*, const QString& title, const QString&, const QString&)
+QString FakeDialogs::saveFile(QWidget*, const QString& title, const QString&, const QString& filter)
 {
     fileTitles.append(title);
+    fileFilters.append(filter);
     return files.isEmpty() ? QString() : files.takeFirst();
 }
 

@@ -52,6 +52,7 @@ public:
     QStringList prompts;
     QStringList files;          // answers of the file dialogs; when empty: ""
     QStringList fileTitles;
+    QStringList fileFilters;
 
     MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
                       MsgResult defaultButton, const QString& title) override;
@@ -61,5 +62,5 @@ public:
 
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
     QStringList texts() const;
-    void clear() { messages.clear(); answers.clear(); inputs.clear(); prompts.clear(); files.clear(); fileTitles.clear(); }
+    void clear() { messages.clear(); answers.clear(); inputs.clear(); prompts.clear(); files.clear(); fileTitles.clear(); fileFilters.clear(); }
 };

@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 // Resources of a static library are registered by hand.
 static void initDataResource()
@@ -102,6 +105,33 @@ bool runScript(QSqlDatabase& db, const QString& script, QString* error)
     return true;
 }
 
+// FOLDLIKE(pattern, value): LIKE with "%", "_" and the escape "\\", comparing letters without
+// regard to case for the whole of Unicode ("ñ" matches "Ñ", "á" matches "Á"); SQLite's own
+// LIKE and NOCASE fold only A to Z. A Null value reads as the empty text.
+void foldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto text = [](sqlite3_value* v) {
+        const void* p = sqlite3_value_text16(v);
+        const int bytes = sqlite3_value_bytes16(v);
+        return p ? QString::fromUtf16(static_cast<const char16_t*>(p), bytes / 2) : QString();
+    };
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, foldedLikeMatch(text(argv[0]), text(argv[1])) ? 1 : 0);
+}
+
+bool registerFunctions(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    return h && sqlite3_create_function_v2(h, "FOLDLIKE", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                           foldLike, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 QString schemaText()
 {
     initDataResource();
@@ -154,6 +184,8 @@ bool Db::open(QString* error)
         return fail(db.lastError().text());
     g_openFile = file;
     ++g_openCount;
+    if (!registerFunctions(db))
+        return fail(QStringLiteral("No se pudieron registrar las funciones de texto."));
     QString why;
     {
         // A committed QSO survives a power cut, at one disk flush per commit.
@@ -363,11 +395,19 @@ QString StoredDate::toStored(const QString& text)
 
 QString StoredDate::fromStored(const QString& iso)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto m = re.match(iso);
-    if (!m.hasMatch())
+    // yyyy-mm-dd, digits only (read for every row of a long list: no pattern matching).
+    if (iso.size() != 10 || iso.at(4) != QLatin1Char('-') || iso.at(7) != QLatin1Char('-'))
         return iso;
-    return m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1);
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (iso.at(i).unicode() < '0' || iso.at(i).unicode() > '9')
+            return iso;
+    }
+    QString out(10, QLatin1Char('/'));
+    QChar* d = out.data();
+    const QChar* s = iso.constData();
+    d[0] = s[8]; d[1] = s[9]; d[3] = s[5]; d[4] = s[6];
+    d[6] = s[0]; d[7] = s[1]; d[8] = s[2]; d[9] = s[3];
+    return out;
 }
 
 QString likePattern(const QString& typed)
@@ -386,4 +426,48 @@ QString likePattern(const QString& typed)
         }
     }
     return out;
+}
+
+bool foldedLikeMatch(const QString& pattern, const QString& value)
+{
+    // Tokens of the pattern: a literal character, "_" (any one) or "%" (any run).
+    struct Token {
+        enum Kind { Char, One, Run } kind;
+        QChar c;
+    };
+    QList<Token> tokens;
+    tokens.reserve(pattern.size());
+    const QString p = pattern.toCaseFolded();
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < p.size())
+            tokens.append(Token{Token::Char, p.at(++i)});
+        else if (c == QLatin1Char('%'))
+            tokens.append(Token{Token::Run, QChar()});
+        else if (c == QLatin1Char('_'))
+            tokens.append(Token{Token::One, QChar()});
+        else
+            tokens.append(Token{Token::Char, c});
+    }
+    const QString v = value.toCaseFolded();
+    // Greedy match with one back-tracking point: the last "%" seen.
+    qsizetype t = 0, i = 0, starT = -1, starI = 0;
+    while (i < v.size()) {
+        if (t < tokens.size() && tokens[t].kind != Token::Run
+            && (tokens[t].kind == Token::One || tokens[t].c == v.at(i))) {
+            ++t;
+            ++i;
+        } else if (t < tokens.size() && tokens[t].kind == Token::Run) {
+            starT = t++;
+            starI = i;
+        } else if (starT >= 0) {
+            t = starT + 1;
+            i = ++starI;
+        } else {
+            return false;
+        }
+    }
+    while (t < tokens.size() && tokens[t].kind == Token::Run)
+        ++t;
+    return t == tokens.size();
 }

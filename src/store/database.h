@@ -65,6 +65,11 @@ QString toStored(const QString& ddmmyyyy);
 QString fromStored(const QString& iso);
 }
 
+// The text filters compare through FOLDLIKE(pattern, value), registered on the connection:
+// LIKE with "%", "_" and the escape "\\", ignoring letter case for every letter ("ñ"/"Ñ",
+// accented letters), a Null value reading as empty. foldedLikeMatch is the same test in code.
+bool foldedLikeMatch(const QString& pattern, const QString& value);
+
 // Builds a LIKE pattern from a typed pattern: * and ? become % and _, literal % and _ are
 // escaped with \ (use with ESCAPE '\').
 QString likePattern(const QString& typed);

@@ -6,42 +6,51 @@
 #include <QSqlError>
 #include <QVariant>
 
-namespace {
-QString field(const QSqlQuery& q, const QSqlRecord& rec, const char* name)
+QsoStore::RowReader::RowReader(const QSqlQuery& q, bool convertDate)
+    : m_convertDate(convertDate)
 {
-    const int i = rec.indexOf(QLatin1String(name));
-    if (i < 0)
-        return {};
-    const QVariant v = q.value(i);
-    return v.isNull() ? QString() : v.toString();
+    static const char* const names[18] = {"id",         "Modo",     "Banda",      "MyCall",     "Estacion", "Fecha",
+                                           "Hora",       "RSE",      "RSR",        "Obs",        "Operador", "Nombre Log",
+                                           "Frecuencia", "MiGrid",   "SuGrid",     "LdA",        "Nombre_Sat", "Argento"};
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < 18; ++i)
+        m_index[i] = rec.indexOf(QLatin1String(names[i]));
 }
+
+QsoRow QsoStore::RowReader::read(const QSqlQuery& q) const
+{
+    // A missing column or a Null reads as "".
+    auto text = [&](int i) {
+        if (m_index[i] < 0)
+            return QString();
+        const QVariant v = q.value(m_index[i]);
+        return v.isNull() ? QString() : v.toString();
+    };
+    QsoRow r;
+    r.id = m_index[0] < 0 ? 0 : q.value(m_index[0]).toLongLong();
+    r.Modo = text(1);
+    r.Banda = text(2);
+    r.MyCall = text(3);
+    r.Estacion = text(4);
+    r.Fecha = m_convertDate ? StoredDate::fromStored(text(5)) : text(5);
+    r.Hora = text(6);
+    r.RSE = text(7);
+    r.RSR = text(8);
+    r.Obs = text(9);
+    r.Operador = text(10);
+    r.NombreLog = text(11);
+    r.Frecuencia = text(12);
+    r.MiGrid = text(13);
+    r.SuGrid = text(14);
+    r.LdA = text(15);
+    r.Nombre_Sat = text(16);
+    r.Argento = text(17);
+    return r;
 }
 
 QsoRow QsoStore::fromQuery(const QSqlQuery& q, bool convertDate)
 {
-    const QSqlRecord rec = q.record();
-    QsoRow r;
-    r.id = q.value(rec.indexOf(QStringLiteral("id"))).toLongLong();
-    r.Modo = field(q, rec, "Modo");
-    r.Banda = field(q, rec, "Banda");
-    r.MyCall = field(q, rec, "MyCall");
-    r.Estacion = field(q, rec, "Estacion");
-    r.Fecha = field(q, rec, "Fecha");
-    if (convertDate)
-        r.Fecha = StoredDate::fromStored(r.Fecha);
-    r.Hora = field(q, rec, "Hora");
-    r.RSE = field(q, rec, "RSE");
-    r.RSR = field(q, rec, "RSR");
-    r.Obs = field(q, rec, "Obs");
-    r.Operador = field(q, rec, "Operador");
-    r.NombreLog = field(q, rec, "Nombre Log");
-    r.Frecuencia = field(q, rec, "Frecuencia");
-    r.MiGrid = field(q, rec, "MiGrid");
-    r.SuGrid = field(q, rec, "SuGrid");
-    r.LdA = field(q, rec, "LdA");
-    r.Nombre_Sat = field(q, rec, "Nombre_Sat");
-    r.Argento = field(q, rec, "Argento");
-    return r;
+    return RowReader(q, convertDate).read(q);
 }
 
 bool QsoStore::insert(const QString& table, const QsoRow& row, qint64* id, QString* error)

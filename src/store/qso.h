@@ -26,6 +26,15 @@ struct QsoRow {
 };
 
 namespace QsoStore {
+// Reads the rows of one SELECT * by column name, finding the columns once: for long walks.
+class RowReader {
+public:
+    explicit RowReader(const QSqlQuery& q, bool convertDate = true);
+    QsoRow read(const QSqlQuery& q) const;
+private:
+    int m_index[18];
+    bool m_convertDate;
+};
 // Reads the current row of a SELECT * by column name; Null reads as "".
 // convertDate: Fecha is stored ISO (Tabla1, Tabla3) and comes back as dd/mm/yyyy.
 QsoRow fromQuery(const QSqlQuery& q, bool convertDate = true);

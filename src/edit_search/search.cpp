@@ -1,0 +1,193 @@
+#include "edit_search/search.h"
+
+#include "formats/adif.h"
+#include "main_window/entry_rules.h"
+#include "main_window/qsolist.h"
+#include "store/database.h"
+#include "store/province.h"
+
+#include <QSqlQuery>
+
+namespace {
+// "yyyymmdd" of a day-first date, or "" when the text is no date.
+QString dayKey(const QString& date)
+{
+    bool ok = false;
+    const QString key = Adif::AdifDate(date, &ok);
+    return ok ? key : QString();
+}
+
+bool isBlank(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+bool walk(QSqlQuery& q, QList<QStringList>* rows, const Search::Progress& progress,
+          const std::function<bool(QsoRow&, QStringList&)>& keep)
+{
+    int read = 0;
+    const QsoStore::RowReader reader(q);
+    while (q.next()) {
+        QsoRow r = reader.read(q);
+        QStringList cells = QsoListCells(r);
+        if (keep(r, cells))
+            rows->append(cells);
+        if (++read % 500 == 0 && progress)
+            progress(read);
+    }
+    if (progress)
+        progress(read);
+    return true;
+}
+}
+
+QStringList Search::Headers()
+{
+    return {QStringLiteral("Indice"),   QStringLiteral("ID"),       QStringLiteral("Estación"),
+            QStringLiteral("Banda"),    QStringLiteral("Frec"),     QStringLiteral("Modo"),
+            QStringLiteral("RSe"),      QStringLiteral("RSr"),      QStringLiteral("Fecha"),
+            QStringLiteral("Hora UTC"), QStringLiteral("MiCall"),   QStringLiteral("Operador"),
+            QStringLiteral("Observaciones"), QStringLiteral("Mi Grilla"), QStringLiteral("Su Grilla"),
+            QStringLiteral("LdA"),      QStringLiteral("Satélite"), QStringLiteral("Provincia")};
+}
+
+QList<int> Search::WidthsTwips()
+{
+    return {0, 0, 1000, 750, 750, 750, 750, 750, 1300, 1000, 1000, 1000, 3000, 1000, 1000, 1000, 1000, 1000};
+}
+
+bool Search::IsFilterDate(const QString& text)
+{
+    return text.trimmed().isEmpty() || !dayKey(text).isEmpty();
+}
+
+bool Search::ListLog(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress)
+{
+    rows->clear();
+    QSqlQuery q;
+    if (!Db::select(q,
+                    QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
+                                   "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC"),
+                    {log}, error))
+        return false;
+    return walk(q, rows, progress, [](QsoRow&, QStringList&) { return true; });
+}
+
+bool Search::SearchLog(const QString& log, const Filters& f, QList<QStringList>* rows, QString* error,
+                       const Progress& progress)
+{
+    rows->clear();
+    QString sql = QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ");
+    QVariantList values{log};
+    // Typed patterns are bound values, never part of the statement.
+    const QList<QPair<const char*, QString>> patterns = {
+        {"MyCall", f.myCall}, {"Operador", f.operador}, {"Estacion", f.estacion}, {"Modo", f.modo},
+        {"Banda", f.banda}};
+    for (const auto& [column, typed] : patterns) {
+        if (typed.isEmpty())
+            continue;
+        sql += QStringLiteral("AND FOLDLIKE(?, [%1]) ").arg(QLatin1String(column));
+        values << likePattern(typed.toUpper());
+    }
+    if (!f.obs.isEmpty()) {
+        sql += QStringLiteral("AND FOLDLIKE(?, [Obs]) ");
+        values << QStringLiteral("%") + likePattern(f.obs.toUpper()) + QStringLiteral("%");
+    }
+    if (f.satellite)
+        sql += QStringLiteral("AND [Nombre_Sat]<>'' ");
+    sql += QStringLiteral("ORDER BY [Fecha] ASC, [Hora] ASC, id ASC");
+
+    const bool hasFrom = !f.from.trimmed().isEmpty();
+    const bool hasTo = !f.to.trimmed().isEmpty();
+    const QString from = dayKey(f.from);
+    const QString to = dayKey(f.to);
+    if ((hasFrom && from.isEmpty()) || (hasTo && to.isEmpty())) {
+        if (error)
+            *error = QStringLiteral("Error en el formato de fecha!");
+        return false;
+    }
+
+    QSqlQuery q;
+    if (!Db::select(q, sql, values, error))
+        return false;
+    return walk(q, rows, progress, [&](QsoRow& r, QStringList& cells) {
+        if (hasFrom || hasTo) {
+            const QString day = dayKey(r.Fecha);
+            if (day.isEmpty() || (hasFrom && day < from) || (hasTo && day > to))
+                return false;
+        }
+        const QString lda = r.LdA.trimmed();
+        const int status = int(LeadingNumber(lda));
+        if (f.argentineOnly) {
+            QString call = r.Estacion;
+            const CallResult province = ProvinceOfCall(call);
+            if (!province.isText() || province.text.isEmpty())
+                return false;
+            if (f.confirmedOnly && status != 2)
+                return false;
+            cells[Estacion] = call;
+        }
+        cells[LdA] = QString::number(status);
+        return true;
+    });
+}
+
+bool Search::AdifRecord(const QStringList& c, bool commentAsQslMsg, QString* line, QString* error)
+{
+    using Adif::AdifField;
+    bool ok = false;
+    const QString date = Adif::AdifDate(c.at(Fecha), &ok);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("La fecha \"%1\" del QSO con %2 no es válida.").arg(c.at(Fecha), c.at(Estacion));
+        return false;
+    }
+    const QString& mode = c.at(Modo);
+    const QString& satellite = c.at(Satelite);
+    QString s;
+    s.reserve(256);
+    s += AdifField(QStringLiteral("STATION_CALLSIGN"), c.at(MiCall));
+    s += AdifField(QStringLiteral("CALL"), c.at(Estacion));
+    // One PROP_MODE at most: a satellite QSO is "SAT" whatever its mode.
+    const bool sat = !satellite.isEmpty();
+    if (mode == QLatin1String("Echo")) {
+        s += QStringLiteral("<MODE:2>FM");
+        if (!sat)
+            s += QStringLiteral("<PROP_MODE:3>ECH");
+    } else if (mode == QLatin1String("Echo IP")) {
+        s += QStringLiteral("<MODE:3>VOI");
+        if (!sat)
+            s += QStringLiteral("<PROP_MODE:3>ECH");
+    } else if (mode == QLatin1String("DV IP")) {
+        s += QStringLiteral("<MODE:12>DIGITALVOICE");
+        if (!sat)
+            s += QStringLiteral("<PROP_MODE:8>INTERNET");
+    } else if (mode == QLatin1String("DVoice")) {
+        s += QStringLiteral("<MODE:12>DIGITALVOICE");
+    } else {
+        s += AdifField(QStringLiteral("MODE"), mode);
+    }
+    s += AdifField(QStringLiteral("BAND"), c.at(Banda));
+    s += AdifField(QStringLiteral("FREQ"), c.at(Frec));
+    s += AdifField(QStringLiteral("QSO_DATE"), date);
+    s += AdifField(QStringLiteral("TIME_ON"), QString(c.at(Hora)).remove(QLatin1Char(':')));
+    s += AdifField(QStringLiteral("RST_SENT"), c.at(RSe));
+    s += AdifField(QStringLiteral("RST_RCVD"), c.at(RSr));
+    if (sat) {
+        s += QStringLiteral("<PROP_MODE:3>SAT");
+        s += AdifField(QStringLiteral("SAT_NAME"), satellite);
+    }
+    if (!isBlank(c.at(Operador)))
+        s += AdifField(QStringLiteral("OPERATOR"), c.at(Operador));
+    if (!isBlank(c.at(Observaciones)))
+        s += AdifField(QStringLiteral("COMMENT"), c.at(Observaciones));
+    if (commentAsQslMsg && !c.at(Observaciones).isEmpty())
+        s += AdifField(QStringLiteral("QSLMSG"), c.at(Observaciones));
+    if (!isBlank(c.at(MiGrilla)))
+        s += AdifField(QStringLiteral("MY_GRIDSQUARE"), c.at(MiGrilla));
+    if (!isBlank(c.at(SuGrilla)))
+        s += AdifField(QStringLiteral("GRIDSQUARE"), c.at(SuGrilla));
+    s += QStringLiteral("<EOR>");
+    *line = s;
+    return true;
+}

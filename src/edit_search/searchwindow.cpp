@@ -1,0 +1,535 @@
+#include "edit_search/searchwindow.h"
+
+#include "app/state.h"
+#include "app/windows.h"
+#include "edit_search/search.h"
+#include "formats/adif.h"
+#include "main_window/entry_rules.h"
+#include "main_window/mainwindow.h"
+#include "main_window/widgets.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "store/qso.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+const QColor kDarkGreen(0, 64, 0);
+
+template <typename T>
+T* place(T* w, const QString& name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    return w;
+}
+
+QStringView slice(const QString& s, int from, int n)
+{
+    return QStringView(s).mid(from, n);
+}
+
+// A result row: cells 1 to 16 dark green; "Fecha" sorts by date (then time), "ID", "Frec" and
+// "LdA" by number, the rest as text.
+// The texts live in the item's own list (a long result list is made and dropped quickly).
+class ResultItem : public QTreeWidgetItem {
+public:
+    explicit ResultItem(const QStringList& cells) : m_cells(cells) {}
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::ForegroundRole && column >= 1 && column <= 16)
+            return QBrush(kDarkGreen);
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_cells.size())
+            return m_cells.at(column);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_cells.size()) {
+            m_cells[column] = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    QTreeWidgetItem* clone() const override { return new ResultItem(m_cells); }
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QString a = text(c);
+        const QString b = other.text(c);
+        switch (c) {
+        case Search::Fecha: {
+            // dd/mm/yyyy: year, month, day, then the time.
+            for (auto [from, n] : {std::pair{6, 4}, std::pair{3, 2}, std::pair{0, 2}}) {
+                const int r = slice(a, from, n).compare(slice(b, from, n));
+                if (r != 0)
+                    return r < 0;
+            }
+            return text(Search::Hora) < other.text(Search::Hora);
+        }
+        case Search::Id:
+        case Search::Frec:
+        case Search::LdA:
+            return LeadingNumber(a) < LeadingNumber(b);
+        default:
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        }
+    }
+
+private:
+    QStringList m_cells;
+};
+
+QPixmap satellitePicture()
+{
+    QPixmap p(24, 24);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(40, 40, 40), 1));
+    g.setBrush(QColor(70, 110, 200));
+    g.drawRect(1, 9, 7, 6);
+    g.drawRect(16, 9, 7, 6);
+    g.setBrush(QColor(200, 200, 200));
+    g.drawEllipse(QPointF(12, 12), 4, 4);
+    g.drawLine(12, 8, 15, 3);
+    return p;
+}
+
+QPixmap flagPicture()
+{
+    QPixmap p(67, 48);
+    QPainter g(&p);
+    const QColor celeste(116, 172, 223);
+    g.fillRect(0, 0, 67, 16, celeste);
+    g.fillRect(0, 16, 67, 16, Qt::white);
+    g.fillRect(0, 32, 67, 16, celeste);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QColor(132, 53, 17));
+    g.setBrush(QColor(246, 180, 14));
+    g.drawEllipse(QPointF(33.5, 24), 5, 5);
+    g.setPen(QColor(120, 120, 120));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(0, 0, 66, 47);
+    return p;
+}
+}
+
+SearchWindow::SearchWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Exportar ..."));
+    setModal(true);
+    setFixedSize(twips(13740), twips(8520));
+
+    Frame2 = place(new QGroupBox(QStringLiteral("Mi estación"), this), QStringLiteral("Frame2"), 120, 120, 1695, 1575);
+    Label1 = place(new QLabel(QStringLiteral("Señal Distintiva"), Frame2), QStringLiteral("Label1"), 120, 300, 1455, 255);
+    Text3 = place(new QLineEdit(Frame2), QStringLiteral("Text3"), 120, 540, 1455, 315);
+    Label2 = place(new QLabel(QStringLiteral("Operador"), Frame2), QStringLiteral("Label2"), 120, 900, 1455, 255);
+    Text4 = place(new QLineEdit(Frame2), QStringLiteral("Text4"), 120, 1140, 1455, 315);
+
+    Command3 = place(new QPushButton(QStringLiteral("Buscar"), this), QStringLiteral("Command3"), 120, 1800, 1695, 855);
+    Command4 = place(new QPushButton(QStringLiteral("Borrar Filtros"), this), QStringLiteral("Command4"), 120, 2880,
+                     1695, 375);
+    Command4->setEnabled(false);
+
+    Frame3 = place(new QGroupBox(QStringLiteral("QSOs"), this), QStringLiteral("Frame3"), 1920, 120, 8175, 3135);
+    Label8 = place(new QLabel(QStringLiteral("Corresponsal"), Frame3), QStringLiteral("Label8"), 120, 300, 1695, 255);
+    Text5 = place(new QLineEdit(Frame3), QStringLiteral("Text5"), 120, 540, 1695, 315);
+    Label9 = place(new QLabel(QStringLiteral("Modo"), Frame3), QStringLiteral("Label9"), 1920, 300, 1095, 255);
+    Text6 = place(new QLineEdit(Frame3), QStringLiteral("Text6"), 1920, 540, 1095, 315);
+    Label10 = place(new QLabel(QStringLiteral("Banda"), Frame3), QStringLiteral("Label10"), 3120, 300, 1095, 255);
+    Text7 = place(new QLineEdit(Frame3), QStringLiteral("Text7"), 3120, 540, 1095, 315);
+    Check1 = place(new QCheckBox(QStringLiteral("Satélite"), Frame3), QStringLiteral("Check1"), 4440, 540, 1200, 315);
+    Image2 = place(new QLabel(Frame3), QStringLiteral("Image2"), 5700, 500, 360, 360);
+    Image2->setPixmap(satellitePicture());
+    Image2->setVisible(false);
+    Label11 = place(new QLabel(QStringLiteral("Observaciones"), Frame3), QStringLiteral("Label11"), 120, 1020, 4095,
+                    255);
+    Text8 = place(new QLineEdit(Frame3), QStringLiteral("Text8"), 120, 1260, 4095, 315);
+    Label3 = place(new QLabel(QStringLiteral("Desde"), Frame3), QStringLiteral("Label3"), 120, 1860, 735, 255);
+    Text1 = place(new QLineEdit(Frame3), QStringLiteral("Text1"), 840, 1800, 1335, 315);
+    Label4 = place(new QLabel(QStringLiteral("Hasta"), Frame3), QStringLiteral("Label4"), 2400, 1860, 735, 255);
+    Text2 = place(new QLineEdit(Frame3), QStringLiteral("Text2"), 3120, 1800, 1335, 315);
+    for (QLineEdit* date : {Text1, Text2}) {
+        date->setMaxLength(10);
+        date->setAlignment(Qt::AlignCenter);
+    }
+
+    Frame4 = place(new QGroupBox(QStringLiteral("Lda"), Frame3), QStringLiteral("Frame4"), 5040, 1020, 3015, 1995);
+    Check2 = place(new QCheckBox(QStringLiteral("Solo Argentinos"), Frame4), QStringLiteral("Check2"), 120, 300, 1800,
+                   315);
+    Option4 = place(new QRadioButton(QStringLiteral("Todos"), Frame4), QStringLiteral("Option4"), 240, 720, 1500, 315);
+    Option3 = place(new QRadioButton(QStringLiteral("Confirmados"), Frame4), QStringLiteral("Option3"), 240, 1080,
+                    1500, 315);
+    Option2 = place(new QRadioButton(QStringLiteral("Subidos"), Frame4), QStringLiteral("Option2"), 240, 1440, 1500,
+                    315);
+    Option1 = place(new QRadioButton(QStringLiteral("No Subidos"), Frame4), QStringLiteral("Option1"), 1560, 1440,
+                    1400, 315);
+    Option4->setChecked(true);
+    Option2->setVisible(false);
+    Option1->setVisible(false);
+    for (QRadioButton* o : {Option4, Option3, Option2, Option1})
+        o->setEnabled(false);
+    Image1 = place(new QLabel(Frame4), QStringLiteral("Image1"), 1900, 360, 1005, 720);
+    Image1->setPixmap(flagPicture());
+    Image1->setVisible(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+
+    Command1 = place(new QPushButton(QStringLiteral("Exportar ADIF"), this), QStringLiteral("Command1"), 10200, 240,
+                     3495, 975);
+    Command6 = place(new QPushButton(QStringLiteral("Subir a LdA"), this), QStringLiteral("Command6"), 10200, 1320,
+                     1695, 1695);
+    Command8 = place(new QPushButton(QStringLiteral("Subir a eQSL"), this), QStringLiteral("Command8"), 12000, 1320,
+                     1695, 1695);
+
+    Label13 = place(new QLabel(QStringLiteral("Buscando ..."), this), QStringLiteral("Label13"), 120, 3360, 2895, 255);
+    Label13->setVisible(false);
+    Label12 = place(new QLabel(QStringLiteral("QSOs:"), this), QStringLiteral("Label12"), 3960, 3360, 735, 255);
+    Label6 = place(new QLabel(this), QStringLiteral("Label6"), 4800, 3360, 1815, 255);
+
+    Frame1 = place(new QGroupBox(this), QStringLiteral("Frame1"), 120, 3720, 13455, 4695);
+    ListView2 = place(new QTreeWidget(Frame1), QStringLiteral("ListView2"), 120, 240, 13215, 4335);
+    ListView2->setRootIsDecorated(false);
+    ListView2->setUniformRowHeights(true);
+    ListView2->setAllColumnsShowFocus(true);
+    ListView2->setHeaderLabels(Search::Headers());
+    ListView2->header()->setMinimumSectionSize(0);
+    const QList<int> widths = Search::WidthsTwips();
+    for (int c = 0; c < widths.size(); ++c)
+        ListView2->setColumnWidth(c, twips(widths.at(c)));
+    ListView2->header()->setSectionsClickable(true);
+
+    Frame5 = new QGroupBox(QStringLiteral("Respuesta"), this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    Frame5->resize(twips(13575), twips(9000));
+    Frame5->setAutoFillBackground(true);
+    ProgressBar1 = place(new QProgressBar(Frame5), QStringLiteral("ProgressBar1"), 240, 480, 11775, 375);
+    RichTextBox1 = place(new QTextEdit(Frame5), QStringLiteral("RichTextBox1"), 240, 1200, 13215, 7575);
+    Command7 = place(new QPushButton(QStringLiteral("Cerrar"), Frame5), QStringLiteral("Command7"), 12360, 360, 975,
+                     615);
+    Frame5->setVisible(false);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(5000);
+
+    for (QLineEdit* box : {Text3, Text4, Text5, Text1, Text2, Text7})
+        box->installEventFilter(this);
+    for (QLineEdit* box : {Text3, Text4, Text5})
+        connect(box, &QLineEdit::textEdited, this, [box] { FilterEditedText(box, KeyRule::CallPattern); });
+    for (QLineEdit* box : {Text1, Text2})
+        connect(box, &QLineEdit::textEdited, this, [box] { FilterEditedText(box, KeyRule::Date); });
+    for (QLineEdit* box : {Text3, Text4, Text5, Text6, Text7})
+        connect(box, &QLineEdit::textChanged, this, &SearchWindow::UpdateClearFiltersButton);
+    for (QLineEdit* box : {Text8, Text1, Text2})
+        connect(box, &QLineEdit::textChanged, this, &SearchWindow::ToggleSatelliteFilter);
+    connect(Check1, &QCheckBox::toggled, this, &SearchWindow::ToggleSatelliteFilter);
+    connect(Check2, &QCheckBox::toggled, this, &SearchWindow::ToggleArgentineOnlyFilter);
+    connect(Timer1, &QTimer::timeout, this, &SearchWindow::BlinkSatelliteIcon);
+    connect(Command3, &QPushButton::clicked, this, &SearchWindow::SearchLog);
+    connect(Command4, &QPushButton::clicked, this, &SearchWindow::ClearFiltersAndSearch);
+    connect(Command1, &QPushButton::clicked, this, &SearchWindow::ExportResultsToAdif);
+    connect(Command7, &QPushButton::clicked, this, &SearchWindow::CloseResponsePanel);
+    connect(ListView2->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { SortResultsByColumn(section + 1); });
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { emit resultDoubleClicked(item); });
+    EnableExportByResultCount();
+}
+
+QTreeWidgetItem* SearchWindow::MakeResultItem(const QStringList& cells)
+{
+    return new ResultItem(cells);
+}
+
+QStringList SearchWindow::RowCells(const QTreeWidgetItem* item)
+{
+    QStringList cells;
+    for (int c = 0; c < Search::ColumnCount; ++c)
+        cells << item->text(c);
+    return cells;
+}
+
+void SearchWindow::SetResults(const QList<QStringList>& rows)
+{
+    ListView2->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        items << MakeResultItem(cells);
+    ListView2->addTopLevelItems(items);
+    m_sort.reapply(ListView2);
+    app().ListedQsoCount = int(rows.size());
+    Label6->setText(QString::number(rows.size()));
+    EnableExportByResultCount();
+}
+
+void SearchWindow::EnableExportByResultCount()
+{
+    const bool any = LeadingNumber(Label6->text()) != 0;
+    for (QPushButton* b : {Command1, Command6, Command8})
+        b->setEnabled(any);
+}
+
+void SearchWindow::SearchLog()
+{
+    if (m_searching)
+        return;
+    // A date that is no date is refused before anything changes.
+    for (QLineEdit* box : {Text1, Text2}) {
+        if (!ValidateDateFilter(box))
+            return;
+    }
+    m_searching = true;
+    Label6->setText(QStringLiteral("?"));
+    EnableExportByResultCount();
+    Label13->setText(QStringLiteral("Buscando ..."));
+    Label13->setVisible(true);
+    QCoreApplication::processEvents();
+    ListView2->setVisible(false);
+
+    Search::Filters f;
+    f.myCall = Text3->text();
+    f.operador = Text4->text();
+    f.estacion = Text5->text();
+    f.modo = Text6->text();
+    f.banda = Text7->text();
+    f.obs = Text8->text();
+    f.from = Text1->text();
+    f.to = Text2->text();
+    f.satellite = Check1->isChecked();
+    f.argentineOnly = Check2->isChecked();
+    f.confirmedOnly = Option3->isChecked();
+
+    QList<QStringList> rows;
+    QString error;
+    const bool ok = Search::SearchLog(app().CurrentLogName, f, &rows, &error, [this](int read) {
+        Label13->setText(QStringLiteral("Buscando ... ") + QString::number(read));
+        QCoreApplication::processEvents();
+    });
+    Label13->setVisible(false);
+    SetResults(rows);
+    ListView2->setVisible(true);
+    m_searching = false;
+    if (!ok)
+        platform().dialogs->message(this, QStringLiteral("No se pudo buscar en el log:\n%1").arg(error),
+                                    MsgIcon::Critical);
+}
+
+void SearchWindow::ClearFiltersAndSearch()
+{
+    for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8})
+        box->setText(QString());
+    Check1->setChecked(false);
+    Check2->setChecked(false);
+    SearchLog();
+}
+
+void SearchWindow::UpdateClearFiltersButton()
+{
+    bool any = Check1->isChecked() || Check2->isChecked();
+    for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8})
+        any = any || !box->text().isEmpty();
+    Command4->setEnabled(any);
+}
+
+void SearchWindow::ToggleSatelliteFilter()
+{
+    if (Check1->isChecked()) {
+        Timer1->start();
+    } else {
+        Timer1->stop();
+        Image2->setVisible(true);
+    }
+    UpdateClearFiltersButton();
+}
+
+void SearchWindow::ToggleArgentineOnlyFilter()
+{
+    const bool on = Check2->isChecked();
+    for (QRadioButton* o : {Option4, Option3, Option2, Option1})
+        o->setEnabled(on);
+    Image1->setVisible(on);
+    ToggleSatelliteFilter();
+}
+
+void SearchWindow::BlinkSatelliteIcon()
+{
+    Image2->setVisible(!Image2->isVisible());
+}
+
+void SearchWindow::SortResultsByColumn(int column)
+{
+    m_sort.click(ListView2, column);
+}
+
+void SearchWindow::CloseResponsePanel()
+{
+    Frame5->setVisible(false);
+}
+
+bool SearchWindow::ValidateDateFilter(QLineEdit* box)
+{
+    if (Search::IsFilterDate(box->text()))
+        return true;
+    m_checking = true;
+    platform().dialogs->message(this, QStringLiteral("Error en el formato de fecha!"), MsgIcon::Critical);
+    box->setFocus();
+    m_checking = false;
+    return false;
+}
+
+void SearchWindow::NormalizeBandFilter()
+{
+    QString band = Text7->text().toUpper().trimmed();
+    if (!band.isEmpty() && !band.contains(QLatin1Char('M')))
+        band += QLatin1Char('M');
+    if (band != Text7->text())
+        Text7->setText(band);
+}
+
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (box == Text3 || box == Text4 || box == Text5)
+            return FilterKeyEvent(box, key, KeyRule::CallPattern);
+        if (box == Text1 || box == Text2)
+            return FilterKeyEvent(box, key, KeyRule::Date);
+    }
+    if (box && event->type() == QEvent::FocusOut && !m_checking) {
+        // Leaving for another window (a message box, a file dialog) checks nothing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (box == Text7)
+                NormalizeBandFilter();
+            else if (box == Text1 || box == Text2)
+                ValidateDateFilter(box);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SearchWindow::ArmSearchWindowEvents()
+{
+    app().SearchListLoading = false;
+    Frame5->move(twips(120), twips(45));
+}
+
+void SearchWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    ArmSearchWindowEvents();
+}
+
+void SearchWindow::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        ArmSearchWindowEvents();
+}
+
+void SearchWindow::RestoreMainLogList()
+{
+    MainWindow* main = Windows::form1();
+    main->ShowFirstPage();
+    main->ListView2->setVisible(true);
+}
+
+void SearchWindow::reject()
+{
+    // Closing unloads the window: the next opening starts from its design state.
+    RestoreMainLogList();
+    QDialog::reject();
+    deleteLater();
+}
+
+void SearchWindow::ExportResultsToAdif()
+{
+    Dialogs* dialogs = platform().dialogs;
+    AppState& s = app();
+    s.UseCommentAsQslMsg = dialogs->message(this, QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"),
+                                            MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes)
+                           == MsgResult::Yes;
+    const int n = int(LeadingNumber(Label6->text()));
+    if (n == 0) {
+        dialogs->message(this, QStringLiteral("No hay QSOs para exportar!"), MsgIcon::Exclamation);
+        return;
+    }
+    const bool qslMsg = s.UseCommentAsQslMsg;
+    const auto records = [this, n, qslMsg](QStringList* lines, QString* error) {
+        const int rows = qMin(n, ListView2->topLevelItemCount());
+        lines->reserve(rows);
+        for (int i = 0; i < rows; ++i) {
+            QString line;
+            if (!Search::AdifRecord(RowCells(ListView2->topLevelItem(i)), qslMsg, &line, error))
+                return false;
+            lines->append(line);
+        }
+        return true;
+    };
+    if (Adif::AdifSaveFlow(this, records) == Adif::SaveResult::Saved)
+        Windows::form1()->ListView2->setVisible(true);
+}
+
+void OpenSearchExport()
+{
+    AppState& s = app();
+    MainWindow* main = Windows::form1();
+    s.SearchListLoading = true;
+    main->Label9->setText(QStringLiteral("Cargando ..."));
+    main->Label9->setVisible(true);
+    QCoreApplication::processEvents();
+
+    // The count comes from the store, never from the main window's caption.
+    QString error;
+    const int count = QsoStore::countQsos(s.CurrentLogName, &error);
+    if (count <= 0) {
+        main->Label9->setVisible(false);
+        if (count < 0)
+            main->reportError(QStringLiteral("No se pudo leer el log \"%1\":\n%2").arg(s.CurrentLogName, error));
+        else
+            platform().dialogs->message(main, QStringLiteral("No hay QSOs para exportar!"), MsgIcon::Exclamation);
+        return;
+    }
+    main->ListView2->setVisible(false);
+    SearchWindow* w = Windows::newForm6();
+    w->Text1->clear();
+    w->Text2->clear();
+
+    QList<QStringList> rows;
+    const bool ok = Search::ListLog(s.CurrentLogName, &rows, &error, [main](int read) {
+        main->Label9->setText(QStringLiteral("Cargando ... ") + QString::number(read));
+        QCoreApplication::processEvents();
+    });
+    main->Label9->setVisible(false);
+    if (!ok) {
+        main->ListView2->setVisible(true);
+        delete w;
+        main->reportError(QStringLiteral("No se pudo leer el log \"%1\":\n%2").arg(s.CurrentLogName, error));
+        return;
+    }
+    w->SetResults(rows);
+    w->exec();
+}

@@ -1,0 +1,151 @@
+#include "formats/adif.h"
+
+#include "app/state.h"
+#include "formats/textfile.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+const QString kTitle = QStringLiteral("Exportar a ADIF ...");
+const QString kFilter = QStringLiteral("ADIF (*.adi)");
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+namespace {
+template <typename Tag>
+void appendField(QString& line, Tag tag, const QString& value)
+{
+    line += QLatin1Char('<');
+    line += tag;
+    line += QLatin1Char(':');
+    // The file holds one byte for every character (toLatin1 makes each one outside Latin-1 a
+    // "?"), so the length is the value's size either way.
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value.size()));
+    line += QLatin1String(digits, n);
+    line += QLatin1Char('>');
+    for (const QChar c : value) {
+        if (c.unicode() > 0xFF) {
+            line += QString::fromLatin1(value.toLatin1());
+            return;
+        }
+    }
+    line += value; // nearly every value: Latin-1 already
+}
+}
+
+QString Adif::AdifField(const QString& tag, const QString& value)
+{
+    QString field;
+    field.reserve(tag.size() + value.size() + 8);
+    appendField(field, tag, value);
+    return field;
+}
+
+void Adif::AppendAdifField(QString& line, QLatin1String tag, const QString& value)
+{
+    appendField(line, tag, value);
+}
+
+QStringList Adif::AdifHeader(const QString& version, const QDateTime& nowUtc)
+{
+    const QDateTime utc = nowUtc.toTimeZone(QTimeZone::utc());
+    return {QStringLiteral("ADIF exportado por ZQ Logger Tirvane"),
+            AdifField(QStringLiteral("PROGRAMID"), QStringLiteral("ZQ Logger Tirvane")),
+            AdifField(QStringLiteral("PROGRAMVERSION"), version),
+            AdifField(QStringLiteral("ADIF_VER"), QStringLiteral("3.04")),
+            AdifField(QStringLiteral("CREATED_TIMESTAMP"), utc.toString(QStringLiteral("yyyyMMdd HHmmss"))),
+            QStringLiteral("<EOH>")};
+}
+
+QString Adif::AdifDate(const QString& ddmmyyyy, bool* ok)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/. -](\\d{1,2})[/. -](\\d{4})\\s*$"));
+    const auto m = re.match(ddmmyyyy);
+    const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt())
+                                 : QDate();
+    *ok = d.isValid();
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+QString Adif::AdifTime(const QString& time)
+{
+    // "hh:mm:ss" is cut to hours and minutes first.
+    const QStringList parts = time.trimmed().split(QLatin1Char(':'));
+    if (parts.size() >= 2)
+        return parts.at(0) + parts.at(1);
+    return QString(time).remove(QLatin1Char(':'));
+}
+
+QByteArray Adif::AdifFileBytes(const QStringList& header, const QStringList& records)
+{
+    QByteArray bytes;
+    qsizetype size = 8;
+    for (const QString& l : header)
+        size += l.size() + 2;
+    for (const QString& l : records)
+        size += l.size() + 2;
+    bytes.reserve(size);
+    for (const QStringList* part : {&header, &records}) {
+        for (const QString& l : *part) {
+            bytes += l.toLatin1();
+            bytes += "\r\n";
+        }
+    }
+    bytes += "<EOF>\r\n";
+    return bytes;
+}
+
+Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare)
+{
+    Dialogs* dialogs = platform().dialogs;
+    const QString path = dialogs->saveFile(window, kTitle, QString(), kFilter);
+    if (path.isEmpty())
+        return SaveResult::Cancelled;
+    if (QFileInfo::exists(path)) {
+        const QString question = QStringLiteral("El archivo ") + kCrLf + path + kCrLf + QStringLiteral("ya existe!")
+                                 + kCrLf + kCrLf + QStringLiteral("sobregraba?");
+        if (dialogs->message(window, question, MsgIcon::Question, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
+            return SaveResult::Cancelled;
+    }
+    if (prepare)
+        prepare();
+
+    auto fail = [&](const QString& why) {
+        dialogs->message(window, QStringLiteral("No se pudo exportar el archivo %1:\n%2").arg(path, why),
+                         MsgIcon::Critical);
+        return SaveResult::Failed;
+    };
+    QStringList lines;
+    QString error;
+    if (!records(&lines, &error))
+        return fail(error);
+    const QString version = app().ProgramVersion.isEmpty() ? QString::fromLatin1(kProgramVersion)
+                                                           : app().ProgramVersion;
+    const QDateTime now = platform().clock ? platform().clock->now() : QDateTime::currentDateTime();
+    const QByteArray bytes = AdifFileBytes(AdifHeader(version, now), lines);
+    // Written beside the target and put in its place when complete: a failure never leaves a
+    // truncated file.
+    if (!TextFile::writeBytes(path, bytes, &error)) {
+        dialogs->message(window, error, MsgIcon::Critical);
+        return SaveResult::Failed;
+    }
+
+    if (window)
+        window->hide();
+    const QString saved = path + kCrLf + QStringLiteral("Guardado!") + kCrLf + kCrLf + QStringLiteral("Desea verlo?");
+    if (dialogs->message(window, saved, MsgIcon::Exclamation, MsgButtons::YesNo, MsgResult::No) == MsgResult::Yes
+        && platform().shell)
+        platform().shell->openFile(path);
+    return SaveResult::Saved;
+}

@@ -1,0 +1,497 @@
+#include "testsupport.h"
+
+#include "searchfixture.h"
+
+#include "app/state.h"
+#include "app/windows.h"
+#include "edit_search/search.h"
+#include "edit_search/searchwindow.h"
+#include "main_window/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+using SearchFixture::mainWindow;
+using SearchFixture::withSearchWindow;
+
+QStringList column(QTreeWidget* list, int c)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(c);
+    return out;
+}
+
+QStringList stations(SearchWindow* w)
+{
+    return column(w->ListView2, Search::Estacion);
+}
+
+void leave(QWidget* box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+}
+
+// "Text5=LU*;Check2=1;Option3=1": sets each control as a person would, leaving each box.
+void setFilters(SearchWindow* w, const QString& spec)
+{
+    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = part.section(QLatin1Char('='), 0, 0);
+        const QString value = part.section(QLatin1Char('='), 1);
+        QWidget* c = w->findChild<QWidget*>(name);
+        QVERIFY2(c, qPrintable(name));
+        if (auto* box = qobject_cast<QLineEdit*>(c)) {
+            box->setText(value);
+            leave(box);
+        } else if (auto* check = qobject_cast<QAbstractButton*>(c)) {
+            check->setChecked(value == QLatin1String("1"));
+        }
+    }
+}
+
+}
+
+class TestSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void openingListsLogNewestFirst();
+    void emptyLogOpensNoWindow();
+    void ctrlBOpensFromEntryLine();
+    void countFromStoreNotFromCaption();
+    void closingShowsMainListAtPageOne();
+    void sortByColumn();
+    void filters_data();
+    void filters();
+    void argentineCallShownUpperCased();
+    void typedPatternsNeverBreakSql_data();
+    void typedPatternsNeverBreakSql();
+    void keyFiltersOfBoxes();
+    void dateCheckOnLeaveAndSearch();
+    void bandNormalisedOnLeave_data();
+    void bandNormalisedOnLeave();
+    void clearFiltersButtonAndPictures();
+    void countLabelDrivesButtons();
+    void doubleClickSignalAndRefresh();
+
+private:
+    SearchWindow* searchWindow()
+    {
+        app().CurrentLogName = QStringLiteral("Base 1");
+        return Windows::newForm6();
+    }
+};
+
+void TestSearch::openingListsLogNewestFirst()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    MainWindow* main = mainWindow();
+    bool checked = false;
+    QVERIFY(withSearchWindow(main, [&](SearchWindow* w) {
+        QVERIFY(!main->ListView2->isVisibleTo(main)); // hidden while the search window is up
+        QCOMPARE(w->windowTitle(), QStringLiteral("Exportar ..."));
+        QCOMPARE(w->ListView2->columnCount(), 18);
+        QCOMPARE(w->ListView2->headerItem()->text(16), QStringLiteral("Satélite"));
+        QCOMPARE(w->ListView2->columnWidth(0), 0);
+        QCOMPARE(w->ListView2->columnWidth(12), 200);
+        // Placeholder row and the other log never listed.
+        QCOMPARE(stations(w), (QStringList{"LU3CCC", "EA1XYZ", "LU1AAA", "LU2BBB", "W1AW"}));
+        QCOMPARE(w->Label6->text(), QStringLiteral("5"));
+        QVERIFY(w->Command1->isEnabled() && w->Command6->isEnabled() && w->Command8->isEnabled());
+        QVERIFY(!w->Command4->isEnabled());
+        QVERIFY(!main->Label9->isVisibleTo(main));
+        QVERIFY(!app().SearchListLoading);
+
+        QTreeWidgetItem* a = w->ListView2->topLevelItem(2);
+        const QStringList cells = SearchWindow::RowCells(a);
+        QCOMPARE(cells.mid(2), (QStringList{"LU1AAA", "40m", "7.050", "SSB", "59", "57", "05/01/2024", "10:00",
+                                            "LU1ZZZ", " LU2OPR", "Ñandú en CÓRDOBA", "FF78", "GF05", "2", "",
+                                            "Capital Federal"}));
+        QCOMPARE(cells.at(0), QStringLiteral("nombre1"));
+        // Null fields are empty; time cut to hh:mm; LdA and the satellite trimmed.
+        const QStringList w1 = SearchWindow::RowCells(w->ListView2->topLevelItem(4));
+        QCOMPARE(w1.at(Search::Frec), QString());
+        QCOMPARE(w1.at(Search::RSr), QString());
+        QCOMPARE(w1.at(Search::Hora), QStringLiteral("14:05"));
+        QCOMPARE(w1.at(Search::MiGrilla), QString());
+        QCOMPARE(SearchWindow::RowCells(w->ListView2->topLevelItem(0)).at(Search::LdA), QStringLiteral("2"));
+        QCOMPARE(SearchWindow::RowCells(w->ListView2->topLevelItem(1)).at(Search::Satelite), QStringLiteral("SO-50"));
+        QCOMPARE(SearchWindow::RowCells(w->ListView2->topLevelItem(1)).at(Search::LdA), QString());
+        // Cells 1 to 16 dark green, "Provincia" and the item text not.
+        for (int c = 0; c < 18; ++c) {
+            const bool green = a->foreground(c).color() == QColor(0, 64, 0);
+            QVERIFY2(green == (c >= 1 && c <= 16), qPrintable(QString::number(c)));
+        }
+        checked = true;
+    }));
+    QVERIFY(checked);
+}
+
+void TestSearch::emptyLogOpensNoWindow()
+{
+    TestEnv env;
+    QsoStore::insertPlaceholder(QStringLiteral("Base 1"));
+    MainWindow* main = mainWindow();
+    QVERIFY(!withSearchWindow(main, [](SearchWindow*) {}));
+    QCOMPARE(env.dialogs.texts(), QStringList{"No hay QSOs para exportar!"});
+    QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Exclamation);
+    QVERIFY(main->ListView2->isVisibleTo(main));
+    QVERIFY(!main->Label9->isVisibleTo(main));
+    QVERIFY(!Windows::hasForm6());
+}
+
+void TestSearch::ctrlBOpensFromEntryLine()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    MainWindow* main = mainWindow();
+    QCOMPARE(main->eadif->text(), QStringLiteral("Buscar/Exportar"));
+    QVERIFY(main->archivo->actions().contains(main->eadif));
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->Corresponsal->setFocus();
+    pump();
+    QString shown;
+    ModalWatch watch([&](QWidget* m) { shown = m->objectName(); });
+    QTest::keyClick(main->Corresponsal, Qt::Key_B, Qt::ControlModifier);
+    QTRY_COMPARE(shown, QStringLiteral("Form6"));
+    QCOMPARE(main->Corresponsal->text(), QString());
+}
+
+void TestSearch::countFromStoreNotFromCaption()
+{
+    // A log name holding ", con" would make a caption-read count 0; its apostrophe is a bound value.
+    TestEnv env;
+    env.addQsos(QStringLiteral("DX, con amigo's"), 3);
+    MainWindow* main = mainWindow(QStringLiteral("DX, con amigo's"));
+    int listed = -1;
+    QVERIFY(withSearchWindow(main, [&](SearchWindow* w) { listed = w->ListView2->topLevelItemCount(); }));
+    QCOMPARE(listed, 3);
+    QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestSearch::closingShowsMainListAtPageOne()
+{
+    TestEnv env;
+    env.addQsos(QStringLiteral("Base 1"), 50);
+    MainWindow* main = mainWindow();
+    main->GoToNextLogPage();
+    main->GoToNextLogPage();
+    QCOMPARE(main->txt_pagina->text(), QStringLiteral("3"));
+    QVERIFY(withSearchWindow(main, [](SearchWindow* w) { w->close(); }));
+    QCOMPARE(main->txt_pagina->text(), QStringLiteral("1"));
+    QCOMPARE(app().LogPageFirstRecord, 1);
+    QVERIFY(main->ListView2->isVisibleTo(main));
+    QCOMPARE(main->ListView2->topLevelItem(0)->text(2), QStringLiteral("LU50ABC"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Windows::hasForm6()); // closed means unloaded: the next opening starts afresh
+}
+
+void TestSearch::sortByColumn()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    SearchWindow* w = searchWindow();
+    w->SearchLog();
+    QHeaderView* header = w->ListView2->header();
+    // First click: descending by callsign.
+    header->sectionClicked(2);
+    QCOMPARE(stations(w), (QStringList{"W1AW", "LU3CCC", "LU2BBB", "LU1AAA", "EA1XYZ"}));
+    // Next click flips the one direction: ascending by frequency, as numbers; empty first.
+    header->sectionClicked(4);
+    QCOMPARE(column(w->ListView2, Search::Frec), (QStringList{"", "3.650", "7.050", "14.074", "145.500"}));
+    // Dates as dates (then time), not by their day.
+    header->sectionClicked(8);
+    QCOMPARE(stations(w), (QStringList{"LU3CCC", "EA1XYZ", "LU1AAA", "LU2BBB", "W1AW"}));
+    header->sectionClicked(8);
+    QCOMPARE(stations(w), (QStringList{"W1AW", "LU2BBB", "LU1AAA", "EA1XYZ", "LU3CCC"}));
+    // The hidden "ID" column sorts by band (descending now).
+    header->sectionClicked(1);
+    QCOMPARE(w->ListView2->sortColumn(), int(Search::Banda));
+    QCOMPARE(column(w->ListView2, Search::Banda), (QStringList{"80m", "40m", "40m", "2m", "20m"}));
+    // A later search keeps the sort.
+    setFilters(w, "Text6=SSB");
+    w->SearchLog();
+    QCOMPARE(column(w->ListView2, Search::Banda), (QStringList{"80m", "40m", "40m"}).mid(1));
+}
+
+void TestSearch::filters_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"W1AW", "LU2BBB", "LU1AAA", "EA1XYZ", "LU3CCC"};
+    QTest::newRow("none, oldest first") << "" << all;
+    QTest::newRow("call wildcard") << "Text5=LU*" << QStringList{"LU2BBB", "LU1AAA", "LU3CCC"};
+    QTest::newRow("call single wildcard") << "Text5=LU?AAA" << QStringList{"LU1AAA"};
+    QTest::newRow("call exact") << "Text5=LU1AAA" << QStringList{"LU1AAA"};
+    QTest::newRow("call part is no match") << "Text5=LU1AA" << QStringList{};
+    QTest::newRow("own call") << "Text3=lu1zzz" << all;
+    QTest::newRow("operator with blank") << "Text4=*LU2OPR" << QStringList{"LU1AAA"};
+    QTest::newRow("mode any case") << "Text6=ssb" << QStringList{"W1AW", "LU1AAA"};
+    QTest::newRow("mode with blank") << "Text6=DV IP" << QStringList{"LU3CCC"};
+    QTest::newRow("band typed 40") << "Text7=40" << QStringList{"W1AW", "LU1AAA"};
+    QTest::newRow("remarks any case") << "Text8=dx" << QStringList{"LU3CCC"};
+    QTest::newRow("remarks ñ lower finds Ñ") << "Text8=ñandú" << QStringList{"LU1AAA"};
+    QTest::newRow("remarks accents lower finds upper") << "Text8=córdoba" << QStringList{"LU1AAA"};
+    QTest::newRow("remarks accent differs") << "Text8=cordoba" << QStringList{};
+    QTest::newRow("remarks literal percent") << "Text8=50%" << QStringList{"LU2BBB"};
+    QTest::newRow("remarks literal underscore") << "Text8=_" << QStringList{};
+    QTest::newRow("remarks bracket") << "Text8=<up>" << QStringList{"LU3CCC"};
+    QTest::newRow("remarks apostrophe") << "Text8=it's" << QStringList{"W1AW"};
+    QTest::newRow("same day both ends") << "Text1=05/01/2024;Text2=05/01/2024" << QStringList{"LU2BBB", "LU1AAA"};
+    QTest::newRow("from inclusive") << "Text1=10/02/2024" << QStringList{"EA1XYZ", "LU3CCC"};
+    QTest::newRow("to inclusive") << "Text2=10/02/2024" << QStringList{"W1AW", "LU2BBB", "LU1AAA", "EA1XYZ"};
+    QTest::newRow("from after to") << "Text1=11/02/2024;Text2=10/02/2024" << QStringList{};
+    QTest::newRow("satellite only") << "Check1=1" << QStringList{"EA1XYZ"};
+    QTest::newRow("argentines, all") << "Check2=1" << QStringList{"LU2BBB", "LU1AAA", "LU3CCC"};
+    QTest::newRow("argentines, confirmed") << "Check2=1;Option3=1" << QStringList{"LU1AAA", "LU3CCC"};
+    QTest::newRow("confirmed without argentines") << "Option3=1" << all;
+    QTest::newRow("combined") << "Text5=LU*;Text7=40M;Text1=01/01/2024" << QStringList{"LU1AAA"};
+}
+
+void TestSearch::filters()
+{
+    QFETCH(QString, spec);
+    QFETCH(QStringList, expected);
+    TestEnv env;
+    SearchFixture::fill();
+    SearchWindow* w = searchWindow();
+    setFilters(w, spec);
+    w->SearchLog();
+    QCOMPARE(stations(w), expected);
+    QCOMPARE(w->Label6->text(), QString::number(expected.size()));
+    QVERIFY(env.dialogs.messages.isEmpty());
+    // The search shows the LdA status as a number.
+    if (spec.isEmpty())
+        QCOMPARE(column(w->ListView2, Search::LdA), (QStringList{"0", "1", "2", "0", "2"}));
+}
+
+void TestSearch::argentineCallShownUpperCased()
+{
+    TestEnv env;
+    SearchFixture::insert(SearchFixture::row("lu5abc", "05/01/2024", "10:00", "SSB", "40m", "7.050"));
+    SearchFixture::insert(SearchFixture::row("LU1AB/MM", "05/01/2024", "11:00", "SSB", "40m", "7.050"));
+    SearchFixture::insert(SearchFixture::row("LU1AB/X/P", "05/01/2024", "12:00", "SSB", "40m", "7.050"));
+    SearchWindow* w = searchWindow();
+    w->SearchLog();
+    QCOMPARE(stations(w), (QStringList{"lu5abc", "LU1AB/MM", "LU1AB/X/P"}));
+    // Maritime mobile and a call with two "/" have no province.
+    setFilters(w, "Check2=1");
+    w->SearchLog();
+    QCOMPARE(stations(w), QStringList{"LU5ABC"});
+}
+
+void TestSearch::typedPatternsNeverBreakSql_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    for (const char* box : {"Text6", "Text7", "Text8"}) {
+        const bool remarks = QByteArray(box) == "Text8";
+        QTest::newRow(qPrintable(QStringLiteral("%1 or-true").arg(box))) << box << "' OR ''='" << QStringList{};
+        // Only the remarks "it's fine" hold an apostrophe.
+        QTest::newRow(qPrintable(QStringLiteral("%1 apostrophe").arg(box)))
+            << box << "'" << (remarks ? QStringList{"W1AW"} : QStringList{});
+        QTest::newRow(qPrintable(QStringLiteral("%1 bracket").arg(box))) << box << "[" << QStringList{};
+        QTest::newRow(qPrintable(QStringLiteral("%1 statement").arg(box)))
+            << box << "x') OR 1=1 OR ('" << QStringList{};
+    }
+}
+
+void TestSearch::typedPatternsNeverBreakSql()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    TestEnv env;
+    SearchFixture::fill();
+    SearchWindow* w = searchWindow();
+    setFilters(w, box + "=" + text);
+    w->SearchLog();
+    QCOMPARE(stations(w), expected);
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(QsoStore::countQsos(QStringLiteral("Base 1")), 5);
+}
+
+void TestSearch::keyFiltersOfBoxes()
+{
+    TestEnv env;
+    SearchWindow* w = searchWindow();
+    w->show();
+    for (QLineEdit* box : {w->Text3, w->Text4, w->Text5}) {
+        box->setFocus();
+        typeText(box, "lu1 -.*?/ñ");
+        QCOMPARE(box->text(), QStringLiteral("LU1*?/"));
+    }
+    for (QLineEdit* box : {w->Text1, w->Text2}) {
+        box->setFocus();
+        typeText(box, "1a/2-?x2024");
+        QCOMPARE(box->text(), QStringLiteral("1/2?2024"));
+        box->clear();
+    }
+    // Mode, band and remarks take every key.
+    w->Text8->setFocus();
+    typeText(w->Text8, "ñ -*");
+    QCOMPARE(w->Text8->text(), QStringLiteral("ñ -*"));
+    // Text pasted into a call box obeys the same rule.
+    w->Text5->clear();
+    w->Text5->setFocus();
+    w->Text5->insert(QStringLiteral("ea 1"));
+    emit w->Text5->textEdited(w->Text5->text());
+    QCOMPARE(w->Text5->text(), QStringLiteral("EA1"));
+    QCOMPARE(w->Text1->maxLength(), 10);
+}
+
+void TestSearch::dateCheckOnLeaveAndSearch()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    SearchWindow* w = searchWindow();
+    w->SearchLog();
+    w->Text1->setText(QStringLiteral("?"));
+    leave(w->Text1);
+    QCOMPARE(env.dialogs.texts(), QStringList{"Error en el formato de fecha!"});
+    QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Critical);
+    QCOMPARE(w->Text1->text(), QStringLiteral("?"));
+    // "Buscar" refuses it before searching: the list stays as it was.
+    env.dialogs.clear();
+    w->Text2->setText(QStringLiteral("31/02/2024"));
+    w->Text1->clear();
+    w->SearchLog();
+    QCOMPARE(env.dialogs.texts(), QStringList{"Error en el formato de fecha!"});
+    QCOMPARE(w->Label6->text(), QStringLiteral("5"));
+    // A box of blanks is no date filter.
+    env.dialogs.clear();
+    w->Text2->setText(QStringLiteral("  "));
+    leave(w->Text2);
+    w->SearchLog();
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(w->Label6->text(), QStringLiteral("5"));
+}
+
+void TestSearch::bandNormalisedOnLeave_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("digits") << "40" << "40M";
+    QTest::newRow("lower m") << "2m" << "2M";
+    QTest::newRow("cm") << " 70cm " << "70CM";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks") << "  " << "";
+}
+
+void TestSearch::bandNormalisedOnLeave()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    TestEnv env;
+    SearchWindow* w = searchWindow();
+    setFilters(w, "Text7=" + typed);
+    QCOMPARE(w->Text7->text(), after);
+}
+
+void TestSearch::clearFiltersButtonAndPictures()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    SearchWindow* w = searchWindow();
+    w->show();
+    QVERIFY(!w->Command4->isEnabled());
+    QVERIFY(!w->Image2->isVisible());
+    QVERIFY(!w->Option4->isEnabled() && w->Option4->isChecked());
+    QVERIFY(!w->Option2->isVisible() && !w->Option1->isVisible());
+    // A single blank is a filter.
+    w->Text6->setText(QStringLiteral(" "));
+    QVERIFY(w->Command4->isEnabled());
+    w->Text6->clear();
+    QVERIFY(!w->Command4->isEnabled());
+
+    w->Check1->setChecked(true);
+    QVERIFY(w->Timer1->isActive());
+    const bool before = w->Image2->isVisible();
+    w->BlinkSatelliteIcon();
+    QCOMPARE(w->Image2->isVisible(), !before);
+    w->Check2->setChecked(true);
+    QVERIFY(w->Option3->isEnabled() && w->Image1->isVisible());
+    w->Option3->setChecked(true);
+    setFilters(w, "Text5=LU*;Text8=dx;Text1=01/01/2024");
+    w->SearchLog();
+    QCOMPARE(w->Label6->text(), QStringLiteral("0"));
+
+    w->Command4->click();
+    for (QLineEdit* box : w->findChildren<QLineEdit*>())
+        QVERIFY2(box->text().isEmpty() || box == nullptr, qPrintable(box->objectName()));
+    QVERIFY(!w->Check1->isChecked() && !w->Check2->isChecked());
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(w->Image2->isVisible());
+    QVERIFY(!w->Image1->isVisible());
+    QVERIFY(!w->Option3->isEnabled() && w->Option3->isChecked()); // the choice is kept
+    QVERIFY(!w->Command4->isEnabled());
+    QCOMPARE(stations(w), (QStringList{"W1AW", "LU2BBB", "LU1AAA", "EA1XYZ", "LU3CCC"}));
+    // Ticking "Solo Argentinos" again filters by "Confirmados" once more.
+    w->Check2->setChecked(true);
+    w->SearchLog();
+    QCOMPARE(stations(w), (QStringList{"LU1AAA", "LU3CCC"}));
+}
+
+void TestSearch::countLabelDrivesButtons()
+{
+    TestEnv env;
+    env.addQsos(QStringLiteral("Base 1"), 1200);
+    SearchWindow* w = searchWindow();
+    w->show();
+    // While the search runs: "?", the buttons off, the progress label counting rows read.
+    QStringList during;
+    QTimer::singleShot(0, w, [&] {
+        during << w->Label6->text() << QString::number(w->Command1->isEnabled()) << w->Label13->text()
+               << QString::number(w->Label13->isVisible());
+    });
+    w->SearchLog();
+    QCOMPARE(during, (QStringList{"?", "0", "Buscando ...", "1"}));
+    QCOMPARE(w->Label13->text(), QStringLiteral("Buscando ... 1200"));
+    QVERIFY(!w->Label13->isVisible());
+    QCOMPARE(w->Label6->text(), QStringLiteral("1200"));
+    QCOMPARE(app().ListedQsoCount, 1200);
+
+    for (const auto& [caption, enabled] : {std::pair{"0", false}, std::pair{"", false}, std::pair{"?", false},
+                                          std::pair{"12", true}}) {
+        w->Label6->setText(QString::fromLatin1(caption));
+        w->EnableExportByResultCount();
+        QCOMPARE(w->Command1->isEnabled(), enabled);
+        QCOMPARE(w->Command6->isEnabled(), enabled);
+        QCOMPARE(w->Command8->isEnabled(), enabled);
+    }
+}
+
+void TestSearch::doubleClickSignalAndRefresh()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    SearchWindow* w = searchWindow();
+    setFilters(w, "Text5=LU*");
+    w->SearchLog();
+    QTreeWidgetItem* seen = nullptr;
+    connect(w, &SearchWindow::resultDoubleClicked, this, [&](QTreeWidgetItem* item) { seen = item; });
+    QTreeWidgetItem* second = w->ListView2->topLevelItem(1);
+    emit w->ListView2->itemDoubleClicked(second, 2);
+    QCOMPARE(seen, second);
+    // A changed QSO shows after a refresh with the same filters.
+    QVERIFY(Db::exec(QStringLiteral("UPDATE Tabla1 SET Estacion='LU7NEW' WHERE Estacion='LU1AAA'")));
+    w->SearchLog();
+    QCOMPARE(stations(w), (QStringList{"LU2BBB", "LU7NEW", "LU3CCC"}));
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,305 @@
+#include "testsupport.h"
+
+#include "searchfixture.h"
+
+#include "edit_search/search.h"
+#include "formats/adif.h"
+#include "main_window/qsolist.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QTreeWidget>
+
+using SearchFixture::mainWindow;
+using SearchFixture::withSearchWindow;
+
+namespace {
+QByteArray fixture(const QString& name)
+{
+    QFile f(QStringLiteral(TIRVANE_FIXTURES "/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+// Exports the fixture log as listed at opening through the window; the answers are those of
+// the QSLMSG question, then "Guardado!".
+void exportFixture(TestEnv& env, const QString& file, bool qslMsg)
+{
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1), QTimeZone::utc());
+    SearchFixture::fill();
+    MainWindow* main = mainWindow();
+    env.dialogs.answers = {qslMsg ? MsgResult::Yes : MsgResult::No, MsgResult::Yes};
+    env.dialogs.files = {env.file(file)};
+    QVERIFY(withSearchWindow(main, [](SearchWindow* w) { w->Command1->click(); }));
+}
+
+QStringList recordLines(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    return lines.mid(6, lines.size() - 8); // header lines, then the records, "<EOF>" and ""
+}
+}
+
+class TestSearchExport : public QObject {
+    Q_OBJECT
+private slots:
+    void goldenFileThroughWindow();
+    void independentReaderFindsSameFields();
+    void recordFields_data();
+    void recordFields();
+    void emptyListAsksQuestionFirst();
+    void recordsFollowListOrder();
+    void cancelOrNoLeavesFileAlone();
+    void failureLeavesNoFileAndWindowOpen_data();
+    void failureLeavesNoFileAndWindowOpen();
+};
+
+void TestSearchExport::goldenFileThroughWindow()
+{
+    TestEnv env;
+    exportFixture(env, QStringLiteral("export.adi"), true);
+    QCOMPARE(env.readRaw("export.adi"), fixture(QStringLiteral("search_export.adi")));
+
+    // The dialogue as the operator sees it.
+    QCOMPARE(env.dialogs.fileTitles, QStringList{"Exportar a ADIF ..."});
+    QCOMPARE(env.dialogs.fileFilters, QStringList{"ADIF (*.adi)"});
+    QCOMPARE(env.dialogs.messages.size(), 2);
+    QCOMPARE(env.dialogs.messages[0].text, QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"));
+    QCOMPARE(env.dialogs.messages[0].icon, MsgIcon::Question);
+    QCOMPARE(env.dialogs.messages[0].defaultButton, MsgResult::Yes);
+    QCOMPARE(env.dialogs.messages[1].text, env.file("export.adi") + "\r\nGuardado!\r\n\r\nDesea verlo?");
+    QCOMPARE(env.dialogs.messages[1].defaultButton, MsgResult::No);
+    QCOMPARE(env.shell.opened, QStringList{env.file("export.adi")});
+    QVERIFY(app().UseCommentAsQslMsg);
+
+    // Written: the search window is hidden, not closed, and the main list shows again.
+    QVERIFY(Windows::hasForm6());
+    QVERIFY(Windows::form6()->isHidden());
+    QVERIFY(Windows::form1()->ListView2->isVisibleTo(Windows::form1()));
+}
+
+void TestSearchExport::independentReaderFindsSameFields()
+{
+    const QString modules = QStringLiteral(TIRVANE_NPM_DIR);
+    QVERIFY2(QFile::exists(modules + "/node_modules/adif-parser-ts/package.json"),
+             "adif-parser-ts is not installed: run ./test.sh, which installs it into build/npm");
+    TestEnv env;
+    exportFixture(env, QStringLiteral("export.adi"), false);
+
+    QProcess node;
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(TIRVANE_TEST_TOOLS "/read_adif.js"), modules, env.file("export.adi")});
+    QVERIFY2(node.waitForFinished(30000), "node did not run: install Debian's nodejs (./test.sh does)");
+    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+    const QJsonObject parsed = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+
+    const QJsonObject header = parsed.value("header").toObject();
+    QCOMPARE(header.value("programid").toString(), QStringLiteral("ZQ Logger Tirvane"));
+    QCOMPARE(header.value("programversion").toString(), QStringLiteral("2.1.19"));
+    QCOMPARE(header.value("adif_ver").toString(), QStringLiteral("3.04"));
+    QCOMPARE(header.value("created_timestamp").toString(), QStringLiteral("20240601 000001"));
+
+    auto record = [](std::initializer_list<std::pair<const char*, QString>> fields) {
+        QJsonObject o;
+        for (const auto& [k, v] : fields)
+            o.insert(QLatin1String(k), v);
+        return o;
+    };
+    const QJsonArray expected{
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "LU3CCC"}, {"mode", "DIGITALVOICE"},
+                {"prop_mode", "INTERNET"}, {"band", "80m"}, {"freq", "3.650"}, {"qso_date", "20240211"},
+                {"time_on", "0001"}, {"rst_sent", "59"}, {"rst_rcvd", "57"}, {"comment", "DX pile <up>"}}),
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "EA1XYZ"}, {"mode", "FM"}, {"band", "2m"},
+                {"freq", "145.500"}, {"qso_date", "20240210"}, {"time_on", "2359"}, {"rst_sent", "59"},
+                {"rst_rcvd", "57"}, {"prop_mode", "SAT"}, {"sat_name", "SO-50"}}),
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "LU1AAA"}, {"mode", "SSB"}, {"band", "40m"},
+                {"freq", "7.050"}, {"qso_date", "20240105"}, {"time_on", "1000"}, {"rst_sent", "59"},
+                {"rst_rcvd", "57"}, {"operator", " LU2OPR"}, {"comment", "Ñandú en CÓRDOBA"},
+                {"my_gridsquare", "FF78"}, {"gridsquare", "GF05"}}),
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "LU2BBB"}, {"mode", "CW"}, {"band", "20m"},
+                {"freq", "14.074"}, {"qso_date", "20240105"}, {"time_on", "0930"}, {"rst_sent", "599"},
+                {"rst_rcvd", "579"}, {"comment", "QSB 50%"}}),
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "W1AW"}, {"mode", "SSB"}, {"band", "40m"}, {"freq", ""},
+                {"qso_date", "20231201"}, {"time_on", "1405"}, {"rst_sent", "59"}, {"rst_rcvd", ""},
+                {"comment", "it's fine"}}),
+    };
+    const QJsonArray records = parsed.value("records").toArray();
+    QCOMPARE(records.size(), expected.size());
+    for (int i = 0; i < records.size(); ++i)
+        QCOMPARE(records.at(i).toObject(), expected.at(i).toObject());
+}
+
+void TestSearchExport::recordFields_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("satellite");
+    QTest::addColumn<QString>("remarks");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("qslMsg");
+    QTest::addColumn<QString>("middle"); // what follows CALL up to RST_SENT, and what follows RST_RCVD
+    QTest::addColumn<QString>("tail");
+    const QString rest = "<BAND:3>40m<FREQ:5>7.100<QSO_DATE:8>20240105<TIME_ON:4>0930";
+    QTest::newRow("plain") << "SSB" << "" << "" << "" << false << "<MODE:3>SSB" + rest << "<EOR>";
+    QTest::newRow("empty mode") << "" << "" << "" << "" << false << "<MODE:0>" + rest << "<EOR>";
+    QTest::newRow("echo") << "Echo" << "" << "" << "" << false << "<MODE:2>FM<PROP_MODE:3>ECH" + rest << "<EOR>";
+    QTest::newRow("echo lower case") << "echo" << "" << "" << "" << false << "<MODE:4>echo" + rest << "<EOR>";
+    QTest::newRow("echo ip") << "Echo IP" << "" << "" << "" << false << "<MODE:3>VOI<PROP_MODE:3>ECH" + rest
+                             << "<EOR>";
+    QTest::newRow("dv ip") << "DV IP" << "" << "" << "" << false
+                           << "<MODE:12>DIGITALVOICE<PROP_MODE:8>INTERNET" + rest << "<EOR>";
+    QTest::newRow("dvoice") << "DVoice" << "" << "" << "" << false << "<MODE:12>DIGITALVOICE" + rest << "<EOR>";
+    // One PROP_MODE only: a satellite QSO is SAT.
+    QTest::newRow("echo via satellite") << "Echo" << "AO-91" << "" << "" << false << "<MODE:2>FM" + rest
+                                        << "<PROP_MODE:3>SAT<SAT_NAME:5>AO-91<EOR>";
+    QTest::newRow("blank remarks, qslmsg") << "CW" << "" << "  " << "" << true << "<MODE:2>CW" + rest
+                                           << "<QSLMSG:2>  <EOR>";
+    QTest::newRow("remarks twice") << "CW" << "" << "Córdoba <x>" << "" << true << "<MODE:2>CW" + rest
+                                   << "<COMMENT:11>Córdoba <x><QSLMSG:11>Córdoba <x><EOR>";
+    QTest::newRow("remarks, no qslmsg") << "CW" << "" << "hola" << "" << false << "<MODE:2>CW" + rest
+                                        << "<COMMENT:4>hola<EOR>";
+    QTest::newRow("blank operator") << "CW" << "" << "" << "   " << false << "<MODE:2>CW" + rest << "<EOR>";
+    QTest::newRow("operator with blank") << "CW" << "" << "" << " LU2X" << false << "<MODE:2>CW" + rest
+                                         << "<OPERATOR:5> LU2X<EOR>";
+}
+
+void TestSearchExport::recordFields()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, satellite);
+    QFETCH(QString, remarks);
+    QFETCH(QString, op);
+    QFETCH(bool, qslMsg);
+    QFETCH(QString, middle);
+    QFETCH(QString, tail);
+    QsoRow r = SearchFixture::row("N1CALL", "05/01/2024", "09:30", mode, "40m", "7.100");
+    r.MyCall = QStringLiteral("N0CALL");
+    r.Nombre_Sat = satellite;
+    r.Obs = remarks;
+    r.Operador = op;
+    r.LdA = QStringLiteral("2");
+    r.Argento = QStringLiteral("Chubut");
+    QString line;
+    QVERIFY(Search::AdifRecord(QsoListCells(r), qslMsg, &line, nullptr));
+    QCOMPARE(line, "<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL" + middle + "<RST_SENT:2>59<RST_RCVD:2>57" + tail);
+}
+
+void TestSearchExport::emptyListAsksQuestionFirst()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    app().CurrentLogName = QStringLiteral("Base 1");
+    SearchWindow* w = Windows::newForm6();
+    w->Text5->setText(QStringLiteral("NOBODY"));
+    w->SearchLog();
+    QVERIFY(!w->Command1->isEnabled());
+    w->show();
+    w->ExportResultsToAdif();
+    QCOMPARE(env.dialogs.texts(),
+             (QStringList{"Desea usar el campo COMMENT como QSLMSG?", "No hay QSOs para exportar!"}));
+    QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Exclamation);
+    QVERIFY(env.dialogs.fileTitles.isEmpty());
+    QVERIFY(w->isVisible());
+}
+
+void TestSearchExport::recordsFollowListOrder()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    app().CurrentLogName = QStringLiteral("Base 1");
+    SearchWindow* w = Windows::newForm6();
+    w->SearchLog();
+    w->ListView2->header()->sectionClicked(2); // callsign, descending
+    env.dialogs.answers = {MsgResult::No, MsgResult::No};
+    env.dialogs.files = {env.file("sorted")};
+    w->show();
+    w->Command1->click();
+    QStringList calls;
+    for (const QString& line : recordLines(env.readRaw("sorted")))
+        calls << line.section("<CALL:", 1).section('>', 1).section('<', 0, 0);
+    QCOMPARE(calls, (QStringList{"W1AW", "LU3CCC", "LU2BBB", "LU1AAA", "EA1XYZ"}));
+    // The name is used as chosen: no extension added; the LdA and province never written.
+    QVERIFY(QFile::exists(env.file("sorted")));
+    const QString text = QString::fromLatin1(env.readRaw("sorted"));
+    QVERIFY(!text.contains("QSL_RCVD") && !text.contains("LOG_NAME") && !text.contains("Capital"));
+    QVERIFY(env.shell.opened.isEmpty());
+}
+
+void TestSearchExport::cancelOrNoLeavesFileAlone()
+{
+    TestEnv env;
+    SearchFixture::fill();
+    app().CurrentLogName = QStringLiteral("Base 1");
+    SearchWindow* w = Windows::newForm6();
+    w->SearchLog();
+    w->show();
+    // Cancel in the dialog: nothing more is asked.
+    env.dialogs.answers = {MsgResult::No};
+    w->Command1->click();
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY(w->isVisible());
+    // An existing file and No: it keeps its content.
+    env.writeRaw("old.adi", "old content");
+    env.dialogs.clear();
+    env.dialogs.answers = {MsgResult::No, MsgResult::No};
+    env.dialogs.files = {env.file("old.adi")};
+    w->Command1->click();
+    QCOMPARE(env.dialogs.messages.size(), 2);
+    QCOMPARE(env.dialogs.messages[1].text, "El archivo \r\n" + env.file("old.adi") + "\r\nya existe!\r\n\r\nsobregraba?");
+    QCOMPARE(env.dialogs.messages[1].icon, MsgIcon::Question);
+    QCOMPARE(env.dialogs.messages[1].defaultButton, MsgResult::No);
+    QCOMPARE(env.readRaw("old.adi"), QByteArray("old content"));
+    QVERIFY(w->isVisible());
+    // Yes replaces it.
+    env.dialogs.clear();
+    env.dialogs.answers = {MsgResult::No, MsgResult::Yes, MsgResult::No};
+    env.dialogs.files = {env.file("old.adi")};
+    w->Command1->click();
+    QVERIFY(env.readRaw("old.adi").endsWith("<EOF>\r\n"));
+    QVERIFY(w->isHidden());
+}
+
+void TestSearchExport::failureLeavesNoFileAndWindowOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("badDate");
+    QTest::newRow("folder missing") << "missing/out.adi" << "";
+    QTest::newRow("row date is no date") << "old.adi" << "31/02/2024";
+}
+
+void TestSearchExport::failureLeavesNoFileAndWindowOpen()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, badDate);
+    TestEnv env;
+    SearchFixture::fill();
+    if (!badDate.isEmpty())
+        SearchFixture::insert(SearchFixture::row("LU5BAD", badDate, "10:00", "SSB", "40m", "7.000"));
+    env.writeRaw("old.adi", "old content");
+    app().CurrentLogName = QStringLiteral("Base 1");
+    SearchWindow* w = Windows::newForm6();
+    w->SearchLog();
+    w->show();
+    env.dialogs.answers = {MsgResult::No, MsgResult::Yes};
+    env.dialogs.files = {env.file(file)};
+    w->Command1->click();
+    QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Critical);
+    QVERIFY(env.dialogs.messages.last().text.startsWith("No se pudo"));
+    QVERIFY(env.dialogs.messages.last().text.contains(env.file(file)));
+    QVERIFY(!env.dialogs.texts().join('|').contains("Guardado!"));
+    QCOMPARE(env.readRaw("old.adi"), QByteArray("old content"));
+    QVERIFY(!QFile::exists(env.file("missing/out.adi")));
+    QCOMPARE(QDir(env.dir()).entryList({"*.adi*"}, QDir::Files), QStringList{"old.adi"}); // no temporary left
+    QVERIFY(w->isVisible());
+}
+
+QTEST_MAIN(TestSearchExport)
+#include "tst_search_export.moc"
