@@ -8,6 +8,10 @@
 #include "store/database.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeZone>
@@ -87,6 +91,7 @@ private slots:
     void record_data();
     void record();
     void fixtureBaseThroughWindow();
+    void independentReaderFindsEveryField();
     void emptyBase();
     void cancelOrNoWritesNothing();
     void failureIsNotSaved_data();
@@ -193,6 +198,48 @@ void TestBackupAdif::fixtureBaseThroughWindow()
     Windows::form1()->badif->trigger();
     QVERIFY(f->isVisible());
     QVERIFY(f->Command1->isEnabled());
+}
+
+void TestBackupAdif::independentReaderFindsEveryField()
+{
+    // The golden file of fixtureBaseThroughWindow, read by an ADIF reader of its own: every
+    // length is right, and each record carries its log's name and its QSL status.
+    const QString modules = QStringLiteral(TIRVANE_NPM_DIR);
+    QVERIFY2(QFile::exists(modules + "/node_modules/adif-parser-ts/package.json"),
+             "adif-parser-ts is not installed: run ./test.sh, which installs it into build/npm");
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(TIRVANE_TEST_TOOLS "/read_adif.js"), modules,
+                                        QStringLiteral(TIRVANE_FIXTURES "/backup_whole_base.adi")});
+    QVERIFY2(node.waitForFinished(30000), "node did not run: install Debian's nodejs (./test.sh does)");
+    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+    const QJsonObject parsed = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    QCOMPARE(parsed.value("header").toObject().value("programid").toString(), QStringLiteral("ZQ Logger Tirvane"));
+
+    auto record = [](std::initializer_list<std::pair<const char*, QString>> fields) {
+        QJsonObject o;
+        for (const auto& [k, v] : fields)
+            o.insert(QLatin1String(k), v);
+        return o;
+    };
+    const QJsonArray expected{
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "LU2AAA"}, {"mode", "SSB"}, {"band", "40m"},
+                {"freq", "7.100"}, {"qso_date", "20240305"}, {"time_on", "1407"}, {"rst_sent", "59"},
+                {"rst_rcvd", "57"}, {"operator", "LU1ZZZ"}, {"comment", "Córdoba"}, {"my_gridsquare", "FF57"},
+                {"gridsquare", "GF05"}, {"qsl_rcvd", "Y"}, {"log_name", "Base"}}),
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "PY2XX"}, {"mode", "FM"}, {"band", "2m"},
+                {"freq", "145.900"}, {"qso_date", "20240201"}, {"time_on", "0001"}, {"rst_sent", "5"},
+                {"rst_rcvd", "5"}, {"prop_mode", "SAT"}, {"sat_name", "AO-91"}, {"qsl_rcvd", "N"},
+                {"log_name", "Satélites"}}),
+        record({{"station_callsign", ""}, {"call", "LU5EEE"}, {"mode", "Echo"}, {"band", "2m"}, {"freq", "145.800"},
+                {"qso_date", "20240201"}, {"time_on", "2359"}, {"rst_sent", "59"}, {"rst_rcvd", "59"},
+                {"operator", " LU9Q"}, {"log_name", "Satélites"}}),
+        record({{"station_callsign", ""}, {"call", "W1AW"}, {"mode", "CW"}, {"band", ""}, {"freq", ""},
+                {"qso_date", ""}, {"time_on", ""}, {"rst_sent", ""}, {"rst_rcvd", ""}, {"log_name", "Base"}}),
+    };
+    const QJsonArray records = parsed.value("records").toArray();
+    QCOMPARE(records.size(), expected.size());
+    for (int i = 0; i < records.size(); ++i)
+        QCOMPARE(records.at(i).toObject(), expected.at(i).toObject());
 }
 
 void TestBackupAdif::emptyBase()
