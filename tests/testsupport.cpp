@@ -9,6 +9,7 @@
 #include "store/database.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -101,6 +102,41 @@ void TestEnv::addQsos(const QString& log, int n, const QDateTime& base) const
         QsoStore::insert(QStringLiteral("Tabla1"), r, nullptr);
     }
     Db::commit();
+}
+
+QsoRow testQso(const QString& station, const QString& date, const QString& time, const QString& log)
+{
+    QsoRow r;
+    r.Modo = QStringLiteral("SSB");
+    r.Banda = QStringLiteral("40m");
+    r.MyCall = QStringLiteral("LU1ZZZ");
+    r.Estacion = station;
+    r.Fecha = date;
+    r.Hora = time;
+    r.RSE = QStringLiteral("59");
+    r.RSR = QStringLiteral("57");
+    r.Obs = QStringLiteral("obs ") + station;
+    r.Operador = QStringLiteral("LU2OPR");
+    r.NombreLog = log;
+    r.Frecuencia = QStringLiteral("7.050");
+    r.LdA = QStringLiteral("1");
+    return r;
+}
+
+qint64 insertQso(const QsoRow& row)
+{
+    qint64 id = 0;
+    if (!QsoStore::insert(QStringLiteral("Tabla1"), row, &id))
+        qFatal("insert failed");
+    return id;
+}
+
+QStringList comboItems(const QComboBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i);
+    return out;
 }
 
 void addTangledLog(const QString& log, int n, bool gaps)

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+class QComboBox;
 class QListWidget;
 class QWidget;
 
@@ -43,6 +44,14 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A QSO of log "Base 1" (SSB, 40m, 7.050, LU1ZZZ worked by operator LU2OPR, reports 59 and
+// 57, remarks "obs <station>", LdA "1"), and its insert into Tabla1 (the new id).
+QsoRow testQso(const QString& station, const QString& date = QStringLiteral("15/08/2023"),
+               const QString& time = QStringLiteral("09:05:33"), const QString& log = QStringLiteral("Base 1"));
+qint64 insertQso(const QsoRow& row);
+// The entries of a drop-down list.
+QStringList comboItems(const QComboBox* list);
 
 // Inserts n QSOs into a log out of order, many on one date and time; with gaps, some have no
 // date or no time (NULL, as an older file may hold them) or an empty one. Stations "LU<k>X".

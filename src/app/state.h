@@ -23,6 +23,7 @@ struct AppState {
     QDate MasterListDate;
     QStringList DxccTable;         // lines of dxcc.txt, trimmed
     QString EditCallerForm;        // window whose list the QSO editor refreshes
+    bool EditOpenedFromList = false; // a list opener fills the QSO editor (until it is shown)
     int ListedQsoCount = 0;        // rows put into the list being filled (open-log picker, search)
     bool SearchListLoading = false; // the search window is being made and filled
     bool UseCommentAsQslMsg = false; // answer of the running export or upload: remarks also as QSLMSG

@@ -1,6 +1,18 @@
 #include "edit_search/qsoeditwindow.h"
 
+#include "app/state.h"
+#include "app/windows.h"
+#include "edit_search/qslcard.h"
+#include "edit_search/qsoedit.h"
+#include "edit_search/searchwindow.h"
+#include "main_window/band.h"
+#include "main_window/entry_rules.h"
+#include "main_window/mainwindow.h"
 #include "main_window/widgets.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "store/province.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,9 +20,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +55,47 @@ QComboBox* dropDown(QWidget* parent, const QString& name, int width)
     combo->setEditable(false);
     combo->setFixedWidth(width);
     return combo;
+}
+
+QPushButton* pictureButton(QWidget* parent, const QString& name, QStyle::StandardPixmap picture)
+{
+    auto* b = named(new QPushButton(parent), name);
+    b->setIcon(parent->style()->standardIcon(picture));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(40, 36);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Fills a drop-down list with items, adds value when it is none of them (exact, letter case
+// counts) and chooses it; an empty value chooses nothing. Its handlers do not run.
+void fillList(QComboBox* list, const QStringList& items, const QString& value)
+{
+    const bool blocked = list->blockSignals(true);
+    list->clear();
+    list->addItems(items);
+    if (!value.isEmpty() && !items.contains(value))
+        list->addItem(value);
+    if (value.isEmpty())
+        list->setCurrentIndex(-1);
+    else
+        setComboText(list, value);
+    list->blockSignals(blocked);
+}
+
+bool isLeaving(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+QString digitsOnly(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() >= '0' && c.unicode() <= '9')
+            out += c;
+    }
+    return out;
 }
 }
 
@@ -74,6 +135,12 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     setForeColour(Label11, QColor(0, 0, 255));
     mhz = dropDown(this, QStringLiteral("mhz"), 70);
     setForeColour(mhz, QColor(0, 128, 0));
+    {
+        // The closed list draws its choice in the button text colour.
+        QPalette pal = mhz->palette();
+        pal.setColor(QPalette::ButtonText, QColor(0, 128, 0));
+        mhz->setPalette(pal);
+    }
     Text9 = textBox(this, QStringLiteral("Text9"), 50);
     setForeColour(Text9, QColor(0, 128, 0));
     Combo2 = dropDown(this, QStringLiteral("Combo2"), 90);
@@ -99,10 +166,17 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     subidoALda->setVisible(false);
 
     Command1 = named(new QPushButton(QStringLiteral("Guardar"), this), QStringLiteral("Command1"));
+    Command1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     Command2 = named(new QPushButton(QStringLiteral("Eliminar"), this), QStringLiteral("Command2"));
-    // Saving and deleting are not wired to the window yet.
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
+    Command2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    for (QPushButton* b : {Command1, Command2})
+        b->setAutoDefault(false);
+    Command4 = pictureButton(this, QStringLiteral("Command4"), QStyle::SP_FileDialogDetailedView);
+    Command3 = pictureButton(this, QStringLiteral("Command3"), QStyle::SP_FileDialogContentsView);
+    Command13 = pictureButton(this, QStringLiteral("Command13"), QStyle::SP_FileDialogInfoView);
+    Command13->setToolTip(QStringLiteral("Buscar Corresponsal en HamQTH"));
+    File1 = named(new QListWidget(this), QStringLiteral("File1"));
+    File1->setVisible(false);
 
     auto* fields = new QGridLayout;
     const QList<QPair<QLabel*, QWidget*>> top = {{Label1[0], Text1}, {Label12, Text10}, {Label3, Text3},
@@ -134,8 +208,13 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     fields->addWidget(Label10, 3, 0, 1, top.size());
     fields->addWidget(Text8, 4, 0, 1, top.size());
 
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(Command4);
+    pictures->addWidget(Command3);
+    pictures->addWidget(Command13);
     auto* side = new QVBoxLayout;
     side->addWidget(Frame1);
+    side->addLayout(pictures);
     side->addStretch();
     side->addWidget(Command1);
     side->addWidget(Command2);
@@ -160,12 +239,50 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     setTabOrder(Text9, Text10);
     setTabOrder(Text10, Text11);
     setTabOrder(Text11, Text12);
-    setTabOrder(Text12, Check1);
+    setTabOrder(Text12, Command13);
+    setTabOrder(Command13, Command3);
+    setTabOrder(Command3, Check1);
+    setTabOrder(Check1, Command4);
 
     // Esc closes the window from whichever control has the focus.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);
     connect(esc, &QShortcut::activated, this, &QsoEditWindow::reject);
+
+    // Typing limits; text written by an opener is never cut to them.
+    m_limits = {{Text10, 6}, {Text11, 6}, {Text4, 10}, {Text5, 5}, {Text9, 3}, {Text6, 3}, {Text7, 3}, {Text8, 50}};
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        m_lastText.insert(box, QString());
+        connect(box, &QLineEdit::textEdited, this, [this, box](const QString& text) { editedText(box, text); });
+        connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) { m_lastText[box] = text; });
+    }
+    connect(Text10, &QLineEdit::textChanged, this, [this] { applyGridRule(Text10); });
+    connect(Text11, &QLineEdit::textChanged, this, [this] { applyGridRule(Text11); });
+    connect(Text9, &QLineEdit::textEdited, this, [this] { m_frequencyEdited = true; });
+    // An MHz item chosen by the operator (also the one already chosen) or set from code.
+    connect(mhz, &QComboBox::currentIndexChanged, this, [this] {
+        if (app().EditOpenedFromList)
+            return;
+        m_mhzChangePending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_mhzChangePending)
+                RecomputeEditBand();
+        });
+    });
+    connect(mhz, &QComboBox::activated, this, [this] {
+        m_frequencyEdited = true;
+        RecomputeEditBand();
+    });
+    connect(Check1, &QCheckBox::toggled, this, &QsoEditWindow::ToggleEditSatelliteFields);
+    connect(Command1, &QPushButton::clicked, this, &QsoEditWindow::SaveEditedQso);
+    connect(Command2, &QPushButton::clicked, this, &QsoEditWindow::DeleteEditedQso);
+    connect(Command4, &QPushButton::clicked, this, &QsoEditWindow::MakeQslCardImage);
+    connect(Command3, &QPushButton::clicked, this, &QsoEditWindow::StartEditLdaLookup);
+    connect(Command13, &QPushButton::clicked, this, &QsoEditWindow::StartEditQrzLookup);
+
+    // The window sees every key before its controls.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 
     ResetToDesign();
 }
@@ -202,6 +319,9 @@ void QsoEditWindow::ResetToDesign()
     Check1->blockSignals(blocked);
     Text12->setVisible(true);
     Label5[1]->setVisible(true);
+    m_storedFrequency.clear();
+    m_frequencyEdited = false;
+    m_mhzChangePending = false;
     Text1->setFocus();
 }
 
@@ -210,4 +330,456 @@ void QsoEditWindow::reject()
     // Closing (Esc, close box) unloads the window: the next opening starts from scratch.
     QDialog::reject();
     ResetToDesign();
+}
+
+void QsoEditWindow::FillFromRow(const QsoRow& r, const QStringList& modes, const QStringList& mhzItems)
+{
+    Text2->setText(r.Estacion);
+    Text6->setText(r.RSE);
+    Text7->setText(r.RSR);
+    Text4->setText(r.Fecha);
+    Text5->setText(FormatTimeHhMm(r.Hora));
+    Text1->setText(r.MyCall);
+    Text3->setText(r.Operador);
+    Text8->setText(r.Obs);
+    Text10->setText(r.MiGrid); // through the locator rule
+    Text11->setText(r.SuGrid);
+    const QString satellite = r.Nombre_Sat.trimmed();
+    Text12->setText(satellite);
+    Text12->setVisible(!satellite.isEmpty());
+    Label5[1]->setVisible(!satellite.isEmpty());
+    const bool blocked = Check1->blockSignals(true);
+    Check1->setChecked(!satellite.isEmpty());
+    Check1->blockSignals(blocked);
+
+    setWindowTitle(kCaptionWithId + QString::number(r.id));
+    fillList(Combo2, modes, r.Modo);
+
+    // Frequency "MHz.kHz": the MHz part before the first ".", up to four kHz digits after it.
+    // A save keeps the stored text unless the operator changes the frequency.
+    m_storedFrequency = r.Frecuencia;
+    const QString freq = r.Frecuencia.trimmed();
+    const int dot = freq.indexOf(QLatin1Char('.'));
+    fillList(mhz, mhzItems, dot < 0 ? freq : freq.left(dot));
+    Text9->setText(dot < 0 ? QString() : freq.mid(dot + 1, 4));
+    m_frequencyEdited = false;
+    m_mhzChangePending = false;
+
+    Label11->setText(r.Banda); // as stored: the band is not recomputed on opening
+
+    // LdA: 1 uploaded, 2 uploaded and confirmed, 0 or empty neither; another value leaves both.
+    const QString lda = r.LdA.trimmed();
+    const int state = lda.isEmpty() ? 0 : int(LeadingNumber(lda));
+    if (state == 0 || state == 1 || state == 2) {
+        subidoALda->setText(state >= 1 ? QStringLiteral("SI") : QStringLiteral("NO"));
+        ConfALda->setText(state == 2 ? QStringLiteral("SI") : QStringLiteral("NO"));
+    }
+}
+
+void EditQsoFromList(QTreeWidget* list, const QString& callerForm)
+{
+    AppState& s = app();
+    s.EditCallerForm = callerForm;
+    // The log's count comes from the store: a log name may itself hold ", con".
+    if (QsoStore::countQsos(s.CurrentLogName) <= 0)
+        return;
+    QTreeWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item || !item->isSelected())
+        return;
+    s.EditOpenedFromList = true;
+
+    const bool fromMain = callerForm == QLatin1String("Form1");
+    QsoRow r;
+    r.id = qint64(LeadingNumber(item->text(1)));
+    r.Estacion = item->text(2);
+    r.Banda = item->text(3);
+    r.Frecuencia = item->text(4);
+    r.Modo = item->text(5);
+    r.RSE = item->text(6);
+    r.RSR = item->text(7);
+    r.Fecha = item->text(8);
+    r.Hora = item->text(9);
+    r.MyCall = item->text(10);
+    r.Operador = item->text(11);
+    r.Obs = item->text(12);
+    r.MiGrid = item->text(13);
+    r.SuGrid = item->text(14);
+    r.LdA = item->text(15);
+    r.Nombre_Sat = item->text(16);
+
+    QsoEditWindow* f = Windows::form5();
+    QsoRow shown = r;
+    if (fromMain)
+        shown.Frecuencia.replace(QLatin1Char(','), QLatin1Char('.'));
+    f->FillFromRow(shown, fromMain ? MainListEditModes() : SearchListEditModes(),
+                   fromMain ? MhzListValues() : SearchListEditMhz());
+    f->m_storedFrequency = r.Frecuencia;
+    f->exec();
+    s.EditOpenedFromList = false;
+}
+
+void QsoEditWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    EndEditLoading();
+}
+
+void QsoEditWindow::EndEditLoading()
+{
+    app().EditOpenedFromList = false;
+}
+
+bool QsoEditWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (!box || watched != focusWidget())
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool character = text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127 &&
+                               !(key->modifiers() & Qt::ControlModifier);
+        const int limit = m_limits.value(box, 0);
+        if (character && limit > 0 && box->text().size() - box->selectedText().size() >= limit)
+            return true;
+        if (box == Text9)
+            return character && digitsOnly(text).isEmpty();
+        if (box == Text1 || box == Text2 || box == Text3)
+            return FilterKeyEvent(box, key, KeyRule::Callsign);
+        if (box == Text10 || box == Text11)
+            return FilterKeyEvent(box, key, KeyRule::Grid);
+        if (box == Text4)
+            return FilterKeyEvent(box, key, KeyRule::Date);
+        if (box == Text5)
+            return FilterKeyEvent(box, key, KeyRule::Time);
+        break;
+    }
+    case QEvent::FocusOut: {
+        if (!box || !isLeaving(static_cast<QFocusEvent*>(event)->reason()))
+            break;
+        // The check runs once the focus has moved on; a failed check gives it back.
+        QTimer::singleShot(0, this, [this, box] {
+            if (!isVisible() || box->hasFocus() || m_checking)
+                return;
+            leaveCheck(box);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Text that reached a box without a typed key (pasted, dropped) obeys the box's rules.
+void QsoEditWindow::editedText(QLineEdit* box, const QString& text)
+{
+    QString kept = text;
+    if (box == Text9)
+        kept = digitsOnly(text);
+    else if (box == Text1 || box == Text2 || box == Text3)
+        kept = FilterText(KeyRule::Callsign, text);
+    else if (box == Text10 || box == Text11)
+        kept = FilterText(KeyRule::Grid, text);
+    else if (box == Text4)
+        kept = FilterText(KeyRule::Date, text);
+    else if (box == Text5)
+        kept = FilterText(KeyRule::Time, text);
+    const QString before = m_lastText.value(box);
+    const int limit = m_limits.value(box, 0);
+    int cursor = box->cursorPosition() - int(text.size() - kept.size());
+    if (limit > 0 && kept.size() > limit && kept.size() > before.size()) {
+        // Of what came in, only as much as the limit leaves room for stays.
+        const int extra = int(kept.size()) - qMax(limit, int(before.size()));
+        const int at = qBound(extra, cursor, int(kept.size()));
+        kept.remove(at - extra, extra);
+        cursor = at - extra;
+    }
+    if (kept != text) {
+        box->setText(kept);
+        box->setCursorPosition(qBound(0, cursor, int(kept.size())));
+    }
+}
+
+// The locator rule: upper case, then trailing characters that do not fit their place go.
+void QsoEditWindow::applyGridRule(QLineEdit* box)
+{
+    const QString text = box->text();
+    const QString kept = CutGridToRule(text.toUpper());
+    if (kept != text) {
+        box->setText(kept);
+        box->setCursorPosition(int(kept.size()));
+    }
+}
+
+void QsoEditWindow::refuse(QWidget* box, const QString& text, int icon)
+{
+    m_checking = true;
+    platform().dialogs->message(this, text, MsgIcon(icon));
+    m_checking = false;
+    if (box->isVisible())
+        box->setFocus();
+}
+
+bool QsoEditWindow::leaveCheck(QWidget* box)
+{
+    if (box == Text10)
+        return CheckEditOwnGridLength();
+    if (box == Text11)
+        return CheckEditTheirGridLength();
+    if (box == Text4)
+        return ValidateEditDate();
+    if (box == Text5)
+        return ValidateEditTime();
+    if (box == Text9)
+        return PadEditKhzAndBand();
+    return true;
+}
+
+bool QsoEditWindow::CheckEditOwnGridLength()
+{
+    const int n = int(Text10->text().size());
+    if (n == 0 || n == 6)
+        return true;
+    refuse(Text10, QStringLiteral("Grilla incorrecta!"), int(MsgIcon::Exclamation));
+    return false;
+}
+
+bool QsoEditWindow::CheckEditTheirGridLength()
+{
+    const int n = int(Text11->text().size());
+    if (n == 0 || n == 4 || n == 6)
+        return true;
+    refuse(Text11, QStringLiteral("Grilla incorrecta!"), int(MsgIcon::Exclamation));
+    return false;
+}
+
+bool QsoEditWindow::ValidateEditDate()
+{
+    if (IsInvalidDate(Text4->text()) == 0)
+        return true;
+    refuse(Text4, QStringLiteral("Error Fecha!\r\nFormato: DD/MM/AAAA"), int(MsgIcon::Exclamation));
+    return false;
+}
+
+bool QsoEditWindow::ValidateEditTime()
+{
+    const QString fault = EditTimeFault(Text5->text());
+    if (fault.isEmpty())
+        return true;
+    refuse(Text5, fault, int(MsgIcon::Exclamation));
+    return false;
+}
+
+bool QsoEditWindow::PadEditKhzAndBand()
+{
+    // Filling the box is no edit of the frequency: a save keeps a stored frequency the
+    // operator did not change.
+    const QString padded = PadEditKhz(Text9->text());
+    if (padded != Text9->text())
+        Text9->setText(padded);
+    if (!app().EditOpenedFromList)
+        SetEditBandFromFrequency(mhz->currentText(), Text9->text());
+    return true;
+}
+
+void QsoEditWindow::RecomputeEditBand()
+{
+    m_mhzChangePending = false;
+    if (!app().EditOpenedFromList)
+        SetEditBandFromFrequency(mhz->currentText(), Text9->text());
+}
+
+int QsoEditWindow::SetEditBandFromFrequency(const QString& mhzText, const QString& khzText)
+{
+    bool outside = false;
+    const QString band = EditBandFromFrequency(mhzText, khzText, &outside);
+    if (outside)
+        refuse(Text9, mhz->currentText() + QLatin1Char('.') + Text9->text() + QStringLiteral(" KHz\r\n\r\nFuera de banda!"),
+               int(MsgIcon::Exclamation));
+    Label11->setText(band);
+    return 0;
+}
+
+void QsoEditWindow::ToggleEditSatelliteFields()
+{
+    const bool ticked = Check1->isChecked();
+    Text12->setVisible(ticked);
+    Label5[1]->setVisible(ticked);
+}
+
+void QsoEditWindow::SaveEditedQso()
+{
+    // 1: a satellite QSO names its satellite; the name is upper-cased whatever follows.
+    if (Combo2->currentText() == QLatin1String("Sat") && Text12->text().trimmed().isEmpty()) {
+        Check1->setChecked(true); // the satellite box is shown to be filled in
+        refuse(Text12, QStringLiteral("Debe agregar el nombre del Satélite"), int(MsgIcon::Critical));
+        return;
+    }
+    Text12->setText(Text12->text().toUpper());
+    if (Text2->text().trimmed().isEmpty()) {
+        refuse(Text2, QStringLiteral("Falta el Corresponsal!"), int(MsgIcon::Exclamation));
+        return;
+    }
+    if (Text2->text() == Text1->text()) {
+        refuse(Text2, QStringLiteral("QSO con la propia estación???"), int(MsgIcon::Critical));
+        return;
+    }
+    if (Text2->text() == Text3->text()) {
+        refuse(Text2, QStringLiteral("QSO con el Operador???"), int(MsgIcon::Critical));
+        return;
+    }
+    for (QLineEdit* report : {Text6, Text7}) {
+        if (IsInvalidEditReport(report->text()) == 1 || report->text().trimmed().isEmpty()) {
+            refuse(report, QStringLiteral("Reporte incorrecto!"), int(MsgIcon::Exclamation));
+            return;
+        }
+    }
+    // The checks of the boxes, also of those the operator never left.
+    if (!CheckEditOwnGridLength() || !CheckEditTheirGridLength() || !ValidateEditDate() || !ValidateEditTime())
+        return;
+
+    const qint64 id = CaptionId();
+    QString worked = Text2->text();
+    QsoRow r;
+    r.Modo = Combo2->currentText();
+    r.Banda = Label11->text();
+    r.MyCall = Text1->text();
+    r.Estacion = Text2->text();
+    r.Fecha = Text4->text();
+    r.Hora = Text5->text();
+    r.RSE = Text6->text();
+    r.RSR = Text7->text();
+    r.Obs = Text8->text().remove(QLatin1Char('\''));
+    r.Operador = Text3->text();
+    r.MiGrid = Text10->text();
+    r.SuGrid = Text11->text();
+    // A frequency the operator did not change is written back as it was stored.
+    if (m_frequencyEdited)
+        r.Frecuencia = mhz->currentText() + QLatin1Char('.') + PadEditKhz(Text9->text());
+    else
+        r.Frecuencia = m_storedFrequency;
+    r.LdA = QString(); // an edited QSO counts as not uploaded
+    r.Nombre_Sat = Text12->text();
+    r.Argento = ProvinceOfCall(worked).shown();
+
+    QString error;
+    if (!UpdateEditedQso(id, r, &error)) {
+        platform().dialogs->message(this, QStringLiteral("No se pudo guardar el QSO #%1:\n%2").arg(id).arg(error),
+                                    MsgIcon::Critical);
+        return;
+    }
+    Text8->setText(r.Obs);
+    if (m_frequencyEdited)
+        Text9->setText(PadEditKhz(Text9->text()));
+    hide();
+    refreshCaller(id);
+}
+
+void QsoEditWindow::DeleteEditedQso()
+{
+    const qint64 id = CaptionId();
+    const MsgResult answer = platform().dialogs->message(
+        this, QStringLiteral("Elimina el QSO #%1?\r\n\r\nLos datos no se podrán recuperar!").arg(id),
+        MsgIcon::Question, MsgButtons::YesNo, MsgResult::No);
+    if (answer == MsgResult::Yes) {
+        QString error;
+        if (!DeleteEditedQsoRow(id, &error)) {
+            platform().dialogs->message(this, QStringLiteral("No se pudo eliminar el QSO #%1:\n%2").arg(id).arg(error),
+                                        MsgIcon::Critical);
+            return;
+        }
+        // The main list is emptied whichever list opened the window; the search window
+        // reloads it when it closes.
+        MainWindow* main = Windows::form1();
+        main->ListView2->setVisible(false);
+        main->ListView2->clear();
+    }
+    hide();
+    refreshCaller(id);
+}
+
+void QsoEditWindow::refreshCaller(qint64 id)
+{
+    const QString caller = app().EditCallerForm;
+    if (caller == QLatin1String("Form1")) {
+        MainWindow* main = Windows::form1();
+        main->ListView2->setVisible(false);
+        main->ListView2->clear();
+        main->LoadLogPage(app().LogPageFirstRecord);
+    } else if (caller == QLatin1String("Form6") && Windows::hasForm6()) {
+        SearchWindow* search = Windows::form6();
+        SearchListView view;
+        view.list = search->ListView2;
+        view.progress = search->Label13;
+        view.dateFrom = search->Text1;
+        view.dateTo = search->Text2;
+        view.setCount = [search](int n) {
+            search->Label6->setText(QString::number(n));
+            search->EnableExportByResultCount();
+        };
+        RefreshSearchListRow(view, id);
+    }
+}
+
+void QsoEditWindow::MakeQslCardImage()
+{
+    const QString own = Text1->text();
+    const QString worked = Text2->text();
+    const QString program = QslCard::programFile();
+    if (program.isEmpty()) {
+        platform().dialogs->message(this, QStringLiteral("No se encuentra programa VADADu"), MsgIcon::Exclamation);
+        return;
+    }
+    File1->clear();
+    for (const QString& file : QslCard::designFiles())
+        File1->addItem(QFileInfo(file).fileName());
+    if (QslCard::designFor(own).isEmpty()) {
+        platform().dialogs->message(this, QStringLiteral("El programa VADADu no tiene Diseño de QSL para ") + own,
+                                    MsgIcon::Exclamation);
+        return;
+    }
+    QslCard::CardFields card;
+    card.ownCall = own;
+    card.workedCall = worked;
+    card.date = Text4->text();
+    card.time = Text5->text();
+    card.mode = Combo2->currentText();
+    card.band = Label11->text();
+    card.report = Text6->text();
+    card.satellite = Text12->text();
+    card.remarks = Text8->text();
+    if (!QslCard::start(program, QslCard::commandArgument(card))) {
+        platform().dialogs->message(this, QStringLiteral("No se pudo iniciar el programa VADADu:\n") + program,
+                                    MsgIcon::Exclamation);
+        return;
+    }
+    const QString folder = QslCard::outputFolder();
+    QString date = Text4->text();
+    date.remove(QLatin1Char('/'));
+    const MsgResult answer = platform().dialogs->message(
+        this,
+        QStringLiteral("QSL ") + worked + QLatin1Char('_') + date + QStringLiteral(".jpg guardada en ") + folder +
+            QStringLiteral("\r\n\r\nDesea verla?"),
+        MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes);
+    if (answer != MsgResult::Yes)
+        return;
+    const QString image = folder + QslCard::imageName(worked, Text4->text());
+    if (!QFileInfo::exists(image)) {
+        platform().dialogs->message(
+            this, QStringLiteral("Todavía no existe la QSL ") + image + QStringLiteral("\r\n\r\nEl programa VADADu no la ha terminado."),
+            MsgIcon::Exclamation);
+        return;
+    }
+    platform().shell->openFile(image);
+}
+
+void QsoEditWindow::StartEditLdaLookup()
+{
+    // The lookups on LdA and QRZ are not available yet.
+}
+
+void QsoEditWindow::StartEditQrzLookup()
+{
 }

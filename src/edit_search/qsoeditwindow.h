@@ -1,18 +1,26 @@
 #pragma once
 #include <QDialog>
+#include <QHash>
 #include <QVector>
+
+#include "store/qso.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class QTreeWidget;
 
 // The QSO edit window Form5 ("Edición de QSO #<id>"): one QSO of Tabla1 in editable
-// fields. Its openers fill the controls, write the id into the caption and show it
-// modally. Esc or the close box closes it and brings every control back to its design
-// state.
+// fields. Its openers fill the controls, name the list to refresh in EditCallerForm, write
+// the id into the caption and show it modally. "Guardar" and "Eliminar" write the row back
+// or delete it and hide the window (its controls keep their values); Esc or the close box
+// closes it and brings every control back to its design state.
+void EditQsoFromList(QTreeWidget* list, const QString& callerForm);
+
 class QsoEditWindow : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +47,10 @@ public:
     QLabel* ConfALda = nullptr;   // confirmed on LdA
     QPushButton* Command1 = nullptr; // "Guardar"
     QPushButton* Command2 = nullptr; // "Eliminar"
+    QPushButton* Command4 = nullptr; // QSL card
+    QPushButton* Command3 = nullptr; // LdA lookup of the worked callsign
+    QPushButton* Command13 = nullptr; // QRZ lookup of the worked callsign
+    QListWidget* File1 = nullptr;    // hidden: design files of the card program
 
     // Captions beside the fields.
     QVector<QLabel*> Label1;  // Label1(0) "Mi Señal Distintiva", Label1(5) "MHz", Label1(10) "KHz"
@@ -61,6 +73,53 @@ public:
     // Empties the fields and lists and puts every control back as designed.
     void ResetToDesign();
 
+    // Fills every control from a QSO: the caption with its id, the mode list with modes and
+    // the MHz list with mhzItems (the QSO's own mode and MHz added when missing), the band as
+    // stored, the locators through their character rule, the satellite, the LdA labels.
+    void FillFromRow(const QsoRow& row, const QStringList& modes, const QStringList& mhzItems);
+
+    // --- Handlers ---
+    void EndEditLoading();                   // shown: the band follows the frequency again
+    void RecomputeEditBand();                // an MHz item chosen
+    bool PadEditKhzAndBand();                // the kHz box left
+    void ToggleEditSatelliteFields();        // Check1
+    bool CheckEditOwnGridLength();           // Text10 left
+    bool CheckEditTheirGridLength();         // Text11 left
+    bool ValidateEditDate();                 // Text4 left
+    bool ValidateEditTime();                 // Text5 left
+    // Sets the band label from the frequency and warns at the band edges (focus to the kHz box).
+    int SetEditBandFromFrequency(const QString& mhzText, const QString& khzText);
+    void SaveEditedQso();                    // "Guardar"
+    void DeleteEditedQso();                  // "Eliminar"
+    void MakeQslCardImage();                 // the QSL card button
+    void StartEditLdaLookup();               // lookups: not available yet
+    void StartEditQrzLookup();
+
 public slots:
     void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    friend void EditQsoFromList(QTreeWidget* list, const QString& callerForm);
+    void editedText(QLineEdit* box, const QString& text);
+    void applyGridRule(QLineEdit* box);
+    bool leaveCheck(QWidget* box);
+    void refuse(QWidget* box, const QString& text, int icon);
+    void refreshCaller(qint64 id);
+
+    QHash<QLineEdit*, int> m_limits;       // typing limits
+    QHash<QLineEdit*, QString> m_lastText; // each box's text before an edit
+    QString m_storedFrequency;             // the frequency as the opener found it
+    bool m_frequencyEdited = false;        // MHz chosen or kHz typed since the opening
+    bool m_mhzChangePending = false;       // an MHz change not yet handled
+    bool m_checking = false;               // a leave check shows its message
 };
+
+// Opens the edit window for the QSO selected in a list whose columns 1 to 16 are those of the
+// QSO lists (id, callsign, band, frequency, mode, reports, date, time, own callsign, operator,
+// remarks, locators, LdA, satellite); callerForm ("Form1" main list, "Form6" search list)
+// names the list that a save or a delete refreshes. Shows the window modally.
+void EditQsoFromList(QTreeWidget* list, const QString& callerForm);

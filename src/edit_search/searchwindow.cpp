@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "app/windows.h"
+#include "edit_search/qsoeditwindow.h"
 #include "edit_search/search.h"
 #include "formats/adif.h"
 #include "main_window/entry_rules.h"
@@ -254,7 +255,13 @@ SearchWindow::SearchWindow(QWidget* parent)
             [this](int section) { SortResultsByColumn(section + 1); });
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { emit resultDoubleClicked(item); });
+    connect(this, &SearchWindow::resultDoubleClicked, this, &SearchWindow::EditSelectedSearchResult);
     EnableExportByResultCount();
+}
+
+void SearchWindow::EditSelectedSearchResult()
+{
+    EditQsoFromList(ListView2, QStringLiteral("Form6"));
 }
 
 QTreeWidgetItem* SearchWindow::MakeResultItem(const QStringList& cells)

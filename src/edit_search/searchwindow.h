@@ -86,6 +86,9 @@ public:
     static QStringList RowCells(const QTreeWidgetItem* item);
 
 public slots:
+    // A double click on a listed row: the QSO in the QSO edit window, whose save or delete
+    // then rewrites or removes that row.
+    void EditSelectedSearchResult();
     // Lists the QSOs of the log in use that pass the filters, oldest first. Also what a
     // window that changed a QSO calls to refresh the list with the same filters.
     void SearchLog();

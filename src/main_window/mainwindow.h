@@ -178,6 +178,7 @@ public:
     void StopCqMessage();
     void ShowPlaybackProgress();
     void EditLastQso();
+    void EditSelectedQso();
     void ClearCallsign();
     // The checks every Enter makes; shows the first fault and returns true when refused.
     bool EntryLineRefused();

@@ -51,6 +51,7 @@ void MainWindow::connectHandlers()
     connect(ultima, &QPushButton::clicked, this, &MainWindow::ShowLastPage);
     connect(Command8, &QPushButton::clicked, this, &MainWindow::GoToLogPage);
     connect(Command11, &QPushButton::clicked, this, &MainWindow::ReloadLogPage);
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, &MainWindow::EditSelectedQso);
     connect(Command3, &QPushButton::clicked, this, &MainWindow::UpgradeSchemaNow);
     connect(Command5, &QPushButton::clicked, this, &MainWindow::EmptyAllTables);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,

@@ -28,40 +28,6 @@ MainWindow* mainWindow(const QString& log = QStringLiteral("Base 1"))
     return w;
 }
 
-QsoRow qso(const QString& station, const QString& date, const QString& time, const QString& log = "Base 1")
-{
-    QsoRow r;
-    r.Modo = "SSB";
-    r.Banda = "40m";
-    r.MyCall = "LU1ZZZ";
-    r.Estacion = station;
-    r.Fecha = date;
-    r.Hora = time;
-    r.RSE = "59";
-    r.RSR = "57";
-    r.Obs = "obs " + station;
-    r.Operador = "LU2OPR";
-    r.NombreLog = log;
-    r.Frecuencia = "7.050";
-    r.LdA = "1";
-    return r;
-}
-
-qint64 insert(const QsoRow& r)
-{
-    qint64 id = 0;
-    if (!QsoStore::insert("Tabla1", r, &id))
-        qFatal("insert failed");
-    return id;
-}
-
-QStringList items(QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
 }
 
 class TestF5 : public QObject {
@@ -136,11 +102,11 @@ void TestF5::withoutStoredIdOpensNewestOfLog()
 {
     TestEnv env;
     // Inserted out of order: the newest by date and time is neither the first nor the last row.
-    insert(qso("LU1AAA", "05/01/2024", "10:00:00"));
-    const qint64 newest = insert(qso("LU2BBB", "05/01/2024", "23:59:00"));
-    insert(qso("LU3CCC", "31/12/2023", "23:59:59"));
-    insert(qso("LU4DDD", "06/01/2024", "00:00:00", "Otro"));
-    insert(qso("LU5EEE", "04/01/2024", "12:00:00"));
+    insertQso(testQso("LU1AAA", "05/01/2024", "10:00:00"));
+    const qint64 newest = insertQso(testQso("LU2BBB", "05/01/2024", "23:59:00"));
+    insertQso(testQso("LU3CCC", "31/12/2023", "23:59:59"));
+    insertQso(testQso("LU4DDD", "06/01/2024", "00:00:00", "Otro"));
+    insertQso(testQso("LU5EEE", "04/01/2024", "12:00:00"));
     MainWindow* w = mainWindow();
     QVERIFY(w->Label4->text().isEmpty());
 
@@ -196,7 +162,7 @@ void TestF5::fillsEveryControlFromRow()
     QFETCH(QString, confirmed);
 
     TestEnv env;
-    QsoRow r = qso("LU7ABC", "15/08/2023", "09:05:33");
+    QsoRow r = testQso("LU7ABC", "15/08/2023", "09:05:33");
     r.Modo = mode;
     r.Banda = "20m";
     r.Frecuencia = frequency;
@@ -204,7 +170,7 @@ void TestF5::fillsEveryControlFromRow()
     r.Nombre_Sat = satellite;
     r.MiGrid = "GF05TJ";
     r.SuGrid = "FF78";
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     MainWindow* w = mainWindow();
     w->Label4->setText(QString::number(id));
 
@@ -221,7 +187,7 @@ void TestF5::fillsEveryControlFromRow()
         seen["Text7"] = f->Text7->text();
         seen["Text8"] = f->Text8->text();
         seen["band"] = f->Label11->text();
-        seen["modes"] = items(f->Combo2);
+        seen["modes"] = comboItems(f->Combo2);
         seen["mode"] = f->Combo2->currentText();
         seen["mhz"] = f->mhz->currentText();
         seen["mhzCount"] = f->mhz->count();
@@ -264,7 +230,7 @@ void TestF5::fillsEveryControlFromRow()
 void TestF5::nothingOfEarlierQsoStays()
 {
     TestEnv env;
-    QsoRow full = qso("LU1AAA", "01/01/2024", "10:00:00");
+    QsoRow full = testQso("LU1AAA", "01/01/2024", "10:00:00");
     full.Modo = "FM";
     full.Banda = "70cm";
     full.Frecuencia = "436.795";
@@ -272,12 +238,12 @@ void TestF5::nothingOfEarlierQsoStays()
     full.SuGrid = "FF78AB";
     full.Nombre_Sat = "SO-50";
     full.LdA = "2";
-    const qint64 first = insert(full);
-    QsoRow bare = qso("LU2BBB", "02/01/2024", "11:00:00");
+    const qint64 first = insertQso(full);
+    QsoRow bare = testQso("LU2BBB", "02/01/2024", "11:00:00");
     bare.Frecuencia = "7.050";
     bare.LdA = "";
     bare.Obs = "";
-    const qint64 second = insert(bare);
+    const qint64 second = insertQso(bare);
     MainWindow* w = mainWindow();
 
     // The first opening ends by hiding the window, as saving does: its controls stay loaded.
@@ -369,8 +335,8 @@ void TestF5::idOutsideLogOpensNothing()
     QFETCH(bool, deleted);
     TestEnv env;
     env.addQsos("Base 1", 2);
-    const qint64 other = insert(qso("LU9OTR", "01/01/2024", "10:00:00", "Otro"));
-    const qint64 own = insert(qso("LU9OWN", "01/01/2024", "10:00:00"));
+    const qint64 other = insertQso(testQso("LU9OTR", "01/01/2024", "10:00:00", "Otro"));
+    const qint64 own = insertQso(testQso("LU9OWN", "01/01/2024", "10:00:00"));
     const qint64 id = deleted ? own : other;
     if (deleted)
         QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE id=?", {own}));
@@ -386,10 +352,10 @@ void TestF5::idOutsideLogOpensNothing()
 void TestF5::escClosesAndResets()
 {
     TestEnv env;
-    QsoRow r = qso("LU7ABC", "15/08/2023", "09:05:33");
+    QsoRow r = testQso("LU7ABC", "15/08/2023", "09:05:33");
     r.Nombre_Sat = "AO-7";
     r.LdA = "2";
-    const qint64 id = insert(r);
+    const qint64 id = insertQso(r);
     MainWindow* w = mainWindow();
     w->Label4->setText(QString::number(id));
 

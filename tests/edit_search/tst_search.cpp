@@ -485,7 +485,13 @@ void TestSearch::doubleClickSignalAndRefresh()
     QTreeWidgetItem* seen = nullptr;
     connect(w, &SearchWindow::resultDoubleClicked, this, [&](QTreeWidgetItem* item) { seen = item; });
     QTreeWidgetItem* second = w->ListView2->topLevelItem(1);
+    w->ListView2->setCurrentItem(second);
+    // The double-clicked QSO opens in the edit window.
+    QString caption;
+    ModalWatch edit([&](QWidget* m) { caption = m->windowTitle(); });
     emit w->ListView2->itemDoubleClicked(second, 2);
+    QVERIFY(edit.seen());
+    QCOMPARE(caption, QStringLiteral("Edición de QSO #") + second->text(Search::Id));
     QCOMPARE(seen, second);
     // A changed QSO shows after a refresh with the same filters.
     QVERIFY(Db::exec(QStringLiteral("UPDATE Tabla1 SET Estacion='LU7NEW' WHERE Estacion='LU1AAA'")));

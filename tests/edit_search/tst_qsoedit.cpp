@@ -1,0 +1,774 @@
+#include "testsupport.h"
+
+#include "app/state.h"
+#include "app/windows.h"
+#include "edit_search/qsoedit.h"
+#include "main_window/qsolist.h"
+#include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
+#include "main_window/mainwindow.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+MainWindow* mainWindow()
+{
+    app().CurrentLogName = "Base 1";
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->ShowFirstPage();
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("main window not active");
+    return w;
+}
+
+QTreeWidgetItem* rowOf(QTreeWidget* list, qint64 id)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(1) == QString::number(id))
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+// Opens the QSO id of the main list by a double click and runs act in the open window.
+bool editFromMainList(MainWindow* w, qint64 id, const std::function<void(QsoEditWindow*)>& act)
+{
+    QTreeWidgetItem* item = rowOf(w->ListView2, id);
+    if (!item)
+        return false;
+    w->ListView2->setCurrentItem(item);
+    const QPoint at = w->ListView2->visualItemRect(item).center();
+    ModalWatch watch([&](QWidget* m) {
+        QApplication::setActiveWindow(m);
+        act(static_cast<QsoEditWindow*>(m));
+    });
+    QTest::mouseClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
+    return watch.seen();
+}
+
+QSqlQuery rowInDb(qint64 id)
+{
+    QSqlQuery q;
+    Db::select(q, "SELECT *, typeof(LdA) AS t FROM Tabla1 WHERE id=?", {id});
+    q.next();
+    return q;
+}
+
+// Types into a box as the operator does (the box has the focus) and leaves it with Tab.
+void typeAndLeave(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeText(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+    pump();
+}
+
+}
+
+class TestQsoEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void openFromMainListFillsEveryControl_data();
+    void openFromMainListFillsEveryControl();
+    void emptyLogOpensNothing();
+    void f5AfterListEditCarriesNothingOver();
+    void keyRulesAndLimits();
+    void leavingBoxes_data();
+    void leavingBoxes();
+    void bandFollowsFrequencyOnlyAfterOpening();
+    void saveFromMainListReloadsPageOnShow();
+    void saveRefusals_data();
+    void saveRefusals();
+    void saveKeepsFrequencyNotEdited_data();
+    void saveKeepsFrequencyNotEdited();
+    void saveThatFailsChangesNothing();
+    void deleteFromMainList_data();
+    void deleteFromMainList();
+    void searchListOpensWithItsOwnLists();
+    void searchListSaveAndDelete();
+    void searchListRefreshWalksEveryRow();
+};
+
+void TestQsoEdit::openFromMainListFillsEveryControl_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("lda");
+    QTest::addColumn<QString>("satellite");
+    QTest::addColumn<QString>("mhz");
+    QTest::addColumn<int>("mhzCount");
+    QTest::addColumn<QString>("khz");
+    QTest::addColumn<QString>("shownGrid");
+    QTest::addColumn<QString>("ldaLabels");
+
+    QTest::newRow("plain") << "SSB" << "14.200" << "FF78" << "" << "" << "14" << 30 << "200" << "FF78" << "NONO";
+    QTest::newRow("imported mode, comma, lower-case locator")
+        << "USB" << "14,074" << "ff78ab" << "1" << "" << "14" << 30 << "074" << "FF78AB" << "SINO";
+    QTest::newRow("four kHz digits, confirmed") << "CW" << "3.5255" << "GF05TJ" << "2" << "" << "3" << 30 << "5255"
+                                                << "GF05TJ" << "SISI";
+    QTest::newRow("23 cm added, satellite") << "FM" << "1267.500" << "FF78a" << "0" << " AO-92 " << "1267" << 31
+                                            << "500" << "FF78A" << "NONO";
+    QTest::newRow("satellite of blanks, other LdA")
+        << "DV IP" << "145" << "" << "7" << "   " << "145" << 30 << "" << "" << "NONO";
+}
+
+void TestQsoEdit::openFromMainListFillsEveryControl()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, frequency);
+    QFETCH(QString, grid);
+    QFETCH(QString, lda);
+    QFETCH(QString, satellite);
+    QFETCH(QString, mhz);
+    QFETCH(int, mhzCount);
+    QFETCH(QString, khz);
+    QFETCH(QString, shownGrid);
+    QFETCH(QString, ldaLabels);
+
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Modo = mode;
+    r.Banda = "20m";
+    r.Frecuencia = frequency;
+    r.MiGrid = "GF05TJ";
+    r.SuGrid = grid;
+    r.LdA = lda;
+    r.Nombre_Sat = satellite;
+    const qint64 id = insertQso(r);
+    MainWindow* w = mainWindow();
+
+    QMap<QString, QVariant> seen;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        seen["caption"] = f->windowTitle();
+        seen["boxes"] = QStringList{f->Text1->text(), f->Text2->text(), f->Text3->text(), f->Text4->text(),
+                                    f->Text5->text(), f->Text6->text(), f->Text7->text(), f->Text8->text()};
+        seen["band"] = f->Label11->text();
+        seen["modes"] = comboItems(f->Combo2);
+        seen["mode"] = f->Combo2->currentText();
+        seen["mhz"] = f->mhz->currentText();
+        seen["mhzCount"] = f->mhz->count();
+        seen["khz"] = f->Text9->text();
+        seen["myGrid"] = f->Text10->text();
+        seen["theirGrid"] = f->Text11->text();
+        seen["satName"] = f->Text12->text();
+        seen["satShown"] = !f->Text12->isHidden() && !f->Label5[1]->isHidden();
+        seen["lda"] = f->subidoALda->text() + f->ConfALda->text();
+        seen["opening"] = app().EditOpenedFromList;
+        seen["focus"] = f->focusWidget() == f->Text1;
+    }));
+    QCOMPARE(seen["caption"].toString(), QString("Edición de QSO #%1").arg(id));
+    QCOMPARE(seen["boxes"].toStringList(), QStringList({"LU1ZZZ", "LU7ABC", "LU2OPR", "15/08/2023", "09:05", "59",
+                                                        "57", "obs LU7ABC"}));
+    QCOMPARE(seen["band"].toString(), QString("20m"));
+    QStringList modes = {"SSB", "CW", "FM", "DVoice", "DV IP", "Echo", "Echo IP"};
+    if (!modes.contains(mode))
+        modes << mode;
+    QCOMPARE(seen["modes"].toStringList(), modes);
+    QCOMPARE(seen["mode"].toString(), mode);
+    QCOMPARE(seen["mhz"].toString(), mhz);
+    QCOMPARE(seen["mhzCount"].toInt(), mhzCount);
+    QCOMPARE(seen["khz"].toString(), khz);
+    QCOMPARE(seen["myGrid"].toString(), QString("GF05TJ"));
+    QCOMPARE(seen["theirGrid"].toString(), shownGrid);
+    QCOMPARE(seen["satName"].toString(), satellite.trimmed());
+    QCOMPARE(seen["satShown"].toBool(), !satellite.trimmed().isEmpty());
+    QCOMPARE(seen["lda"].toString(), ldaLabels);
+    QCOMPARE(seen["opening"].toBool(), false); // the window is up: the band follows the frequency again
+    QCOMPARE(seen["focus"].toBool(), true);
+    QCOMPARE(app().EditCallerForm, QString("Form1"));
+    QVERIFY(env.dialogs.messages.isEmpty()); // the stored band is shown, no warning on opening
+}
+
+void TestQsoEdit::emptyLogOpensNothing()
+{
+    TestEnv env;
+    // A log whose name holds ", con" and whose list still shows a row of a QSO deleted since.
+    app().CurrentLogName = "Club, con amigos";
+    QsoRow r = testQso("LU7ABC");
+    r.NombreLog = "Club, con amigos";
+    const qint64 id = insertQso(r);
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->ShowFirstPage();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE id=?", {id}));
+    QVERIFY(QsoStore::insertPlaceholder("Club, con amigos"));
+    QVERIFY(!editFromMainList(w, id, [](QsoEditWindow*) {}));
+    QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestQsoEdit::f5AfterListEditCarriesNothingOver()
+{
+    TestEnv env;
+    QsoRow full = testQso("LU1AAA");
+    full.Frecuencia = "436.795";
+    full.Banda = "70cm";
+    full.MiGrid = "GF05TJ";
+    full.SuGrid = "FF78AB";
+    full.Nombre_Sat = "SO-50";
+    full.LdA = "2";
+    const qint64 first = insertQso(full);
+    QsoRow bare = testQso("LU2BBB", "16/08/2023");
+    bare.LdA = "";
+    const qint64 second = insertQso(bare);
+    MainWindow* w = mainWindow();
+    QVERIFY(editFromMainList(w, first, [](QsoEditWindow* f) { f->hide(); }));
+
+    w->Label4->setText(QString::number(second));
+    QMap<QString, QVariant> seen;
+    ModalWatch watch([&](QWidget* m) {
+        auto* f = static_cast<QsoEditWindow*>(m);
+        seen["all"] = QStringList{f->windowTitle(), f->Label11->text(), f->mhz->currentText(), f->Text9->text(),
+                                  f->Text10->text(), f->Text11->text(), f->Text12->text(),
+                                  f->subidoALda->text() + f->ConfALda->text()};
+        seen["sat"] = f->Check1->isChecked() || !f->Text12->isHidden();
+        seen["modes"] = comboItems(f->Combo2);
+    });
+    w->EditLastQso();
+    QVERIFY(watch.seen());
+    QCOMPARE(seen["all"].toStringList(),
+             QStringList({QString("Edición de QSO #%1").arg(second), "40m", "7", "050", "", "", "", "NONO"}));
+    QCOMPARE(seen["sat"].toBool(), false);
+    QCOMPARE(seen["modes"].toStringList(), QStringList({"SSB", "FM", "CW", "Sat"}));
+}
+
+void TestQsoEdit::keyRulesAndLimits()
+{
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Obs = QString(60, QLatin1Char('x')); // longer than can be typed: never cut
+    const qint64 id = insertQso(r);
+    MainWindow* w = mainWindow();
+    QMap<QString, QString> seen;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        const QList<QPair<QLineEdit*, QString>> typed = {
+            {f->Text2, "lu9x/pé-z"}, {f->Text10, "gf05tj9"}, {f->Text4, "1a2/03/20245"},
+            {f->Text5, "12:3a4x5"},  {f->Text9, "1?a23"},    {f->Text6, "5 9+1"},
+            {f->Text12, "ao-7 é"}};
+        for (const auto& [box, text] : typed) {
+            box->setFocus();
+            box->clear();
+            typeText(box, text);
+            seen[box->objectName()] = box->text();
+        }
+        f->Text8->setFocus();
+        f->Text8->end(false);
+        typeText(f->Text8, "abc");
+        seen["Text8"] = f->Text8->text();
+        // Pasted text obeys the same rules and limits.
+        f->Text11->setFocus();
+        f->Text11->clear();
+        QApplication::clipboard()->setText("gf05tjkk");
+        f->Text11->paste();
+        seen["paste"] = f->Text11->text();
+    }));
+    QCOMPARE(seen["Text2"], QString("LU9X/PZ"));
+    QCOMPARE(seen["Text10"], QString("GF05TJ"));
+    QCOMPARE(seen["Text4"], QString("12/03/2024"));
+    QCOMPARE(seen["Text5"], QString("12:34"));
+    QCOMPARE(seen["Text9"], QString("123"));
+    QCOMPARE(seen["Text6"], QString("5 9"));
+    QCOMPARE(seen["Text12"], QString("ao-7 é"));
+    QCOMPARE(seen["Text8"], QString(60, QLatin1Char('x')));
+    QCOMPARE(seen["paste"], QString("GF05TJ"));
+}
+
+void TestQsoEdit::leavingBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("after");
+
+    const QString date = "Error Fecha!\r\nFormato: DD/MM/AAAA";
+    QTest::newRow("date ok") << "Text4" << "29/02/2020" << "" << "29/02/2020";
+    QTest::newRow("date 8 characters") << "Text4" << "1/2/2020" << date << "1/2/2020";
+    QTest::newRow("date impossible") << "Text4" << "31/02/2020" << date << "31/02/2020";
+    QTest::newRow("date empty") << "Text4" << "" << date << "";
+    QTest::newRow("time ok") << "Text5" << "23:59" << "" << "23:59";
+    QTest::newRow("time 24") << "Text5" << "24:00" << "Error Hora!\r\nMayor de 23." << "24:00";
+    QTest::newRow("time 60") << "Text5" << "12:60" << "Error Minutos!\r\nMayor de 59." << "12:60";
+    QTest::newRow("time no colon") << "Text5" << "1234" << "Error Hora!\r\nFormato: HH:MM" << "1234";
+    QTest::newRow("time of ?") << "Text5" << "??:??" << "Error Hora!\r\nFormato: HH:MM" << "??:??";
+    QTest::newRow("own locator 4") << "Text10" << "GF05" << "Grilla incorrecta!" << "GF05";
+    QTest::newRow("own locator 6") << "Text10" << "GF05TJ" << "" << "GF05TJ";
+    QTest::newRow("worked locator 4") << "Text11" << "FF78" << "" << "FF78";
+    QTest::newRow("worked locator 5") << "Text11" << "FF78A" << "Grilla incorrecta!" << "FF78A";
+    QTest::newRow("kHz empty") << "Text9" << "" << "" << "000";
+    QTest::newRow("kHz 5") << "Text9" << "5" << "" << "500";
+    QTest::newRow("kHz 12") << "Text9" << "12" << "" << "120";
+    QTest::newRow("kHz 123") << "Text9" << "123" << "" << "123";
+}
+
+void TestQsoEdit::leavingBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Frecuencia = "14.200";
+    r.Banda = "20m";
+    const qint64 id = insertQso(r);
+    MainWindow* w = mainWindow();
+    QString shown;
+    bool focusBack = false;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        auto* b = f->findChild<QLineEdit*>(box);
+        typeAndLeave(b, text);
+        pump();
+        shown = b->text();
+        focusBack = f->focusWidget() == b;
+    }));
+    QCOMPARE(env.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(env.dialogs.messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(shown, after);
+    QCOMPARE(focusBack, !message.isEmpty());
+}
+
+void TestQsoEdit::bandFollowsFrequencyOnlyAfterOpening()
+{
+    struct Case {
+        QString mhz, khz, band, warning;
+    };
+    const QList<Case> cases = {
+        {"3", "450", "80m", "3.450 KHz\r\n\r\nFuera de banda!"},
+        {"3", "500", "80m", ""},
+        {"10", "300", "30m", "10.300 KHz\r\n\r\nFuera de banda!"},
+        {"10", "250", "30m", ""},
+        {"24", "889", "12m", "24.889 KHz\r\n\r\nFuera de banda!"},
+        {"24", "890", "12m", ""},
+        {"1267", "500", "23cm", ""},
+        {"220", "100", "1.25m", ""},
+        {"145", "500", "2m", ""},
+        {"99", "000", "", ""},
+    };
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Frecuencia = "3.450";
+    r.Banda = "80m";
+    const qint64 id = insertQso(r);
+    MainWindow* w = mainWindow();
+    QStringList bands, warnings;
+    QString openedBand;
+    bool khzFocus = false;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        openedBand = f->Label11->text();
+        // Choosing 3 again, as the operator does: the warning now comes, once.
+        f->mhz->activated(f->mhz->currentIndex());
+        pump();
+        khzFocus = f->focusWidget() == f->Text9;
+        warnings << env.dialogs.texts().join("|");
+        for (const Case& c : cases) {
+            env.dialogs.clear();
+            if (f->mhz->findText(c.mhz) < 0)
+                f->mhz->addItem(c.mhz);
+            f->Text9->setText(c.khz);
+            f->mhz->setCurrentText(c.mhz == f->mhz->currentText() ? c.mhz : c.mhz);
+            f->mhz->activated(f->mhz->currentIndex());
+            pump();
+            bands << f->Label11->text();
+            warnings << env.dialogs.texts().join("|");
+        }
+    }));
+    QCOMPARE(openedBand, QString("80m"));
+    QVERIFY(khzFocus);
+    QCOMPARE(warnings.takeFirst(), QString("3.450 KHz\r\n\r\nFuera de banda!"));
+    for (int i = 0; i < cases.size(); ++i) {
+        QCOMPARE(bands.at(i), cases.at(i).band);
+        QCOMPARE(warnings.at(i), cases.at(i).warning);
+    }
+}
+
+void TestQsoEdit::saveFromMainListReloadsPageOnShow()
+{
+    TestEnv env;
+    env.addQsos("Base 1", 30);
+    QsoRow r = testQso("LU7ABC", "01/01/2020", "10:00:00");
+    r.Nombre_Sat = "";
+    const qint64 id = insertQso(r); // the oldest: on page 2
+    MainWindow* w = mainWindow();
+    w->GoToNextLogPage();
+    QCOMPARE(app().LogPageFirstRecord, 21);
+    QVERIFY(rowOf(w->ListView2, id));
+
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        f->Text8->setText("it's o'k");
+        f->Text2->setText("LU8XYZ/D");
+        f->Text5->setText("11:22");
+        f->Text7->setText("5");
+        f->Text12->setText("ao-7");
+        f->Command1->click();
+        QVERIFY(!f->isVisible());
+        // Hidden, not closed: the controls keep the QSO.
+        QCOMPARE(f->windowTitle(), QString("Edición de QSO #%1").arg(id));
+        QCOMPARE(f->Text8->text(), QString("its ok"));
+        QCOMPARE(f->Text12->text(), QString("AO-7"));
+    }));
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QSqlQuery q = rowInDb(id);
+    QCOMPARE(q.value("Obs").toString(), QString("its ok"));
+    QCOMPARE(q.value("Estacion").toString(), QString("LU8XYZ/D"));
+    QCOMPARE(q.value("Hora").toString(), QString("11:22"));
+    QCOMPARE(q.value("RSR").toString(), QString("5"));
+    QCOMPARE(q.value("Fecha").toString(), QString("2020-01-01"));
+    QCOMPARE(q.value("Frecuencia").toString(), QString("7.050"));
+    QCOMPARE(q.value("Nombre_Sat").toString(), QString("AO-7"));
+    QCOMPARE(q.value("Argento").toString(), QString("Buenos Aires"));
+    QCOMPARE(q.value("Nombre Log").toString(), QString("Base 1"));
+    QCOMPARE(q.value("LdA").toString(), QString());
+    QCOMPARE(q.value("t").toString(), QString("text")); // '' and not NULL
+    // The page on show is reloaded with the edited row.
+    QCOMPARE(app().LogPageFirstRecord, 21);
+    QVERIFY(w->ListView2->isVisible());
+    QTreeWidgetItem* item = rowOf(w->ListView2, id);
+    QVERIFY(item);
+    QCOMPARE(item->text(2), QString("LU8XYZ/D"));
+    QCOMPARE(item->text(15), QString());
+}
+
+void TestQsoEdit::saveRefusals_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("focus");
+
+    const int crit = int(MsgIcon::Critical), excl = int(MsgIcon::Exclamation);
+    QTest::newRow("Sat without satellite") << "Combo2" << "Sat" << "Debe agregar el nombre del Satélite" << crit
+                                           << "Text12";
+    QTest::newRow("no worked callsign") << "Text2" << "" << "Falta el Corresponsal!" << excl << "Text2";
+    QTest::newRow("own station") << "Text2" << "LU1ZZZ" << "QSO con la propia estación???" << crit << "Text2";
+    QTest::newRow("operator") << "Text2" << "LU2OPR" << "QSO con el Operador???" << crit << "Text2";
+    QTest::newRow("report sent of blanks") << "Text6" << "  " << "Reporte incorrecto!" << excl << "Text6";
+    QTest::newRow("report received empty") << "Text7" << "" << "Reporte incorrecto!" << excl << "Text7";
+    // The boxes' own checks run again, also for a box the operator never left.
+    QTest::newRow("date") << "Text4" << "31/02/2020" << "Error Fecha!\r\nFormato: DD/MM/AAAA" << excl << "Text4";
+    QTest::newRow("time") << "Text5" << "2?:00" << "Error Hora!\r\nFormato: HH:MM" << excl << "Text5";
+    QTest::newRow("own locator") << "Text10" << "GF05" << "Grilla incorrecta!" << excl << "Text10";
+    QTest::newRow("worked locator") << "Text11" << "FF7" << "Grilla incorrecta!" << excl << "Text11";
+}
+
+void TestQsoEdit::saveRefusals()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(QString, focus);
+
+    TestEnv env;
+    const qint64 id = insertQso(testQso("LU7ABC"));
+    MainWindow* w = mainWindow();
+    bool visible = false;
+    QString focused, satellite;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        f->Text12->setText(field == "Combo2" ? "  " : "rs-44");
+        if (field == "Combo2") {
+            f->Combo2->addItem(value); // as a QSO stored with that mode shows it
+            setComboText(f->Combo2, value);
+        }
+        else
+            f->findChild<QLineEdit*>(field)->setText(value);
+        f->Command1->click();
+        pump();
+        visible = f->isVisible();
+        focused = f->focusWidget() ? f->focusWidget()->objectName() : QString();
+        satellite = f->Text12->text();
+    }));
+    QCOMPARE(env.dialogs.texts(), QStringList{message});
+    QCOMPARE(int(env.dialogs.messages.first().icon), icon);
+    QVERIFY(visible);
+    QCOMPARE(focused, focus);
+    // The satellite name is upper-cased by the first test even when a later one fails.
+    if (field != "Combo2")
+        QCOMPARE(satellite, QString("RS-44"));
+    QSqlQuery q = rowInDb(id);
+    QCOMPARE(q.value("Estacion").toString(), QString("LU7ABC"));
+    QCOMPARE(q.value("LdA").toString(), QString("1"));
+}
+
+void TestQsoEdit::saveKeepsFrequencyNotEdited_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typedKhz");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("five decimals") << "14.07415" << "" << "14.07415";
+    QTest::newRow("no dot, kHz box passed through") << "14" << "tab" << "14";
+    QTest::newRow("comma") << "14,074" << "" << "14,074";
+    QTest::newRow("kHz typed") << "14.07415" << "2" << "14.200";
+    QTest::newRow("kHz typed on no dot") << "14" << "074" << "14.074";
+}
+
+void TestQsoEdit::saveKeepsFrequencyNotEdited()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typedKhz);
+    QFETCH(QString, saved);
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Frecuencia = stored;
+    r.Banda = "20m";
+    const qint64 id = insertQso(r);
+    MainWindow* w = mainWindow();
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        if (typedKhz == "tab") {
+            f->Text9->setFocus();
+            QTest::keyClick(f->Text9, Qt::Key_Tab);
+            pump();
+            QCOMPARE(f->Text9->text(), QString("000"));
+        } else if (!typedKhz.isEmpty()) {
+            f->Text9->setFocus();
+            f->Text9->selectAll();
+            typeText(f->Text9, typedKhz);
+        }
+        f->Command1->click();
+    }));
+    QCOMPARE(rowInDb(id).value("Frecuencia").toString(), saved);
+    QCOMPARE(rowInDb(id).value("Banda").toString(), QString("20m"));
+}
+
+void TestQsoEdit::saveThatFailsChangesNothing()
+{
+    TestEnv env;
+    const qint64 id = insertQso(testQso("LU7ABC"));
+    MainWindow* w = mainWindow();
+    QVERIFY(Db::exec("CREATE TRIGGER locked BEFORE UPDATE ON Tabla1 BEGIN SELECT RAISE(ABORT, 'bloqueada'); END"));
+    bool visible = false;
+    QString remarks;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        f->Text8->setText("nuevo");
+        f->Command1->click();
+        visible = f->isVisible();
+        remarks = f->Text8->text();
+    }));
+    QVERIFY(visible);
+    QCOMPARE(remarks, QString("nuevo"));
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY(env.dialogs.lastText().startsWith(QString("No se pudo guardar el QSO #%1").arg(id)));
+    QVERIFY(env.dialogs.lastText().contains("bloqueada"));
+    QCOMPARE(rowInDb(id).value("Obs").toString(), QString("obs LU7ABC"));
+    QCOMPARE(rowInDb(id).value("LdA").toString(), QString("1"));
+}
+
+void TestQsoEdit::deleteFromMainList_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TestQsoEdit::deleteFromMainList()
+{
+    QFETCH(bool, yes);
+    TestEnv env;
+    env.addQsos("Base 1", 3);
+    const qint64 id = insertQso(testQso("LU7ABC", "01/01/2030"));
+    MainWindow* w = mainWindow();
+    env.dialogs.answers = {yes ? MsgResult::Yes : MsgResult::No};
+    bool hidden = false;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        f->Command2->click();
+        hidden = !f->isVisible();
+    }));
+    QVERIFY(hidden);
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{QString("Elimina el QSO #%1?\r\n\r\nLos datos no se podrán recuperar!").arg(id)});
+    const auto& m = env.dialogs.messages.first();
+    QCOMPARE(m.icon, MsgIcon::Question);
+    QCOMPARE(m.buttons, MsgButtons::YesNo);
+    QCOMPARE(m.defaultButton, MsgResult::No);
+    QCOMPARE(QsoStore::countQsos("Base 1"), yes ? 3 : 4);
+    QVERIFY(w->ListView2->isVisible());
+    QCOMPARE(w->ListView2->topLevelItemCount(), yes ? 3 : 4);
+    QCOMPARE(rowOf(w->ListView2, id) != nullptr, !yes);
+    QCOMPARE(w->Label6->text(), QString("Log: Base 1, con %1 QSOs").arg(yes ? 3 : 4));
+}
+
+namespace {
+// The search window listing the QSOs of the log in use between two dates ("Buscar", oldest first).
+SearchWindow* searchWindow()
+{
+    app().CurrentLogName = "Base 1";
+    SearchWindow* w = Windows::newForm6();
+    w->Text1->setText("01/01/2020");
+    w->Text2->setText("31/12/2024");
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("search window not active");
+    w->SearchLog();
+    return w;
+}
+
+QStringList ids(QTreeWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(1);
+    return out;
+}
+
+// Opens the listed QSO id by a double click on its row and runs act in the edit window.
+bool editFromSearch(SearchWindow* w, qint64 id, const std::function<void(QsoEditWindow*)>& act)
+{
+    QTreeWidgetItem* item = rowOf(w->ListView2, id);
+    if (!item)
+        return false;
+    w->ListView2->scrollToItem(item);
+    w->ListView2->setCurrentItem(item);
+    const QPoint at = w->ListView2->visualItemRect(item).center();
+    ModalWatch watch([&](QWidget* m) { act(static_cast<QsoEditWindow*>(m)); });
+    QTest::mouseClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
+    return watch.seen();
+}
+}
+
+void TestQsoEdit::searchListOpensWithItsOwnLists()
+{
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Frecuencia = "1267.500";
+    r.Banda = "23cm";
+    r.Modo = "Echo";
+    r.SuGrid = "ff78ab";
+    r.Nombre_Sat = "AO-92";
+    r.LdA = "2";
+    const qint64 id = insertQso(r);
+    SearchWindow* w = searchWindow();
+    QStringList modes, boxes;
+    int mhzCount = 0;
+    QVERIFY(editFromSearch(w, id, [&](QsoEditWindow* f) {
+        if (qEnvironmentVariableIsSet("TIRVANE_GRAB"))
+            f->grab().save(qEnvironmentVariable("TIRVANE_GRAB"));
+        modes = comboItems(f->Combo2);
+        mhzCount = f->mhz->count();
+        boxes = QStringList{f->windowTitle(), f->Text1->text(), f->Text2->text(), f->Text3->text(),
+                            f->Text4->text(), f->Text5->text(), f->Text6->text(), f->Text7->text(),
+                            f->Text8->text(), f->Label11->text(), f->mhz->currentText(), f->Text9->text(),
+                            f->Combo2->currentText(), f->Text11->text(), f->Text12->text(),
+                            f->subidoALda->text() + f->ConfALda->text()};
+    }));
+    QCOMPARE(modes, QStringList({"SSB", "CW", "FM", "DVoice", "Echo"}));
+    QCOMPARE(mhzCount, 34);
+    QCOMPARE(boxes, QStringList({QString("Edición de QSO #%1").arg(id), "LU1ZZZ", "LU7ABC", "LU2OPR", "15/08/2023",
+                                 "09:05", "59", "57", "obs LU7ABC", "23cm", "1267", "500", "Echo", "FF78AB", "AO-92",
+                                 "SISI"}));
+    QCOMPARE(app().EditCallerForm, QString("Form6"));
+}
+
+void TestQsoEdit::searchListSaveAndDelete()
+{
+    TestEnv env;
+    const qint64 a = insertQso(testQso("LU1AAA", "01/01/2023"));
+    const qint64 b = insertQso(testQso("LU2BBB", "02/01/2023"));
+    const qint64 c = insertQso(testQso("LU3CCC", "03/01/2023"));
+    MainWindow* main = Windows::form1();
+    SearchWindow* w = searchWindow();
+    const QStringList all = {QString::number(a), QString::number(b), QString::number(c)};
+    QCOMPARE(ids(w->ListView2), all);
+    QCOMPARE(w->Label6->text(), QString("3"));
+
+    // Save: only that row is rewritten, in its place; the date boxes are emptied.
+    QVERIFY(editFromSearch(w, b, [](QsoEditWindow* f) {
+        f->Text8->setText("cambiado");
+        f->Command1->click();
+    }));
+    QCOMPARE(ids(w->ListView2), all);
+    QTreeWidgetItem* edited = w->ListView2->topLevelItem(1);
+    QCOMPARE(edited->text(12), QString("cambiado"));
+    QCOMPARE(edited->text(15), QString()); // LdA emptied by the save
+    QCOMPARE(edited->text(0), QString("nombre1"));
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(15), QString("1"));
+    QVERIFY(w->Text1->text().isEmpty() && w->Text2->text().isEmpty());
+    QCOMPARE(w->Label6->text(), QString("3"));
+    QVERIFY(w->ListView2->isVisible() && !w->Label13->isVisible());
+
+    // Delete with No: nothing deleted, the row rewritten from the database.
+    env.dialogs.answers = {MsgResult::No};
+    w->ListView2->topLevelItem(0)->setText(2, "STALE");
+    QVERIFY(editFromSearch(w, a, [](QsoEditWindow* f) { f->Command2->click(); }));
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(2), QString("LU1AAA"));
+    QCOMPARE(w->Label6->text(), QString("3"));
+
+    // Delete with Yes: the row leaves the list, the count drops, and the main list is emptied.
+    env.dialogs.answers = {MsgResult::Yes};
+    QVERIFY(editFromSearch(w, c, [](QsoEditWindow* f) { f->Command2->click(); }));
+    QCOMPARE(ids(w->ListView2), QStringList({QString::number(a), QString::number(b)}));
+    QCOMPARE(w->Label6->text(), QString("2"));
+    QCOMPARE(app().ListedQsoCount, 2);
+    QVERIFY(!main->ListView2->isVisibleTo(main));
+    QCOMPARE(main->ListView2->topLevelItemCount(), 0);
+    QVERIFY(w->Command1->isEnabled());
+
+    // Deleting the last listed rows disables the export and the uploads.
+    for (qint64 id : {a, b}) {
+        env.dialogs.answers = {MsgResult::Yes};
+        QVERIFY(editFromSearch(w, id, [](QsoEditWindow* f) { f->Command2->click(); }));
+    }
+    QCOMPARE(w->ListView2->topLevelItemCount(), 0);
+    QCOMPARE(w->Label6->text(), QString("0"));
+    QVERIFY(!w->Command1->isEnabled() && !w->Command6->isEnabled() && !w->Command8->isEnabled());
+}
+
+void TestQsoEdit::searchListRefreshWalksEveryRow()
+{
+    TestEnv env;
+    app().CurrentLogName = "Base 1";
+    const qint64 last = insertQso(testQso("LU9ZZZ"));
+    const qint64 emptied = insertQso(testQso("LU8YYY"));
+    QTreeWidget list;
+    QList<int> counts;
+    SearchListView view;
+    view.list = &list;
+    view.setCount = [&](int n) { counts << n; };
+    QsoRow filler = testQso("LU1AAA");
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < 10005; ++i) {
+        filler.id = 100000 + i;
+        rows << new QTreeWidgetItem(QsoListCells(filler));
+    }
+    list.addTopLevelItems(rows);
+    QsoRow r = testQso("LU8YYY");
+    r.id = emptied;
+    list.addTopLevelItem(new QTreeWidgetItem(QsoListCells(r)));
+    r.id = last;
+    list.addTopLevelItem(new QTreeWidgetItem(QsoListCells(r)));
+
+    // A QSO deleted elsewhere leaves the list, also beyond the 10,000th row.
+    QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE id=?", {last}));
+    RefreshSearchListRow(view, last);
+    QCOMPARE(list.topLevelItemCount(), 10006);
+    // So does a QSO left without a worked callsign.
+    QVERIFY(Db::exec("UPDATE Tabla1 SET Estacion='' WHERE id=?", {emptied}));
+    RefreshSearchListRow(view, emptied);
+    QCOMPARE(list.topLevelItemCount(), 10005);
+    QCOMPARE(counts, QList<int>({10006, 10005}));
+}
+
+QTEST_MAIN(TestQsoEdit)
+#include "tst_qsoedit.moc"
