@@ -9,9 +9,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeZone>
@@ -20,14 +17,6 @@
 using BackupFixture::mainShown;
 
 namespace {
-QByteArray fixture(const QString& name)
-{
-    QFile f(QStringLiteral(TIRVANE_FIXTURES "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll();
-}
-
 QsoRow qso(const QString& log, const QString& own, const QString& call, const QString& mode, const QString& band,
            const QString& freq, const QString& date, const QString& time, const QString& sent, const QString& rcvd)
 {
@@ -181,7 +170,7 @@ void TestBackupAdif::fixtureBaseThroughWindow()
     fixtureBase();
     const QString file = env.file("todo.adi");
     BackupWindow* f = backupTo(env, file, {MsgResult::Yes});
-    QCOMPARE(env.readRaw("todo.adi"), fixture("backup_whole_base.adi"));
+    QCOMPARE(env.readRaw("todo.adi"), fixtureBytes("backup_whole_base.adi"));
 
     // The window lists the logs as counted (the Null row has a mode: it is a QSO).
     QCOMPARE(f->Label1->text(), QString("3"));
@@ -204,23 +193,13 @@ void TestBackupAdif::independentReaderFindsEveryField()
 {
     // The golden file of fixtureBaseThroughWindow, read by an ADIF reader of its own: every
     // length is right, and each record carries its log's name and its QSL status.
-    const QString modules = QStringLiteral(TIRVANE_NPM_DIR);
-    QVERIFY2(QFile::exists(modules + "/node_modules/adif-parser-ts/package.json"),
-             "adif-parser-ts is not installed: run ./test.sh, which installs it into build/npm");
-    QProcess node;
-    node.start(QStringLiteral("node"), {QStringLiteral(TIRVANE_TEST_TOOLS "/read_adif.js"), modules,
-                                        QStringLiteral(TIRVANE_FIXTURES "/backup_whole_base.adi")});
-    QVERIFY2(node.waitForFinished(30000), "node did not run: install Debian's nodejs (./test.sh does)");
-    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
-    const QJsonObject parsed = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    QJsonObject parsed;
+    QString why;
+    QVERIFY2(readAdifIndependently(QStringLiteral(TIRVANE_FIXTURES "/backup_whole_base.adi"), &parsed, &why),
+             qPrintable(why));
     QCOMPARE(parsed.value("header").toObject().value("programid").toString(), QStringLiteral("ZQ Logger Tirvane"));
 
-    auto record = [](std::initializer_list<std::pair<const char*, QString>> fields) {
-        QJsonObject o;
-        for (const auto& [k, v] : fields)
-            o.insert(QLatin1String(k), v);
-        return o;
-    };
+    const auto record = adifRecord;
     const QJsonArray expected{
         record({{"station_callsign", "LU1ZZZ"}, {"call", "LU2AAA"}, {"mode", "SSB"}, {"band", "40m"},
                 {"freq", "7.100"}, {"qso_date", "20240305"}, {"time_on", "1407"}, {"rst_sent", "59"},
@@ -250,7 +229,7 @@ void TestBackupAdif::emptyBase()
     QCOMPARE(f->ListView1->topLevelItemCount(), 0);
     QCOMPARE(f->Label1->text(), QString("0"));
     QCOMPARE(f->Label2->text(), QString("0"));
-    const QByteArray golden = fixture("backup_whole_base.adi");
+    const QByteArray golden = fixtureBytes("backup_whole_base.adi");
     QCOMPARE(env.readRaw("vacio.adi"), golden.left(golden.indexOf("<EOH>\r\n") + 7) + "<EOF>\r\n");
 }
 
