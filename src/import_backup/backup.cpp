@@ -58,7 +58,7 @@ bool Backup::CopyDatabase(const QString& target, QString* error)
     auto fail = [&](const QString& why) {
         *error = why;
         if (copy)
-            sqlite3_close(copy);
+            sqlite3_close_v2(copy);
         removeWithJournal(temp);
         return false;
     };
@@ -82,9 +82,10 @@ bool Backup::CopyDatabase(const QString& target, QString* error)
         sqlite3_free(message);
         return fail(why);
     }
-    if (sqlite3_close(copy) != SQLITE_OK)
-        return fail(QString::fromUtf8(sqlite3_errmsg(copy)));
+    const int closed = sqlite3_close_v2(copy);
     copy = nullptr;
+    if (closed != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errstr(closed)));
 
     // rename() puts the complete copy in place of the old one in one step.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
