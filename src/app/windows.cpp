@@ -1,7 +1,9 @@
 #include "app/windows.h"
 
+#include "contest/contestanalysis.h"
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
+#include "contest/recordeditor.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
 #include "import_backup/backupwindow.h"
@@ -12,6 +14,7 @@
 #include "settings/layout.h"
 #include "settings/profileswindow.h"
 #include "main_window/satelliteeditor.h"
+#include "main_window/widgets.h"
 #include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
 
@@ -24,6 +27,8 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<ContestRecordEditor> g_form7;
+QPointer<ContestAnalysisWindow> g_form13;
 QPointer<SearchWindow> g_form6;
 QPointer<ContestChooser> g_form8;
 QPointer<AboutWindow> g_form10;
@@ -37,6 +42,7 @@ template <typename T>
 T* get(QPointer<T>& p, bool child)
 {
     if (!p) {
+        GuardPastedText();
         MainWindow* owner = child ? Windows::form1() : nullptr;
         p = new T(owner);
     }
@@ -46,8 +52,10 @@ T* get(QPointer<T>& p, bool child)
 
 MainWindow* Windows::form1()
 {
-    if (!g_form1)
+    if (!g_form1) {
+        GuardPastedText();
         g_form1 = new MainWindow;
+    }
     return g_form1.data();
 }
 
@@ -55,6 +63,8 @@ SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
+ContestRecordEditor* Windows::form7() { return get(g_form7, true); }
+ContestAnalysisWindow* Windows::form13() { return get(g_form13, true); }
 SearchWindow* Windows::form6() { return get(g_form6, true); }
 SearchWindow* Windows::newForm6()
 {
@@ -99,6 +109,8 @@ void Windows::destroyAll()
     delete g_form8.data();
     delete g_form10.data();
     delete g_form5.data();
+    delete g_form7.data();
+    delete g_form13.data();
     delete g_form3.data();
     delete g_form2.data();
     delete g_form4.data();

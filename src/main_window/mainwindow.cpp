@@ -113,6 +113,8 @@ void MainWindow::buildMenus()
     badeda = addEntry(hbackup, QStringLiteral("badeda"), QStringLiteral("Base de Datos"), QKeySequence(QStringLiteral("Ctrl+D")));
     archivo->addSeparator();
     cabro = addEntry(archivo, QStringLiteral("cabro"), QStringLiteral("Concursos"), QKeySequence(QStringLiteral("Ctrl+O")));
+    anacal = addEntry(archivo, QStringLiteral("anacal"), QStringLiteral("Análisis de Concurso"),
+                      QKeySequence(QStringLiteral("Ctrl+M")));
     archivo->addSeparator();
     salir = addEntry(archivo, QStringLiteral("salir"), QStringLiteral("Salir"), QKeySequence(QStringLiteral("Ctrl+S")));
 

@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "contest/contestanalysis.h"
 #include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
 #include "import_backup/backupwindow.h"
@@ -43,6 +44,7 @@ void MainWindow::connectHandlers()
     connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
     connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
+    connect(anacal, &QAction::triggered, this, [] { ShowContestAnalysis(); });
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);
