@@ -36,6 +36,8 @@ TestEnv::TestEnv()
     p.shell = &shell;
     p.serial = &serial;
     p.audio = &audio;
+    web.setLoopbackOnly(true);
+    p.web = &web;
 }
 
 TestEnv::~TestEnv()
@@ -49,6 +51,7 @@ TestEnv::~TestEnv()
     p.shell = nullptr;
     p.serial = nullptr;
     p.audio = nullptr;
+    p.web = nullptr;
 }
 
 QString TestEnv::file(const QString& name) const

@@ -16,6 +16,7 @@
 #include "main_window/satelliteeditor.h"
 #include "main_window/widgets.h"
 #include "main_window/workedbefore.h"
+#include "online/lookupwindow.h"
 #include "settings/settingswindow.h"
 
 #include <QPointer>
@@ -37,6 +38,7 @@ QPointer<BackupWindow> g_form15;
 QPointer<ProfilesWindow> g_form16;
 QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
+QPointer<LookupWindow> g_form33;
 
 template <typename T>
 T* get(QPointer<T>& p, bool child)
@@ -79,6 +81,7 @@ bool Windows::hasForm15() { return !g_form15.isNull(); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
+LookupWindow* Windows::form33() { return get(g_form33, true); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
@@ -100,6 +103,7 @@ void Windows::startMainWindow()
 
 void Windows::destroyAll()
 {
+    delete g_form33.data();
     delete g_form18.data();
     delete g_form6.data();
     delete g_form17.data();

@@ -13,6 +13,7 @@ class ClosingWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
 class BackupWindow;
+class LookupWindow;
 class ContestRecordEditor;
 class ContestAnalysisWindow;
 
@@ -35,6 +36,7 @@ bool hasForm15();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+LookupWindow* form33();
 ContestAnalysisWindow* form13();
 ContestChooser* form8();
 bool hasForm4();
