@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "contest/cabrillowindow.h"
 #include "contest/contestanalysis.h"
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
@@ -32,6 +33,7 @@ QPointer<ContestRecordEditor> g_form7;
 QPointer<ContestAnalysisWindow> g_form13;
 QPointer<SearchWindow> g_form6;
 QPointer<ContestChooser> g_form8;
+QPointer<CabrilloWindow> g_form9;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
 QPointer<BackupWindow> g_form15;
@@ -83,6 +85,7 @@ WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
 LookupWindow* Windows::form33() { return get(g_form33, true); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
+CabrilloWindow* Windows::form9() { return get(g_form9, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
 void Windows::releaseForm4(ContestWindow* w)
@@ -110,6 +113,7 @@ void Windows::destroyAll()
     delete g_form16.data();
     delete g_form15.data();
     delete g_form11.data();
+    delete g_form9.data();
     delete g_form8.data();
     delete g_form10.data();
     delete g_form5.data();
