@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -278,4 +280,41 @@ ModalWatch::ModalWatch(std::function<void(QWidget*)> act)
             modal->close();
     });
     m_timer.start();
+}
+
+QByteArray fixtureBytes(const QString& name)
+{
+    QFile f(QStringLiteral(TIRVANE_FIXTURES "/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+bool readAdifIndependently(const QString& file, QJsonObject* parsed, QString* why)
+{
+    const QString modules = QStringLiteral(TIRVANE_NPM_DIR);
+    if (!QFile::exists(modules + "/node_modules/adif-parser-ts/package.json")) {
+        *why = QStringLiteral("adif-parser-ts is not installed: run ./test.sh, which installs it into build/npm");
+        return false;
+    }
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(TIRVANE_TEST_TOOLS "/read_adif.js"), modules, file});
+    if (!node.waitForFinished(30000)) {
+        *why = QStringLiteral("node did not run: install Debian's nodejs (./test.sh does)");
+        return false;
+    }
+    if (node.exitCode() != 0) {
+        *why = QString::fromLocal8Bit(node.readAllStandardError());
+        return false;
+    }
+    *parsed = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    return true;
+}
+
+QJsonObject adifRecord(std::initializer_list<std::pair<const char*, QString>> fields)
+{
+    QJsonObject o;
+    for (const auto& [k, v] : fields)
+        o.insert(QLatin1String(k), v);
+    return o;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +60,15 @@ QStringList comboItems(const QComboBox* list);
 // Inserts n QSOs into a log out of order, many on one date and time; with gaps, some have no
 // date or no time (NULL, as an older file may hold them) or an empty one. Stations "LU<k>X".
 void addTangledLog(const QString& log, int n, bool gaps);
+
+// The bytes of a file of tests/fixtures; a missing one stops the test program.
+QByteArray fixtureBytes(const QString& name);
+// An ADIF file as an independent reader finds it (adif-parser-ts under node, both installed by
+// ./test.sh): {"header": {...}, "records": [{...}, ...]}, field names in lower case. False,
+// with the reason, when the reader is missing or rejects the file.
+bool readAdifIndependently(const QString& file, QJsonObject* parsed, QString* why);
+// One record as that reader gives it.
+QJsonObject adifRecord(std::initializer_list<std::pair<const char*, QString>> fields);
 
 // A disk that takes no more bytes, for as long as the object lives: every write to a file of
 // this process fails as on a full disk (the process's file-size limit is set to 0), while

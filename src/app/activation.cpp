@@ -15,8 +15,8 @@ bool isProgramWindow(const QWidget* w)
 
 class ActivationWatch : public QObject {
 public:
-    ActivationWatch(QWidget* window, std::function<void()> handler)
-        : QObject(window), m_window(window), m_handler(std::move(handler))
+    ActivationWatch(QWidget* window, std::function<void()> handler, bool modeless)
+        : QObject(window), m_window(window), m_handler(std::move(handler)), m_modeless(modeless)
     {
         window->installEventFilter(this);
     }
@@ -40,8 +40,9 @@ protected:
             break;
         }
         case QEvent::WindowActivate: {
-            // A program window took over and has closed since.
-            const bool back = m_wasAway && (!m_away || !m_away->isVisible());
+            // A program window took over and has closed since (a modeless window: or the
+            // operator came back from it).
+            const bool back = m_wasAway && (m_modeless || !m_away || !m_away->isVisible());
             m_wasAway = false;
             if (back)
                 m_handler();
@@ -58,10 +59,16 @@ private:
     std::function<void()> m_handler;
     QPointer<QWidget> m_away;
     bool m_wasAway = false;
+    bool m_modeless = false;
 };
 }
 
 void OnWindowActivation(QWidget* window, std::function<void()> handler)
 {
-    new ActivationWatch(window, std::move(handler));
+    new ActivationWatch(window, std::move(handler), false);
+}
+
+void OnModelessWindowActivation(QWidget* window, std::function<void()> handler)
+{
+    new ActivationWatch(window, std::move(handler), true);
 }

@@ -12,15 +12,47 @@
 #include <QTimeZone>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
 const QString kTitle = QStringLiteral("Exportar a ADIF ...");
 const QString kFilter = QStringLiteral("ADIF (*.adi)");
 }
 
+namespace {
+template <typename Tag>
+void appendField(QString& line, Tag tag, const QString& value)
+{
+    line += QLatin1Char('<');
+    line += tag;
+    line += QLatin1Char(':');
+    // The file holds one byte for every character (toLatin1 makes each one outside Latin-1 a
+    // "?"), so the length is the value's size either way.
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value.size()));
+    line += QLatin1String(digits, n);
+    line += QLatin1Char('>');
+    for (const QChar c : value) {
+        if (c.unicode() > 0xFF) {
+            line += QString::fromLatin1(value.toLatin1());
+            return;
+        }
+    }
+    line += value; // nearly every value: Latin-1 already
+}
+}
+
 QString Adif::AdifField(const QString& tag, const QString& value)
 {
-    const QString written = QString::fromLatin1(value.toLatin1());
-    return QLatin1Char('<') + tag + QLatin1Char(':') + QString::number(written.size()) + QLatin1Char('>') + written;
+    QString field;
+    field.reserve(tag.size() + value.size() + 8);
+    appendField(field, tag, value);
+    return field;
+}
+
+void Adif::AppendAdifField(QString& line, QLatin1String tag, const QString& value)
+{
+    appendField(line, tag, value);
 }
 
 QStringList Adif::AdifHeader(const QString& version, const QDateTime& nowUtc)

@@ -16,6 +16,8 @@ namespace Adif {
 // "<TAG:length>value". The value is written as it will stand in the Latin-1 file (a character
 // outside Latin-1 becomes "?"), so the length counts the bytes written. Nothing is trimmed.
 QString AdifField(const QString& tag, const QString& value);
+// The same field appended to line, with no text of its own: for writers of many records.
+void AppendAdifField(QString& line, QLatin1String tag, const QString& value);
 // The lines before the records: free text, PROGRAMID, PROGRAMVERSION, ADIF_VER,
 // CREATED_TIMESTAMP (nowUtc in UTC, "yyyymmdd hhmmss") and "<EOH>".
 QStringList AdifHeader(const QString& version, const QDateTime& nowUtc);

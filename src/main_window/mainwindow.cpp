@@ -111,6 +111,10 @@ void MainWindow::buildMenus()
     iadif = addEntry(archivo, QStringLiteral("iadif"), QStringLiteral("Importar ADIF"), QKeySequence(QStringLiteral("Ctrl+I")));
     ppeerr = addEntry(archivo, QStringLiteral("ppeerr"), QStringLiteral("Perfiles"), QKeySequence());
     ppeerr->setVisible(false);
+    hbackup = archivo->addMenu(QStringLiteral("Hacer BackUp"));
+    hbackup->setObjectName(QStringLiteral("hbackup"));
+    badif = addEntry(hbackup, QStringLiteral("badif"), QStringLiteral("ADIF"), QKeySequence(QStringLiteral("Ctrl+F")));
+    badeda = addEntry(hbackup, QStringLiteral("badeda"), QStringLiteral("Base de Datos"), QKeySequence(QStringLiteral("Ctrl+D")));
     archivo->addSeparator();
     cabro = addEntry(archivo, QStringLiteral("cabro"), QStringLiteral("Concursos"), QKeySequence(QStringLiteral("Ctrl+O")));
     anacal = addEntry(archivo, QStringLiteral("anacal"), QStringLiteral("Análisis de Concurso"),

@@ -40,6 +40,9 @@ public:
     QAction* eadif = nullptr;   // "Buscar/Exportar" Ctrl+B
     QAction* iadif = nullptr;   // "Importar ADIF" Ctrl+I
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
+    QMenu* hbackup = nullptr;   // "Hacer BackUp"
+    QAction* badif = nullptr;   // "ADIF" Ctrl+F: the backup window
+    QAction* badeda = nullptr;  // "Base de Datos" Ctrl+D: the dated copy of the database
     QAction* cabro = nullptr;   // "Concursos" Ctrl+O
     QAction* anacal = nullptr;  // "Análisis de Concurso" Ctrl+M
     QAction* salir = nullptr;   // "Salir" Ctrl+S

@@ -5,6 +5,7 @@
 #include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
 #include "import_backup/importwindow.h"
+#include "import_backup/backupwindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -35,6 +36,8 @@ void MainWindow::connectHandlers()
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
     connect(eadif, &QAction::triggered, this, [] { OpenSearchExport(); });
+    connect(badif, &QAction::triggered, this, [] { ShowAdifBackupWindow(); });
+    connect(badeda, &QAction::triggered, this, [this] { BackupDatabaseFile(this); });
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
     connect(iadif, &QAction::triggered, this, [] { AdifImportWindow::OpenAdifImport(); });
     connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);

@@ -62,9 +62,7 @@ void MainWindow::InitMainWindow()
     s.ProgramVersion = QString::fromLatin1(kProgramVersion);
     s.FirstRun = false;
 
-    archivo->setEnabled(false);
-    for (QAction* a : archivo->actions())
-        a->setEnabled(false);
+    SetFileMenuEnabled(QStringLiteral("0"));
     setWindowTitle(QStringLiteral("VODadoza Tirvane V") + s.ProgramVersion);
 
     Combo1->clear();
@@ -160,8 +158,13 @@ void MainWindow::SetFileMenuEnabled(const QString& state)
 {
     const bool on = state != QLatin1String("0");
     archivo->setEnabled(on);
-    for (QAction* a : archivo->actions())
+    for (QAction* a : archivo->actions()) {
         a->setEnabled(on);
+        if (QMenu* sub = a->menu()) { // "Hacer BackUp": its shortcuts follow the menu
+            for (QAction* b : sub->actions())
+                b->setEnabled(on);
+        }
+    }
 }
 
 void MainWindow::StartupLoadOrFirstRun()

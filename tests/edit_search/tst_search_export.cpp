@@ -22,14 +22,6 @@ using SearchFixture::mainWindow;
 using SearchFixture::withSearchWindow;
 
 namespace {
-QByteArray fixture(const QString& name)
-{
-    QFile f(QStringLiteral(TIRVANE_FIXTURES "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll();
-}
-
 // Exports the fixture log as listed at opening through the window; the answers are those of
 // the QSLMSG question, then "Guardado!".
 void exportFixture(TestEnv& env, const QString& file, bool qslMsg)
@@ -67,7 +59,7 @@ void TestSearchExport::goldenFileThroughWindow()
 {
     TestEnv env;
     exportFixture(env, QStringLiteral("export.adi"), true);
-    QCOMPARE(env.readRaw("export.adi"), fixture(QStringLiteral("search_export.adi")));
+    QCOMPARE(env.readRaw("export.adi"), fixtureBytes(QStringLiteral("search_export.adi")));
 
     // The dialogue as the operator sees it.
     QCOMPARE(env.dialogs.fileTitles, QStringList{"Exportar a ADIF ..."});
@@ -89,18 +81,11 @@ void TestSearchExport::goldenFileThroughWindow()
 
 void TestSearchExport::independentReaderFindsSameFields()
 {
-    const QString modules = QStringLiteral(TIRVANE_NPM_DIR);
-    QVERIFY2(QFile::exists(modules + "/node_modules/adif-parser-ts/package.json"),
-             "adif-parser-ts is not installed: run ./test.sh, which installs it into build/npm");
     TestEnv env;
     exportFixture(env, QStringLiteral("export.adi"), false);
-
-    QProcess node;
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(TIRVANE_TEST_TOOLS "/read_adif.js"), modules, env.file("export.adi")});
-    QVERIFY2(node.waitForFinished(30000), "node did not run: install Debian's nodejs (./test.sh does)");
-    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
-    const QJsonObject parsed = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    QJsonObject parsed;
+    QString why;
+    QVERIFY2(readAdifIndependently(env.file("export.adi"), &parsed, &why), qPrintable(why));
 
     const QJsonObject header = parsed.value("header").toObject();
     QCOMPARE(header.value("programid").toString(), QStringLiteral("ZQ Logger Tirvane"));
@@ -108,12 +93,7 @@ void TestSearchExport::independentReaderFindsSameFields()
     QCOMPARE(header.value("adif_ver").toString(), QStringLiteral("3.04"));
     QCOMPARE(header.value("created_timestamp").toString(), QStringLiteral("20240601 000001"));
 
-    auto record = [](std::initializer_list<std::pair<const char*, QString>> fields) {
-        QJsonObject o;
-        for (const auto& [k, v] : fields)
-            o.insert(QLatin1String(k), v);
-        return o;
-    };
+    const auto record = adifRecord;
     const QJsonArray expected{
         record({{"station_callsign", "LU1ZZZ"}, {"call", "LU3CCC"}, {"mode", "DIGITALVOICE"},
                 {"prop_mode", "INTERNET"}, {"band", "80m"}, {"freq", "3.650"}, {"qso_date", "20240211"},

@@ -1,0 +1,25 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+struct QsoRow;
+
+// The two backups of the whole base: every QSO as one ADIF file, and a dated copy of the
+// database file beside it.
+namespace Backup {
+// The ADIF record line of one Tabla1 row (fields in the backup's own order, each record
+// marked with its log's name), or the empty text for a row that holds no QSO: one with
+// neither a mode nor an own callsign, such as the placeholder row of an empty log.
+QString BackupRecord(const QsoRow& row);
+// The records of every QSO of the database, all logs together; false with a reason when
+// the database cannot be read.
+bool BackupRecords(QStringList* records, QString* error);
+
+// The day's copy of the database: the program folder, "/base0_", the date as dd_mm_yy, ".db".
+QString DatedCopyPath(const QDate& day);
+// Copies the live database into target as one consistent file (SQLite's online backup),
+// written under a temporary name beside it and renamed over target only when complete: a
+// failure leaves an earlier target as it was. False with a reason on failure.
+bool CopyDatabase(const QString& target, QString* error);
+}

@@ -1,0 +1,89 @@
+#include "import_backup/backup.h"
+
+#include "formats/adif.h"
+#include "main_window/entry_rules.h"
+#include "store/database.h"
+#include "store/qso.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+bool blank(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+}
+
+QString Backup::BackupRecord(const QsoRow& r)
+{
+    auto field = [](QString& line, const char* tag, const QString& value) {
+        Adif::AppendAdifField(line, QLatin1String(tag), value);
+    };
+    // The placeholder row of an empty log holds neither; a QSO stored without an own
+    // callsign still has its mode and is written.
+    if (r.Modo.isEmpty() && r.MyCall.isEmpty())
+        return {};
+    const QString sat = r.Nombre_Sat.trimmed();
+    const QString lda = r.LdA.trimmed();
+    bool dateOk = false;
+    const QString date = Adif::AdifDate(r.Fecha, &dateOk);
+    const QString hhmm = FormatTimeHhMm(r.Hora);
+    const bool timeOk = hhmm.size() == 5 && hhmm.at(2) == QLatin1Char(':');
+
+    QString line;
+    line.reserve(200);
+    field(line, "STATION_CALLSIGN", r.MyCall);
+    field(line, "CALL", r.Estacion);
+    field(line, "MODE", r.Modo); // as stored: no mode is mapped here
+    field(line, "BAND", r.Banda);
+    field(line, "FREQ", r.Frecuencia);
+    // A date or time that cannot be read gives an empty field, never a wrong one.
+    field(line, "QSO_DATE", dateOk ? date : QString());
+    field(line, "TIME_ON", timeOk ? Adif::AdifTime(hhmm) : QString());
+    field(line, "RST_SENT", r.RSE);
+    field(line, "RST_RCVD", r.RSR);
+    if (!sat.isEmpty()) {
+        line += QStringLiteral("<PROP_MODE:3>SAT");
+        field(line, "SAT_NAME", sat);
+    }
+    if (!blank(r.Operador))
+        field(line, "OPERATOR", r.Operador);
+    if (!blank(r.Obs))
+        field(line, "COMMENT", r.Obs);
+    if (!blank(r.MiGrid))
+        field(line, "MY_GRIDSQUARE", r.MiGrid);
+    if (!blank(r.SuGrid))
+        field(line, "GRIDSQUARE", r.SuGrid);
+    if (!lda.isEmpty()) {
+        // 0 (and a text that is no number) not uploaded, 2 confirmed; 1, uploaded, says nothing.
+        const double status = LeadingNumber(lda);
+        if (status == 0)
+            line += QStringLiteral("<QSL_RCVD:1>N");
+        else if (status == 2)
+            line += QStringLiteral("<QSL_RCVD:1>Y");
+    }
+    field(line, "LOG_NAME", r.NombreLog);
+    line += QStringLiteral("<EOR>");
+    return line;
+}
+
+bool Backup::BackupRecords(QStringList* records, QString* error)
+{
+    records->clear();
+    QSqlQuery q;
+    if (!Db::select(q, QStringLiteral("SELECT * FROM Tabla1 ORDER BY id"), {}, error))
+        return false;
+    const QsoStore::RowReader reader(q);
+    while (q.next()) {
+        const QString line = BackupRecord(reader.read(q));
+        if (!line.isEmpty())
+            records->append(line);
+    }
+    // A read that broke off is no complete backup.
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}

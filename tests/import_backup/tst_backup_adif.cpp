@@ -1,0 +1,292 @@
+#include "backupfixture.h"
+
+#include "app/state.h"
+#include "app/windows.h"
+#include "import_backup/backup.h"
+#include "import_backup/backupwindow.h"
+#include "main_window/mainwindow.h"
+#include "store/database.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QTreeWidget>
+
+using BackupFixture::mainShown;
+
+namespace {
+QsoRow qso(const QString& log, const QString& own, const QString& call, const QString& mode, const QString& band,
+           const QString& freq, const QString& date, const QString& time, const QString& sent, const QString& rcvd)
+{
+    QsoRow r;
+    r.NombreLog = log;
+    r.MyCall = own;
+    r.Estacion = call;
+    r.Modo = mode;
+    r.Banda = band;
+    r.Frecuencia = freq;
+    r.Fecha = date;
+    r.Hora = time;
+    r.RSE = sent;
+    r.RSR = rcvd;
+    return r;
+}
+
+// Two logs with every kind of row, a placeholder between them, a row of Nulls from an older
+// file, and a log with its placeholder only.
+void fixtureBase()
+{
+    QsoRow a = qso("Base", "LU1ZZZ", "LU2AAA", "SSB", "40m", "7.100", "05/03/2024", "14:07:33", "59", "57");
+    a.Obs = "Córdoba";
+    a.Operador = "LU1ZZZ";
+    a.MiGrid = "FF57";
+    a.SuGrid = "GF05";
+    a.LdA = "2";
+    QVERIFY(QsoStore::insert("Tabla1", a, nullptr));
+    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    QsoRow b = qso("Satélites", "LU1ZZZ", "PY2XX", "FM", "2m", "145.900", "01/02/2024", "00:01", "5", "5");
+    b.Nombre_Sat = " AO-91 ";
+    b.LdA = "0";
+    QVERIFY(QsoStore::insert("Tabla1", b, nullptr));
+    // Without an own callsign; remarks of blanks; uploaded only.
+    QsoRow c = qso("Satélites", "", "LU5EEE", "Echo", "2m", "145.800", "01/02/2024", "23:59", "59", "59");
+    c.Obs = "   ";
+    c.Operador = " LU9Q";
+    c.LdA = "1";
+    QVERIFY(QsoStore::insert("Tabla1", c, nullptr));
+    QVERIFY(Db::exec("INSERT INTO Tabla1 (Modo, Estacion, [Nombre Log]) VALUES ('CW', 'W1AW', 'Base')"));
+    QVERIFY(QsoStore::insertPlaceholder("Vacío"));
+}
+
+// Opens the backup window from the menu and presses "Hacer ADIF" with the file chosen.
+BackupWindow* backupTo(TestEnv& env, const QString& file, QList<MsgResult> answers = {MsgResult::No})
+{
+    MainWindow* w = mainShown();
+    w->badif->trigger();
+    BackupWindow* f = Windows::form15();
+    env.dialogs.clear();
+    env.dialogs.files = {file};
+    env.dialogs.answers = answers;
+    f->Command1->click();
+    return f;
+}
+}
+
+class TestBackupAdif : public QObject {
+    Q_OBJECT
+private slots:
+    void record_data();
+    void record();
+    void fixtureBaseThroughWindow();
+    void independentReaderFindsEveryField();
+    void emptyBase();
+    void cancelOrNoWritesNothing();
+    void failureIsNotSaved_data();
+    void failureIsNotSaved();
+};
+
+void TestBackupAdif::record_data()
+{
+    QTest::addColumn<QsoRow>("row");
+    QTest::addColumn<QString>("expected");
+    const QsoRow base = qso("Base", "N0CALL", "N1CALL", "SSB", "40m", "7.100", "05/03/2024", "14:07", "59", "57");
+    const QString head = "<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100"
+                         "<QSO_DATE:8>20240305<TIME_ON:4>1407<RST_SENT:2>59<RST_RCVD:2>57";
+    const QString tail = "<LOG_NAME:4>Base<EOR>";
+    auto with = [&](const std::function<void(QsoRow&)>& change) {
+        QsoRow r = base;
+        change(r);
+        return r;
+    };
+
+    QTest::newRow("plain") << base << head + tail;
+    QTest::newRow("seconds cut") << with([](QsoRow& r) { r.Hora = "14:07:59"; }) << head + tail;
+    QTest::newRow("time h:m") << with([](QsoRow& r) { r.Hora = "9:5"; })
+                              << QString(head).replace("1407", "0905") + tail;
+    // The LdA status: 0 N, 2 Y, 1 (uploaded) nothing, no number counts as 0, blank nothing.
+    QTest::newRow("LdA 0") << with([](QsoRow& r) { r.LdA = "0"; }) << head + "<QSL_RCVD:1>N" + tail;
+    QTest::newRow("LdA 2") << with([](QsoRow& r) { r.LdA = "2"; }) << head + "<QSL_RCVD:1>Y" + tail;
+    QTest::newRow("LdA 2 in blanks") << with([](QsoRow& r) { r.LdA = " 2 "; }) << head + "<QSL_RCVD:1>Y" + tail;
+    QTest::newRow("LdA 1") << with([](QsoRow& r) { r.LdA = "1"; }) << head + tail;
+    QTest::newRow("LdA 3") << with([](QsoRow& r) { r.LdA = "3"; }) << head + tail;
+    QTest::newRow("LdA text") << with([](QsoRow& r) { r.LdA = "si"; }) << head + "<QSL_RCVD:1>N" + tail;
+    QTest::newRow("LdA blank") << with([](QsoRow& r) { r.LdA = "  "; }) << head + tail;
+    // The mode goes out as stored: no mapping, no PROP_MODE from it.
+    QTest::newRow("mode Echo IP") << with([](QsoRow& r) { r.Modo = "Echo IP"; })
+                                  << QString(head).replace("<MODE:3>SSB", "<MODE:7>Echo IP") + tail;
+    QTest::newRow("mode DVoice") << with([](QsoRow& r) { r.Modo = "DVoice"; })
+                                 << QString(head).replace("<MODE:3>SSB", "<MODE:6>DVoice") + tail;
+    QTest::newRow("satellite trimmed") << with([](QsoRow& r) { r.Nombre_Sat = " SO-50 "; })
+                                       << head + "<PROP_MODE:3>SAT<SAT_NAME:5>SO-50" + tail;
+    QTest::newRow("satellite of blanks") << with([](QsoRow& r) { r.Nombre_Sat = "   "; }) << head + tail;
+    // Blank optional fields are left out; the others keep their blanks and are counted in full.
+    QTest::newRow("blank optional fields") << with([](QsoRow& r) {
+        r.Operador = " ";
+        r.Obs = "  ";
+        r.MiGrid = " ";
+        r.SuGrid = "\t";
+    }) << head + tail;
+    QTest::newRow("every optional field, in order") << with([](QsoRow& r) {
+        r.Nombre_Sat = "AO-7";
+        r.Operador = " LU9Q";
+        r.Obs = "a <b> c";
+        r.MiGrid = "FF57";
+        r.SuGrid = "GF05tj";
+        r.LdA = "0";
+        r.Argento = "Córdoba";
+    }) << head + "<PROP_MODE:3>SAT<SAT_NAME:4>AO-7<OPERATOR:5> LU9Q<COMMENT:7>a <b> c<MY_GRIDSQUARE:4>FF57"
+           "<GRIDSQUARE:6>GF05tj<QSL_RCVD:1>N" + tail;
+    QTest::newRow("remark Córdoba") << with([](QsoRow& r) { r.Obs = "Córdoba"; })
+                                    << head + "<COMMENT:7>Córdoba" + tail;
+    // A QSO stored without an own callsign, or with a callsign but no mode, is written.
+    QTest::newRow("no own callsign") << with([](QsoRow& r) { r.MyCall = ""; })
+                                     << QString(head).replace("<STATION_CALLSIGN:6>N0CALL", "<STATION_CALLSIGN:0>") + tail;
+    QTest::newRow("no mode") << with([](QsoRow& r) { r.Modo = ""; })
+                             << QString(head).replace("<MODE:3>SSB", "<MODE:0>") + tail;
+    QTest::newRow("empty frequency") << with([](QsoRow& r) { r.Frecuencia = ""; })
+                                     << QString(head).replace("<FREQ:5>7.100", "<FREQ:0>") + tail;
+    QTest::newRow("date and time unreadable") << with([](QsoRow& r) {
+        r.Fecha = "31/02/2024";
+        r.Hora = "mediodía";
+    }) << QString(head).replace("<QSO_DATE:8>20240305<TIME_ON:4>1407", "<QSO_DATE:0><TIME_ON:0>") + tail;
+    QTest::newRow("log name with blanks") << with([](QsoRow& r) { r.NombreLog = " Log (viejo) "; })
+                                          << head + "<LOG_NAME:13> Log (viejo) <EOR>";
+    QTest::newRow("placeholder row") << qso("Base", "", "", "", "", "", "", "", "", "") << QString();
+}
+
+void TestBackupAdif::record()
+{
+    QFETCH(QsoRow, row);
+    QFETCH(QString, expected);
+    QCOMPARE(Backup::BackupRecord(row), expected);
+}
+
+void TestBackupAdif::fixtureBaseThroughWindow()
+{
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1), QTimeZone::utc());
+    fixtureBase();
+    const QString file = env.file("todo.adi");
+    BackupWindow* f = backupTo(env, file, {MsgResult::Yes});
+    QCOMPARE(env.readRaw("todo.adi"), fixtureBytes("backup_whole_base.adi"));
+
+    // The window lists the logs as counted (the Null row has a mode: it is a QSO).
+    QCOMPARE(f->Label1->text(), QString("3"));
+    QCOMPARE(f->Label2->text(), QString("4"));
+    // The save dialogue: no QSLMSG question, "Guardado!" and the offer to open the file.
+    QCOMPARE(env.dialogs.fileTitles, QStringList{"Exportar a ADIF ..."});
+    QCOMPARE(env.dialogs.texts(), QStringList{file + "\r\nGuardado!\r\n\r\nDesea verlo?"});
+    QCOMPARE(env.shell.opened, QStringList{file});
+    // Written: the window is hidden, not closed, with its button off until the next filling.
+    QVERIFY(Windows::hasForm15());
+    QVERIFY(f->isHidden());
+    QVERIFY(!f->Command1->isEnabled());
+    QVERIFY(Windows::form1()->ListView2->isVisibleTo(Windows::form1()));
+    Windows::form1()->badif->trigger();
+    QVERIFY(f->isVisible());
+    QVERIFY(f->Command1->isEnabled());
+}
+
+void TestBackupAdif::independentReaderFindsEveryField()
+{
+    // The golden file of fixtureBaseThroughWindow, read by an ADIF reader of its own: every
+    // length is right, and each record carries its log's name and its QSL status.
+    QJsonObject parsed;
+    QString why;
+    QVERIFY2(readAdifIndependently(QStringLiteral(TIRVANE_FIXTURES "/backup_whole_base.adi"), &parsed, &why),
+             qPrintable(why));
+    QCOMPARE(parsed.value("header").toObject().value("programid").toString(), QStringLiteral("ZQ Logger Tirvane"));
+
+    const auto record = adifRecord;
+    const QJsonArray expected{
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "LU2AAA"}, {"mode", "SSB"}, {"band", "40m"},
+                {"freq", "7.100"}, {"qso_date", "20240305"}, {"time_on", "1407"}, {"rst_sent", "59"},
+                {"rst_rcvd", "57"}, {"operator", "LU1ZZZ"}, {"comment", "Córdoba"}, {"my_gridsquare", "FF57"},
+                {"gridsquare", "GF05"}, {"qsl_rcvd", "Y"}, {"log_name", "Base"}}),
+        record({{"station_callsign", "LU1ZZZ"}, {"call", "PY2XX"}, {"mode", "FM"}, {"band", "2m"},
+                {"freq", "145.900"}, {"qso_date", "20240201"}, {"time_on", "0001"}, {"rst_sent", "5"},
+                {"rst_rcvd", "5"}, {"prop_mode", "SAT"}, {"sat_name", "AO-91"}, {"qsl_rcvd", "N"},
+                {"log_name", "Satélites"}}),
+        record({{"station_callsign", ""}, {"call", "LU5EEE"}, {"mode", "Echo"}, {"band", "2m"}, {"freq", "145.800"},
+                {"qso_date", "20240201"}, {"time_on", "2359"}, {"rst_sent", "59"}, {"rst_rcvd", "59"},
+                {"operator", " LU9Q"}, {"log_name", "Satélites"}}),
+        record({{"station_callsign", ""}, {"call", "W1AW"}, {"mode", "CW"}, {"band", ""}, {"freq", ""},
+                {"qso_date", ""}, {"time_on", ""}, {"rst_sent", ""}, {"rst_rcvd", ""}, {"log_name", "Base"}}),
+    };
+    const QJsonArray records = parsed.value("records").toArray();
+    QCOMPARE(records.size(), expected.size());
+    for (int i = 0; i < records.size(); ++i)
+        QCOMPARE(records.at(i).toObject(), expected.at(i).toObject());
+}
+
+void TestBackupAdif::emptyBase()
+{
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1), QTimeZone::utc());
+    BackupWindow* f = backupTo(env, env.file("vacio.adi"));
+    QCOMPARE(f->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(f->Label1->text(), QString("0"));
+    QCOMPARE(f->Label2->text(), QString("0"));
+    const QByteArray golden = fixtureBytes("backup_whole_base.adi");
+    QCOMPARE(env.readRaw("vacio.adi"), golden.left(golden.indexOf("<EOH>\r\n") + 7) + "<EOF>\r\n");
+}
+
+void TestBackupAdif::cancelOrNoWritesNothing()
+{
+    TestEnv env;
+    env.addQsos("Base", 2);
+    // Cancel in the save dialog.
+    BackupWindow* f = backupTo(env, QString());
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QVERIFY(f->isVisible());
+    QVERIFY(f->Command1->isEnabled());
+    // No to the overwrite question.
+    env.writeRaw("viejo.adi", "viejo");
+    env.dialogs.files = {env.file("viejo.adi")};
+    env.dialogs.answers = {MsgResult::No};
+    f->Command1->click();
+    QCOMPARE(env.dialogs.texts(), QStringList{"El archivo \r\n" + env.file("viejo.adi") + "\r\nya existe!\r\n\r\nsobregraba?"});
+    QCOMPARE(env.dialogs.messages.last().defaultButton, MsgResult::No);
+    QCOMPARE(env.readRaw("viejo.adi"), QByteArray("viejo"));
+    QVERIFY(f->isVisible());
+    QVERIFY(f->Command1->isEnabled());
+}
+
+void TestBackupAdif::failureIsNotSaved_data()
+{
+    QTest::addColumn<bool>("databaseGone");
+    QTest::newRow("file cannot be written") << false;
+    QTest::newRow("database cannot be read") << true;
+}
+
+void TestBackupAdif::failureIsNotSaved()
+{
+    QFETCH(bool, databaseGone);
+    TestEnv env;
+    env.addQsos("Base", 2);
+    MainWindow* w = mainShown();
+    w->badif->trigger();
+    BackupWindow* f = Windows::form15();
+    QString file = env.file("backup.adi");
+    if (databaseGone)
+        QVERIFY(Db::exec("ALTER TABLE Tabla1 RENAME TO Tabla1_vieja"));
+    else
+        file = env.file("no/existe/backup.adi");
+    env.dialogs.clear();
+    env.dialogs.files = {file};
+    f->Command1->click();
+    // Reported, never "Guardado!"; the window stays with its button off.
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY2(!env.dialogs.lastText().contains("Guardado!"), qPrintable(env.dialogs.lastText()));
+    QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Critical);
+    if (databaseGone)
+        QVERIFY2(env.dialogs.lastText().contains("Tabla1"), qPrintable(env.dialogs.lastText()));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(f->isVisible());
+    QVERIFY(!f->Command1->isEnabled());
+}
+
+QTEST_MAIN(TestBackupAdif)
+#include "tst_backup_adif.moc"

@@ -1,0 +1,136 @@
+#include "backupfixture.h"
+
+#include "app/state.h"
+#include "import_backup/backupwindow.h"
+#if __has_include("import_backup/importwindow.h")
+#include "import_backup/importwindow.h"
+#define HAVE_ADIF_IMPORT 1
+#endif
+#include "store/database.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#ifdef HAVE_ADIF_IMPORT
+using BackupFixture::mainShown;
+
+namespace {
+QsoRow qso(const QString& log, const QString& call, const QString& mode, const QString& band, const QString& freq,
+           const QString& date, const QString& time, const QString& sent, const QString& rcvd)
+{
+    QsoRow r;
+    r.NombreLog = log;
+    r.MyCall = "LU1ZZZ";
+    r.Estacion = call;
+    r.Modo = mode;
+    r.Banda = band;
+    r.Frecuencia = freq;
+    r.Fecha = date;
+    r.Hora = time;
+    r.RSE = sent;
+    r.RSR = rcvd;
+    return r;
+}
+
+// The QSOs of a log as the columns the ADIF file carries, in date order.
+QStringList qsosOf(const QString& log)
+{
+    QSqlQuery q;
+    QStringList out;
+    if (!Db::select(q,
+                    "SELECT MyCall, Estacion, Modo, Banda, Frecuencia, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                    "MiGrid, SuGrid, Nombre_Sat, LdA FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' "
+                    "ORDER BY Fecha, Hora, Estacion",
+                    {log}))
+        return {"query failed: " + Db::lastError()};
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < 15; ++i)
+            cells << q.value(i).toString();
+        out << cells.join('|');
+    }
+    return out;
+}
+}
+#endif
+
+class TestBackupRoundTrip : public QObject {
+    Q_OBJECT
+private slots:
+    void backupImportedIntoEmptyLog();
+};
+
+void TestBackupRoundTrip::backupImportedIntoEmptyLog()
+{
+#ifndef HAVE_ADIF_IMPORT
+    QSKIP("the ADIF import is not built on this branch yet");
+#else
+    TestEnv env;
+    // Three logs, every kind of QSO the file carries.
+    QsoRow a = qso("Base", "LU2AAA", "SSB", "40m", "7.100", "05/03/2024", "14:07:33", "59", "57");
+    a.Obs = "Córdoba";
+    a.Operador = "LU1ZZZ";
+    a.MiGrid = "FF57";
+    a.SuGrid = "GF05";
+    a.LdA = "2";
+    QsoRow b = qso("Base", "EA1XYZ", "CW", "20m", "14.025", "06/03/2024", "08:00", "", "");
+    b.LdA = "0";
+    QsoRow c = qso("Satélites", "PY2XX", "Sat", "2m", "145.900", "01/02/2024", "00:01", "5", "5");
+    c.Nombre_Sat = "AO-91";
+    c.LdA = "1";
+    QsoRow d = qso("Satélites", "LU5EEE", "FM", "2m", "145.800", "01/02/2024", "23:59:59", "59", "59");
+    d.Nombre_Sat = " SO-50 ";
+    d.Obs = "a <b> c";
+    QsoRow e = qso("Otro", "LU3CCC", "DVoice", "70cm", "438.500", "31/12/2023", "12:00", "59", "59");
+    for (const QsoRow& r : {a, b, c, d, e})
+        QVERIFY(QsoStore::insert("Tabla1", r, nullptr));
+    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    QVERIFY(QsoStore::insertPlaceholder("Restaurado"));
+
+    // The backup.
+    MainWindow* main = mainShown();
+    main->badif->trigger();
+    QCOMPARE(Windows::form15()->Label2->text(), QString("5"));
+    const QString file = env.file("todo.adi");
+    env.dialogs.files = {file};
+    env.dialogs.answers = {MsgResult::No};
+    Windows::form15()->Command1->click();
+    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
+
+    // Imported into the empty log in use.
+    app().CurrentLogName = "Restaurado";
+    main->ShowFirstPage();
+    AdifImportWindow* w = Windows::form12();
+    w->PrepareForOpening();
+    w->show();
+    env.dialogs.clear();
+    env.dialogs.files = {file};
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    QCOMPARE(w->Label9->text(), QString("5"));  // new
+    QCOMPARE(w->Label10->text(), QString("0")); // duplicates
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QVERIFY2(env.dialogs.messages.isEmpty(), qPrintable(env.dialogs.texts().join(" / ")));
+
+    // Every QSO comes back, with what the way through the file loses:
+    // - all logs land in the log in use (LOG_NAME is not read),
+    // - the LdA status is not read back from QSL_RCVD (a file of this program is no LdA file),
+    // - the mode "Sat" comes back as "FM",
+    // - seconds are not written, so the times come back as hh:mm,
+    // - empty reports come back as the mode's usual report (599 for CW),
+    // - the satellite name was written trimmed.
+    QCOMPARE(qsosOf("Restaurado"),
+             (QStringList{"LU1ZZZ|LU3CCC|DVoice|70cm|438.500|2023-12-31|12:00|59|59||||||0",
+                          "LU1ZZZ|PY2XX|FM|2m|145.900|2024-02-01|00:01|5|5|||||AO-91|0",
+                          "LU1ZZZ|LU5EEE|FM|2m|145.800|2024-02-01|23:59|59|59|a <b> c||||SO-50|0",
+                          "LU1ZZZ|LU2AAA|SSB|40m|7.100|2024-03-05|14:07|59|57|Córdoba|LU1ZZZ|FF57|GF05||0",
+                          "LU1ZZZ|EA1XYZ|CW|20m|14.025|2024-03-06|08:00|599|599||||||0"}));
+    // The logs backed up are as they were.
+    QCOMPARE(qsosOf("Base").size(), 2);
+    QCOMPARE(qsosOf("Satélites").size(), 2);
+#endif
+}
+
+QTEST_MAIN(TestBackupRoundTrip)
+#include "tst_backup_roundtrip.moc"
