@@ -2,10 +2,7 @@
 
 #include "app/state.h"
 #include "import_backup/backupwindow.h"
-#if __has_include("import_backup/importwindow.h")
 #include "import_backup/importwindow.h"
-#define HAVE_ADIF_IMPORT 1
-#endif
 #include "store/database.h"
 
 #include <QAction>
@@ -13,7 +10,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-#ifdef HAVE_ADIF_IMPORT
 using BackupFixture::mainShown;
 
 namespace {
@@ -54,7 +50,6 @@ QStringList qsosOf(const QString& log)
     return out;
 }
 }
-#endif
 
 class TestBackupRoundTrip : public QObject {
     Q_OBJECT
@@ -64,9 +59,6 @@ private slots:
 
 void TestBackupRoundTrip::backupImportedIntoEmptyLog()
 {
-#ifndef HAVE_ADIF_IMPORT
-    QSKIP("the ADIF import is not built on this branch yet");
-#else
     TestEnv env;
     // Three logs, every kind of QSO the file carries.
     QsoRow a = qso("Base", "LU2AAA", "SSB", "40m", "7.100", "05/03/2024", "14:07:33", "59", "57");
@@ -129,7 +121,6 @@ void TestBackupRoundTrip::backupImportedIntoEmptyLog()
     // The logs backed up are as they were.
     QCOMPARE(qsosOf("Base").size(), 2);
     QCOMPARE(qsosOf("Satélites").size(), 2);
-#endif
 }
 
 QTEST_MAIN(TestBackupRoundTrip)
