@@ -12,6 +12,7 @@
 #include "settings/profileswindow.h"
 #include "main_window/satelliteeditor.h"
 #include "main_window/workedbefore.h"
+#include "online/provinceswindow.h"
 #include "settings/settingswindow.h"
 
 #include <QPointer>
@@ -30,6 +31,7 @@ QPointer<SatelliteEditor> g_form11;
 QPointer<ProfilesWindow> g_form16;
 QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
+QPointer<ProvincesWindow> g_form14;
 
 template <typename T>
 T* get(QPointer<T>& p, bool child)
@@ -65,6 +67,12 @@ SatelliteEditor* Windows::form11() { return get(g_form11, true); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
+ProvincesWindow* Windows::newForm14()
+{
+    delete g_form14.data();
+    return get(g_form14, true);
+}
+bool Windows::hasForm14() { return !g_form14.isNull(); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
@@ -87,6 +95,7 @@ void Windows::startMainWindow()
 void Windows::destroyAll()
 {
     delete g_form18.data();
+    delete g_form14.data();
     delete g_form6.data();
     delete g_form17.data();
     delete g_form16.data();

@@ -10,6 +10,7 @@ class SearchWindow;
 class AboutWindow;
 class ProfilesWindow;
 class ClosingWindow;
+class ProvincesWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
 
@@ -29,6 +30,9 @@ SatelliteEditor* form11();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+// The provinces window in its design state: a loaded one is deleted first.
+ProvincesWindow* newForm14();
+bool hasForm14();
 ContestChooser* form8();
 bool hasForm4();
 // A contest window that is being closed: the next use makes a new one.

@@ -107,6 +107,7 @@ void MainWindow::buildMenus()
     eadif = addEntry(archivo, QStringLiteral("eadif"), QStringLiteral("Buscar/Exportar"), QKeySequence(QStringLiteral("Ctrl+B")));
     ppeerr = addEntry(archivo, QStringLiteral("ppeerr"), QStringLiteral("Perfiles"), QKeySequence());
     ppeerr->setVisible(false);
+    parg = addEntry(archivo, QStringLiteral("parg"), QStringLiteral("Provincias Argentinas"), QKeySequence(QStringLiteral("Ctrl+P")));
     archivo->addSeparator();
     cabro = addEntry(archivo, QStringLiteral("cabro"), QStringLiteral("Concursos"), QKeySequence(QStringLiteral("Ctrl+O")));
     archivo->addSeparator();

@@ -37,6 +37,7 @@ public:
     QAction* borralog = nullptr; // "Borrar Log"
     QAction* eadif = nullptr;   // "Buscar/Exportar" Ctrl+B
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
+    QAction* parg = nullptr;    // "Provincias Argentinas" Ctrl+P
     QAction* cabro = nullptr;   // "Concursos" Ctrl+O
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R

@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
+#include "online/provinceswindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -40,6 +41,7 @@ void MainWindow::connectHandlers()
     connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
     connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
+    connect(parg, &QAction::triggered, this, [] { OpenProvincesAward(); });
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);
