@@ -47,14 +47,17 @@ int main(int argc, char** argv)
     main->show();
 
     int rows = 0;
+    // Closes the window as soon as its modal loop runs, that is once the matrix shows.
+    std::function<void()> closeWhenUp = [&] {
+        if (auto* w = qobject_cast<ProvincesWindow*>(QApplication::activeModalWidget())) {
+            rows = w->ListView1->topLevelItemCount();
+            w->close();
+        } else {
+            QTimer::singleShot(0, closeWhenUp);
+        }
+    };
     const double ms = medianMs(5, {}, [&] {
-        QTimer::singleShot(0, [&] {
-            // The modal loop runs: the window is up with its matrix.
-            rows = app().ListedQsoCount;
-            QWidget* w = QApplication::activeModalWidget();
-            if (w)
-                w->close();
-        });
+        QTimer::singleShot(0, closeWhenUp);
         OpenProvincesAward();
     });
     std::printf("Provincias Argentinas, menu to matrix: %8.1f ms, %d listed QSOs\n", ms, rows);
