@@ -29,6 +29,7 @@ struct AppState {
     bool UseCommentAsQslMsg = false; // answer of the running export or upload: remarks also as QSLMSG
     int WebWaitSeconds = 0;        // seconds of a web wait
     int ContestWindowFilling = 0;  // -1 while the contest window is filled from outside
+    bool CwPortErrorSeen = false;  // a keyer port has failed to open once
 };
 
 AppState& app();

@@ -6,6 +6,7 @@
 #include "main_window/utcclock.h"
 #include "app/state.h"
 #include "app/windows.h"
+#include "contest/cwkeyer.h"
 #include "formats/textfile.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
@@ -105,6 +106,7 @@ ContestWindow::ContestWindow(QWidget* parent)
     buildLists();
     buildPanels();
     buildTimers();
+    buildKeyer();
     connectHandlers();
     resize(twips(13170), twips(7725) + menuBar()->sizeHint().height());
 
@@ -120,7 +122,11 @@ ContestWindow::ContestWindow(QWidget* parent)
     Timer1->start();
 }
 
-ContestWindow::~ContestWindow() = default;
+ContestWindow::~ContestWindow()
+{
+    // The keyer lets go of the port before the port goes.
+    Keyer.reset();
+}
 
 void ContestWindow::buildMenu()
 {
@@ -453,6 +459,7 @@ void ContestWindow::SetUpContestWindow()
     }
     // 4. Port and key line as saved; a file that is missing, short or names no listed port
     //    gives COM1 on DTR.
+    m_activating = true;
     QStringList cw;
     const bool cwRead = TextFile::readLines(contestFile("varCW.cfg"), &cw) && cw.size() >= 2 &&
                         Combo3->findText(cw.at(0)) >= 0;
@@ -466,6 +473,7 @@ void ContestWindow::SetUpContestWindow()
         setComboText(Combo3, QStringLiteral("COM1"));
         Check3->setChecked(true);
     }
+    m_activating = false;
     // 5. The dark scheme as saved (only ever switched on here).
     QString osc;
     if (TextFile::readFirstLine(contestFile("varOsc.cfg"), &osc) && qRound(LeadingNumber(osc)) == 1)
@@ -638,6 +646,7 @@ void ContestWindow::closeEvent(QCloseEvent* e)
         return;
     }
     Timer1->stop();
+    StopKeyerAndTransmitter();
     // The next use of the contest station starts from a new window.
     Windows::releaseForm4(this);
     QMainWindow::closeEvent(e);
@@ -665,30 +674,11 @@ void ContestWindow::reportError(const QString& text)
     platform().dialogs->message(this, text, MsgIcon::Exclamation);
 }
 
-// --- Hooks: the keyer, the macros, MasterCheck and the exports come with their own work ---
+// --- Hooks: the MasterCheck update and the exports come with their own work ---
 
-void ContestWindow::OpenCwPort() {}
-void ContestWindow::SetCwSpeed() {}
-void ContestWindow::ShowMasterCheckMatches(const QString&) {}
 void ContestWindow::CheckMasterCheckAge() { Timer4->stop(); }
-bool ContestWindow::HandleContestKeys(QKeyEvent*) { return false; }
 void ContestWindow::ExportCabrillo() {}
 void ContestWindow::ExportContestAdif() {}
 void ContestWindow::DeleteContestLog() {}
 void ContestWindow::TransferContestLog() {}
 void ContestWindow::UpdateMasterCheckFile() {}
-
-void ContestWindow::SelectCwDtrLine()
-{
-    // The two line boxes exclude each other.
-    if (Check3->isChecked())
-        Check4->setChecked(false);
-    focusIfPossible(Corresponsal);
-}
-
-void ContestWindow::SelectCwRtsLine()
-{
-    if (Check4->isChecked())
-        Check3->setChecked(false);
-    focusIfPossible(Corresponsal);
-}

@@ -20,6 +20,7 @@ class QTextEdit;
 class QTimer;
 class QTreeWidget;
 class AudioPlayer;
+class CwKeyer;
 class SerialLine;
 struct ContestQsoRow;
 
@@ -162,14 +163,41 @@ public:
     int ValidateContestEntry();
     void StoreContestQsoOnEnter();
 
-    // --- Hooks of the keyer, the macros, MasterCheck and the exports ---
+    // --- CW keyer, speed and macros ---
+    std::unique_ptr<CwKeyer> Keyer;    // keys on MSComm1
     void OpenCwPort();
     void SelectCwDtrLine();
     void SelectCwRtsLine();
+    void DisableKeyerPortControls();
+    void EnableKeyerPortControls();
     void SetCwSpeed();
-    void ShowMasterCheckMatches(const QString& call);
-    void CheckMasterCheckAge();
+    // The text of macro index (0 for F1 .. 6 for F7), as appended to the send queue.
+    QString CwMacroText(int index) const;
+    void SendCwMacro(int index);
+    // Hand key (Down arrow): closed on the key-down, opened on the key-up.
+    void CwKeyDown();
+    void CwKeyUp();
+
+    // --- Keyboard and voice message ---
     bool HandleContestKeys(QKeyEvent* e);
+    void ReleaseManualKeyAndCtrl(QKeyEvent* e);
+    void PlayContestVoiceMessage();
+    // Esc: stops CW, PTT, the player.
+    void StopContestTransmission();
+    void ShowContestPlaybackProgress();
+    void EndContestVoiceMessage();
+    bool CwPanelShown() const;
+    bool VoicePanelShown() const;
+    // Leaving the window: the run stops, the key line opens, PTT drops, the player stops.
+    void StopKeyerAndTransmitter();
+
+    // --- MasterCheck ---
+    void ShowMasterCheckMatches(const QString& call);
+    void AppendMasterCheckCall(const QColor& colour, const QString& call);
+    void AppendMasterCheckText(const QColor& colour, const QString& text, const QString& mode);
+    // The call on a line of MCheck (counted from 0) into the call box.
+    void PickMasterCheckCall(int line);
+    void CheckMasterCheckAge();
     void ExportCabrillo();
     void ExportContestAdif();
     void DeleteContestLog();
@@ -192,6 +220,7 @@ private:
     void buildLists();
     void buildPanels();
     void buildTimers();
+    void buildKeyer();
     void connectHandlers();
     bool entryFieldEvent(QObject* watched, QEvent* event);
     void filterEditedText(QLineEdit* box);
@@ -205,6 +234,8 @@ private:
     bool m_shownOnce = false;
     int m_qsoCount = 0;
     QSet<QObject*> m_windowsOver;    // the program's windows shown over this one
+    bool m_activating = false;       // the set-up of an activation is running
+    bool m_keyerStopped = false;
 };
 
 // The contest files beside the program: keyer port and line, dark background.

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -57,6 +58,16 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
     if (widget->window() != this)
         return watchOtherWindow(watched, event);
 
+    // The hand key opens when the window loses the keyboard (a message box, another program).
+    if (watched == this && event->type() == QEvent::WindowDeactivate)
+        CwKeyUp();
+    // A double click in the MasterCheck box takes the call of its line.
+    if (watched == MCheck->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        PickMasterCheckCall(MCheck->cursorForPosition(at).blockNumber());
+        return true;
+    }
+
     // The window sees every key first and leaves it to the box as well.
     QWidget* focus = focusWidget();
     const bool atFocus = watched == focus || (watched == this && !focus);
@@ -74,6 +85,9 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
             StoreContestQsoOnEnter();
         break;
     }
+    case QEvent::KeyRelease:
+        ReleaseManualKeyAndCtrl(static_cast<QKeyEvent*>(event));
+        break;
     default:
         break;
     }
@@ -155,8 +169,11 @@ void ContestWindow::UpdateContestCallAids()
     Label7->setVisible(false);
     if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
         Label7->setVisible(true);
+    // Matches show from three characters on; fewer leave none that could be picked.
     if (call.size() > 2)
         ShowMasterCheckMatches(call);
+    else
+        MCheck->clear();
     if (call.isEmpty()) {
         Frame4->setVisible(false);
         Label11->clear();

@@ -281,20 +281,9 @@ void MainWindow::StoreEntryLine()
 
 void MainWindow::PlayCqMessage()
 {
-    if (!MMControl1)
-        return;
-    MMControl1->close();
-    const QString file = Windows::form2()->Label6->text();
-    if (file.isEmpty() || !MMControl1->open(file) || MMControl1->length() == 0)
-        return; // nothing plays, the transmitter stays off
-    MMControl1->play();
     QString error;
-    if (!PttOn(ConfiguredPttLine(), &error)) {
-        // The transmitter cannot be keyed: the message is not sent unkeyed.
-        MMControl1->stop();
-        MMControl1->close();
+    if (!PlayMessageWithPtt(MMControl1, Windows::form2()->Label6->text(), &error))
         reportError(error);
-    }
 }
 
 void MainWindow::StopCqMessage()
@@ -315,11 +304,7 @@ void MainWindow::EndCqMessage()
 
 void MainWindow::ShowPlaybackProgress()
 {
-    if (!MMControl1 || !MMControl1->isPlaying())
-        return;
-    const qint64 length = MMControl1->length();
-    if (length <= 0)
-        return;
-    const double width = double(sFondo->width()) * double(MMControl1->position()) / double(length);
-    sPorcentaje->resize(int(width), sPorcentaje->height());
+    const int width = PlaybackBarWidth(MMControl1, sFondo->width());
+    if (width >= 0)
+        sPorcentaje->resize(width, sPorcentaje->height());
 }

@@ -1,6 +1,12 @@
 #pragma once
 #include <QDateTime>
-#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
 
 // The current local time, and the keyer's monotonic milliseconds.
 class Clock {
@@ -9,19 +15,39 @@ public:
     virtual QDateTime now() const = 0;       // local time
     virtual qint64 monotonicMs() const = 0;
     virtual void waitMs(qint64 ms) = 0;
+    // Sleeps until monotonicMs() reaches deadlineMs. Deadlines are absolute, so a run of
+    // sleeps does not drift. The sleep ends early once cancel is true and wakeSleepers()
+    // has been called (or at once when cancel is already true).
+    virtual void sleepUntilMs(qint64 deadlineMs, const std::atomic<bool>& cancel) = 0;
+    virtual void wakeSleepers() {}
+    // True when time only moves as the program's own sleeps move it (tests): a sleeper then
+    // runs on the caller's thread, since nobody else would move the time on.
+    virtual bool isVirtual() const { return false; }
 };
 
 class SystemClock : public Clock {
 public:
-    SystemClock() { m_timer.start(); }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    qint64 monotonicMs() const override { return m_timer.elapsed(); }
+    qint64 monotonicMs() const override { return monotonicUs() / 1000; }
     void waitMs(qint64 ms) override;
+    void sleepUntilMs(qint64 deadlineMs, const std::atomic<bool>& cancel) override;
+    void wakeSleepers() override;
+    // The same sleep with a finer deadline, in microseconds of the monotonic time.
+    void sleepUntilUs(qint64 deadlineUs, const std::atomic<bool>& cancel);
+    qint64 monotonicUs() const
+    {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(steady_clock::now() - m_start).count();
+    }
 private:
-    QElapsedTimer m_timer;
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::mutex m_sleepMutex;
+    std::condition_variable m_sleepers;
 };
 
-// For tests: time stands still until set or advanced.
+// For tests: time stands still until set or advanced. Sleeps move the monotonic time on at
+// once, running on the way the actions a test placed at chosen times (a key pressed while
+// the keyer waits, the window closed).
 class FakeClock : public Clock {
 public:
     QDateTime current = QDateTime(QDate(2024, 6, 1), QTime(12, 0, 0));
@@ -29,4 +55,22 @@ public:
     QDateTime now() const override { return current; }
     qint64 monotonicMs() const override { return monotonic; }
     void waitMs(qint64 ms) override { monotonic += ms; }
+    bool isVirtual() const override { return true; }
+    // Runs act when a sleep passes the monotonic time ms (at once when it is past already).
+    void at(qint64 ms, std::function<void()> act) { m_actions.emplace(ms, std::move(act)); }
+    bool hasPendingActions() const { return !m_actions.empty(); }
+    void sleepUntilMs(qint64 deadlineMs, const std::atomic<bool>& cancel) override
+    {
+        while (!cancel && !m_actions.empty() && m_actions.begin()->first <= deadlineMs) {
+            auto first = m_actions.begin();
+            monotonic = std::max(monotonic, first->first);
+            std::function<void()> act = std::move(first->second);
+            m_actions.erase(first);
+            act();
+        }
+        if (!cancel)
+            monotonic = std::max(monotonic, deadlineMs);
+    }
+private:
+    std::multimap<qint64, std::function<void()>> m_actions;
 };

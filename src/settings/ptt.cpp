@@ -5,6 +5,7 @@
 #include "contest/contestwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/widgets.h"
+#include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "settings/settingswindow.h"
@@ -125,4 +126,27 @@ void SettingsWindow::PttTestOn()
 void SettingsWindow::PttTestOff()
 {
     PttOff(ConfiguredPttLine());
+}
+
+bool PlayMessageWithPtt(AudioPlayer* player, const QString& file, QString* error)
+{
+    if (!player)
+        return true;
+    player->close();
+    if (file.isEmpty() || !player->open(file) || player->length() == 0)
+        return true; // nothing plays, the transmitter stays off
+    player->play();
+    if (!PttOn(ConfiguredPttLine(), error)) {
+        player->stop();
+        player->close();
+        return false;
+    }
+    return true;
+}
+
+int PlaybackBarWidth(const AudioPlayer* player, int fullWidth)
+{
+    if (!player || !player->isPlaying() || player->length() <= 0)
+        return -1;
+    return int(double(fullWidth) * double(player->position()) / double(player->length()));
 }

@@ -1,0 +1,117 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class Clock;
+class SerialLine;
+
+// The Morse pattern of a character: "." and "-" marks followed by the end mark "0"; capitals
+// key like small letters. Empty for a character that keys nothing (a space included).
+QString MorsePattern(QChar c);
+// CwSpeedRaw of a speed in words per minute (10 to 40); false for any other speed.
+bool CwSpeedRawFor(int wpm, int* raw);
+// n / 4 in whole milliseconds, halves rounded to even (0.75 U is 3U / 4).
+qint64 QuarterRoundedHalfEven(qint64 n);
+
+// The CW keyer. Text handed to it is keyed as Morse code on one control line (DTR or RTS) of
+// the contest window's serial port. Its element times are absolute deadlines on the platform
+// clock's monotonic time, so nothing drifts: a dot is U, a dash 3 U, every element is followed
+// by a 0.75 U gap, a character by the letter pause of 1.25 U and one unit (3 U between
+// characters), a space adds the letter pause and one unit (5.25 U between words). U is
+// CwSpeedRaw + 50 ms, taken at the start of each character's pattern.
+//
+// With the real clock the keyer runs on a thread of its own that owns the key line, and the
+// window pumps nothing; with a test's virtual clock it runs on the caller's thread, the fake
+// clock's sleeps running the test's actions. The window follows by signals (queued from the
+// thread): the keyed text, the key indicator, and the run's start and end.
+class CwKeyer : public QObject {
+    Q_OBJECT
+public:
+    explicit CwKeyer(QObject* parent = nullptr);
+    ~CwKeyer() override;
+
+    // The port whose line is keyed (the window keeps it); null keys nothing but the indicator.
+    void setPort(SerialLine* port);
+    // Runs f on the port with the keyer held off it (opening and closing it).
+    template <typename F>
+    auto withPort(F f)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return f(m_port);
+    }
+    // The key line: DTR, or RTS.
+    void setDtrLine(bool dtr) { m_dtr = dtr; }
+    // CwSpeedRaw: milliseconds added to 50 for the unit.
+    void setSpeedRaw(int raw) { m_speedRaw = raw; }
+    int speedRaw() const { return m_speedRaw; }
+
+    // Appends text to CwSendQueue and keys it. A run in progress takes it on in order;
+    // otherwise a new run starts, with CwAbort cleared and the hand key opened first.
+    void SendCwText(const QString& text);
+    // CwAbort: the run stops after the character being keyed, with its pauses.
+    void abort() { m_abort = true; }
+    bool isRunning() const;
+    QString queue() const;
+
+    // The hand key; ignored while a run keys. It opens the line it closed.
+    void handKeyDown();
+    void handKeyUp();
+    bool handKeyClosed() const;
+
+    // Sets a named line ("DTR" or "RTS"; any other name changes no line) and the indicator.
+    void AssertCwLine(const QString& line);
+    void ReleaseCwLine(const QString& line);
+
+    // Ends the run at once, opens the key line and ends the thread; the keyer keys nothing more.
+    void stop();
+
+signals:
+    void keyedTextChanged(const QString& text); // every character taken in this run, upper-cased
+    void keyIndicator(bool down);
+    void runningChanged(bool running);
+
+private:
+    void threadLoop();
+    void run();
+    bool takeNext(QChar* c);
+    void SendCwChar(QChar c);
+    void PlayMorsePattern(const QString& pattern);
+    void CwDot();
+    void CwDash();
+    void CwGapAfterDot();
+    void CwGapAfterDash();
+    void CwLetterPause();
+    void CwWaitMs(qint64 ms);
+    void CwKeyDown();
+    void CwKeyUp();
+    // With m_mutex held: a line set, and a key (the elements' or the hand key) closed on the
+    // chosen line or opened on the line it closed.
+    void setLine(const QString& line, bool on);
+    void closeKey(QString* held);
+    void openKey(QString* held);
+    qint64 unit() const { return m_unitRaw + 50; }
+
+    Clock* m_clock = nullptr;
+    // The queue, the port and the lines. Recursive: a slot of the indicator, run while a line
+    // is set from the window's thread, may come back to the keyer.
+    mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_work;
+    std::thread m_thread;
+    SerialLine* m_port = nullptr;
+    QString m_queue;                  // CwSendQueue
+    QString m_downLine;               // the line the keyer holds closed, or empty
+    QString m_handLine;               // the line the hand key closed, or empty
+    bool m_running = false;           // a run is under way (or asked for)
+    std::atomic<bool> m_dtr{true};
+    std::atomic<int> m_speedRaw{0};   // CwSpeedRaw
+    std::atomic<bool> m_abort{false}; // CwAbort
+    std::atomic<bool> m_quit{false};
+    int m_unitRaw = 0;                // CwUnitRaw, the run's own copy
+    qint64 m_deadline = 0;            // monotonic ms of the end of the last element
+    QString m_keyed;                  // Label10's text
+};

@@ -1,0 +1,517 @@
+// The contest window's keyboard, keyer port, macros and recorded message, through the real
+// window with the fake clock, key lines and player.
+#include "contestfixture.h"
+
+#include "contest/cwkeyer.h"
+#include "main_window/widgets.h"
+#include "platform/platform.h"
+#include "settings/config.h"
+#include "settings/settingswindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QScrollBar>
+
+using namespace contest;
+
+namespace {
+// A contest window on a log whose last QSO was in the given mode, its panel switched.
+ContestWindow* station(const QString& mode, const QString& type = "Incremental")
+{
+    header("T", type);
+    qso("T", "LU1AAA", "40m", mode, type == "Fija" ? "BA" : "6", type);
+    ContestWindow* w = openLog("T");
+    tick(w->Timer2);
+    w->Corresponsal->setFocus();
+    return w;
+}
+
+// The settings window's PTT port COM3, on RTS, and a recorded message.
+void pttOnCom3(TestEnv& env)
+{
+    env.writeFile("config.ini", {"Estacion=LU1ZZZ", "Puerto  =COM3", "PinPTT  =1", "ArcAudio=/radio/cq.wav"});
+    QVERIFY(ReadConfigFile());
+    QCOMPARE(Windows::form2()->Label6->text(), QString("/radio/cq.wav"));
+    QVERIFY(Windows::form2()->RTS->isChecked());
+}
+
+void key(QWidget* w, QEvent::Type type, int k, bool autoRepeat = false, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent e(type, k, m, QString(), autoRepeat);
+    QApplication::sendEvent(w, &e);
+}
+
+QStringList keyLog(const FakeSerialFactory& serial, const QString& port)
+{
+    QStringList out;
+    for (const QString& line : serial.log()) {
+        if (line.contains(port))
+            out << line;
+    }
+    return out;
+}
+}
+
+class TestContestKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void macroTexts_data();
+    void macroTexts();
+    void f1InCwKeysTheCqMacro();
+    void realClockRunLeavesTheWindowLive();
+    void macroDuringARunAndEscape();
+    void voiceMessage();
+    void functionKeysInSsb();
+    void f1BeforeThePanelSwitchPlays();
+    void escape();
+    void arrows_data();
+    void arrows();
+    void handKey();
+    void handKeyOpensWhenTheWindowLosesTheKeyboard();
+    void ctrlW();
+    void menuShortcutsFromTheCallBox();
+    void leavingStopsEverything_data();
+    void leavingStopsEverything();
+    void keyerPort();
+    void failedPortWarns();
+    void bothLineBoxesClearKeyRts();
+};
+
+void TestContestKeys::macroTexts_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("rse");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("F1") << 0 << "" << "1" << "Incremental" << false << "CQ TEST LU1ZZZ LU1ZZZ";
+    QTest::newRow("F2 serial 7") << 1 << "LU2AB" << "7" << "Incremental" << false << "LU2AB 5NN 007 5NN 007";
+    QTest::newRow("F2 serial 7 cut") << 1 << "LU2AB" << "7" << "Incremental" << true << "LU2AB 5NN TT7 5NN TT7";
+    QTest::newRow("F2 serial 42") << 1 << "LU2AB" << "42" << "Incremental" << false << "LU2AB 5NN 042 5NN 042";
+    QTest::newRow("F2 serial 100") << 1 << "LU2AB" << "100" << "Incremental" << false << "LU2AB 5NN 100 5NN 100";
+    QTest::newRow("F2 serial 190 cut") << 1 << "LU2AB" << "190" << "Incremental" << true << "LU2AB 5NN 1NT 5NN 1NT";
+    QTest::newRow("F2 no serial") << 1 << "" << "" << "Incremental" << false << " 5NN 00 5NN 00";
+    QTest::newRow("F2 Fija") << 1 << "LU2AB" << "599B" << "Fija" << false << "LU2AB 5NN 599B 5NN 599B";
+    QTest::newRow("F2 Fija cut") << 1 << "LU2AB" << "599B" << "Fija" << true << "LU2AB 5NN 5NNB 5NN 5NNB";
+    QTest::newRow("F3") << 2 << "LU2AB" << "7" << "Incremental" << false << "TU ";
+    QTest::newRow("F4") << 3 << "LU2AB" << "7" << "Incremental" << false << "LU1ZZZ";
+    QTest::newRow("F5") << 4 << "LU2AB" << "7" << "Incremental" << false << "LU2AB";
+    QTest::newRow("F5 empty") << 4 << "" << "7" << "Incremental" << false << "";
+    QTest::newRow("F6") << 5 << "" << "7" << "Incremental" << false << "AGN? ";
+    QTest::newRow("F7") << 6 << "" << "7" << "Incremental" << false << "NR? ";
+}
+
+void TestContestKeys::macroTexts()
+{
+    QFETCH(int, index);
+    QFETCH(QString, call);
+    QFETCH(QString, rse);
+    QFETCH(QString, type);
+    QFETCH(bool, cut);
+    QFETCH(QString, text);
+    TestEnv env;
+    ContestWindow* w = station("CW", type);
+    w->Corresponsal->setText(call);
+    w->RSE->setText(rse);
+    w->Check5->setChecked(cut);
+    QCOMPARE(w->CwMacroText(index), text);
+    // Clicking the macro label keys the same text.
+    QTest::mouseClick(w->macros[index], Qt::LeftButton);
+    QCOMPARE(w->Label10->text(), text.toUpper());
+}
+
+void TestContestKeys::f1InCwKeysTheCqMacro()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    QVERIFY(w->Frame1->isVisible());
+    FakeAudioPlayer* player = env.audio.playerOf(w);
+    env.serial.events.clear();
+    bool portControlsOff = false;
+    bool indicatorOn = false;
+    env.clock.at(env.clock.monotonic + 50, [&] {
+        portControlsOff = !w->Combo3->isEnabled() && !w->Check3->isEnabled();
+        indicatorOn = w->Image1->isVisible(); // inside the C's first dash
+    });
+    const qint64 t0 = env.clock.monotonic;
+    QTest::keyClick(w->Corresponsal, Qt::Key_F1);
+    QCOMPARE(w->Label10->text(), QString("CQ TEST LU1ZZZ LU1ZZZ"));
+    QVERIFY(portControlsOff);
+    QVERIFY(indicatorOn);
+    QVERIFY(w->Combo3->isEnabled() && w->Check3->isEnabled() && w->Check4->isEnabled());
+    QVERIFY(w->Image1->isHidden());
+    // Keyed on DTR of COM1 at 20 wpm: C starts with a 180 ms dash.
+    const QStringList log = keyLog(env.serial, "COM1");
+    QVERIFY(log.size() > 100);
+    QCOMPARE(log.first(), QString("DTR COM1 1"));
+    QCOMPARE(env.serial.events.at(1).ms - t0, 180);
+    QVERIFY(!env.serial.lineOn("COM1", "DTR"));
+    QVERIFY(player->commands.isEmpty()); // F1 never plays in the CW panel
+}
+
+void TestContestKeys::realClockRunLeavesTheWindowLive()
+{
+    // On the real clock the keyer keys on its own thread: the key handler returns at once and
+    // the window follows by queued signals while the operator types on.
+    SystemClock real;
+    TestEnv env;
+    platform().clock = &real;
+    ContestWindow* w = station("CW");
+    w->HScroll1->setValue(40);
+    w->Corresponsal->setFocus();
+    QTest::keyClick(w->Corresponsal, Qt::Key_F3); // "TU ", about half a second
+    QVERIFY(w->Keyer->isRunning());
+    QTest::keyClicks(w->Corresponsal, "LU");
+    QCOMPARE(w->Corresponsal->text(), QString("LU"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Combo3->isEnabled() || !w->Keyer->isRunning(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Label10->text(), QString("TU "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Combo3->isEnabled() && !w->Keyer->isRunning(), 5000);
+    QCOMPARE(keyLog(env.serial, "COM1").filter("DTR").size(), 8); // T, then U's three elements
+    QVERIFY(!env.serial.lineOn("COM1", "DTR"));
+}
+
+void TestContestKeys::macroDuringARunAndEscape()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    w->Corresponsal->setText("LU2AB");
+    const qint64 t0 = env.clock.monotonic;
+    // F3 while F5 keys: in order, after it. Then Esc inside the T of "TU": it ends with that T.
+    bool controlsOffAfterF3 = false;
+    env.clock.at(t0 + 100, [&] {
+        QTest::keyClick(w->Corresponsal, Qt::Key_F3);
+        controlsOffAfterF3 = !w->Combo3->isEnabled();
+    });
+    qint64 escAt = 0;
+    QTest::keyClick(w->Corresponsal, Qt::Key_F5);
+    QCOMPARE(w->Label10->text(), QString("LU2ABTU "));
+    QVERIFY(controlsOffAfterF3);
+    QVERIFY(w->Combo3->isEnabled());
+
+    // Esc during the next run's first character.
+    env.serial.events.clear();
+    const qint64 t1 = env.clock.monotonic;
+    env.clock.at(t1 + 100, [&] {
+        escAt = env.clock.monotonic;
+        QTest::keyClick(w->Corresponsal, Qt::Key_Escape);
+    });
+    QTest::keyClick(w->Corresponsal, Qt::Key_F6); // "AGN? "
+    QCOMPARE(escAt, t1 + 100);
+    QCOMPARE(w->Label10->text(), QString("A"));
+    QCOMPARE(keyLog(env.serial, "COM1").size(), 4); // dot and dash of the A only
+    QCOMPARE(w->Corresponsal->text(), QString("LU2AB"));
+    // Esc while idle: the next macro is keyed whole.
+    QTest::keyClick(w->Corresponsal, Qt::Key_Escape);
+    QTest::keyClick(w->Corresponsal, Qt::Key_F7);
+    QCOMPARE(w->Label10->text(), QString("NR? "));
+}
+
+void TestContestKeys::voiceMessage()
+{
+    TestEnv env;
+    ContestWindow* w = station("SSB");
+    QVERIFY(w->Label13->isVisible());
+    pttOnCom3(env);
+    FakeAudioPlayer* player = env.audio.playerOf(w);
+    env.serial.events.clear();
+    QTest::keyClick(w->Corresponsal, Qt::Key_F1);
+    QCOMPARE(player->commands, (QStringList{"close", "open /radio/cq.wav", "play"}));
+    QCOMPARE(env.serial.log(), QStringList{"RTS COM3 1"}); // PTT after the play
+    QCOMPARE(backColour(w->Label8), QColor(255, 0, 0));
+    // The bar follows the player.
+    w->sFondo->resize(200, w->sFondo->height());
+    player->advance(2500); // of 10000
+    QCOMPARE(w->sPorcentaje->width(), 50);
+    player->finish();
+    QCOMPARE(env.serial.log(), (QStringList{"RTS COM3 1", "RTS COM3 0"}));
+    QCOMPARE(backColour(w->Label8), QColor(64, 0, 0));
+    QCOMPARE(w->Label10->text(), QString()); // no CW
+
+    // The player breaks down: PTT drops as well.
+    QTest::keyClick(w->Corresponsal, Qt::Key_F1);
+    player->fail("GStreamer");
+    QCOMPARE(env.serial.log().mid(2), (QStringList{"RTS COM3 1", "RTS COM3 0"}));
+
+    // No message file: no play, no PTT.
+    Windows::form2()->Label6->setText("");
+    player->commands.clear();
+    env.serial.events.clear();
+    QTest::keyClick(w->Corresponsal, Qt::Key_F1);
+    QVERIFY(!player->commands.contains("play"));
+    QCOMPARE(env.serial.log(), QStringList());
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestContestKeys::functionKeysInSsb()
+{
+    TestEnv env;
+    ContestWindow* w = station("SSB");
+    pttOnCom3(env);
+    FakeAudioPlayer* player = env.audio.playerOf(w);
+    env.serial.events.clear();
+    for (int k = Qt::Key_F2; k <= Qt::Key_F7; ++k)
+        QTest::keyClick(w->Corresponsal, Qt::Key(k));
+    QVERIFY(player->commands.isEmpty());
+    QCOMPARE(env.serial.log(), QStringList());
+    QCOMPARE(w->Label10->text(), QString());
+}
+
+void TestContestKeys::f1BeforeThePanelSwitchPlays()
+{
+    // Until Timer2's tick the voice panel shows: F1 plays, also in a CW log.
+    TestEnv env;
+    header("C");
+    qso("C", "LU1AAA", "40m", "CW", "6");
+    ContestWindow* c = openLog("C");
+    pttOnCom3(env);
+    QVERIFY(c->Label13->isVisible());
+    QTest::keyClick(c->Corresponsal, Qt::Key_F1);
+    QCOMPARE(env.audio.playerOf(c)->commands.value(2), QString("play"));
+    QCOMPARE(c->Label10->text(), QString());
+}
+
+void TestContestKeys::escape()
+{
+    TestEnv env;
+    ContestWindow* w = station("SSB");
+    pttOnCom3(env);
+    FakeAudioPlayer* player = env.audio.playerOf(w);
+    QTest::keyClick(w->Corresponsal, Qt::Key_F1);
+    w->Frame4->setVisible(true);
+    w->Label7->setVisible(true);
+    QTest::keyClick(w->Corresponsal, Qt::Key_Escape);
+    QVERIFY(w->Frame4->isHidden());
+    QVERIFY(w->Label7->isHidden());
+    QCOMPARE(player->commands.mid(3), (QStringList{"stop", "close"}));
+    QVERIFY(!env.serial.lineOn("COM3", "RTS"));
+    QCOMPARE(w->sPorcentaje->width(), twips(15));
+    QVERIFY(w->isVisible()); // Esc never closes the window
+}
+
+void TestContestKeys::arrows_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("left at 10") << 10 << int(Qt::Key_Left) << 10;
+    QTest::newRow("right at 10") << 10 << int(Qt::Key_Right) << 11;
+    QTest::newRow("right at 40") << 40 << int(Qt::Key_Right) << 40;
+    QTest::newRow("left at 40") << 40 << int(Qt::Key_Left) << 39;
+}
+
+void TestContestKeys::arrows()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    w->HScroll1->setValue(from);
+    QTest::keyClick(w->Corresponsal, Qt::Key(key));
+    QCOMPARE(w->HScroll1->value(), to);
+    QCOMPARE(w->LabelVel->text(), QString("Vel %1 ppm").arg(to));
+    int raw = 0;
+    QVERIFY(CwSpeedRawFor(to, &raw));
+    QCOMPARE(w->Keyer->speedRaw(), raw);
+    // A held arrow acts on every repeat.
+    w->HScroll1->setValue(20);
+    for (int i = 0; i < 3; ++i) {
+        ::key(w->Corresponsal, QEvent::KeyPress, key, i > 0);
+        ::key(w->Corresponsal, QEvent::KeyRelease, key, i < 2);
+    }
+    QCOMPARE(w->HScroll1->value(), key == Qt::Key_Right ? 23 : 17);
+}
+
+void TestContestKeys::handKey()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    env.serial.events.clear();
+    // Held: Qt repeats it as release and press pairs; the key stays closed through them.
+    key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down);
+    QVERIFY(w->Image1->isVisible());
+    for (int i = 0; i < 5; ++i) {
+        key(w->Corresponsal, QEvent::KeyRelease, Qt::Key_Down, true);
+        key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down, true);
+    }
+    QCOMPARE(env.serial.log(), QStringList{"DTR COM1 1"});
+    // The panel changes while it is held: the release opens it all the same.
+    w->Combo1->setCurrentText("SSB");
+    env.dialogs.answers << MsgResult::No;
+    w->ApplyPanelForMode();
+    key(w->Corresponsal, QEvent::KeyRelease, Qt::Key_Down);
+    QCOMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
+    QVERIFY(w->Image1->isHidden());
+    // In the voice panel Down keys nothing.
+    key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down);
+    key(w->Corresponsal, QEvent::KeyRelease, Qt::Key_Down);
+    QCOMPARE(env.serial.log().size(), 2);
+}
+
+void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    env.serial.events.clear();
+    key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down);
+    QCOMPARE(env.serial.log(), QStringList{"DTR COM1 1"});
+    // A message box takes the keyboard; Down is released there.
+    QWidget box;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    pump();
+    QCOMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
+    QVERIFY(w->Image1->isHidden());
+}
+
+void TestContestKeys::ctrlW()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    w->Corresponsal->setText("LU2A");
+    w->Corresponsal->end(false);
+    // A Ctrl released in another window leaves the flag set: a plain W is still a letter.
+    app().CtrlKeyHeld = true;
+    QTest::keyClick(w->Corresponsal, Qt::Key_W);
+    QCOMPARE(w->Corresponsal->text(), QString("LU2AW"));
+    QVERIFY(!app().CtrlKeyHeld);
+    QTest::keyClick(w->Corresponsal, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(w->Corresponsal->text(), QString());
+    QVERIFY(w->Corresponsal->hasFocus());
+    // Ctrl+F toggles the dark scheme.
+    QTest::keyClick(w->Corresponsal, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(w->Check7->isChecked());
+    QCOMPARE(w->Corresponsal->text(), QString());
+    QTest::keyClick(w->Corresponsal, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!w->Check7->isChecked());
+}
+
+void TestContestKeys::menuShortcutsFromTheCallBox()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    QPointer<ContestWindow> alive(w);
+    int exports = 0;
+    QObject::connect(w->eca, &QAction::triggered, [&] { ++exports; });
+    w->Corresponsal->setText("LU2AB");
+    w->Corresponsal->selectAll();
+    QTest::keyClick(w->Corresponsal, Qt::Key_C, Qt::ControlModifier); // the menu, not copy
+    QCOMPARE(exports, 1);
+    w->Corresponsal->clear();
+    QTest::keyClick(w->Corresponsal, Qt::Key_S, Qt::ControlModifier);
+    pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive.isNull());
+}
+
+void TestContestKeys::leavingStopsEverything_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<bool>("cw");
+    QTest::newRow("close box, message") << false << false;
+    QTest::newRow("Salir de Concurso, message") << true << false;
+    QTest::newRow("close box, CW") << false << true;
+    QTest::newRow("Salir de Concurso, CW") << true << true;
+}
+
+void TestContestKeys::leavingStopsEverything()
+{
+    QFETCH(bool, menu);
+    QFETCH(bool, cw);
+    TestEnv env;
+    ContestWindow* w = station(cw ? "CW" : "SSB");
+    QPointer<ContestWindow> alive(w);
+    auto leave = [w, menu] { menu ? w->sdc->trigger() : void(w->close()); };
+    if (!cw) {
+        // Mid-message: PTT drops and the player stops.
+        pttOnCom3(env);
+        FakeAudioPlayer* player = env.audio.playerOf(w);
+        QTest::keyClick(w->Corresponsal, Qt::Key_F1);
+        QVERIFY(env.serial.lineOn("COM3", "RTS"));
+        leave();
+        QVERIFY(!env.serial.lineOn("COM3", "RTS"));
+        QCOMPARE(player->commands.mid(player->commands.size() - 2), (QStringList{"stop", "close"}));
+    } else {
+        // Mid-run: the key line opens at that moment and nothing keys after.
+        env.serial.events.clear();
+        const qint64 t0 = env.clock.monotonic;
+        env.clock.at(t0 + 100, leave);
+        QTest::keyClick(w->Corresponsal, Qt::Key_F1);
+        const QStringList log = env.serial.log();
+        QCOMPARE(log.mid(0, 2), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
+        QCOMPARE(env.serial.events.at(1).ms, t0 + 100);
+        QVERIFY(!log.mid(2).join(' ').contains(" 1"));
+    }
+    pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive.isNull());
+    QCOMPARE(env.serial.openPort(), cw ? QString() : QString("COM3"));
+}
+
+void TestContestKeys::keyerPort()
+{
+    TestEnv env;
+    env.writeFile("varCW.cfg", {"COM4", "1"});
+    ContestWindow* w = station("CW");
+    QCOMPARE(env.serial.openPort(), QString("COM4"));
+    QCOMPARE(keyLog(env.serial, "COM4").first(), QString("open COM4"));
+    // The port in use chosen again stays open; both lines are released and the call box
+    // has the focus.
+    env.serial.events.clear();
+    w->RSR->setFocus();
+    w->Combo3->setCurrentIndex(-1);
+    setComboText(w->Combo3, "COM4");
+    QCOMPARE(env.serial.log(), (QStringList{"DTR COM4 0", "RTS COM4 0"}));
+    QVERIFY(w->Corresponsal->hasFocus());
+    // Another port: the first closes.
+    env.serial.events.clear();
+    setComboText(w->Combo3, "COM7");
+    QCOMPARE(env.serial.log(), (QStringList{"close COM4", "open COM7"}));
+    QTest::keyClick(w->Corresponsal, Qt::Key_F4);
+    QCOMPARE(keyLog(env.serial, "COM7").value(1), QString("DTR COM7 1"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestContestKeys::failedPortWarns()
+{
+    TestEnv env;
+    env.serial.failing["COM6"] = "El puerto no existe.";
+    env.writeFile("varCW.cfg", {"COM6", "1"});
+    // At activation: the first failure is told, later ones are not.
+    ContestWindow* w = station("CW");
+    QCOMPARE(env.dialogs.texts(), QStringList{"COM6\r\nEl puerto no existe."});
+    QVERIFY(app().CwPortErrorSeen);
+    w->close();
+    pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    env.writeFile("varCW.cfg", {"COM6", "1"});
+    w = openLog("T");
+    QCOMPARE(env.dialogs.texts().size(), 1);
+    // Chosen by the operator: always told. Keying then moves only the indicator.
+    setComboText(w->Combo3, "COM1");
+    setComboText(w->Combo3, "COM6");
+    QCOMPARE(env.dialogs.texts().size(), 2);
+    QCOMPARE(env.serial.openPort(), QString());
+}
+
+void TestContestKeys::bothLineBoxesClearKeyRts()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    w->Check3->setChecked(false);
+    QVERIFY(!w->Check4->isChecked());
+    env.serial.events.clear();
+    QTest::keyClick(w->Corresponsal, Qt::Key_F3);
+    QCOMPARE(env.serial.log().first(), QString("RTS COM1 1"));
+    QVERIFY(!env.serial.log().join(' ').contains("DTR"));
+    // Ticking RTS clears DTR; ticking DTR clears RTS.
+    w->Check4->setChecked(true);
+    QVERIFY(!w->Check3->isChecked());
+    w->Check3->setChecked(true);
+    QVERIFY(!w->Check4->isChecked());
+}
+
+QTEST_MAIN(TestContestKeys)
+#include "tst_contestkeys.moc"
