@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "../edit_search/searchfixture.h"
+
 #include "app/state.h"
 #include "app/windows.h"
 #include "edit_search/search.h"
@@ -28,15 +30,7 @@ QsoRow awardQso(const QString& call, const QString& date, const QString& provinc
     return r;
 }
 
-MainWindow* mainWindow(const QString& log = QStringLiteral("Base 1"))
-{
-    app().CurrentLogName = log;
-    MainWindow* w = Windows::form1();
-    w->InitMainWindow();
-    w->ShowFirstPage();
-    w->SetFileMenuEnabled(QStringLiteral("1"));
-    return w;
-}
+using SearchFixture::mainWindow;
 
 // Opens the provinces window from the menu and runs act on it while it is up.
 bool withAward(MainWindow* main, const std::function<void(ProvincesWindow*)>& act)
