@@ -1,7 +1,9 @@
 #include "app/windows.h"
 
+#include "contest/contestanalysis.h"
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
+#include "contest/recordeditor.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/aboutwindow.h"
@@ -24,6 +26,8 @@ QPointer<SettingsWindow> g_form2;
 QPointer<OpenLogWindow> g_form3;
 QPointer<ContestWindow> g_form4;
 QPointer<QsoEditWindow> g_form5;
+QPointer<ContestRecordEditor> g_form7;
+QPointer<ContestAnalysisWindow> g_form13;
 QPointer<SearchWindow> g_form6;
 QPointer<ContestChooser> g_form8;
 QPointer<AboutWindow> g_form10;
@@ -55,6 +59,8 @@ SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
+ContestRecordEditor* Windows::form7() { return get(g_form7, true); }
+ContestAnalysisWindow* Windows::form13() { return get(g_form13, true); }
 SearchWindow* Windows::form6() { return get(g_form6, true); }
 SearchWindow* Windows::newForm6()
 {
@@ -103,6 +109,8 @@ void Windows::destroyAll()
     delete g_form8.data();
     delete g_form10.data();
     delete g_form5.data();
+    delete g_form7.data();
+    delete g_form13.data();
     delete g_form3.data();
     delete g_form2.data();
     delete g_form4.data();

@@ -13,6 +13,8 @@ class ClosingWindow;
 class ProvincesWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
+class ContestRecordEditor;
+class ContestAnalysisWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -21,6 +23,7 @@ SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
 QsoEditWindow* form5();
+ContestRecordEditor* form7();
 SearchWindow* form6();
 // The search window in its design state: a loaded one is deleted first.
 SearchWindow* newForm6();
@@ -33,6 +36,7 @@ ClosingWindow* form18();
 // The provinces window in its design state: a loaded one is deleted first.
 ProvincesWindow* newForm14();
 bool hasForm14();
+ContestAnalysisWindow* form13();
 ContestChooser* form8();
 bool hasForm4();
 // A contest window that is being closed: the next use makes a new one.

@@ -18,7 +18,7 @@ QString storedMode(const QString& mode)
     return mode == QLatin1String("PH") ? QStringLiteral("SSB") : mode;
 }
 
-ContestQsoRow fromQuery(const QSqlQuery& q)
+ContestQsoRow rowOf(const QSqlQuery& q)
 {
     const QsoRow r = QsoStore::fromQuery(q, false); // Tabla2 keeps its yyyymmdd dates
     ContestQsoRow c;
@@ -46,7 +46,7 @@ bool selectRows(const QString& sql, const QVariantList& values, QList<ContestQso
     if (!Db::select(q, sql, values, error))
         return false;
     while (q.next())
-        rows->append(fromQuery(q));
+        rows->append(rowOf(q));
     return true;
 }
 
@@ -59,6 +59,11 @@ QString firstValue(const QString& sql, const QVariantList& values, QString* erro
         return QString();
     return q.value(0).toString();
 }
+}
+
+ContestQsoRow ContestStore::fromQuery(const QSqlQuery& q)
+{
+    return rowOf(q);
 }
 
 ContestQsoRow ContestStore::headerRow(const QString& name, const QString& serialType)

@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+class QSqlQuery;
+
 // Contest logs live in Tabla2. A log is the set of rows sharing one [Nombre Log]: one header
 // row (empty Modo; only the name, LdA = the name and Nombre_Sat = the serial type) written
 // when the log is created, then one row per contest QSO. Fecha is "yyyymmdd" and Hora
@@ -32,6 +34,8 @@ struct ContestLogInfo {
 };
 
 namespace ContestStore {
+// The current row of a SELECT * on Tabla2; Null reads as "".
+ContestQsoRow fromQuery(const QSqlQuery& q);
 // The header row of a new log: only the name (twice) and the serial type.
 ContestQsoRow headerRow(const QString& name, const QString& serialType);
 // Inserts one row; empty values are stored as the empty text. id receives the new row's id.

@@ -2,6 +2,7 @@
 
 #include "app/programfolder.h"
 #include "contest/contestlog.h"
+#include "contest/recordeditor.h"
 #include "main_window/entry_rules.h"
 #include "main_window/utcclock.h"
 #include "app/state.h"
@@ -323,6 +324,8 @@ void ContestWindow::buildPanels()
         Command[i] = place<QPushButton>(c, QStringLiteral("Command%1").arg(i), 620 + (i - 1) * 30, 470, 28, 24);
         Command[i]->setVisible(false);
     }
+    Command[3]->setText(QStringLiteral("Eliminar"));
+    Command[4]->setText(QStringLiteral("LogPPal"));
 }
 
 void ContestWindow::buildTimers()
@@ -352,8 +355,12 @@ void ContestWindow::connectHandlers()
     connect(sdc, &QAction::triggered, this, &ContestWindow::LeaveContest);
     connect(eca, &QAction::triggered, this, &ContestWindow::ExportCabrillo);
     connect(ead, &QAction::triggered, this, &ContestWindow::ExportContestAdif);
-    connect(elo, &QAction::triggered, this, &ContestWindow::DeleteContestLog);
-    connect(tbp, &QAction::triggered, this, &ContestWindow::TransferContestLog);
+    // "Eliminar Log" and "Transferir a Base Principal" run the hidden buttons' clicks.
+    connect(elo, &QAction::triggered, Command[3], &QPushButton::click);
+    connect(tbp, &QAction::triggered, Command[4], &QPushButton::click);
+    connect(Command[3], &QPushButton::clicked, this, &ContestWindow::DeleteContestLog);
+    connect(Command[4], &QPushButton::clicked, this, &ContestWindow::TransferContestLog);
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [] { EditSelectedContestQso(); });
     connect(amc, &QAction::triggered, this, &ContestWindow::UpdateMasterCheckFile);
 
     connect(Corresponsal, &QLineEdit::textChanged, this, &ContestWindow::UpdateContestCallAids);
@@ -416,7 +423,8 @@ void ContestWindow::resizeEvent(QResizeEvent* e)
 void ContestWindow::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    if (!m_shownOnce) {
+    // Shown by the chooser: the first time, and again after "Eliminar Log" hid it.
+    if (!m_shownOnce || !e->spontaneous()) {
         m_shownOnce = true;
         Corresponsal->setFocus(Qt::OtherFocusReason); // the first box that takes the focus
         SetUpContestWindow();
@@ -679,6 +687,4 @@ void ContestWindow::reportError(const QString& text)
 void ContestWindow::CheckMasterCheckAge() { Timer4->stop(); }
 void ContestWindow::ExportCabrillo() {}
 void ContestWindow::ExportContestAdif() {}
-void ContestWindow::DeleteContestLog() {}
-void ContestWindow::TransferContestLog() {}
 void ContestWindow::UpdateMasterCheckFile() {}

@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "app/windows.h"
 #include "contest/cwkeyer.h"
+#include "contest/recordeditor.h"
 #include "main_window/entry_rules.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
@@ -223,6 +224,8 @@ bool ContestWindow::HandleContestKeys(QKeyEvent* e)
         SendCwMacro(key - Qt::Key_F1);
     if (key == Qt::Key_F1 && VoicePanelShown())
         PlayContestVoiceMessage();
+    if (key == Qt::Key_F12)
+        EditLastContestQso();
     return false;
 }
 

@@ -110,6 +110,8 @@ void MainWindow::buildMenus()
     parg = addEntry(archivo, QStringLiteral("parg"), QStringLiteral("Provincias Argentinas"), QKeySequence(QStringLiteral("Ctrl+P")));
     archivo->addSeparator();
     cabro = addEntry(archivo, QStringLiteral("cabro"), QStringLiteral("Concursos"), QKeySequence(QStringLiteral("Ctrl+O")));
+    anacal = addEntry(archivo, QStringLiteral("anacal"), QStringLiteral("Análisis de Concurso"),
+                      QKeySequence(QStringLiteral("Ctrl+M")));
     archivo->addSeparator();
     salir = addEntry(archivo, QStringLiteral("salir"), QStringLiteral("Salir"), QKeySequence(QStringLiteral("Ctrl+S")));
 

@@ -39,6 +39,7 @@ public:
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
     QAction* parg = nullptr;    // "Provincias Argentinas" Ctrl+P
     QAction* cabro = nullptr;   // "Concursos" Ctrl+O
+    QAction* anacal = nullptr;  // "Análisis de Concurso" Ctrl+M
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R
     QAction* Ayuda = nullptr;   // "Ayuda" Ctrl+Y: the manual

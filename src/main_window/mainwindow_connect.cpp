@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "contest/contestanalysis.h"
 #include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
 #include "online/provinceswindow.h"
@@ -42,6 +43,7 @@ void MainWindow::connectHandlers()
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
     connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
     connect(parg, &QAction::triggered, this, [] { OpenProvincesAward(); });
+    connect(anacal, &QAction::triggered, this, [] { ShowContestAnalysis(); });
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);
