@@ -1,5 +1,5 @@
 # Shared by run.sh and test.sh: install what is missing, then build.
-PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev gstreamer1.0-plugins-good fonts-dejavu-core hamradio-files"
+PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev gstreamer1.0-plugins-good fonts-dejavu-core hamradio-files qt6-translations-l10n"
 
 ensure_packages() {
     local missing=""

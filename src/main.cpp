@@ -1,5 +1,7 @@
 #include "app/programfolder.h"
+#include "app/translation.h"
 #include "app/windows.h"
+#include "main_window/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "store/database.h"
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
     QApplication a(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tirvane"));
     installRealPlatform();
+    InstallQtTranslation(); // Qt's own texts in Spanish; English when the file is missing
+    GuardPastedText();
     const QString dir = ProgramFolder::resolve(QApplication::arguments());
     QString error;
     if (!ProgramFolder::prepare(dir, &error)) {

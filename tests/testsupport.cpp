@@ -11,8 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -189,6 +193,28 @@ void typeText(QWidget* w, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
     }
+}
+
+void pasteFromContextMenu(QLineEdit* box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    const QPoint at = box->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &e);
+    const QList<QMenu*> menus = box->findChildren<QMenu*>();
+    QVERIFY(!menus.isEmpty());
+    QMenu* menu = menus.last();
+    for (QAction* a : menu->actions()) {
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
+            a->trigger();
+    }
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The window is active again once the menu is gone, as on a desktop.
+    box->window()->activateWindow();
+    QApplication::setActiveWindow(box->window());
+    if (!QTest::qWaitForWindowActive(box->window()))
+        qWarning("window not active after the menu");
 }
 
 void pump(int ms)

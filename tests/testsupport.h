@@ -15,6 +15,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QWidget;
 
@@ -73,6 +74,9 @@ private:
 
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
+// Pastes text into a box as the operator does: the clipboard holds it, and Paste is chosen in
+// the box's right-click menu.
+void pasteFromContextMenu(QLineEdit* box, const QString& text);
 // Processes events for a while.
 void pump(int ms = 0);
 // Shows a window, makes it the active one and processes the events that follow.

@@ -13,6 +13,7 @@
 #include "settings/layout.h"
 #include "settings/profileswindow.h"
 #include "main_window/satelliteeditor.h"
+#include "main_window/widgets.h"
 #include "main_window/workedbefore.h"
 #include "online/provinceswindow.h"
 #include "settings/settingswindow.h"
@@ -41,6 +42,7 @@ template <typename T>
 T* get(QPointer<T>& p, bool child)
 {
     if (!p) {
+        GuardPastedText();
         MainWindow* owner = child ? Windows::form1() : nullptr;
         p = new T(owner);
     }
@@ -50,8 +52,10 @@ T* get(QPointer<T>& p, bool child)
 
 MainWindow* Windows::form1()
 {
-    if (!g_form1)
+    if (!g_form1) {
+        GuardPastedText();
         g_form1 = new MainWindow;
+    }
     return g_form1.data();
 }
 

@@ -42,8 +42,10 @@ double LeadingNumber(const QString& text)
 
 QChar FilterKey(KeyRule rule, QChar c)
 {
-    if (c == QLatin1Char('\b') || c == QLatin1Char('?'))
+    if (c == QLatin1Char('\b'))
         return c;
+    if (c == QLatin1Char('?'))
+        return rule == KeyRule::Khz ? QChar() : c;
     // Every key a rule lets through is plain ASCII; letters beyond A to Z (Ñ, accented letters,
     // and those whose upper case happens to be ASCII) are dropped.
     if (c.unicode() >= 128)
@@ -68,6 +70,7 @@ QChar FilterKey(KeyRule rule, QChar c)
         pass = digit || up == QLatin1Char(':');
         break;
     case KeyRule::Digit:
+    case KeyRule::Khz:
         pass = digit;
         break;
     case KeyRule::UtcOffset:
@@ -84,9 +87,24 @@ QString FilterText(KeyRule rule, const QString& text)
     for (QChar c : text) {
         if (c == QLatin1Char('\b'))
             continue; // a backspace is a key, never a character of the text
+        if (rule == KeyRule::Date && c == QLatin1Char('-')) {
+            out += c;
+            continue;
+        }
         const QChar kept = FilterKey(rule, c);
         if (!kept.isNull())
             out += kept;
+    }
+    return out;
+}
+
+QString DropControlCharacters(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            out += c;
     }
     return out;
 }

@@ -7,12 +7,16 @@
 double LeadingNumber(const QString& text);   // "5?"->5, "?5"->0, ""->0, " 7.1"->7.1, "-3"->-3
 
 // CallPattern: a callsign pattern of the search window, the callsign keys and "*".
-enum class KeyRule { Callsign, CallPattern, Grid, Date, Time, Digit, UtcOffset };
+enum class KeyRule { Callsign, CallPattern, Grid, Date, Time, Digit, Khz, UtcOffset };
 // The character that goes on (upper-cased), or QChar() when the rule drops it. Backspace is not a character here
-// (the window lets it through itself); "?" passes every rule; UtcOffset: digits, "-", "?".
+// (the window lets it through itself); "?" passes every rule but Khz (the kHz box takes digits only);
+// UtcOffset: digits, "-", "?".
 QChar FilterKey(KeyRule rule, QChar c);
 // Applies a rule to pasted/inserted text: drops every character the rule drops, upper-cases the rest.
+// A pasted date keeps its "-" separators, which the date box's check rewrites to "/".
 QString FilterText(KeyRule rule, const QString& text);
+// Drops the control characters (tab, CR, LF, NUL, ESC, ...) from pasted text.
+QString DropControlCharacters(const QString& text);
 
 int IsInvalidDate(const QString& text);   // 1 invalid, 0 valid ("dd/mm/yyyy")
 int IsInvalidTime(const QString& text);   // 1 invalid, 0 valid ("hh:mm")

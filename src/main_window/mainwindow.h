@@ -163,11 +163,15 @@ public:
     void SetDefaultReports();
     bool ValidateReport(QLineEdit* box);
     void KhzAutoAdvance();
-    void PadKhzAndCheckBand();
+    bool PadKhzAndCheckBand();    // false after an out-of-band warning
     void CheckFrequencyBand();
     void CheckTheirGridCharAsTyped();
     bool CheckTheirGridLength();
-    void SetBandFromFrequency(const QString& mhzText, const QString& khzText);
+    // Sets the band caption; true when it warned that the kHz lie outside the band.
+    bool SetBandFromFrequency(const QString& mhzText, const QString& khzText);
+    // Runs the leave check of the entry box that has the focus, which a click on a control that
+    // takes no focus ("Ingresar QSO", the check boxes) would otherwise skip; false when it refused.
+    bool CheckFocusedField();
 
     // --- Keyboard and storing a QSO ---
     bool HandleMainKeys(QKeyEvent* e);
@@ -255,6 +259,7 @@ private:
     void buildTimers();
     void connectHandlers();
     bool entryFieldEvent(QObject* watched, QEvent* event);
+    bool runLeaveCheck(QWidget* w); // the box's check on leaving; false when it refused
     void filterEditedText(QLineEdit* box);
     void markFocus(QWidget* w, int field);
     void unmarkFocus(QWidget* w);

@@ -72,7 +72,8 @@ static bool ruleOf(const MainWindow* w, QObject* box, KeyRule* rule)
     else if (box == w->Text2) *rule = KeyRule::Grid;
     else if (box == w->Fecha) *rule = KeyRule::Date;
     else if (box == w->Hora) *rule = KeyRule::Time;
-    else if (box == w->Text1 || box == w->Text3) *rule = KeyRule::Digit;
+    else if (box == w->Text1) *rule = KeyRule::Khz;
+    else if (box == w->Text3) *rule = KeyRule::Digit;
     else return false;
     return true;
 }
@@ -97,12 +98,7 @@ bool MainWindow::entryFieldEvent(QObject* watched, QEvent* event)
             if (m_checkingField)
                 return;
             m_checkingField = true;
-            if (w == Corresponsal) ValidateCallsign();
-            else if (w == Fecha) ValidateDateField();
-            else if (w == Hora) ValidateTimeField();
-            else if (w == RSE || w == RSR) ValidateReport(static_cast<QLineEdit*>(w));
-            else if (w == Text1) PadKhzAndCheckBand();
-            else if (w == Text2) CheckTheirGridLength();
+            runLeaveCheck(w);
             if (!w->hasFocus())
                 unmarkFocus(w);
             m_checkingField = false;
@@ -118,6 +114,30 @@ bool MainWindow::entryFieldEvent(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+bool MainWindow::runLeaveCheck(QWidget* w)
+{
+    if (w == Corresponsal) return ValidateCallsign();
+    if (w == Fecha) return ValidateDateField();
+    if (w == Hora) return ValidateTimeField();
+    if (w == RSE || w == RSR) return ValidateReport(static_cast<QLineEdit*>(w));
+    if (w == Text1) return PadKhzAndCheckBand();
+    if (w == Text2) return CheckTheirGridLength();
+    return true;
+}
+
+bool MainWindow::CheckFocusedField()
+{
+    QWidget* w = focusWidget();
+    if (!m_entryFields.contains(w) || m_checkingField)
+        return true;
+    m_checkingField = true;
+    const bool passed = runLeaveCheck(w);
+    m_checkingField = false;
+    if (w->hasFocus())
+        setBackColour(w, kFocusColour); // the box is still the one being edited
+    return passed;
 }
 
 // Pasted or dropped text obeys the same rules as typed keys.
@@ -219,19 +239,22 @@ void MainWindow::KhzAutoAdvance()
         focusIfPossible(Obs);
 }
 
-void MainWindow::PadKhzAndCheckBand()
+bool MainWindow::PadKhzAndCheckBand()
 {
     const QString k = Text1->text();
     if (k.size() != 3)
         Text1->setText((k + QStringLiteral("000")).left(3));
-    SetBandFromFrequency(mhz->currentText(), Text1->text());
+    return !SetBandFromFrequency(mhz->currentText(), Text1->text());
 }
 
 void MainWindow::CheckFrequencyBand()
 {
     if (Text1->text().isEmpty())
         return;
-    SetBandFromFrequency(mhz->currentText(), Text1->text());
+    // After an out-of-band warning the focus stays in the kHz box for the correction: moving
+    // it on to the callsign would leave that box and warn a second time.
+    if (SetBandFromFrequency(mhz->currentText(), Text1->text()))
+        return;
     focusIfPossible(Corresponsal);
 }
 
@@ -255,15 +278,17 @@ bool MainWindow::CheckTheirGridLength()
     return false;
 }
 
-void MainWindow::SetBandFromFrequency(const QString& mhzText, const QString& khzText)
+bool MainWindow::SetBandFromFrequency(const QString& mhzText, const QString& khzText)
 {
     const bool starting = app().StartingUp;
     const QString band = BandForMhz(LeadingNumber(mhzText), starting);
-    if (!starting && BandEdgeWarning(band, LeadingNumber(khzText))) {
+    const bool warn = !starting && BandEdgeWarning(band, LeadingNumber(khzText));
+    if (warn) {
         platform().dialogs->message(
             this, mhz->currentText() + QLatin1Char('.') + Text1->text() + QStringLiteral(" KHz\r\n\r\nFuera de banda!"),
             MsgIcon::Exclamation);
         focusIfPossible(Text1);
     }
     Label7->setText(band);
+    return warn;
 }

@@ -18,11 +18,33 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::Wheel:
+        // Only a list with the focus takes the wheel: one turned under the pointer would run
+        // its handlers (band, reports) and move the focus without a click.
+        if (auto* list = qobject_cast<QComboBox*>(watched); list && !list->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The check boxes take no focus: the box being edited is left only in name, so its
+        // check runs first, and a refusal keeps the check box as it was.
+        if ((watched == Check1 || watched == Check2 || watched == Check3) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !CheckFocusedField())
+            return true;
+        break;
+    default:
+        break;
+    }
+
     // A key that its box leaves unused goes on to the box's parents, which this filter also
     // watches: the window sees each key once, at the widget that has the focus.
     QWidget* focus = focusWidget(); // this window's, also while another window is active
@@ -213,7 +235,10 @@ void MainWindow::EnterWalk()
 
 void MainWindow::EnterQso()
 {
-    // The button makes the same checks as Enter before it stores.
+    // The button takes no focus, so the box being edited is not left by the click: its check
+    // runs here. Then the button makes the same checks as Enter before it stores.
+    if (!CheckFocusedField())
+        return;
     if (EntryLineRefused())
         return;
     StoreEntryLine();

@@ -123,7 +123,10 @@ void MainWindow::InitMainWindow()
             mem << QString();
         const QString freq = mem.at(0);
         const int dot = freq.indexOf(QLatin1Char('.'));
-        setComboText(mhz, dot >= 0 ? freq.left(dot) : freq);
+        // A line without "." has no MHz part: the MHz box stays, the kHz box takes the line's
+        // first three characters.
+        if (dot >= 0)
+            setComboText(mhz, freq.left(dot));
         Text1->setText(freq.mid(dot + 1, 3));
         Label7->setText(mem.at(1));
         if (LeadingNumber(mem.at(2)) == 0) {

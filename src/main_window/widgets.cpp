@@ -4,11 +4,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 
 bool setComboText(QComboBox* combo, const QString& text)
@@ -85,15 +90,84 @@ bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule)
     return false;
 }
 
+namespace {
+// Puts the filtered text in the box; the caret stays behind the characters that were kept.
+void replaceEditedText(QLineEdit* box, const QString& text, const QString& filtered)
+{
+    if (filtered == text)
+        return;
+    const int pos = box->cursorPosition() - int(text.size() - filtered.size());
+    box->setText(filtered);
+    box->setCursorPosition(qMax(0, pos));
+}
+
+// Pastes the clipboard's text without its control characters, so that they take no room of
+// a box that holds few characters.
+void pasteCleaned(QLineEdit* box)
+{
+    const QString clip = DropControlCharacters(QGuiApplication::clipboard()->text());
+    if (!clip.isEmpty() || box->hasSelectedText())
+        box->insert(clip);
+}
+
+// Watches every widget of the application: each text box is tied to the control-character
+// filter as it is first polished (before it is shown), and its context menu pastes clean text.
+class PasteGuard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::ContextMenu)
+            return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box)
+            return false;
+        if (event->type() == QEvent::Polish && !box->property(kGuarded).toBool()) {
+            box->setProperty(kGuarded, true);
+            // Whatever else brings text in (keys, dragged text) is cleaned once it is in. The
+            // cleaning waits for textChanged, which follows textEdited, so that every reader of
+            // textChanged (an input box's value) ends with the clean text.
+            connect(box, &QLineEdit::textEdited, box, [box] { box->setProperty(kEdited, true); });
+            connect(box, &QLineEdit::textChanged, box, [box] {
+                if (!box->property(kEdited).toBool())
+                    return;
+                box->setProperty(kEdited, false);
+                const QString text = box->text();
+                replaceEditedText(box, text, DropControlCharacters(text));
+            });
+        } else if (event->type() == QEvent::ContextMenu && box->contextMenuPolicy() == Qt::DefaultContextMenu) {
+            QMenu* menu = box->createStandardContextMenu();
+            // The menu's Paste is the entry tied to the box's paste().
+            for (QAction* a : menu->actions()) {
+                if (disconnect(a, SIGNAL(triggered()), box, SLOT(paste())) ||
+                    disconnect(a, &QAction::triggered, box, &QLineEdit::paste))
+                    connect(a, &QAction::triggered, box, [box] { pasteCleaned(box); });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        return false;
+    }
+private:
+    static constexpr const char* kGuarded = "tirvanePasteGuard";
+    static constexpr const char* kEdited = "tirvanePasteGuardEdited";
+};
+}
+
 void FilterEditedText(QLineEdit* box, KeyRule rule)
 {
     const QString text = box->text();
-    const QString filtered = FilterText(rule, text);
-    if (filtered != text) {
-        const int pos = box->cursorPosition() - int(text.size() - filtered.size());
-        box->setText(filtered);
-        box->setCursorPosition(qMax(0, pos));
-    }
+    replaceEditedText(box, text, FilterText(rule, text));
+}
+
+void GuardPastedText()
+{
+    static QPointer<PasteGuard> guard;
+    if (guard || !qApp)
+        return;
+    guard = new PasteGuard(qApp);
+    qApp->installEventFilter(guard);
 }
 
 void ListSort::click(QTreeWidget* list, int column)

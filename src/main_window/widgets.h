@@ -78,6 +78,10 @@ bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key);
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
+// From the first call on, every text box of the program drops the control characters (tab,
+// CR, LF, NUL, ESC, ...) of text pasted or dropped into it, in every window and dialogue.
+// Typed keys never bring them. Safe to call more than once.
+void GuardPastedText();
 
 // The sort of a report list by column-header clicks: the key is the clicked column's number
 // minus 1, where the hidden "ID" column (key 1) sorts by the band (key 3), and every click flips

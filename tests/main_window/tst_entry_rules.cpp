@@ -207,9 +207,10 @@ void TestEntryRules::keyRules_data()
     QTest::newRow("callsign") << KeyRule::Callsign << QString::fromUtf8("lu1ABC/?- Ññé.:\r\x16\x03z9")
                               << "LU1ABC/?Z9";
     QTest::newRow("grid") << KeyRule::Grid << QString::fromUtf8("gf05tj/?- Ñ") << "GF05TJ?";
-    QTest::newRow("date") << KeyRule::Date << "12/05/2024-:a?" << "12/05/2024?";
+    QTest::newRow("date") << KeyRule::Date << "12/05/2024:a?" << "12/05/2024?";
     QTest::newRow("time") << KeyRule::Time << "12:05/-a ?" << "12:05?";
     QTest::newRow("digit") << KeyRule::Digit << "0123456789a/:-?" << "0123456789?";
+    QTest::newRow("kHz") << KeyRule::Khz << "0123456789a/:-?" << "0123456789";
     QTest::newRow("utc offset") << KeyRule::UtcOffset << "-3+a:/?" << "-3?";
     // Letters outside A to Z whose upper case is a plain letter are still dropped.
     QTest::newRow("dotless i, long s") << KeyRule::Callsign << QString::fromUtf8("ıſ") << "";
@@ -235,6 +236,11 @@ void TestEntryRules::filterText()
 {
     QCOMPARE(FilterText(KeyRule::Callsign, "lu1\babc"), QString("LU1ABC"));
     QCOMPARE(FilterText(KeyRule::Callsign, "O'HARA 1"), QString("OHARA1"));
+    // A typed "-" is dropped from a date; a pasted one stays for the date check to rewrite.
+    QCOMPARE(FilterKey(KeyRule::Date, QChar('-')), QChar());
+    QCOMPARE(FilterText(KeyRule::Date, "11-12-2024\r\n"), QString("11-12-2024"));
+    QCOMPARE(DropControlCharacters(QStringLiteral("a\tb\rc\nd") + QChar(0) + QChar(27) + QChar(127) + "e f"),
+             QString("abcde f"));
 }
 
 void TestEntryRules::invalidDate_data()

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 
 namespace {
 MainWindow* shownWindow(TestEnv& env)
@@ -50,7 +51,9 @@ private slots:
     void callsignKeys();
     void boxKeys_data();
     void boxKeys();
+    void pastedTextObeysTheRules_data();
     void pastedTextObeysTheRules();
+    void pastedDashedDateIsRewritten();
     void countryCaptionFollowsTheCallsign();
     void badCallsignIsReportedAndKeepsTheFocus();
     void locatorFilledFromEarlierQso();
@@ -62,6 +65,8 @@ private slots:
     void manualDateAndTime();
     void focusMarksAndActiveField();
     void outOfBandWarning();
+    void outOfBandWarningFromTheMhzListOnce();
+    void wheelTurnsOnlyAFocusedList();
 };
 
 void TestEntryLine::callsignKeys()
@@ -86,7 +91,7 @@ void TestEntryLine::boxKeys_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("date") << "Fecha" << "1a/2-b/2024 ?" << "1/2/2024?";
     QTest::newRow("time") << "Hora" << "1a2:3-45" << "12:34";
-    QTest::newRow("kHz") << "Text1" << "0x5/9" << "059";
+    QTest::newRow("kHz: digits only") << "Text1" << "0x?5/9" << "059";
     QTest::newRow("locator") << "Text2" << "gf-05 tjx" << "GF05TJ";
     QTest::newRow("remarks") << "Obs" << "73 y buenos DX!" << "73 y buenos DX!";
     QTest::newRow("page box") << "Text3" << "1a2b3c45" << "1234";
@@ -109,18 +114,51 @@ void TestEntryLine::boxKeys()
     QCOMPARE(e->text(), shown);
 }
 
+void TestEntryLine::pastedTextObeysTheRules_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("kHz: digits only") << "Text1" << "1a?" << "1";
+    QTest::newRow("callsign") << "Corresponsal" << "ea 4-xyz" << "EA4XYZ";
+    // A dashed date keeps its dashes for the date check to rewrite.
+    QTest::newRow("dashed date") << "Fecha" << "11-12-2024" << "11-12-2024";
+    QTest::newRow("date with control characters") << "Fecha" << "\t11/12/2024\r\n" << "11/12/2024";
+    QTest::newRow("remarks") << "Obs" << QStringLiteral("73\t de\r\nLU") + QChar(0) + QChar(27) + "!" << "73 deLU!";
+    QTest::newRow("report") << "RSE" << "5\t9" << "59";
+}
+
 void TestEntryLine::pastedTextObeysTheRules()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    auto* e = w->findChild<QLineEdit*>(box);
+    e->setEnabled(true);
+    e->clear();
+    enter(e);
+    pasteFromContextMenu(e, pasted);
+    QCOMPARE(e->text(), shown);
+}
+
+void TestEntryLine::pastedDashedDateIsRewritten()
 {
     TestEnv env;
     MainWindow* w = shownWindow(env);
-    enter(w->Text1);
-    QApplication::clipboard()->setText(QStringLiteral("1a?"));
-    w->Text1->paste();
-    QCOMPARE(w->Text1->text(), QString("1?"));
-    enter(w->Corresponsal);
-    QApplication::clipboard()->setText(QStringLiteral("ea 4-xyz"));
-    w->Corresponsal->paste();
-    QCOMPARE(w->Corresponsal->text(), QString("EA4XYZ"));
+    w->Fecha->setEnabled(true);
+    w->Fecha->clear();
+    enter(w->Fecha);
+    pasteFromContextMenu(w->Fecha, QStringLiteral("11-12-2024"));
+    leaveTo(w->RSE);
+    QCOMPARE(env.dialogs.texts(), QStringList{"la Fecha 11/12/2024 no es válida!\r\n\r\nFormato: dd/mm/aaaa"});
+    QVERIFY(w->Fecha->hasFocus());
+    QCOMPARE(w->Fecha->text(), QString("11/12/2024"));
+    env.dialogs.clear();
+    leaveTo(w->RSE);
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QVERIFY(w->RSE->hasFocus());
 }
 
 void TestEntryLine::countryCaptionFollowsTheCallsign()
@@ -360,6 +398,56 @@ void TestEntryLine::outOfBandWarning()
     QVERIFY(setComboText(w->mhz, "7"));
     QCOMPARE(w->Label7->text(), QString("40m"));
     QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestEntryLine::outOfBandWarningFromTheMhzListOnce()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    QVERIFY(setComboText(w->mhz, "7"));
+    w->Text1->setText("100");
+    enter(w->Corresponsal);
+    env.dialogs.clear();
+    // The operator picks 3 MHz in the list: 3.100 lies below the 80 m band.
+    w->mhz->setFocus(Qt::MouseFocusReason);
+    pump();
+    QVERIFY(setComboText(w->mhz, "3"));
+    for (int i = 0; i < 5; ++i)
+        pump();
+    QCOMPARE(env.dialogs.texts(), QStringList{"3.100 KHz\r\n\r\nFuera de banda!"});
+    QCOMPARE(w->Label7->text(), QString("80m"));
+    QVERIFY(w->Text1->hasFocus()); // ready for the correction
+}
+
+void TestEntryLine::wheelTurnsOnlyAFocusedList()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    QVERIFY(setComboText(w->mhz, "7"));
+    enter(w->Corresponsal);
+    w->RSE->setText("57");
+    env.dialogs.clear();
+    auto wheel = [](QComboBox* list) {
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent e(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &e);
+        pump();
+        pump();
+    };
+    wheel(w->Combo1);
+    wheel(w->mhz);
+    QCOMPARE(w->Combo1->currentText(), QString("SSB"));
+    QCOMPARE(w->RSE->text(), QString("57"));
+    QCOMPARE(w->mhz->currentText(), QString("7"));
+    QCOMPARE(w->Label7->text(), QString("40m"));
+    QVERIFY(w->Corresponsal->hasFocus());
+    // A list that has the focus takes the wheel.
+    w->Combo1->setFocus(Qt::MouseFocusReason);
+    pump();
+    wheel(w->Combo1);
+    QCOMPARE(w->Combo1->currentText(), QString("FM"));
+    QCOMPARE(w->RSE->text(), QString("59"));
 }
 
 QTEST_MAIN(TestEntryLine)

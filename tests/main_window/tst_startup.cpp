@@ -74,6 +74,7 @@ void TestStartup::memIni_data()
     QTest::newRow("7.050") << QStringList{"7.050", "40m", "0", ""} << "7" << "050" << "40m" << false;
     QTest::newRow("short kHz") << QStringList{"144.3", "2m", "0", ""} << "144" << "3" << "2m" << false;
     QTest::newRow("no dot") << QStringList{"7050", "40m", "0"} << "3" << "705" << "40m" << false;
+    QTest::newRow("no dot, a list entry") << QStringList{"14", "20m", "0"} << "3" << "14" << "20m" << false;
     QTest::newRow("one line") << QStringList{"14.200"} << "14" << "200" << "" << false;
     QTest::newRow("manual time") << QStringList{"3.650", "80m", "1", ""} << "3" << "650" << "80m" << true;
     QTest::newRow("not in the list") << QStringList{"1267.100", "23cm", " 0 "} << "3" << "100" << "23cm" << false;

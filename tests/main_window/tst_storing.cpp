@@ -74,6 +74,10 @@ private slots:
     void refusals_data();
     void refusals();
     void storeButtonChecksToo();
+    void storeButtonRunsTheLeaveCheck_data();
+    void storeButtonRunsTheLeaveCheck();
+    void checkBoxesRunTheLeaveCheckFirst_data();
+    void checkBoxesRunTheLeaveCheckFirst();
     void storedMoment_data();
     void storedMoment();
     void failedInsertKeepsTheEntryLine();
@@ -251,6 +255,80 @@ void TestStoring::storeButtonChecksToo()
     QCOMPARE(lastRow().Argento, QString());
 }
 
+void TestStoring::storeButtonRunsTheLeaveCheck_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("frequency"); // stored; empty: nothing stored
+    QTest::newRow("locator GF0") << "Text2" << "gf0" << "Grilla incorrecta!" << "";
+    QTest::newRow("callsign ABCD") << "Corresponsal" << "abcd" << "ABCD NO Parece ser una Señal distintiva Válida!" << "";
+    QTest::newRow("report 69") << "RSE" << "69" << "el Reporte 69 no es válido!" << "";
+    QTest::newRow("kHz 5 on 7 MHz") << "Text1" << "5" << "" << "7.500";
+    QTest::newRow("good locator") << "Text2" << "gf05" << "" << "7.050";
+}
+
+void TestStoring::storeButtonRunsTheLeaveCheck()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, frequency);
+    TestEnv env;
+    MainWindow* w = ready(env);
+    setComboText(w->mhz, "7");
+    w->Text1->setText("050");
+    w->Corresponsal->setText("LU1ABC");
+    auto* e = w->findChild<QLineEdit*>(box);
+    e->clear();
+    e->setFocus(Qt::TabFocusReason);
+    pump();
+    typeText(e, typed);
+    // "Ingresar QSO" takes no focus: the box being edited keeps it through the click.
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    pump();
+    QCOMPARE(env.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (frequency.isEmpty()) {
+        QCOMPARE(qsoCount(), 0);
+        QVERIFY(e->hasFocus());
+    } else {
+        QCOMPARE(qsoCount(), 1);
+        QCOMPARE(lastRow().Frecuencia, frequency);
+    }
+}
+
+void TestStoring::checkBoxesRunTheLeaveCheckFirst_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::newRow("QTR manual") << "Check1";
+    QTest::newRow("Vía Satélite") << "Check2";
+    QTest::newRow("No Borrar") << "Check3";
+}
+
+void TestStoring::checkBoxesRunTheLeaveCheckFirst()
+{
+    QFETCH(QString, check);
+    TestEnv env;
+    MainWindow* w = ready(env);
+    auto* c = w->findChild<QCheckBox*>(check);
+    w->Text2->setFocus(Qt::TabFocusReason);
+    pump();
+    typeText(w->Text2, "gf0");
+    QTest::mouseClick(c, Qt::LeftButton);
+    pump();
+    pump();
+    QCOMPARE(env.dialogs.texts(), QStringList{"Grilla incorrecta!"});
+    QVERIFY(!c->isChecked());
+    QVERIFY(w->Text2->hasFocus());
+    // Once the box passes its check, the click acts.
+    typeText(w->Text2, "5");
+    QTest::mouseClick(c, Qt::LeftButton);
+    pump();
+    pump();
+    QVERIFY(c->isChecked());
+    QCOMPARE(env.dialogs.messages.size(), 1);
+}
+
 void TestStoring::storedMoment_data()
 {
     QTest::addColumn<bool>("manual");
@@ -298,6 +376,8 @@ void TestStoring::failedInsertKeepsTheEntryLine()
 {
     TestEnv env;
     MainWindow* w = ready(env);
+    w->Obs->setFocus(Qt::TabFocusReason);
+    pump();
     Db::close();
     QFile::remove(env.file("base0.db"));
     env.writeRaw("base0.db", QByteArray("this is no database, it is plain text", 37));
