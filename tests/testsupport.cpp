@@ -34,6 +34,8 @@ TestEnv::TestEnv()
     p.shell = &shell;
     p.serial = &serial;
     p.audio = &audio;
+    web.setLoopbackOnly(true);
+    p.web = &web;
 }
 
 TestEnv::~TestEnv()
@@ -47,6 +49,7 @@ TestEnv::~TestEnv()
     p.shell = nullptr;
     p.serial = nullptr;
     p.audio = nullptr;
+    p.web = nullptr;
 }
 
 QString TestEnv::file(const QString& name) const

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/fakes.h"
 #include "platform/shell.h"
+#include "platform/web.h"
 #include "store/province.h"
 #include "store/qso.h"
 
@@ -41,6 +42,7 @@ public:
     FakeShell shell;
     FakeSerialFactory serial;
     FakeAudioFactory audio;
+    WebClient web; // reaches only this machine
 
 private:
     QTemporaryDir m_dir;

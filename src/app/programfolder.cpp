@@ -1,6 +1,7 @@
 #include "app/programfolder.h"
 
 #include "formats/textfile.h"
+#include "online/services.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +66,13 @@ bool ProgramFolder::prepare(const QString& dir, QString* error)
                 *error = QStringLiteral("No se pudo escribir en la carpeta del programa:\n%1").arg(why);
             return false;
         }
+    }
+    // The addresses of the online services, with their defaults at the first start.
+    QString why;
+    if (!Services::writeDefaultsIfMissing(dir, &why)) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir en la carpeta del programa:\n%1").arg(why);
+        return false;
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include "main_window/widgets.h"
 #include "main_window/workedbefore.h"
 #include "online/provinceswindow.h"
+#include "online/lookupwindow.h"
 #include "settings/settingswindow.h"
 
 #include <QPointer>
@@ -37,6 +38,7 @@ QPointer<ProfilesWindow> g_form16;
 QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
 QPointer<ProvincesWindow> g_form14;
+QPointer<LookupWindow> g_form33;
 
 template <typename T>
 T* get(QPointer<T>& p, bool child)
@@ -83,6 +85,7 @@ ProvincesWindow* Windows::newForm14()
     return get(g_form14, true);
 }
 bool Windows::hasForm14() { return !g_form14.isNull(); }
+LookupWindow* Windows::form33() { return get(g_form33, true); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
@@ -104,6 +107,7 @@ void Windows::startMainWindow()
 
 void Windows::destroyAll()
 {
+    delete g_form33.data();
     delete g_form18.data();
     delete g_form14.data();
     delete g_form6.data();

@@ -13,6 +13,7 @@ class ClosingWindow;
 class ProvincesWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
+class LookupWindow;
 class ContestRecordEditor;
 class ContestAnalysisWindow;
 
@@ -36,6 +37,7 @@ ClosingWindow* form18();
 // The provinces window in its design state: a loaded one is deleted first.
 ProvincesWindow* newForm14();
 bool hasForm14();
+LookupWindow* form33();
 ContestAnalysisWindow* form13();
 ContestChooser* form8();
 bool hasForm4();

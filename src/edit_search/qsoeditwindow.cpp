@@ -1,5 +1,7 @@
 #include "edit_search/qsoeditwindow.h"
 
+#include "online/lookups.h"
+
 #include "app/state.h"
 #include "app/windows.h"
 #include "edit_search/qslcard.h"
@@ -9,6 +11,7 @@
 #include "main_window/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "main_window/widgets.h"
+#include "online/lookups.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -775,11 +778,13 @@ void QsoEditWindow::MakeQslCardImage()
     platform().shell->openFile(image);
 }
 
+// The lookups of the worked callsign; the copy buttons of the answer fill this window.
 void QsoEditWindow::StartEditLdaLookup()
 {
-    // The lookups on LdA and QRZ are not available yet.
+    Windows::form1()->Lookups->StartLdaLookup(LookupOrigin::EditWindow, Text2->text());
 }
 
 void QsoEditWindow::StartEditQrzLookup()
 {
+    Windows::form1()->Lookups->StartQrzLookup(LookupOrigin::EditWindow, Text2->text());
 }

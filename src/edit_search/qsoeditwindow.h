@@ -92,7 +92,7 @@ public:
     void SaveEditedQso();                    // "Guardar"
     void DeleteEditedQso();                  // "Eliminar"
     void MakeQslCardImage();                 // the QSL card button
-    void StartEditLdaLookup();               // lookups: not available yet
+    void StartEditLdaLookup();               // lookups of the worked callsign
     void StartEditQrzLookup();
 
 public slots:

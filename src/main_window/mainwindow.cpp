@@ -69,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildStationAndSatellite();
     buildLogList();
     buildTimers();
+    buildLookupControls();
     connectHandlers();
     // Design size and place on a 1366 x 768 screen, leaving room for the title bar and the
     // desktop's panels; CaptureMainLayout records it and fits the window to the real screen.

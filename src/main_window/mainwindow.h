@@ -19,6 +19,8 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 class AudioPlayer;
+class CallsignLookup;
+class QPlainTextEdit;
 
 // The main window Form1: the entry line, the log list with its paging, the menus.
 // Controls are laid out at fixed design positions for a 1366 x 768 screen.
@@ -239,6 +241,13 @@ public:
     void CaptureMainLayout();     // records the design layout and fits the window to the screen
     void StartQrzLookup();
     void StartLdaLookup();
+    // The lookups' own controls: Timer8 (the LdA answer's second), the hidden trace Text4,
+    // the hidden HamQTH button Command12, and the lookups themselves.
+    void buildLookupControls();
+    QTimer* Timer8 = nullptr;
+    QPlainTextEdit* Text4 = nullptr;
+    QPushButton* Command12 = nullptr;
+    CallsignLookup* Lookups = nullptr;
 
     // Reports a failure to the operator (database, file) and goes on.
     void reportError(const QString& text);

@@ -1,6 +1,34 @@
 #include "main_window/mainwindow.h"
 
-// The online lookups come with their own work; until then their controls are in place
-// and these hooks do nothing.
-void MainWindow::StartQrzLookup() {}
-void MainWindow::StartLdaLookup() {}
+#include "online/lookups.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+void MainWindow::buildLookupControls()
+{
+    Timer8 = named(new QTimer(this), QStringLiteral("Timer8"));
+    Timer8->setInterval(1000);
+    Text4 = named(new QPlainTextEdit(centralWidget()), QStringLiteral("Text4"));
+    Text4->setGeometry(1200, 82, 100, 40);
+    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text4->setVisible(false);
+    Command12 = named(new QPushButton(centralWidget()), QStringLiteral("Command12"));
+    Command12->setGeometry(1200, 126, 100, 24);
+    Command12->setVisible(false);
+    Lookups = new CallsignLookup(this);
+    connect(Timer8, &QTimer::timeout, Lookups, &CallsignLookup::EndLookupDelay);
+    connect(Command12, &QPushButton::clicked, Lookups, &CallsignLookup::HamQthLogin);
+}
+
+void MainWindow::StartQrzLookup()
+{
+    Lookups->StartQrzLookup(LookupOrigin::MainWindow, Corresponsal->text());
+}
+
+void MainWindow::StartLdaLookup()
+{
+    Lookups->StartLdaLookup(LookupOrigin::MainWindow, Corresponsal->text());
+}

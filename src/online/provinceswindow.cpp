@@ -5,6 +5,7 @@
 #include "edit_search/search.h"
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"
+#include "online/services.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -27,12 +28,6 @@ T* place(T* w, const QString& name, int left, int top, int width, int height)
     w->setObjectName(name);
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
     return w;
-}
-
-// The LdA home page; none is known yet.
-QString LdaHomePage()
-{
-    return QString();
 }
 
 // Column indexes of the matrix.
@@ -285,7 +280,7 @@ void ProvincesWindow::SortProvinceMatrix(int column)
 
 void ProvincesWindow::OpenLdaWebSite()
 {
-    const QString address = LdaHomePage();
+    const QString address = Services::homePage(Services::LdA);
     if (!address.isEmpty())
         platform().shell->openFile(address);
 }

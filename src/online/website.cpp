@@ -1,20 +1,8 @@
 #include "online/website.h"
 
-namespace {
-// No address is configured yet.
-QString& address()
-{
-    static QString a;
-    return a;
-}
-}
+#include "online/services.h"
 
 QString MakerWebSite()
 {
-    return address();
-}
-
-void SetMakerWebSite(const QString& a)
-{
-    address() = a.trimmed();
+    return Services::homePage(Services::Web);
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 
-// The maker's web site: the address of its home page, opened by a double click on the
-// program's picture. It is set here and nowhere else; while it is empty nothing is opened.
+// The maker's web site: the address of its home page (Web= in servicios.ini), opened by a
+// double click on the program's picture; while it is empty nothing is opened.
 QString MakerWebSite();
-void SetMakerWebSite(const QString& address);

@@ -3,6 +3,9 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
+#include "platform/web.h"
+
+#include <QCoreApplication>
 
 Platform& platform()
 {
@@ -24,6 +27,9 @@ void installRealPlatform()
     if (!p.shell) {
         static DesktopShell shell;
         p.shell = &shell;
+    }
+    if (!p.web) {
+        p.web = new WebClient(QCoreApplication::instance());
     }
     // The serial lines and the audio player are installed beside their implementations.
     installRealDevices();

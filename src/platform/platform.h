@@ -5,6 +5,7 @@ class Clock;
 class AudioPlayerFactory;
 class SerialFactory;
 class Shell;
+class WebClient;
 
 // The operating-system services the windows use. The program installs the real ones,
 // tests install fakes; nothing else reaches the operating system directly.
@@ -14,6 +15,7 @@ struct Platform {
     AudioPlayerFactory* audio = nullptr;
     SerialFactory* serial = nullptr;
     Shell* shell = nullptr;
+    WebClient* web = nullptr;
 };
 
 Platform& platform();

@@ -257,6 +257,8 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &SettingsWindow::SaveConfig);
     connect(Command2, &QPushButton::clicked, this, &SettingsWindow::CloseConfigDialog);
     connect(Text4, &QLineEdit::textChanged, this, &SettingsWindow::CheckGridCharAsTyped);
+    connect(Command4, &QPushButton::clicked, this, &SettingsWindow::TestLdaAccount);
+    connect(Timer1, &QTimer::timeout, this, &SettingsWindow::CountWaitSecond);
     // Pasted text obeys the same rules as typed keys.
     const std::pair<QLineEdit*, KeyRule> rules[] = {
         {Text1, KeyRule::Callsign}, {Text2, KeyRule::Callsign}, {Text3, KeyRule::UtcOffset}, {Text4, KeyRule::Grid}};

@@ -95,6 +95,10 @@ public:
     void VoicePlayDone();
     void VoicePlayProgress();
 
+    // The LdA account test ("Probar") and the seconds counter of its wait (Timer1).
+    void TestLdaAccount();
+    void CountWaitSecond();
+
     // Opens the window centred on the screen and waits until it is hidden again.
     void showModal();
 

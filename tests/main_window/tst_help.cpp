@@ -129,16 +129,15 @@ void TestHelp::webPageOnDoubleClickOnly()
 {
     TestEnv env;
     MainWindow* w = shown();
-    SetMakerWebSite(QString());
+    env.writeFile("servicios.ini", {"Web="});
     QTest::mouseDClick(w->Image1, Qt::LeftButton);
     QVERIFY(env.shell.opened.isEmpty()); // no address set: nothing to open
 
-    SetMakerWebSite("http://127.0.0.1/tirvane/");
+    env.writeFile("servicios.ini", {"LdA=http://127.0.0.1/lda", "Web=http://127.0.0.1/tirvane"});
     QTest::mouseClick(w->Image1, Qt::LeftButton);
     QVERIFY(env.shell.opened.isEmpty());
     QTest::mouseDClick(w->Image1, Qt::LeftButton);
-    QCOMPARE(env.shell.opened, QStringList{"http://127.0.0.1/tirvane/"});
-    SetMakerWebSite(QString());
+    QCOMPARE(env.shell.opened, QStringList{"http://127.0.0.1/tirvane"});
 }
 
 void TestHelp::pictureScrollTimer()

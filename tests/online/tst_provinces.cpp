@@ -9,6 +9,7 @@
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"
 #include "online/provinceswindow.h"
+#include "online/services.h"
 #include "store/database.h"
 #include "store/qso.h"
 
@@ -385,6 +386,9 @@ void TestProvinces::layoutAndLdaPicture()
     // Without an address for LdA nothing is opened.
     emit w->Image4->doubleClicked();
     QVERIFY(env.shell.opened.isEmpty());
+    env.writeFile(QString::fromLatin1(Services::kFile), {"LdA=https://lda.example.org", "Web="});
+    emit w->Image4->doubleClicked();
+    QCOMPARE(env.shell.opened, QStringList{"https://lda.example.org"});
 }
 
 QTEST_MAIN(TestProvinces)

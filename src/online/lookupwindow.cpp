@@ -1,0 +1,131 @@
+#include "online/lookupwindow.h"
+
+#include "app/windows.h"
+#include "edit_search/qsoeditwindow.h"
+#include "main_window/mainwindow.h"
+#include "main_window/widgets.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+}
+
+LookupWindow::LookupWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form33"));
+    setWindowModality(Qt::ApplicationModal);
+    Text1 = named(new QPlainTextEdit(this), QStringLiteral("Text1"));
+    Frame1 = named(new QGroupBox(QStringLiteral("Agregar a Obs."), this), QStringLiteral("Frame1"));
+    Command1 = button(Frame1, QStringLiteral("Command1"), QStringLiteral("Nombre"));
+    Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("eMail"));
+    Frame2 = named(new QGroupBox(QStringLiteral("Agregar"), this), QStringLiteral("Frame2"));
+    Command4 = button(Frame2, QStringLiteral("Command4"), QStringLiteral("Grilla"));
+    Label1 = named(new QLabel(QStringLiteral("Label1"), this), QStringLiteral("Label1"));
+    Label2 = named(new QLabel(QStringLiteral("Label2"), this), QStringLiteral("Label2"));
+    Label3 = named(new QLabel(QStringLiteral("Label3"), this), QStringLiteral("Label3"));
+    for (QLabel* l : {Label1, Label2, Label3})
+        l->setVisible(false);
+
+    auto* names = new QHBoxLayout(Frame1);
+    names->addWidget(Command1);
+    names->addWidget(Command2);
+    (new QHBoxLayout(Frame2))->addWidget(Command4);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Frame1, 2);
+    buttons->addWidget(Frame2, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Text1, 1);
+    main->addLayout(buttons);
+    resize(twips(5910), twips(4500));
+
+    connect(Command1, &QPushButton::clicked, this, &LookupWindow::CopyNameToRemarks);
+    connect(Command2, &QPushButton::clicked, this, &LookupWindow::CopyEmailToRemarks);
+    connect(Command4, &QPushButton::clicked, this, &LookupWindow::CopyGridToEntry);
+    // The window sees every key first.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+void LookupWindow::showResult(const Result& r)
+{
+    m_origin = r.origin;
+    Label1->setText(r.name);
+    Label2->setText(r.email);
+    Label3->setText(r.grid);
+    setWindowTitle(r.caption);
+    Text1->setPlainText(r.text);
+    for (QPushButton* b : {Command1, Command2, Command4})
+        b->setEnabled(true);
+    setFixedWidth(twips(r.widthTwips));
+    if (!isVisible()) {
+        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        show();
+    }
+    activateWindow();
+}
+
+QLineEdit* LookupWindow::remarksBox() const
+{
+    return m_origin == LookupOrigin::EditWindow ? Windows::form5()->Text8 : Windows::form1()->Obs;
+}
+
+QLineEdit* LookupWindow::gridBox() const
+{
+    return m_origin == LookupOrigin::EditWindow ? Windows::form5()->Text11 : Windows::form1()->Text2;
+}
+
+void LookupWindow::CopyNameToRemarks()
+{
+    Command1->setEnabled(false);
+    remarksBox()->setText(Label1->text().remove(QStringLiteral("\r\n")));
+}
+
+void LookupWindow::CopyEmailToRemarks()
+{
+    Command2->setEnabled(false);
+    remarksBox()->setText(Label2->text().remove(QStringLiteral("\r\n")));
+}
+
+void LookupWindow::CopyGridToEntry()
+{
+    Command4->setEnabled(false);
+    gridBox()->setText(Label3->text());
+}
+
+bool LookupWindow::EscClosesLookup(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape)
+        return false;
+    hide();
+    return true;
+}
+
+bool LookupWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && EscClosesLookup(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void LookupWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (!EscClosesLookup(e))
+        QDialog::keyPressEvent(e);
+}

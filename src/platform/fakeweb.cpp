@@ -1,0 +1,128 @@
+#include "platform/fakeweb.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QSslSocket>
+
+FakeWebServer::FakeWebServer(QObject* parent)
+    : QTcpServer(parent)
+{
+}
+
+bool FakeWebServer::useTls(const QString& certificateFile, const QString& keyFile)
+{
+    QFile c(certificateFile);
+    QFile k(keyFile);
+    if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly))
+        return false;
+    m_certificate = QSslCertificate(c.readAll(), QSsl::Pem);
+    m_key = QSslKey(k.readAll(), QSsl::Rsa, QSsl::Pem);
+    m_tls = !m_certificate.isNull() && !m_key.isNull();
+    return m_tls;
+}
+
+bool FakeWebServer::start()
+{
+    return listen(QHostAddress::LocalHost, 0);
+}
+
+QString FakeWebServer::base() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(serverPort());
+}
+
+void FakeWebServer::script(const QByteArray& path, const QList<Reply>& replies)
+{
+    m_script[path] = replies;
+}
+
+FakeWebServer::Reply FakeWebServer::text(const QByteArray& body, const QByteArray& contentType)
+{
+    Reply r;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+FakeWebServer::Reply FakeWebServer::silence()
+{
+    Reply r;
+    r.silent = true;
+    return r;
+}
+
+void FakeWebServer::incomingConnection(qintptr descriptor)
+{
+    const int number = ++connections;
+    QTcpSocket* socket = nullptr;
+    if (m_tls) {
+        auto* s = new QSslSocket(this);
+        s->setSocketDescriptor(descriptor);
+        s->setLocalCertificate(m_certificate);
+        s->setPrivateKey(m_key);
+        s->setPeerVerifyMode(QSslSocket::VerifyNone);
+        s->startServerEncryption();
+        socket = s;
+    } else {
+        socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+    }
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, number] { readFrom(socket, number); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        m_buffers.remove(socket);
+        socket->deleteLater();
+    });
+}
+
+void FakeWebServer::readFrom(QTcpSocket* socket, int connection)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer.left(end);
+        buffer.remove(0, end + 4);
+        const QList<QByteArray> words = head.left(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n")).split(' ');
+        Request r;
+        r.target = words.value(1);
+        const qsizetype q = r.target.indexOf('?');
+        r.path = q < 0 ? r.target : r.target.left(q);
+        r.query = q < 0 ? QByteArray() : r.target.mid(q + 1);
+        r.connection = connection;
+        requests << r;
+        Reply reply;
+        QList<Reply>& list = m_script[r.path];
+        if (list.isEmpty())
+            reply = text("OK");
+        else
+            reply = list.size() > 1 ? list.takeFirst() : list.first();
+        if (reply.silent)
+            m_held << socket;
+        else
+            send(socket, reply);
+        emit requestSeen();
+    }
+}
+
+void FakeWebServer::send(QTcpSocket* socket, const Reply& reply)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 300 ? " OK" : " Error") + "\r\n";
+    out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Connection: keep-alive\r\n\r\n";
+    out += reply.body;
+    socket->write(out);
+    socket->flush();
+}
+
+void FakeWebServer::release(const Reply& reply)
+{
+    const QList<QPointer<QTcpSocket>> held = m_held;
+    m_held.clear();
+    for (const QPointer<QTcpSocket>& s : held) {
+        if (s && s->state() == QAbstractSocket::ConnectedState)
+            send(s.data(), reply);
+    }
+}

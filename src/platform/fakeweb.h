@@ -1,0 +1,65 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// An HTTP server on 127.0.0.1 for tests, plain or TLS with a given certificate. It records
+// every request and answers from a script; connections stay open between requests.
+class FakeWebServer : public QTcpServer {
+    Q_OBJECT
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray contentType = "text/plain; charset=utf-8";
+        QByteArray body;
+        bool silent = false; // kept without answer until release()
+    };
+    struct Request {
+        QByteArray target;   // "/path?query" as sent
+        QByteArray path;     // before "?"
+        QByteArray query;    // after "?", still encoded
+        int connection = 0;  // number of the connection it came on (1, 2, ...)
+    };
+
+    explicit FakeWebServer(QObject* parent = nullptr);
+    // Serves TLS with this certificate and key (PEM files).
+    bool useTls(const QString& certificateFile, const QString& keyFile);
+    // Listens on 127.0.0.1 on a free port.
+    bool start();
+    // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
+    QString base() const;
+
+    // The answers of a path, taken in order; the last one stays for every later request.
+    void script(const QByteArray& path, const QList<Reply>& replies);
+    static Reply text(const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8");
+    static Reply silence();
+    // Answers the requests kept silent, oldest first (the socket may be gone meanwhile).
+    void release(const Reply& reply);
+
+    QList<Request> requests;
+    int connections = 0;
+    int held() const { return int(m_held.size()); }
+
+signals:
+    void requestSeen();
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void readFrom(QTcpSocket* socket, int connection);
+    void send(QTcpSocket* socket, const Reply& reply);
+
+    bool m_tls = false;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QMap<QByteArray, QList<Reply>> m_script;
+    QList<QPointer<QTcpSocket>> m_held;
+    QMap<QTcpSocket*, QByteArray> m_buffers;
+};

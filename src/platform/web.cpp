@@ -1,0 +1,206 @@
+#include "platform/web.h"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace {
+bool isLoopback(const QUrl& url)
+{
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress a(host);
+    return !a.isNull() && a.isLoopback();
+}
+
+QString failureText(QNetworkReply* reply, int status)
+{
+    if (status > 0 && (status < 200 || status > 299))
+        return QStringLiteral("el servidor respondió con el código %1").arg(status);
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("el servidor rechazó la conexión");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("no se encontró el servidor %1").arg(reply->url().host());
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("el certificado del servidor no es válido (%1)").arg(reply->errorString());
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("el servidor cerró la conexión sin responder");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("el servidor no respondió a tiempo");
+    default:
+        return reply->errorString();
+    }
+}
+}
+
+WebClient::WebClient(QObject* parent)
+    : QObject(parent), m_nam(new QNetworkAccessManager(this))
+{
+}
+
+WebClient::~WebClient()
+{
+    for (Pending& p : m_pending)
+        drop(p);
+}
+
+void WebClient::addTrustedCertificates(const QList<QSslCertificate>& certificates)
+{
+    m_trusted += certificates;
+}
+
+void WebClient::drop(Pending& p)
+{
+    if (QTimer* t = p.timer.data()) {
+        t->stop();
+        t->deleteLater(); // may be the timer whose tick is running
+    }
+    if (QNetworkReply* r = p.reply.data()) {
+        r->disconnect(this);
+        r->abort();
+        r->deleteLater();
+    }
+    p.reply = nullptr;
+    p.done = nullptr;
+}
+
+void WebClient::cancel(const QString& channel)
+{
+    auto it = m_pending.find(channel);
+    if (it == m_pending.end())
+        return;
+    drop(*it);
+    m_pending.erase(it);
+}
+
+bool WebClient::busy(const QString& channel) const
+{
+    return m_pending.contains(channel);
+}
+
+void WebClient::get(const QString& channel, const QUrl& url, Done done, int timeoutMs)
+{
+    cancel(channel);
+    Pending& p = m_pending[channel];
+    p.done = std::move(done);
+    p.url = url;
+    p.serial = ++m_serial;
+    const quint64 serial = p.serial;
+
+    // A request that cannot leave fails once the caller has returned, like any other.
+    QString refused;
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        refused = QStringLiteral("la dirección %1 no es válida").arg(url.toString());
+    else if (m_loopbackOnly && !isLoopback(url))
+        refused = QStringLiteral("la dirección %1 no está permitida aquí").arg(url.host());
+    if (!refused.isEmpty()) {
+        QTimer::singleShot(0, this, [this, channel, serial, refused] {
+            auto it = m_pending.find(channel);
+            if (it != m_pending.end() && it->serial == serial)
+                fail(channel, refused, false);
+        });
+        return;
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (url.scheme() == QLatin1String("https")) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!m_trusted.isEmpty())
+            ssl.addCaCertificates(m_trusted);
+        request.setSslConfiguration(ssl);
+    }
+    p.reply = m_nam->get(request);
+    connect(p.reply, &QNetworkReply::finished, this, [this, channel, serial] { finished(channel, serial); });
+    if (timeoutMs > 0) {
+        p.timer = new QTimer(this);
+        p.timer->setSingleShot(true);
+        p.timer->setInterval(timeoutMs);
+        connect(p.timer, &QTimer::timeout, this, [this, channel, serial] {
+            auto it = m_pending.find(channel);
+            if (it != m_pending.end() && it->serial == serial)
+                fail(channel, QStringLiteral("el servidor no respondió a tiempo"), true);
+        });
+        p.timer->start();
+    }
+}
+
+void WebClient::expire(const QString& channel)
+{
+    if (m_pending.contains(channel))
+        fail(channel, QStringLiteral("el servidor no respondió a tiempo"), true);
+}
+
+void WebClient::fail(const QString& channel, const QString& error, bool timedOut)
+{
+    Pending p = m_pending.take(channel);
+    WebAnswer a;
+    a.timedOut = timedOut;
+    a.error = error;
+    a.url = p.url;
+    Done done = std::move(p.done);
+    drop(p);
+    if (done)
+        done(a);
+}
+
+void WebClient::finished(const QString& channel, quint64 serial)
+{
+    auto it = m_pending.find(channel);
+    if (it == m_pending.end() || it->serial != serial)
+        return;
+    Pending p = m_pending.take(channel);
+    QNetworkReply* reply = p.reply.data();
+    WebAnswer a;
+    a.url = p.url;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && a.status >= 200 && a.status <= 299) {
+        a.ok = true;
+        a.text = pageText(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    } else {
+        a.error = failureText(reply, a.status);
+    }
+    Done done = std::move(p.done);
+    drop(p);
+    if (done)
+        done(a);
+}
+
+QString WebClient::pageText(const QByteArray& body, const QByteArray& contentType)
+{
+    static const QRegularExpression charsetRe(QStringLiteral("charset\\s*=\\s*\"?([A-Za-z0-9_\\-]+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString type = QString::fromLatin1(contentType);
+    const QRegularExpressionMatch m = charsetRe.match(type);
+    QString text;
+    bool decoded = false;
+    if (m.hasMatch()) {
+        QStringDecoder d(m.captured(1).toLatin1().constData());
+        if (d.isValid()) {
+            text = d.decode(body);
+            decoded = !d.hasError();
+        }
+    }
+    if (!decoded) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(body);
+        if (utf8.hasError())
+            text = QString::fromLatin1(body);
+    }
+    if (!type.contains(QLatin1String("html"), Qt::CaseInsensitive))
+        return text;
+    QTextDocument doc;
+    doc.setHtml(text);
+    return doc.toPlainText();
+}

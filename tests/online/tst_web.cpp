@@ -1,0 +1,349 @@
+// The web client against the fake server, the service addresses, the query encoding and the
+// LdA account test of the settings window.
+#include "webfixture.h"
+
+#include "app/programfolder.h"
+#include "app/state.h"
+#include "app/windows.h"
+#include "main_window/widgets.h"
+#include "online/webwait.h"
+#include "settings/settingswindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+class TestWeb : public QObject {
+    Q_OBJECT
+private slots:
+    void keepAliveAndPageText();
+    void failures_data();
+    void failures();
+    void channelReplacesOnlyItsOwnRequest();
+    void timeOut();
+    void blockedOutsideThisMachine();
+
+    void defaultAddressesAtFirstStart();
+    void requestAddresses();
+    void percentEncoding_data();
+    void percentEncoding();
+
+    void accountTestAnswered();
+    void accountTestTimesOut();
+    void accountTestRefusedAtOnce();
+    void accountTestSendsNoPassword_data();
+    void accountTestSendsNoPassword();
+};
+
+namespace {
+struct Outcome {
+    bool done = false;
+    int calls = 0;
+    WebAnswer answer;
+};
+
+WebClient::Done record(Outcome* o)
+{
+    return [o](const WebAnswer& a) {
+        o->done = true;
+        ++o->calls;
+        o->answer = a;
+    };
+}
+}
+
+void TestWeb::keepAliveAndPageText()
+{
+    TestEnv env;
+    FakeWebServer s;
+    startTls(s);
+    trustTestCertificate();
+    s.script("/page", {FakeWebServer::text("<html><body><p>Hola <b>mundo</b></p></body></html>", "text/html")});
+    s.script("/data.xml", {FakeWebServer::text("<?xml version=\"1.0\"?><call>LU1ABC</call> ñ", "text/xml; charset=utf-8")});
+    Outcome page, xml;
+    platform().web->get("one", QUrl(s.base() + "/page"), record(&page));
+    QTRY_VERIFY(page.done);
+    platform().web->get("one", QUrl(s.base() + "/data.xml"), record(&xml));
+    QTRY_VERIFY(xml.done);
+    QVERIFY2(page.answer.ok, qPrintable(page.answer.error));
+    QCOMPARE(page.answer.status, 200);
+    QCOMPARE(page.answer.text.trimmed(), QString("Hola mundo"));
+    QCOMPARE(xml.answer.text, QString("<?xml version=\"1.0\"?><call>LU1ABC</call> ñ"));
+    QCOMPARE(s.requests.size(), 2);
+    QCOMPARE(s.connections, 1); // the connection was kept for the second request
+}
+
+void TestWeb::failures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused") << "refused" << "rechazó";
+    QTest::newRow("status 404") << "404" << "404";
+    QTest::newRow("status 500") << "500" << "500";
+    QTest::newRow("untrusted certificate") << "untrusted" << "certificado";
+}
+
+void TestWeb::failures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestEnv env;
+    trustTestCertificate();
+    FakeWebServer s;
+    if (kind == "untrusted")
+        startTls(s, "other");
+    else
+        startPlain(s);
+    FakeWebServer::Reply r = FakeWebServer::text("Not here");
+    r.status = kind.toInt();
+    s.script("/x", {r});
+    const QString base = s.base();
+    if (kind == "refused")
+        s.close();
+    Outcome o;
+    platform().web->get("c", QUrl(base + "/x?pass=secret"), record(&o));
+    QTRY_VERIFY(o.done);
+    QVERIFY(!o.answer.ok);
+    QVERIFY(!o.answer.timedOut);
+    QVERIFY2(o.answer.error.contains(reason), qPrintable(o.answer.error));
+    QVERIFY(o.answer.text.isEmpty());
+    if (kind == "untrusted" || kind == "refused")
+        QVERIFY(s.requests.isEmpty()); // nothing reached a server it does not trust
+}
+
+void TestWeb::channelReplacesOnlyItsOwnRequest()
+{
+    TestEnv env;
+    FakeWebServer s;
+    startPlain(s);
+    s.script("/held", {FakeWebServer::silence()});
+    s.script("/quick", {FakeWebServer::text("quick")});
+    Outcome first, second, other;
+    platform().web->get("lookup", QUrl(s.base() + "/held"), record(&first));
+    platform().web->get("other", QUrl(s.base() + "/held"), record(&other));
+    QTRY_COMPARE(s.held(), 2);
+    platform().web->get("lookup", QUrl(s.base() + "/quick"), record(&second));
+    QTRY_VERIFY(second.done);
+    QCOMPARE(second.answer.text, QString("quick"));
+    s.release(FakeWebServer::text("late"));
+    QTRY_VERIFY(other.done);
+    QCOMPARE(other.answer.text, QString("late")); // the other command's request went on
+    QVERIFY(!first.done);                         // the replaced answer was dropped
+    QVERIFY(!platform().web->busy("lookup"));
+}
+
+void TestWeb::timeOut()
+{
+    TestEnv env;
+    FakeWebServer s;
+    startPlain(s);
+    s.script("/held", {FakeWebServer::silence()});
+    Outcome o;
+    platform().web->get("c", QUrl(s.base() + "/held"), record(&o));
+    QTRY_COMPARE(s.held(), 1);
+    QVERIFY(!o.done);
+    platform().web->expire("c");
+    QVERIFY(o.done);
+    QVERIFY(o.answer.timedOut);
+    QVERIFY(!o.answer.ok);
+    s.release(FakeWebServer::text("too late"));
+    pump(20);
+    QCOMPARE(o.calls, 1);
+}
+
+void TestWeb::blockedOutsideThisMachine()
+{
+    TestEnv env;
+    Outcome o;
+    platform().web->get("c", QUrl("https://xmldata.qrz.com/xml/"), record(&o));
+    QVERIFY(!o.done); // reported after the caller has returned
+    QTRY_VERIFY(o.done);
+    QVERIFY(!o.answer.ok);
+    QVERIFY(o.answer.error.contains("xmldata.qrz.com"));
+}
+
+void TestWeb::defaultAddressesAtFirstStart()
+{
+    TestEnv env;
+    QString error;
+    QVERIFY(ProgramFolder::prepare(env.dir(), &error));
+    QCOMPARE(env.readFile("servicios.ini"),
+             QStringList({"QRZ=https://xmldata.qrz.com", "HamQTH=https://www.hamqth.com", "eQSL=https://www.eqsl.cc",
+                          "LdA=", "Web="}));
+    QCOMPARE(Services::baseAddress(Services::QRZ), QString("https://xmldata.qrz.com"));
+    QCOMPARE(Services::homePage(Services::HamQTH), QString("https://www.hamqth.com"));
+    // The operator's own addresses are kept at the next start.
+    writeServices(env, {{"LdA", "https://127.0.0.1:9/"}});
+    QVERIFY(ProgramFolder::prepare(env.dir(), &error));
+    QCOMPARE(Services::baseAddress(Services::LdA), QString("https://127.0.0.1:9"));
+    QCOMPARE(Services::baseAddress(Services::QRZ), QString());
+}
+
+void TestWeb::requestAddresses()
+{
+    TestEnv env;
+    writeServices(env, {{"QRZ", "https://127.0.0.1:8443"}, {"LdA", "http://127.0.0.1:8080/lda"}});
+    QUrl url;
+    QString why;
+    // A query joined by ";" and a secret over TLS.
+    QVERIFY(Services::buildUrl({Services::QRZ, "/xml/", {{"username", "a b"}, {"password", "x;y"}}, ';', true}, &url,
+                               &why));
+    QCOMPARE(url.toEncoded(), QByteArray("https://127.0.0.1:8443/xml/?username=a%20b;password=x%3By"));
+    // A base address with a path of its own; no secret, so plain HTTP will do.
+    QVERIFY(Services::buildUrl({Services::LdA, "/php/vodadoza_lda.php", {{"qrz", "LU1ABC"}}, '&', false}, &url, &why));
+    QCOMPARE(url.toEncoded(), QByteArray("http://127.0.0.1:8080/lda/php/vodadoza_lda.php?qrz=LU1ABC"));
+    // A password never goes to a plain address.
+    QVERIFY(!Services::buildUrl({Services::LdA, "/p", {{"pass", "x"}}, '&', true}, &url, &why));
+    QVERIFY2(why.contains("LdA") && why.contains("servicios.ini") && why.contains("https"), qPrintable(why));
+    // No address: the message names the service and the file.
+    QVERIFY(!Services::buildUrl({Services::eQSL, "/p", {}, '&', false}, &url, &why));
+    QVERIFY2(why.contains("eQSL") && why.contains("servicios.ini"), qPrintable(why));
+}
+
+void TestWeb::percentEncoding_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("unchanged") << "Abc-123._~" << "Abc-123._~";
+    QTest::newRow("percent first") << "%&" << "%25%26";
+    QTest::newRow("code not encoded again") << "%21!" << "%2521%21";
+    QTest::newRow("equals and slash") << "a=b/c" << "a%3Db%2Fc";
+    QTest::newRow("blank") << "a b" << "a%20b";
+    QTest::newRow("the nineteen") << "%!*'();:@&=+$,/?#[]" << "%25%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%23%5B%5D";
+    QTest::newRow("others as UTF-8") << QString::fromUtf8("<ñ>\"") << "%3C%C3%B1%3E%22";
+}
+
+void TestWeb::percentEncoding()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    QCOMPARE(PercentEncodePassword(typed), sent);
+    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(sent.toLatin1())), typed);
+}
+
+namespace {
+SettingsWindow* accountWindow(const QString& user, const QString& password, const QString& call)
+{
+    SettingsWindow* f = Windows::form2();
+    f->user_lda->setText(user);
+    f->pass_lda->setText(password);
+    f->Text1->setText(call);
+    return f;
+}
+}
+
+void TestWeb::accountTestAnswered()
+{
+    TestEnv env;
+    FakeWebServer s;
+    startTls(s);
+    trustTestCertificate();
+    writeServices(env, {{"LdA", s.base()}});
+    s.script("/php/vodadoza_c2.php", {FakeWebServer::silence()});
+    const QString user = QString::fromUtf8("yo&tú=#1@x.com");
+    const QString password = QString::fromUtf8("p%a;s s/ñ&=#");
+    SettingsWindow* f = accountWindow(user, password, "LU1 ZZ&");
+    f->Command4->click();
+    QVERIFY(!f->Command4->isEnabled());
+    QVERIFY(f->Timer1->isActive());
+    QCOMPARE(f->Label3->text(), QString("user=%1\r\nmicall=LU1 ZZ&\r\n").arg(user));
+    QTRY_COMPARE(s.held(), 1);
+    for (int i = 0; i < 3; ++i)
+        f->CountWaitSecond();
+    QCOMPARE(f->ProgressBar1->value(), 3);
+    QCOMPARE(f->ProgressBar1->maximum(), 15);
+
+    const FakeWebServer::Request r = s.requests.at(0);
+    QCOMPARE(r.path, QByteArray("/php/vodadoza_c2.php"));
+    const SentQuery q = decodeQuery(r.query);
+    QCOMPARE(q.keys, QStringList({"user", "pass", "micall"}));
+    QCOMPARE(q.separators, QString("&&"));
+    QCOMPARE(q.values, QStringList({user, password, "LU1 ZZ&"}));
+
+    s.release(FakeWebServer::text(QString::fromUtf8("Usuario válido: LU1ZZ").toUtf8()));
+    QTRY_VERIFY(f->Command4->isEnabled());
+    QCOMPARE(f->Label3->text(), QString::fromUtf8("Usuario válido: LU1ZZ"));
+    QCOMPARE(foreColour(f->Label3), QColor(Qt::black));
+    QCOMPARE(f->ProgressBar1->value(), 3); // the bar stays where it was
+    QVERIFY(!f->Timer1->isActive());
+    QCOMPARE(app().WebWaitSeconds, 0);
+}
+
+void TestWeb::accountTestTimesOut()
+{
+    TestEnv env;
+    FakeWebServer s;
+    startTls(s);
+    trustTestCertificate();
+    writeServices(env, {{"LdA", s.base()}});
+    s.script("/php/vodadoza_c2.php", {FakeWebServer::silence()});
+    SettingsWindow* f = accountWindow("a@b.c", "x", "LU1ZZ");
+    f->Timer1->setInterval(1); // fifteen ticks without the fifteen seconds
+    f->Command4->click();
+    QTRY_VERIFY(f->Command4->isEnabled());
+    QCOMPARE(s.requests.size(), 1);
+    QCOMPARE(f->Label3->text(), QString::fromUtf8("No parace haber conexión con internet!"));
+    QCOMPARE(foreColour(f->Label3), QColor(Qt::red));
+    QCOMPARE(f->ProgressBar1->value(), 0);
+    QVERIFY(!f->Timer1->isActive());
+    QCOMPARE(app().WebWaitSeconds, 0);
+    // A late answer changes nothing.
+    s.release(FakeWebServer::text("tarde"));
+    pump(20);
+    QCOMPARE(f->Label3->text(), QString::fromUtf8("No parace haber conexión con internet!"));
+}
+
+void TestWeb::accountTestRefusedAtOnce()
+{
+    TestEnv env;
+    FakeWebServer s;
+    startTls(s);
+    trustTestCertificate();
+    writeServices(env, {{"LdA", s.base()}});
+    s.close();
+    SettingsWindow* f = accountWindow("a@b.c", "x", "LU1ZZ");
+    f->Command4->click();
+    QTRY_VERIFY(f->Command4->isEnabled()); // no second counted
+    QCOMPARE(app().WebWaitSeconds, 0);
+    QVERIFY(f->Label3->text().startsWith(QString::fromUtf8("No parace haber conexión con internet!")));
+    QCOMPARE(foreColour(f->Label3), QColor(Qt::red));
+    QVERIFY(!f->Timer1->isActive());
+}
+
+void TestWeb::accountTestSendsNoPassword_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no address") << "" << "No hay dirección para LdA en servicios.ini";
+    QTest::newRow("plain http") << "http" << "no es segura";
+    QTest::newRow("untrusted certificate") << "other" << "certificado";
+}
+
+void TestWeb::accountTestSendsNoPassword()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, reason);
+    TestEnv env;
+    FakeWebServer s;
+    if (address == "other")
+        startTls(s, "other");
+    else
+        startPlain(s);
+    trustTestCertificate();
+    writeServices(env, {{"LdA", address.isEmpty() ? QString() : s.base()}});
+    SettingsWindow* f = accountWindow("a@b.c", "secreto", "LU1ZZ");
+    f->Command4->click();
+    QTRY_VERIFY(f->Command4->isEnabled());
+    QVERIFY2(f->Label3->text().contains(reason), qPrintable(f->Label3->text()));
+    QVERIFY(!f->Timer1->isActive());
+    QVERIFY(s.requests.isEmpty());
+    if (address != "other") { // refused before sending: said in a box as well
+        QCOMPARE(env.dialogs.messages.size(), 1);
+        QCOMPARE(env.dialogs.lastText(), f->Label3->text());
+    }
+}
+
+QTEST_MAIN(TestWeb)
+#include "tst_web.moc"
