@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "contest/cabrillowindow.h"
 #include "contest/contestanalysis.h"
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
@@ -32,6 +33,7 @@ QPointer<ContestRecordEditor> g_form7;
 QPointer<ContestAnalysisWindow> g_form13;
 QPointer<SearchWindow> g_form6;
 QPointer<ContestChooser> g_form8;
+QPointer<CabrilloWindow> g_form9;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
 QPointer<ProfilesWindow> g_form16;
@@ -87,6 +89,7 @@ ProvincesWindow* Windows::newForm14()
 bool Windows::hasForm14() { return !g_form14.isNull(); }
 LookupWindow* Windows::form33() { return get(g_form33, true); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
+CabrilloWindow* Windows::form9() { return get(g_form9, true); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
 void Windows::releaseForm4(ContestWindow* w)
@@ -114,6 +117,7 @@ void Windows::destroyAll()
     delete g_form17.data();
     delete g_form16.data();
     delete g_form11.data();
+    delete g_form9.data();
     delete g_form8.data();
     delete g_form10.data();
     delete g_form5.data();

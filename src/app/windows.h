@@ -5,6 +5,7 @@ class SettingsWindow;
 class OpenLogWindow;
 class ContestWindow;
 class ContestChooser;
+class CabrilloWindow;
 class QsoEditWindow;
 class SearchWindow;
 class AboutWindow;
@@ -40,6 +41,8 @@ bool hasForm14();
 LookupWindow* form33();
 ContestAnalysisWindow* form13();
 ContestChooser* form8();
+// The Cabrillo header dialog: one instance, hidden between exports.
+CabrilloWindow* form9();
 bool hasForm4();
 // A contest window that is being closed: the next use makes a new one.
 void releaseForm4(ContestWindow* w);

@@ -324,6 +324,8 @@ void ContestWindow::buildPanels()
         Command[i] = place<QPushButton>(c, QStringLiteral("Command%1").arg(i), 620 + (i - 1) * 30, 470, 28, 24);
         Command[i]->setVisible(false);
     }
+    Command[1]->setText(QStringLiteral("Cabrillo"));
+    Command[2]->setText(QStringLiteral("ADIF"));
     Command[3]->setText(QStringLiteral("Eliminar"));
     Command[4]->setText(QStringLiteral("LogPPal"));
 }
@@ -353,9 +355,11 @@ void ContestWindow::connectHandlers()
     connect(Check8, &QCheckBox::toggled, this, &ContestWindow::ToggleMasterCheckColumn);
 
     connect(sdc, &QAction::triggered, this, &ContestWindow::LeaveContest);
-    connect(eca, &QAction::triggered, this, &ContestWindow::ExportCabrillo);
-    connect(ead, &QAction::triggered, this, &ContestWindow::ExportContestAdif);
-    // "Eliminar Log" and "Transferir a Base Principal" run the hidden buttons' clicks.
+    // The exports, "Eliminar Log" and "Transferir a Base Principal" run the hidden buttons' clicks.
+    connect(eca, &QAction::triggered, Command[1], &QPushButton::click);
+    connect(ead, &QAction::triggered, Command[2], &QPushButton::click);
+    connect(Command[1], &QPushButton::clicked, this, &ContestWindow::ExportCabrillo);
+    connect(Command[2], &QPushButton::clicked, this, &ContestWindow::ExportContestAdif);
     connect(elo, &QAction::triggered, Command[3], &QPushButton::click);
     connect(tbp, &QAction::triggered, Command[4], &QPushButton::click);
     connect(Command[3], &QPushButton::clicked, this, &ContestWindow::DeleteContestLog);
@@ -682,9 +686,3 @@ void ContestWindow::reportError(const QString& text)
     platform().dialogs->message(this, text, MsgIcon::Exclamation);
 }
 
-// --- Hooks: the MasterCheck update and the exports come with their own work ---
-
-void ContestWindow::CheckMasterCheckAge() { Timer4->stop(); }
-void ContestWindow::ExportCabrillo() {}
-void ContestWindow::ExportContestAdif() {}
-void ContestWindow::UpdateMasterCheckFile() {}

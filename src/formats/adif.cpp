@@ -1,14 +1,13 @@
 #include "formats/adif.h"
 
 #include "app/state.h"
+#include "formats/exportfile.h"
 #include "formats/textfile.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QWidget>
@@ -16,7 +15,6 @@
 namespace {
 const QString kTitle = QStringLiteral("Exportar a ADIF ...");
 const QString kFilter = QStringLiteral("ADIF (*.adi)");
-const QString kCrLf = QStringLiteral("\r\n");
 }
 
 QString Adif::AdifField(const QString& tag, const QString& value)
@@ -55,7 +53,7 @@ QString Adif::AdifTime(const QString& time)
     return QString(time).remove(QLatin1Char(':'));
 }
 
-QByteArray Adif::AdifFileBytes(const QStringList& header, const QStringList& records)
+QByteArray Adif::AdifFileBytes(const QStringList& header, const QStringList& records, bool endOfFile)
 {
     QByteArray bytes;
     qsizetype size = 8;
@@ -70,38 +68,33 @@ QByteArray Adif::AdifFileBytes(const QStringList& header, const QStringList& rec
             bytes += "\r\n";
         }
     }
-    bytes += "<EOF>\r\n";
+    if (endOfFile)
+        bytes += "<EOF>\r\n";
     return bytes;
 }
 
-Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare)
+Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare,
+                                    const SaveOptions& options)
 {
     Dialogs* dialogs = platform().dialogs;
-    const QString path = dialogs->saveFile(window, kTitle, QString(), kFilter);
+    const QString path = ExportFile::ChooseExportFile(window, kTitle, kFilter, false);
     if (path.isEmpty())
         return SaveResult::Cancelled;
-    if (QFileInfo::exists(path)) {
-        const QString question = QStringLiteral("El archivo ") + kCrLf + path + kCrLf + QStringLiteral("ya existe!")
-                                 + kCrLf + kCrLf + QStringLiteral("sobregraba?");
-        if (dialogs->message(window, question, MsgIcon::Question, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
-            return SaveResult::Cancelled;
-    }
     if (prepare)
         prepare();
 
-    auto fail = [&](const QString& why) {
-        dialogs->message(window, QStringLiteral("No se pudo exportar el archivo %1:\n%2").arg(path, why),
-                         MsgIcon::Critical);
-        return SaveResult::Failed;
-    };
     QStringList lines;
     QString error;
-    if (!records(&lines, &error))
-        return fail(error);
+    if (!records(&lines, &error)) {
+        if (!error.isEmpty())
+            dialogs->message(window, QStringLiteral("No se pudo exportar el archivo %1:\n%2").arg(path, error),
+                             MsgIcon::Critical);
+        return SaveResult::Failed;
+    }
     const QString version = app().ProgramVersion.isEmpty() ? QString::fromLatin1(kProgramVersion)
                                                            : app().ProgramVersion;
     const QDateTime now = platform().clock ? platform().clock->now() : QDateTime::currentDateTime();
-    const QByteArray bytes = AdifFileBytes(AdifHeader(version, now), lines);
+    const QByteArray bytes = AdifFileBytes(AdifHeader(version, now), lines, options.endOfFile);
     // Written beside the target and put in its place when complete: a failure never leaves a
     // truncated file.
     if (!TextFile::writeBytes(path, bytes, &error)) {
@@ -109,11 +102,8 @@ Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records
         return SaveResult::Failed;
     }
 
-    if (window)
+    if (window && options.hideWindow)
         window->hide();
-    const QString saved = path + kCrLf + QStringLiteral("Guardado!") + kCrLf + kCrLf + QStringLiteral("Desea verlo?");
-    if (dialogs->message(window, saved, MsgIcon::Exclamation, MsgButtons::YesNo, MsgResult::No) == MsgResult::Yes
-        && platform().shell)
-        platform().shell->openFile(path);
+    ExportFile::OfferToOpenSaved(window, path);
     return SaveResult::Saved;
 }

@@ -24,12 +24,14 @@ QStringList AdifHeader(const QString& version, const QDateTime& nowUtc);
 QString AdifDate(const QString& ddmmyyyy, bool* ok);
 // A stored time "hh:mm" or "hh:mm:ss" as "hhmm"; seconds are never written.
 QString AdifTime(const QString& time);
-// The whole file: header, records, "<EOF>", each line ending in CR LF, Latin-1.
-QByteArray AdifFileBytes(const QStringList& header, const QStringList& records);
+// The whole file: header, records, "<EOF>" (unless endOfFile is false), each line ending in
+// CR LF, Latin-1.
+QByteArray AdifFileBytes(const QStringList& header, const QStringList& records, bool endOfFile = true);
 
 enum class SaveResult { Cancelled, Failed, Saved };
 
-// Produces the record lines (each ending in "<EOR>"); false with a reason stops the save.
+// Produces the record lines (each ending in "<EOR>"); false with a reason stops the save. A
+// writer that has already told the operator why returns false with an empty reason.
 using RecordWriter = std::function<bool(QStringList* records, QString* error)>;
 
 // The save dialogue every ADIF writer runs:
@@ -40,8 +42,13 @@ using RecordWriter = std::function<bool(QStringList* records, QString* error)>;
 //  3. prepare (may be empty) runs, then the records are made and the file is written to a
 //     temporary file beside the target, which replaces it only when complete; a failure is
 //     reported and leaves the target as it was;
-//  4. window is hidden;
+//  4. window is hidden (unless options say otherwise);
 //  5. "<path> Guardado! Desea verlo?" (No preselected); Yes opens the file through the shell.
 // After Saved, the writer shows the main window's log list again.
-SaveResult AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare = {});
+struct SaveOptions {
+    bool hideWindow = true; // the window is hidden once the file is written
+    bool endOfFile = true;  // the last line "<EOF>"
+};
+SaveResult AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare = {},
+                        const SaveOptions& options = {});
 }

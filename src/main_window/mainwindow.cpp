@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "app/state.h"
+#include "contest/mastermerge.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -70,6 +71,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildLogList();
     buildTimers();
     buildLookupControls();
+    new MasterMergeFrame(central); // hidden, never shown
     connectHandlers();
     // Design size and place on a 1366 x 768 screen, leaving room for the title bar and the
     // desktop's panels; CaptureMainLayout records it and fits the window to the real screen.

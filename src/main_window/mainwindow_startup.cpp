@@ -4,6 +4,7 @@
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
+#include "contest/mastercheckupdate.h"
 #include "contest/contestwindow.h"
 #include "formats/textfile.h"
 #include "main_window/band.h"
@@ -45,16 +46,6 @@ private:
     QStringList m_lines;
     bool m_failed = false;
 };
-
-QDate masterDate(const QString& text)
-{
-    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd-MM-yyyy", "d/M/yy"}) {
-        const QDate d = QDate::fromString(text.trimmed(), QLatin1String(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
 
 // The local date "dd/mm/yyyy" and time "hh:mm".
 QString localDate(const QDateTime& t) { return t.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -156,23 +147,8 @@ void MainWindow::InitMainWindow()
     if (TextFile::readFirstLine(ProgramFolder::file(QStringLiteral("memqSat.cfg")), &line))
         Check2->setChecked(qRound(LeadingNumber(line)) != 0);
 
-    QStringList master;
-    if (TextFile::readLines(ProgramFolder::file(QStringLiteral("master.txt")), &master)) {
-        s.MasterCalls.clear();
-        s.MasterCallCount = 0;
-        for (QString call : master) {
-            call = call.trimmed().toUpper();
-            if (call.contains(QLatin1Char('#'))) {
-                const QDate d = masterDate(call.remove(QLatin1Char('#')));
-                if (d.isValid())
-                    s.MasterListDate = d;
-                continue;
-            }
-            s.MasterCalls << call;
-            ++s.MasterCallCount;
-        }
+    if (MasterList::LoadMasterCallList(ProgramFolder::file(QStringLiteral("master.txt"))))
         Windows::form4()->Frame2->setTitle(QStringLiteral("MasterCheck (%1)").arg(s.MasterCallCount));
-    }
     trace.step(4);
 
     LoadDxccFile(ProgramFolder::file(QStringLiteral("dxcc.txt")));

@@ -2,6 +2,7 @@
 // window with the fake clock, key lines and player.
 #include "contestfixture.h"
 
+#include "contest/cabrillowindow.h"
 #include "contest/cwkeyer.h"
 #include "main_window/widgets.h"
 #include "platform/platform.h"
@@ -399,6 +400,9 @@ void TestContestKeys::menuShortcutsFromTheCallBox()
     w->Corresponsal->selectAll();
     QTest::keyClick(w->Corresponsal, Qt::Key_C, Qt::ControlModifier); // the menu, not copy
     QCOMPARE(exports, 1);
+    // The Cabrillo header dialog came up over the window; the operator closes it.
+    QVERIFY(Windows::form9()->isVisible());
+    Windows::form9()->close();
     w->Corresponsal->clear();
     QTest::keyClick(w->Corresponsal, Qt::Key_S, Qt::ControlModifier);
     pump();

@@ -1,0 +1,36 @@
+#include "formats/exportfile.h"
+
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+QString ExportFile::ChooseExportFile(QWidget* parent, const QString& title, const QString& filter, bool askAgainOnNo)
+{
+    Dialogs* dialogs = platform().dialogs;
+    for (;;) {
+        const QString path = dialogs->saveFile(parent, title, QString(), filter);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return path;
+        const QString question = QStringLiteral("El archivo ") + kCrLf + path + kCrLf + QStringLiteral("ya existe!")
+                                 + kCrLf + kCrLf + QStringLiteral("sobregraba?");
+        if (dialogs->message(parent, question, MsgIcon::Question, MsgButtons::YesNo, MsgResult::No) == MsgResult::Yes)
+            return path;
+        if (!askAgainOnNo)
+            return QString();
+    }
+}
+
+void ExportFile::OfferToOpenSaved(QWidget* parent, const QString& path)
+{
+    const QString saved = path + kCrLf + QStringLiteral("Guardado!") + kCrLf + kCrLf + QStringLiteral("Desea verlo?");
+    if (platform().dialogs->message(parent, saved, MsgIcon::Exclamation, MsgButtons::YesNo, MsgResult::No)
+            == MsgResult::Yes
+        && platform().shell)
+        platform().shell->openFile(path);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// The steps every export shares around writing its file.
+namespace ExportFile {
+// The save dialog (title, filter, empty file name); an existing file asks "El archivo ...
+// ya existe! ... sobregraba?" with No preselected. On No the export either ends
+// (askAgainOnNo false) or the save dialog opens again. The chosen path, or the empty text
+// when the operator cancelled.
+QString ChooseExportFile(QWidget* parent, const QString& title, const QString& filter, bool askAgainOnNo);
+// "<path> Guardado! Desea verlo?" with No preselected; Yes opens the file with the desktop's
+// program.
+void OfferToOpenSaved(QWidget* parent, const QString& path);
+}
