@@ -7,6 +7,7 @@
 #include "contest/recordeditor.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
+#include "import_backup/importwindow.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
@@ -36,6 +37,7 @@ QPointer<ContestChooser> g_form8;
 QPointer<CabrilloWindow> g_form9;
 QPointer<AboutWindow> g_form10;
 QPointer<SatelliteEditor> g_form11;
+QPointer<AdifImportWindow> g_form12;
 QPointer<ProfilesWindow> g_form16;
 QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
@@ -78,6 +80,7 @@ SearchWindow* Windows::newForm6()
 bool Windows::hasForm6() { return !g_form6.isNull(); }
 AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
+AdifImportWindow* Windows::form12() { return get(g_form12, true); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
@@ -116,6 +119,7 @@ void Windows::destroyAll()
     delete g_form6.data();
     delete g_form17.data();
     delete g_form16.data();
+    delete g_form12.data();
     delete g_form11.data();
     delete g_form9.data();
     delete g_form8.data();

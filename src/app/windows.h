@@ -17,6 +17,7 @@ class WorkedBeforeWindow;
 class LookupWindow;
 class ContestRecordEditor;
 class ContestAnalysisWindow;
+class AdifImportWindow;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
@@ -32,6 +33,7 @@ SearchWindow* newForm6();
 bool hasForm6();
 AboutWindow* form10();
 SatelliteEditor* form11();
+AdifImportWindow* form12();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();

@@ -38,6 +38,7 @@ public:
     QAction* nuevo = nullptr;   // "Nuevo Log" Ctrl+N
     QAction* borralog = nullptr; // "Borrar Log"
     QAction* eadif = nullptr;   // "Buscar/Exportar" Ctrl+B
+    QAction* iadif = nullptr;   // "Importar ADIF" Ctrl+I
     QAction* ppeerr = nullptr;  // "Perfiles" (hidden)
     QAction* parg = nullptr;    // "Provincias Argentinas" Ctrl+P
     QAction* cabro = nullptr;   // "Concursos" Ctrl+O

@@ -5,6 +5,7 @@
 #include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
 #include "online/provinceswindow.h"
+#include "import_backup/importwindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -36,6 +37,7 @@ void MainWindow::connectHandlers()
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
     connect(eadif, &QAction::triggered, this, [] { OpenSearchExport(); });
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
+    connect(iadif, &QAction::triggered, this, [] { AdifImportWindow::OpenAdifImport(); });
     connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
     connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);

@@ -193,6 +193,8 @@ bool Db::open(QString* error)
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        q.exec(QStringLiteral("PRAGMA cache_size=-32768")); // 32 MB: a bulk write of 10,000 QSOs stays in memory until its commit
+        q.exec(QStringLiteral("PRAGMA temp_store=MEMORY")); // statement journals of the count triggers stay off the disk
     }
     if (!existed || db.tables().isEmpty()) {
         if (schemaText().isEmpty())
@@ -381,8 +383,39 @@ Db::ChangeStamp Db::changeStamp()
     return stamp;
 }
 
+namespace {
+// Ten characters with sep at a and b and decimal digits everywhere else (dates of bulk reads
+// and writes are checked without pattern matching).
+bool digitsAround(const QString& t, int a, int b, QLatin1Char sep)
+{
+    if (t.size() != 10 || t.at(a) != sep || t.at(b) != sep)
+        return false;
+    for (int i = 0; i < 10; ++i)
+        if (i != a && i != b && (t.at(i).unicode() < '0' || t.at(i).unicode() > '9'))
+            return false;
+    return true;
+}
+
+// "dd/mm/yyyy" and "yyyy-mm-dd" into each other: to[i] = from[take[i]] where take[i] >= 0.
+QString reordered(const QString& from, QLatin1Char sep, const int (&take)[10])
+{
+    QString out(10, sep);
+    QChar* d = out.data();
+    for (int i = 0; i < 10; ++i)
+        if (take[i] >= 0)
+            d[i] = from.at(take[i]);
+    return out;
+}
+}
+
 QString StoredDate::toStored(const QString& text)
 {
+    if (digitsAround(text, 2, 5, QLatin1Char('/'))) {
+        const QStringView v(text);
+        if (!QDate(v.mid(6, 4).toInt(), v.mid(3, 2).toInt(), v.mid(0, 2).toInt()).isValid())
+            return text;
+        return reordered(text, QLatin1Char('-'), {6, 7, 8, 9, -1, 3, 4, -1, 0, 1});
+    }
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
@@ -396,18 +429,9 @@ QString StoredDate::toStored(const QString& text)
 QString StoredDate::fromStored(const QString& iso)
 {
     // yyyy-mm-dd, digits only (read for every row of a long list: no pattern matching).
-    if (iso.size() != 10 || iso.at(4) != QLatin1Char('-') || iso.at(7) != QLatin1Char('-'))
+    if (!digitsAround(iso, 4, 7, QLatin1Char('-')))
         return iso;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (iso.at(i).unicode() < '0' || iso.at(i).unicode() > '9')
-            return iso;
-    }
-    QString out(10, QLatin1Char('/'));
-    QChar* d = out.data();
-    const QChar* s = iso.constData();
-    d[0] = s[8]; d[1] = s[9]; d[3] = s[5]; d[4] = s[6];
-    d[6] = s[0]; d[7] = s[1]; d[8] = s[2]; d[9] = s[3];
-    return out;
+    return reordered(iso, QLatin1Char('/'), {8, 9, -1, 5, 6, -1, 0, 1, 2, 3});
 }
 
 QString likePattern(const QString& typed)

@@ -12,6 +12,31 @@ namespace {
 // Day, month and four-digit year separated by "/" or "-"; the store's own yyyy-mm-dd too.
 bool readDate(const QString& text, QDate* date)
 {
+    // The two usual forms, dd/mm/yyyy and the store's yyyy-mm-dd, without pattern matching:
+    // an import tests every row it reads.
+    if (text.size() == 10) {
+        const QChar* c = text.constData();
+        auto digitsAt = [c](std::initializer_list<int> at) {
+            for (int i : at)
+                if (c[i].unicode() < '0' || c[i].unicode() > '9')
+                    return false;
+            return true;
+        };
+        auto number = [c](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i)
+                v = v * 10 + (c[i].unicode() - '0');
+            return v;
+        };
+        if (c[2] == QLatin1Char('/') && c[5] == QLatin1Char('/') && digitsAt({0, 1, 3, 4, 6, 7, 8, 9})) {
+            *date = QDate(number(6, 4), number(3, 2), number(0, 2));
+            return date->isValid();
+        }
+        if (c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && digitsAt({0, 1, 2, 3, 5, 6, 8, 9})) {
+            *date = QDate(number(0, 4), number(5, 2), number(8, 2));
+            return date->isValid();
+        }
+    }
     static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})\\s*$"));
     static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
     QRegularExpressionMatch m = dmy.match(text);
@@ -31,6 +56,22 @@ bool readDate(const QString& text, QDate* date)
 // dropped: moments compare by their whole-minute marks).
 bool readMinuteOfDay(const QString& text, int* minute)
 {
+    // hh:mm and hh:mm:ss without pattern matching.
+    if ((text.size() == 5 || (text.size() == 8 && text.at(5) == QLatin1Char(':'))) && text.at(2) == QLatin1Char(':')) {
+        int v[3] = {0, 0, 0};
+        bool ok = true;
+        for (int part = 0; part * 3 < text.size(); ++part) {
+            const QChar a = text.at(part * 3), b = text.at(part * 3 + 1);
+            ok = ok && a.unicode() >= '0' && a.unicode() <= '9' && b.unicode() >= '0' && b.unicode() <= '9';
+            v[part] = (a.unicode() - '0') * 10 + (b.unicode() - '0');
+        }
+        if (ok) {
+            if (v[0] > 23 || v[1] > 59 || v[2] > 59)
+                return false;
+            *minute = v[0] * 60 + v[1];
+            return true;
+        }
+    }
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
@@ -59,21 +100,42 @@ qint64 FindRecentDuplicate(const QString& logName, const QString& myCall, const 
                            const QString& qsoDate, const QString& qsoTime, const QString& band,
                            const QString& mode, QString* error)
 {
+    DuplicateFinder finder;
+    return finder.find(logName, myCall, station, qsoDate, qsoTime, band, mode, error);
+}
+
+qint64 DuplicateFinder::find(const QString& logName, const QString& myCall, const QString& station,
+                             const QString& qsoDate, const QString& qsoTime, const QString& band,
+                             const QString& mode, QString* error)
+{
     if (qsoDate.isEmpty())
         return 0;
     qint64 newMoment = 0;
     if (!readMoment(qsoDate, qsoTime, &newMoment))
         return 0; // no moment to compare with: the QSO counts as new
-    QSqlQuery q;
-    QString why;
-    if (!Db::select(q,
-                    QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE [Nombre Log]=? AND Modo=? AND Banda=? "
-                                   "AND MyCall=? AND Estacion=? ORDER BY id"),
-                    {logName, mode, band, myCall, station}, &why)) {
+    auto failed = [error](const QString& why) {
         if (error)
             *error = QStringLiteral("No se pudo buscar QSOs duplicados.\n%1").arg(why);
-        return -1;
+        return qint64(-1);
+    };
+    if (!m_prepared) {
+        QString why;
+        if (!Db::open(&why))
+            return failed(why);
+        m_query = QSqlQuery(Db::connection());
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE [Nombre Log]=? AND Modo=? "
+                                            "AND Banda=? AND MyCall=? AND Estacion=? ORDER BY id")))
+            return failed(m_query.lastError().text());
+        m_prepared = true;
     }
+    QSqlQuery& q = m_query;
+    int k = 0;
+    for (const QString& v : {logName, mode, band, myCall, station})
+        q.bindValue(k++, v);
+    if (!q.exec())
+        return failed(q.lastError().text());
+    qint64 found = 0;
     while (q.next()) {
         const QString fecha = q.value(1).toString();
         const QString hora = q.value(2).toString();
@@ -81,13 +143,13 @@ qint64 FindRecentDuplicate(const QString& logName, const QString& myCall, const 
         // A row whose date or time is empty or unreadable has no moment: it is passed over.
         if (fecha.isEmpty() || hora.isEmpty() || !readMoment(fecha, hora, &moment))
             continue;
-        if (qAbs(moment - newMoment) < 10)
-            return q.value(0).toLongLong();
+        if (qAbs(moment - newMoment) < 10) {
+            found = q.value(0).toLongLong();
+            break;
+        }
     }
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = QStringLiteral("No se pudo buscar QSOs duplicados.\n%1").arg(q.lastError().text());
-        return -1;
-    }
-    return 0;
+    if (!found && q.lastError().isValid())
+        return failed(q.lastError().text());
+    q.finish();
+    return found;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlQuery>
 #include <QString>
 
 // The id of a QSO of logName with the same mode, band, own and worked callsign whose whole-minute mark lies fewer
@@ -7,3 +8,15 @@
 qint64 FindRecentDuplicate(const QString& logName, const QString& myCall, const QString& station,
                            const QString& qsoDate, const QString& qsoTime, const QString& band,
                            const QString& mode, QString* error = nullptr);
+
+// The same search for many QSOs in a row (an import): the statement is prepared once and kept
+// while the finder lives. The database must stay open meanwhile.
+class DuplicateFinder {
+public:
+    qint64 find(const QString& logName, const QString& myCall, const QString& station, const QString& qsoDate,
+                const QString& qsoTime, const QString& band, const QString& mode, QString* error = nullptr);
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};

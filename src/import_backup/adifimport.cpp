@@ -1,0 +1,375 @@
+#include "import_backup/adifimport.h"
+
+#include "formats/adifreader.h"
+#include "main_window/entry_rules.h"
+#include "store/database.h"
+#include "store/province.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace {
+enum Tag {
+    GRIDSQUARE, MY_GRIDSQUARE, QSL_RCVD, STATION_CALLSIGN, CALL, QSO_DATE, TIME_ON, BAND, FREQ, RST_SENT,
+    RST_RCVD, OPERATOR, MODE, PROP_MODE, COMMENT, SAT_NAME, TagCount
+};
+
+const QVector<QLatin1StringView>& tagNames()
+{
+    static const QVector<QLatin1StringView> names{
+        QLatin1StringView("GRIDSQUARE"), QLatin1StringView("MY_GRIDSQUARE"), QLatin1StringView("QSL_RCVD"),
+        QLatin1StringView("STATION_CALLSIGN"), QLatin1StringView("CALL"), QLatin1StringView("QSO_DATE"),
+        QLatin1StringView("TIME_ON"), QLatin1StringView("BAND"), QLatin1StringView("FREQ"),
+        QLatin1StringView("RST_SENT"), QLatin1StringView("RST_RCVD"), QLatin1StringView("OPERATOR"),
+        QLatin1StringView("MODE"), QLatin1StringView("PROP_MODE"), QLatin1StringView("COMMENT"),
+        QLatin1StringView("SAT_NAME")};
+    return names;
+}
+
+bool isSat(const QString& s)
+{
+    return s.compare(QLatin1String("SAT"), Qt::CaseInsensitive) == 0;
+}
+
+// hh:mm, both parts two digits, a time of the day.
+bool validTime(const QString& t)
+{
+    if (t.size() != 5 || t.at(2) != QLatin1Char(':'))
+        return false;
+    for (int i : {0, 1, 3, 4})
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return false;
+    return t.left(2).toInt() < 24 && t.mid(3, 2).toInt() < 60;
+}
+
+struct BandRange {
+    double from, to;
+    const char* band;
+};
+const BandRange kBandRanges[] = {
+    {1, 2, "160m"},  {3, 4, "80m"},   {5, 6, "60m"},   {7, 8, "40m"},   {10, 11, "30m"},
+    {14, 15, "20m"}, {18, 19, "17m"}, {21, 22, "15m"}, {24, 25, "12m"}, {28, 30, "10m"},
+    {50, 55, "6m"},  {144, 148, "2m"}, {430, 440, "70cm"},
+};
+
+struct BandFrequency {
+    int band;
+    const char* frequency;
+};
+const BandFrequency kDefaultFrequencies[] = {
+    {160, "1.820"},  {80, "3.600"},  {60, "5.100"},  {40, "7.100"},  {30, "10.100"}, {20, "14.100"},
+    {17, "18.100"},  {15, "21.100"}, {12, "24.900"}, {10, "28.500"}, {6, "52.000"},  {2, "145.000"},
+    {70, "435.100"},
+};
+}
+
+bool IsDigitalVoiceName(const QString& mode)
+{
+    static const QStringList names{QStringLiteral("DIGITALVOICE"), QStringLiteral("C4FM"), QStringLiteral("DMR"),
+                                   QStringLiteral("VOI"), QStringLiteral("DSTAR"), QStringLiteral("FREEDV")};
+    return names.contains(mode);
+}
+
+QString BandFromFrequency(const QString& frequency)
+{
+    const double mhz = LeadingNumber(frequency);
+    for (const BandRange& r : kBandRanges)
+        if (mhz >= r.from && mhz <= r.to)
+            return QString::fromLatin1(r.band);
+    return {};
+}
+
+QString DefaultFrequencyForBand(const QString& band)
+{
+    const double n = LeadingNumber(band);
+    for (const BandFrequency& b : kDefaultFrequencies)
+        if (n == b.band)
+            return QString::fromLatin1(b.frequency);
+    return {};
+}
+
+RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
+                          ImportedRecord* r, bool* noBandOrFreq)
+{
+    *noBandOrFreq = false;
+    *r = ImportedRecord();
+    if (file.badLength(record))
+        return RecordFault::Adif;
+    QString v[TagCount];
+    bool present[TagCount];
+    file.fields(record, tagNames(), v, present);
+
+    r->GRIDSQUARE = v[GRIDSQUARE];
+    r->MY_GRIDSQUARE = v[MY_GRIDSQUARE];
+    if (ldaFile)
+        r->QSL_RCVD = v[QSL_RCVD];
+    r->STATION_CALLSIGN = v[STATION_CALLSIGN];
+    r->CALL = v[CALL];
+    if (present[QSO_DATE]) {
+        const QString& d = v[QSO_DATE];
+        r->QSO_DATE = d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+    }
+    if (present[TIME_ON]) {
+        const QString& t = v[TIME_ON];
+        r->TIME_ON = t.left(2) + QLatin1Char(':') + t.mid(2, 2);
+    }
+    r->BAND = v[BAND];
+    r->FREQ = v[FREQ];
+    r->RST_SENT = v[RST_SENT];
+    r->RST_RCVD = v[RST_RCVD];
+    r->OPERATOR = v[OPERATOR];
+    r->MODE = v[MODE];
+    if (IsDigitalVoiceName(r->MODE))
+        r->MODE = QStringLiteral("DVoice");
+    if (ldaFile && isSat(r->MODE))
+        r->MODE = QStringLiteral("FM");
+    r->PROP_MODE = v[PROP_MODE];
+    r->COMMENT = v[COMMENT];
+    r->SAT_NAME = v[SAT_NAME];
+
+    // Band and frequency, one from the other.
+    if (r->BAND.isEmpty() && r->FREQ.isEmpty())
+        *noBandOrFreq = true;
+    else if (r->FREQ.isEmpty())
+        r->FREQ = DefaultFrequencyForBand(r->BAND);
+    else if (r->BAND.isEmpty())
+        r->BAND = BandFromFrequency(r->FREQ);
+
+    // A satellite named as the mode.
+    if (isSat(r->MODE)) {
+        r->MODE = QStringLiteral("FM");
+        if (isSat(r->PROP_MODE) && r->SAT_NAME.isEmpty())
+            r->SAT_NAME = QStringLiteral("Via Satelite");
+    }
+
+    static const QStringList phoneModes{QStringLiteral("DVoice"), QStringLiteral("DATA"), QStringLiteral("FM"),
+                                        QStringLiteral("SSB"), QStringLiteral("LSB"), QStringLiteral("USB")};
+    const QString report = phoneModes.contains(r->MODE) ? QStringLiteral("59") : QStringLiteral("599");
+    if (r->RST_SENT.isEmpty())
+        r->RST_SENT = report;
+    if (r->RST_RCVD.isEmpty())
+        r->RST_RCVD = report;
+
+    if (r->QSL_RCVD == QLatin1String("Y"))
+        r->QSL_RCVD = QStringLiteral("2");
+    else if (r->QSL_RCVD == QLatin1String("N"))
+        r->QSL_RCVD = QStringLiteral("1");
+
+    if (!typedOwnCall.isEmpty())
+        r->STATION_CALLSIGN = typedOwnCall;
+
+    if (r->CALL.isEmpty() || r->QSO_DATE.isEmpty() || r->TIME_ON.isEmpty())
+        return RecordFault::Adif;
+
+    // A satellite named only as the propagation.
+    if (r->PROP_MODE == QLatin1String("SAT") && r->MODE.isEmpty()) {
+        r->MODE = QStringLiteral("FM");
+        if (r->SAT_NAME.isEmpty())
+            r->SAT_NAME = QStringLiteral("Satélite");
+    }
+
+    r->MODE.truncate(7);
+    r->BAND.truncate(9);
+    r->STATION_CALLSIGN.truncate(20);
+    r->CALL.truncate(20);
+    r->RST_SENT.truncate(3);
+    r->RST_RCVD.truncate(3);
+    r->COMMENT.truncate(100);
+    r->OPERATOR.truncate(50);
+    r->FREQ.truncate(10);
+    r->MY_GRIDSQUARE.truncate(6);
+    r->GRIDSQUARE.truncate(6);
+
+    if (IsInvalidDate(r->QSO_DATE))
+        return RecordFault::Date;
+    if (!validTime(r->TIME_ON))
+        return RecordFault::Time;
+    // A QSO without a mode would be shown by no list, search, count or export.
+    if (r->MODE.trimmed().isEmpty())
+        return RecordFault::Mode;
+    return RecordFault::None;
+}
+
+StagedQsoRow StagedRowFor(const ImportedRecord& r, const QString& logName, const QString& dupe)
+{
+    StagedQsoRow s;
+    QsoRow& q = s.row;
+    q.Modo = r.MODE;
+    q.Banda = r.BAND;
+    q.MyCall = r.STATION_CALLSIGN;
+    q.Estacion = r.CALL;
+    q.Fecha = r.QSO_DATE;
+    q.Hora = r.TIME_ON;
+    q.RSE = r.RST_SENT.left(3);
+    q.RSR = r.RST_RCVD.left(3);
+    q.Obs = r.COMMENT.left(100);
+    q.Operador = r.OPERATOR;
+    q.NombreLog = logName;
+    q.Frecuencia = r.FREQ;
+    q.MiGrid = r.MY_GRIDSQUARE.trimmed();
+    q.SuGrid = r.GRIDSQUARE.trimmed();
+    q.LdA = r.QSL_RCVD;
+    q.Nombre_Sat = r.SAT_NAME;
+    QString call = r.CALL;
+    q.Argento = ProvinceOfCall(call).shown();
+    s.Dupe = dupe;
+    return s;
+}
+
+bool ClearStaging(QString* error)
+{
+    return Db::exec(QStringLiteral("DELETE FROM Tabla3"), {}, error);
+}
+
+bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
+{
+    if (!Db::begin(error))
+        return false;
+    QSqlQuery q(Db::connection());
+    bool ok = q.prepare(QStringLiteral(
+        "INSERT INTO Tabla3 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, [Nombre Log], "
+        "Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (qsizetype i = 0; ok && i < rows.size(); ++i) {
+        const QsoRow& r = rows[i].row;
+        int k = 0;
+        for (const QString& v : {r.Modo, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE,
+                                 r.RSR, r.Obs, r.Operador, r.NombreLog, r.Frecuencia, r.MiGrid, r.SuGrid, r.LdA,
+                                 r.Nombre_Sat, r.Argento, rows[i].Dupe})
+            q.bindValue(k++, Db::text(v));
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = q.lastError().text();
+        Db::rollback();
+        return false;
+    }
+    return Db::commit(error);
+}
+
+bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
+{
+    rows->clear();
+    QSqlQuery q;
+    if (!Db::select(q, QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                      "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
+                                      "FROM Tabla3 ORDER BY id"),
+                    {}, error))
+        return false;
+    while (q.next()) {
+        StagedQsoRow s;
+        QsoRow& r = s.row;
+        int k = 0;
+        for (QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion, &r.Fecha, &r.Hora, &r.RSE, &r.RSR, &r.Obs,
+                           &r.Operador, &r.NombreLog, &r.Frecuencia, &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat,
+                           &r.Argento, &s.Dupe})
+            *v = q.value(k++).toString(); // NULL in an older file reads as empty
+        r.Fecha = StoredDate::fromStored(r.Fecha);
+        s.Dupe = s.Dupe.trimmed();
+        rows->append(s);
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QsoRow NormaliseForLoad(const QsoRow& staged)
+{
+    QsoRow q = staged;
+    // Day and month get two digits: "5/3/2024" becomes "05/03/2024".
+    const QStringList parts = staged.Fecha.split(QLatin1Char('/'));
+    if (parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() <= 2 && parts[2].size() == 4)
+        q.Fecha = parts[0].rightJustified(2, QLatin1Char('0')) + QLatin1Char('/')
+                  + parts[1].rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') + parts[2];
+    q.Fecha.replace(QLatin1Char('-'), QLatin1Char('/'));
+    q.Hora = FormatTimeHhMm(staged.Hora.left(5));
+    const int lda = staged.LdA.isEmpty() ? 0 : int(LeadingNumber(staged.LdA));
+    q.LdA = QString::number(lda == 1 || lda == 2 ? lda : 0);
+    q.Argento = staged.Argento.trimmed();
+    return q;
+}
+
+bool StagedQsoLoader::begin(QString* error)
+{
+    if (!Db::begin(error))
+        return false;
+    m_open = true;
+    m_insert = QSqlQuery(Db::connection());
+    m_update = QSqlQuery(Db::connection());
+    const bool ok =
+        m_insert.prepare(QStringLiteral(
+            "INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, [Nombre Log], "
+            "Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))
+        && m_update.prepare(QStringLiteral(
+            "UPDATE Tabla1 SET Modo=?, Banda=?, MyCall=?, Estacion=?, Fecha=?, Hora=?, RSE=?, RSR=?, Obs=?, "
+            "Operador=?, MiGrid=?, SuGrid=?, Frecuencia=?, LdA=?, Nombre_Sat=?, Argento=? "
+            "WHERE id=? AND [Nombre Log]=?"));
+    if (!ok) {
+        if (error)
+            *error = m_insert.lastError().isValid() ? m_insert.lastError().text() : m_update.lastError().text();
+        rollback();
+        return false;
+    }
+    return true;
+}
+
+bool StagedQsoLoader::insert(const QsoRow& r, const QString& logName, qint64* id, QString* error)
+{
+    const QString mode = IsDigitalVoiceName(r.Modo) ? QStringLiteral("DVoice") : r.Modo;
+    int k = 0;
+    for (const QString& v : {mode, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE, r.RSR,
+                             r.Obs, r.Operador, logName, r.Frecuencia, r.MiGrid, r.SuGrid, r.LdA,
+                             r.Nombre_Sat.trimmed(), r.Argento.trimmed()})
+        m_insert.bindValue(k++, Db::text(v));
+    if (!m_insert.exec()) {
+        if (error)
+            *error = m_insert.lastError().text();
+        return false;
+    }
+    if (id)
+        *id = m_insert.lastInsertId().toLongLong();
+    return true;
+}
+
+bool StagedQsoLoader::update(const QsoRow& r, const QString& logName, qint64 id, QString* error)
+{
+    int k = 0;
+    for (const QString& v : {r.Modo, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE,
+                             r.RSR, r.Obs, r.Operador, r.MiGrid, r.SuGrid, r.Frecuencia, r.LdA, r.Nombre_Sat,
+                             r.Argento})
+        m_update.bindValue(k++, Db::text(v));
+    m_update.bindValue(k++, id);
+    m_update.bindValue(k++, Db::text(logName));
+    if (!m_update.exec()) {
+        if (error)
+            *error = m_update.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool StagedQsoLoader::commit(QString* error)
+{
+    m_insert = QSqlQuery();
+    m_update = QSqlQuery();
+    m_open = false;
+    if (!Db::commit(error)) {
+        Db::rollback();
+        return false;
+    }
+    return true;
+}
+
+void StagedQsoLoader::rollback()
+{
+    m_insert = QSqlQuery();
+    m_update = QSqlQuery();
+    if (m_open)
+        Db::rollback();
+    m_open = false;
+}

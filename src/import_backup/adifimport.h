@@ -1,0 +1,86 @@
+#pragma once
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+
+#include "store/qso.h"
+
+class AdifFile;
+
+// The import's work without windows: checking and repairing the records of an ADIF file,
+// the staging table Tabla3 and the load of the staged QSOs into the log in use.
+
+// The ADIF values an imported record is made of.
+struct ImportedRecord {
+    QString GRIDSQUARE, MY_GRIDSQUARE, QSL_RCVD, STATION_CALLSIGN, CALL, QSO_DATE, TIME_ON, BAND, FREQ,
+            RST_SENT, RST_RCVD, OPERATOR, MODE, PROP_MODE, COMMENT, SAT_NAME;
+};
+
+// Why a record is not staged.
+enum class RecordFault {
+    None,
+    Adif, // no CALL, QSO_DATE or TIME_ON, or a length that cannot be read
+    Date, // QSO_DATE is no calendar date
+    Time, // TIME_ON is no time of day
+    Mode, // no MODE, and no satellite record either
+};
+
+// Reads record i of file and repairs it: digital-voice modes become "DVoice", satellite
+// records get "FM" and a satellite name, a missing band or frequency is derived from the other,
+// missing reports get "59" or "599", an LdA file's QSL_RCVD becomes the LdA status, the typed
+// own callsign (when not empty) replaces STATION_CALLSIGN, the values are cut to the stored
+// lengths; QSO_DATE becomes "dd/mm/yyyy" and TIME_ON "hh:mm". noBandOrFreq is set when the
+// record holds neither BAND nor FREQ (it is still staged).
+RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
+                          ImportedRecord* r, bool* noBandOrFreq);
+
+// The band whose range (MHz, bounds included) holds the number the frequency text begins with;
+// "" for none.
+QString BandFromFrequency(const QString& frequency);
+// The usual frequency of the band that the number at the start of the text names ("20m",
+// "20M" -> "14.100"); "" for none.
+QString DefaultFrequencyForBand(const QString& band);
+
+// One row of Tabla3: a QSO row and its duplicate mark ("VA" new, else the id it duplicates).
+struct StagedQsoRow {
+    QsoRow row;
+    QString Dupe;
+};
+inline const QString kNewQsoMark = QStringLiteral("VA");
+
+// The staged row of an accepted record, for the log logName.
+StagedQsoRow StagedRowFor(const ImportedRecord& r, const QString& logName, const QString& dupe);
+
+// Empties Tabla3.
+bool ClearStaging(QString* error = nullptr);
+// Appends the rows to Tabla3 in one transaction: all or none.
+bool StageRows(const QList<StagedQsoRow>& rows, QString* error = nullptr);
+// Every row of Tabla3, in the order they were staged.
+bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error = nullptr);
+
+// A staged row as it goes into the log: the date as "dd/mm/yyyy", the time as "hh:mm", the
+// LdA status as "0", "1" or "2".
+QsoRow NormaliseForLoad(const QsoRow& staged);
+
+// Writes staged QSOs into the log in use inside one transaction: begin(), any number of
+// insert() and update(), then commit() or rollback().
+class StagedQsoLoader {
+public:
+    bool begin(QString* error);
+    // InsertImportedQso: appends the QSO to logName (digital-voice names become "DVoice",
+    // satellite name and province trimmed); id receives the new row's id.
+    bool insert(const QsoRow& q, const QString& logName, qint64* id, QString* error);
+    // UpdateQsoById: overwrites every column but the log's name of QSO id of logName.
+    bool update(const QsoRow& q, const QString& logName, qint64 id, QString* error);
+    bool commit(QString* error);
+    void rollback();
+
+private:
+    QSqlQuery m_insert;
+    QSqlQuery m_update;
+    bool m_open = false;
+};
+
+// True for the names other programs give digital voice ("DIGITALVOICE", "C4FM", "DMR", "VOI",
+// "DSTAR", "FREEDV"; exact letters).
+bool IsDigitalVoiceName(const QString& mode);

@@ -1,0 +1,137 @@
+#include <QtTest>
+
+#include "formats/adifreader.h"
+
+// Each record as "CALL|COMMENT|line", with "!" in front of a record whose length was bad.
+static QStringList summary(const AdifFile& f)
+{
+    QStringList out;
+    for (int i = 0; i < f.recordCount(); ++i) {
+        QString call, comment;
+        f.field(i, QLatin1StringView("CALL"), &call);
+        f.field(i, QLatin1StringView("COMMENT"), &comment);
+        out << QStringLiteral("%1%2|%3|%4").arg(f.badLength(i) ? "!" : "", call, comment).arg(f.line(i));
+    }
+    return out;
+}
+
+class TestAdifReader : public QObject {
+    Q_OBJECT
+private slots:
+    void records_data();
+    void records();
+    void headerFieldsAndText();
+    void fieldsInOneWalk();
+    void valueDecoding_data();
+    void valueDecoding();
+};
+
+void TestAdifReader::records_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("no header") << QByteArray("<CALL:4>EA1X<COMMENT:2>hi<EOR>\r\n<CALL:4>EA2Y<EOR>\r\n") << false
+                               << QStringList{"EA1X|hi|1", "EA2Y||2"};
+    QTest::newRow("header, then records") << QByteArray("Free text\r\n<ADIF_VER:5>3.1.0\r\n<EOH>\r\n<CALL:4>EA1X<EOR>\r\n")
+                                          << true << QStringList{"EA1X||4"};
+    QTest::newRow("lower-case tags and eor") << QByteArray("<eoh>\n<call:4>ea1x<comment:1>a<eor>\n<Call:3>K1A<Eor>")
+                                             << true << QStringList{"ea1x|a|2", "K1A||3"};
+    QTest::newRow("type letter") << QByteArray("<CALL:4:S>EA1X<COMMENT:5:M>a b c<EOR>") << false
+                                 << QStringList{"EA1X|a b c|1"};
+    QTest::newRow("multi-line value") << QByteArray("<COMMENT:11>one\r\ntwo\r\n3<CALL:4>EA1X<EOR>\r\n<CALL:2>K1<EOR>")
+                                      << false << QStringList{"EA1X|one\r\ntwo\r\n3|1", "K1||4"};
+    QTest::newRow("'<' inside a value") << QByteArray("<COMMENT:13><CALL:4>XXXX><CALL:4>EA1X<EOR>") << false
+                                        << QStringList{"EA1X|<CALL:4>XXXX>|1"};
+    QTest::newRow("two records on one line") << QByteArray("<CALL:4>EA1X<EOR><CALL:4>EA2Y<EOR>\r\n") << false
+                                             << QStringList{"EA1X||1", "EA2Y||1"};
+    QTest::newRow("no line breaks at all") << QByteArray("hdr<EOH><CALL:4>EA1X<EOR><CALL:4>EA2Y<EOR><EOF>") << true
+                                           << QStringList{"EA1X||1", "EA2Y||1"};
+    QTest::newRow("zero length") << QByteArray("<CALL:0><COMMENT:0><EOR>") << false << QStringList{"||1"};
+    QTest::newRow("bad length marks its record only")
+        << QByteArray("<CALL:4>EA1X<COMMENT:x>ab<EOR>\r\n<CALL:4>EA2Y<EOR>\r\n<CALL:99>EA3Z<EOR>")
+        << false << QStringList{"!EA1X||1", "EA2Y||2", "!||3"};
+    QTest::newRow("length without closing bracket") << QByteArray("<CALL:4 EA1X<EOR><CALL:2>K1<EOR>") << false
+                                                    << QStringList{"!||1", "K1||1"};
+    QTest::newRow("text after the last record") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n<CALL:4>EA9Q junk")
+                                                << false << QStringList{"EA1X||1"};
+    QTest::newRow("text between fields") << QByteArray("<CALL:4>EA1X  garbage <COMMENT:2>ok <EOR>") << false
+                                         << QStringList{"EA1X|ok|1"};
+    QTest::newRow("first field of a tag wins") << QByteArray("<CALL:4>EA1X<CALL:4>EA2Y<EOR>") << false
+                                               << QStringList{"EA1X||1"};
+    QTest::newRow("empty records are no records") << QByteArray("<EOR><EOR><CALL:2>K1<EOR>") << false
+                                                  << QStringList{"K1||1"};
+    QTest::newRow("byte-order mark and # lines") << QByteArray("\xEF\xBB\xBF# c\r\n<eoh>\r\n\r\n<CALL:2>K1<EOR>")
+                                                 << true << QStringList{"K1||4"};
+}
+
+void TestAdifReader::records()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, header);
+    QFETCH(QStringList, expected);
+    AdifFile f;
+    f.parse(bytes);
+    QCOMPARE(f.hasHeader(), header);
+    QCOMPARE(summary(f), expected);
+}
+
+void TestAdifReader::headerFieldsAndText()
+{
+    AdifFile f;
+    f.parse("Export from eQSL.cc\r\n<PROGRAMID:6>MiProg <ADIF_VER:1>3\r\n<EOH>\r\n<PROGRAMID:5>Other<CALL:2>K1<EOR>");
+    QCOMPARE(f.headerField(QLatin1StringView("programid")), QString("MiProg"));
+    QVERIFY(f.headerText().contains("eQSL.cc"));
+    QVERIFY(f.headerText().contains("<ADIF_VER:1>3"));
+    QVERIFY(!f.headerText().contains("Other"));
+
+    // Without <EOH> there is no header: a PROGRAMID of a record is no program id.
+    f.parse("<PROGRAMID:5>Other<CALL:2>K1<EOR>");
+    QVERIFY(!f.hasHeader());
+    QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString());
+}
+
+void TestAdifReader::fieldsInOneWalk()
+{
+    AdifFile f;
+    f.parse("<comment:12><CALL:4>XXXX<call:4>EA1X<Mode:3>SSB<CALL:3>ZZZ<EOR>");
+    const QVector<QLatin1StringView> tags{QLatin1StringView("CALL"), QLatin1StringView("MODE"),
+                                          QLatin1StringView("BAND")};
+    QString values[3];
+    bool present[3];
+    f.fields(0, tags, values, present);
+    QCOMPARE(values[0], QString("EA1X"));
+    QCOMPARE(values[1], QString("SSB"));
+    QVERIFY(present[0] && present[1] && !present[2]);
+    QVERIFY(f.hasTag(0, QLatin1StringView("CALL")));
+}
+
+void TestAdifReader::valueDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("comment");
+    // Lengths count bytes: "Córdoba" is 8 bytes in UTF-8 and 7 in Latin-1.
+    QTest::newRow("utf-8") << QByteArray("<COMMENT:8>C\xC3\xB3rdoba<CALL:2>K1<EOR>") << QString::fromUtf8("Córdoba");
+    QTest::newRow("latin-1") << QByteArray("<COMMENT:7>C\xF3rdoba<CALL:2>K1<EOR>") << QString::fromUtf8("Córdoba");
+    QTest::newRow("latin-1 that looks half like utf-8") << QByteArray("<COMMENT:3>\xC3\xB3\xF1<CALL:2>K1<EOR>")
+                                                        << QString::fromLatin1("\xC3\xB3\xF1");
+    QTest::newRow("ascii") << QByteArray("<COMMENT:3>abc<CALL:2>K1<EOR>") << QString("abc");
+}
+
+void TestAdifReader::valueDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, comment);
+    AdifFile f;
+    f.parse(bytes);
+    QCOMPARE(f.recordCount(), 1);
+    QString v;
+    QVERIFY(f.field(0, QLatin1StringView("COMMENT"), &v));
+    QCOMPARE(v, comment);
+    QVERIFY(f.field(0, QLatin1StringView("CALL"), &v));
+    QCOMPARE(v, QString("K1"));
+}
+
+QTEST_GUILESS_MAIN(TestAdifReader)
+#include "tst_adifreader.moc"

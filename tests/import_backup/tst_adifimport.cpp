@@ -1,0 +1,483 @@
+#include "testsupport.h"
+
+#include "../edit_search/searchfixture.h"
+
+#include "app/state.h"
+#include "app/windows.h"
+#include "import_backup/importwindow.h"
+#include "main_window/mainwindow.h"
+#include "platform/platform.h"
+#include "store/database.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+namespace {
+const QString kLog = QStringLiteral("Base 1");
+
+QByteArray qso(const QByteArray& call, const QByteArray& date, const QByteArray& time, const QByteArray& extra = {})
+{
+    // The first field of a tag wins: extra fields stand in front of the usual ones.
+    return extra + "<STATION_CALLSIGN:6>LU1ZZZ<CALL:" + QByteArray::number(call.size()) + ">" + call + "<QSO_DATE:8>"
+           + date + "<TIME_ON:4>" + time + "<BAND:3>40m<FREQ:5>7.050<MODE:3>SSB<EOR>\r\n";
+}
+
+QByteArray header(const QByteArray& programId = "Prueba")
+{
+    return "Archivo de prueba\r\n<PROGRAMID:" + QByteArray::number(programId.size()) + ">" + programId
+           + "\r\n<EOH>\r\n";
+}
+
+// The import window shown (not modally) over the main window with the log "Base 1".
+struct Fixture {
+    TestEnv env;
+    MainWindow* main = nullptr;
+    AdifImportWindow* w = nullptr;
+
+    explicit Fixture(int qsos = 0)
+    {
+        importState() = AdifImportState();
+        if (qsos > 0)
+            env.addQsos(kLog, qsos);
+        else
+            QsoStore::insertPlaceholder(kLog);
+        app().CurrentLogName = kLog;
+        main = Windows::form1();
+        main->InitMainWindow();
+        main->ShowFirstPage();
+        w = Windows::form12();
+        w->PrepareForOpening();
+        w->show();
+    }
+    ~Fixture() { importState() = AdifImportState(); }
+
+    void open(const QByteArray& bytes, const QString& name = QStringLiteral("import.adi"))
+    {
+        env.writeRaw(name, bytes);
+        env.dialogs.files << env.file(name);
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+    }
+    void load() { QTest::mouseClick(w->Command3, Qt::LeftButton); }
+    // Stages four new QSOs (EA1AA .. EA1AD) and lets the load look at Esc and the close box
+    // after every row.
+    void stageFour()
+    {
+        QByteArray file = header();
+        for (int i = 0; i < 4; ++i)
+            file += qso("EA1A" + QByteArray(1, char('A' + i)), "20240315", "1230");
+        open(file);
+        w->PumpIntervalMs = 0;
+    }
+};
+
+QStringList column(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q;
+    QStringList out;
+    if (!Db::select(q, sql, values))
+        return {QStringLiteral("query failed: ") + Db::lastError()};
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+qint64 addQso(const QString& call, const QString& date, const QString& time)
+{
+    QsoRow r = SearchFixture::row(call, date, time, "SSB", "40m", "7.050");
+    r.RSE = r.RSR = "57";
+    r.LdA = "1";
+    qint64 id = 0;
+    QsoStore::insert("Tabla1", r, &id);
+    return id;
+}
+
+// Answers the cancel question from a script and presses Esc again after the first No.
+class CancelDialogs : public FakeDialogs {
+public:
+    QWidget* window = nullptr;
+    QList<MsgResult> cancelAnswers;
+    int asked = 0;
+    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons, MsgResult def,
+                      const QString& title) override
+    {
+        FakeDialogs::message(parent, text, icon, buttons, def, title);
+        if (text != "Cancela el proceso?")
+            return def;
+        ++asked;
+        const MsgResult a = cancelAnswers.isEmpty() ? MsgResult::No : cancelAnswers.takeFirst();
+        if (a == MsgResult::No && window)
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return a;
+    }
+};
+
+void pressEsc(QWidget* w)
+{
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+}
+}
+
+class TestAdifImport : public QObject {
+    Q_OBJECT
+private slots:
+    void abrirShowsTheFileAndItsCounts();
+    void programId_data();
+    void programId();
+    void duplicatesAndLoad_data();
+    void duplicatesAndLoad();
+    void loadGoesIntoCurrentLog();
+    void noStationCallsign_data();
+    void noStationCallsign();
+    void fileWithoutQsos();
+    void recordLimit();
+    void escDuringAnalysisKeepsStagedRows();
+    void escBeforeAnalysisAsksAtFirstGoodRecord();
+    void escDuringLoadKeepsLoadedRows();
+    void closeDuringLoadWaitsForTheStage();
+    void closeBoxWhenIdle();
+    void failedLoadLeavesLogAsBefore();
+    void failedDuplicateTestStopsAnalysis();
+    void menuEntryOpensModalWindow();
+};
+
+void TestAdifImport::abrirShowsTheFileAndItsCounts()
+{
+    Fixture f;
+    QByteArray file = header();
+    file += qso("EA1AA", "20240315", "1230", "<COMMENT:10>Saludos <>");
+    file += "<STATION_CALLSIGN:6>lu1zzz<CALL:5>EA1BB<QSO_DATE:8>20240315<TIME_ON:4>1231<MODE:2>CW<EOR>\r\n";
+    file += qso("EA1CC", "20241315", "1232");                      // date error
+    file += qso("EA1DD", "20240315", "2561");                      // time error
+    file += "<QSO_DATE:8>20240315<TIME_ON:4>1233<MODE:2>CW<EOR>\r\n"; // no CALL: no QSO
+    file += qso("EA1EE", "20240315", "1234", "<NAME:x>Pepe");       // bad length
+    file += "<CALL:5>EA1FF<QSO_DATE:8>20240315<TIME_ON:4>1235<BAND:3>20m<EOR>\r\n"; // no mode
+    file += "<EOF>\r\n";
+    f.open(file, "mi log.adi");
+
+    AdifImportWindow* w = f.w;
+    QCOMPARE(w->Label2->text(), QString("mi log.adi"));
+    QCOMPARE(w->Label3->text(), f.env.file("mi log.adi"));
+    QCOMPARE(w->Label4->text(), QString("Prueba"));
+    QCOMPARE(w->Label5->text(), QString("7"));
+    QCOMPARE(w->Label6->text(), QString("6"));
+    QCOMPARE(w->Label7->text(), QString("LU1ZZZ lu1zzz "));
+    QCOMPARE(w->Label9->text(), QString("2"));
+    QCOMPARE(w->Label10->text(), QString("0"));
+    QCOMPARE(listEntries(w->List2), (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR",
+                                                 "> 1 error(es) Banda/Frec.", "> 1 error(es) ADIF.",
+                                                 "> 1 error(es) Modo"}));
+    QCOMPARE(column("SELECT Estacion || ' ' || Obs || ' ' || RSE || ' ' || Dupe FROM Tabla3 ORDER BY id"),
+             (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA"}));
+    QVERIFY(w->Command3->isEnabled());
+    QVERIFY(w->Command1->isEnabled());
+    QVERIFY(w->Label8->isHidden());
+    QVERIFY(!importState().ImportBusy);
+    QVERIFY(f.env.dialogs.messages.isEmpty());
+    // No work files beside the program or the chosen file.
+    QCOMPARE(QDir(f.env.dir()).entryList({"*modificado*", "mi log.adi_*"}, QDir::Files), QStringList());
+}
+
+void TestAdifImport::programId_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("lda"); // LdA column of the staged row
+
+    const QByteArray rec = qso("EA1AA", "20240315", "1230", "<QSL_RCVD:1>Y");
+    QTest::newRow("header program id") << header("Prueba") + rec << "Prueba" << "";
+    QTest::newRow("eQSL export") << "Export from eQSL.cc\r\n<PROGRAMID:4>eQSL<EOH>\r\n" + rec
+                                 << "Export from eQSL.cc" << "";
+    QTest::newRow("eQSL named in a remark only") << header("Prueba") + qso("EA1AA", "20240315", "1230",
+                                                                          "<COMMENT:11>via eQSL.cc")
+                                                 << "Prueba" << "";
+    QTest::newRow("program id of a record is none") << "<PROGRAMID:3>Otr" + rec << "" << "";
+    QTest::newRow("LdA file") << header("LdA Export") + rec << "LdA Export" << "2";
+}
+
+void TestAdifImport::programId()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(QString, lda);
+    Fixture f;
+    f.open(file);
+    QCOMPARE(f.w->Label4->text(), shown);
+    QCOMPARE(column("SELECT LdA FROM Tabla3"), QStringList{lda});
+}
+
+void TestAdifImport::duplicatesAndLoad_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Yes replaces") << true;
+    QTest::newRow("No skips") << false;
+}
+
+void TestAdifImport::duplicatesAndLoad()
+{
+    QFETCH(bool, replace);
+    Fixture f(3);
+    const qint64 old = addQso("EA1AA", "15/03/2024", "12:30:00");
+    f.main->ShowFirstPage();
+    QByteArray file = header();
+    file += qso("EA1AA", "20240315", "1239", "<RST_SENT:2>55<COMMENT:5>nuevo"); // 9 minutes: duplicate
+    file += qso("EA1AA", "20240315", "1240");                                  // 10 minutes: new
+    file += qso("EA1BB", "20240316", "0800", "<MODE:4>C4FM");                  // new, digital voice
+    f.open(file);
+    QCOMPARE(f.w->Label9->text(), QString("2"));
+    QCOMPARE(f.w->Label10->text(), QString("1"));
+    QCOMPARE(column("SELECT Dupe FROM Tabla3 ORDER BY id"), (QStringList{QString::number(old), "VA", "VA"}));
+
+    f.env.dialogs.answers << (replace ? MsgResult::Yes : MsgResult::No);
+    f.load();
+    QCOMPARE(f.env.dialogs.messages.size(), 1);
+    const FakeDialogs::Message& m = f.env.dialogs.messages[0];
+    QCOMPARE(m.text, QString("de 3 QSOs hay 1 DUPlLICADOS\r\n\r\nLos desea Reemplazar?\r\n\r\nNota:\r\n"
+                             "Se consideran DUPLICADOS los QSOs en un entorno de 10 minutos"));
+    QCOMPARE(m.icon, MsgIcon::Question);
+    QCOMPARE(m.defaultButton, MsgResult::No);
+
+    QCOMPARE(column("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>''", {kLog}), QStringList{"6"});
+    QCOMPARE(column("SELECT RSE || ' ' || Hora || ' ' || LdA || ' ' || ifnull(Obs, '') FROM Tabla1 WHERE id=?", {old}),
+             QStringList{replace ? "55 12:39 0 nuevo" : "57 12:30:00 1 "});
+    const QStringList inserted = column("SELECT id || ' ' || Estacion || ' ' || Modo || ' ' || Fecha || ' ' || Hora "
+                                        "|| ' ' || LdA FROM Tabla1 WHERE id>? ORDER BY id", {old});
+    QCOMPARE(inserted.size(), 2);
+    QVERIFY(inserted[0].endsWith("EA1AA SSB 2024-03-15 12:40 0"));
+    QVERIFY(inserted[1].endsWith("EA1BB DVoice 2024-03-16 08:00 0"));
+    // F5 opens the last imported QSO; the main list shows page 1 again; the window goes away.
+    QCOMPARE(f.main->Label4->text(), inserted[1].section(' ', 0, 0));
+    QCOMPARE(f.main->ListView2->topLevelItem(0)->text(2), QString("EA1BB"));
+    QVERIFY(f.main->Label6->text().contains("con 6 QSOs"));
+    QVERIFY(!f.w->isVisible());
+    QVERIFY(!importState().ImportBusy && !importState().ImportCancelRequested);
+    QVERIFY(!f.w->Command1->isEnabled() && !f.w->Command3->isEnabled());
+}
+
+void TestAdifImport::loadGoesIntoCurrentLog()
+{
+    Fixture f;
+    f.open(header() + qso("EA1AA", "20240315", "1230", "<SAT_NAME:7> AO-7  "));
+    QVERIFY(Db::exec("UPDATE Tabla3 SET [Nombre Log]='Otro', Argento=' Capital '"));
+    f.load();
+    QVERIFY(f.env.dialogs.messages.isEmpty()); // no duplicates: no question
+    QCOMPARE(column("SELECT [Nombre Log] || '|' || Nombre_Sat || '|' || Argento FROM Tabla1 WHERE Modo<>''"),
+             QStringList{"Base 1|AO-7|Capital"});
+}
+
+void TestAdifImport::noStationCallsign_data()
+{
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("staged");
+    QTest::newRow("typed callsign") << MsgResult::Yes << " lu9zz " << QStringList{"LU9ZZ", "LU9ZZ"};
+    QTest::newRow("No") << MsgResult::No << "" << QStringList{};
+    QTest::newRow("nothing typed") << MsgResult::Yes << "" << QStringList{};
+}
+
+void TestAdifImport::noStationCallsign()
+{
+    QFETCH(MsgResult, answer);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, staged);
+    Fixture f;
+    f.env.dialogs.answers << answer;
+    f.env.dialogs.inputs << typed;
+    f.open("<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>"
+           "<CALL:5>EA1BB<QSO_DATE:8>20240315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>",
+           "sin.adi");
+    QStringList texts = f.env.dialogs.texts();
+    QCOMPARE(texts.value(0), QString("El Archivo sin.adi no tiene el campo <STATION_CALLSIGN:\r\nContinua con la carga?"));
+    QCOMPARE(column("SELECT MyCall FROM Tabla3"), staged);
+    QCOMPARE(f.w->Command3->isEnabled(), !staged.isEmpty());
+    QVERIFY(f.w->Command1->isEnabled());
+    QVERIFY(!importState().ImportBusy);
+    if (answer == MsgResult::Yes) {
+        QCOMPARE(f.env.dialogs.prompts, QStringList{QString::fromUtf8("Ingrese su Señal Distintiva")});
+        if (staged.isEmpty())
+            QCOMPARE(texts.value(1), QString::fromUtf8("sin Señal Distintiva se anula la carga de sin.adi !"));
+        else
+            QCOMPARE(listEntries(f.w->List2).value(0), QString("<STATION_CALLSIGN:LU9ZZ"));
+    }
+}
+
+void TestAdifImport::fileWithoutQsos()
+{
+    Fixture f;
+    f.open(header() + "<QSO_DATE:8>20240315<EOR>\r\n<EOF>\r\n", "vacio.adi");
+    QCOMPARE(f.env.dialogs.texts(), QStringList{"El Archivo vacio.adi no tiene QSOss!"});
+    QCOMPARE(f.w->Label6->text(), QString("0"));
+    QVERIFY(!f.w->Command3->isEnabled());
+    QVERIFY(f.w->Command1->isEnabled());
+    QVERIFY(f.w->Label8->isHidden());
+}
+
+void TestAdifImport::recordLimit()
+{
+    Fixture f;
+    QByteArray many = header();
+    for (int i = 0; i < 10000; ++i)
+        many += "<CALL:5>EA1AA<QSO_DATE:8>20240101<TIME_ON:4>1200<MODE:2>CW<BAND:3>20m<STATION_CALLSIGN:3>K1A<EOR>\r\n";
+    f.open(many + qso("EA1ZZ", "20240101", "0000"), "grande.adi");
+    QCOMPARE(f.env.dialogs.messages.size(), 1);
+    QCOMPARE(f.env.dialogs.messages[0].text,
+             QString("El archivo:\r\n%1\r\ntiene mas de 10.000 QSOs!").arg(f.env.file("grande.adi")));
+    QCOMPARE(f.env.dialogs.messages[0].icon, MsgIcon::Critical);
+    QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"0"});
+    QVERIFY(!f.w->Command3->isEnabled());
+
+    f.env.dialogs.clear();
+    f.open(many, "justo.adi");
+    QVERIFY(f.env.dialogs.messages.isEmpty());
+    QCOMPARE(f.w->Label6->text(), QString("10000"));
+    QCOMPARE(f.w->Label9->text(), QString("10000"));
+    QVERIFY(f.w->Command3->isEnabled());
+}
+
+void TestAdifImport::escDuringAnalysisKeepsStagedRows()
+{
+    Fixture f;
+    CancelDialogs dialogs;
+    dialogs.window = f.w;
+    dialogs.cancelAnswers = {MsgResult::No, MsgResult::Yes};
+    platform().dialogs = &dialogs;
+    f.w->PumpIntervalMs = 0;
+    QByteArray file = header();
+    for (int i = 0; i < 5; ++i)
+        file += qso("EA1A" + QByteArray(1, char('A' + i)), "20240315", "1230");
+    f.env.writeRaw("a.adi", file);
+    dialogs.files << f.env.file("a.adi");
+    pressEsc(f.w->List2);
+    QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+    platform().dialogs = &f.env.dialogs;
+
+    QCOMPARE(dialogs.asked, 2);
+    QVERIFY(!f.w->isVisible());
+    QCOMPARE(column("SELECT Estacion FROM Tabla3"), QStringList{"EA1AA"});
+    QCOMPARE(f.w->List2->count(), 0);
+    QVERIFY(!importState().ImportBusy);
+    QVERIFY(!importState().ImportCancelRequested);
+}
+
+void TestAdifImport::escBeforeAnalysisAsksAtFirstGoodRecord()
+{
+    Fixture f;
+    CancelDialogs dialogs;
+    dialogs.cancelAnswers = {MsgResult::No};
+    platform().dialogs = &dialogs;
+    // Esc while nothing runs: the flag waits for the first record that passes its checks.
+    QTest::keyClick(f.w, Qt::Key_Escape);
+    QVERIFY(f.w->isVisible());
+    QVERIFY(importState().ImportCancelRequested);
+    f.env.writeRaw("a.adi", header() + qso("EA1AA", "20241315", "1230") + qso("EA1BB", "20240315", "1230"));
+    dialogs.files << f.env.file("a.adi");
+    QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+    platform().dialogs = &f.env.dialogs;
+    QCOMPARE(dialogs.asked, 1);
+    QCOMPARE(column("SELECT Estacion FROM Tabla3"), QStringList{"EA1BB"});
+    QVERIFY(f.w->isVisible());
+}
+
+void TestAdifImport::escDuringLoadKeepsLoadedRows()
+{
+    Fixture f;
+    f.stageFour();
+    f.env.dialogs.answers << MsgResult::Yes;
+    pressEsc(f.w);
+    f.load();
+    QCOMPARE(f.env.dialogs.texts(), QStringList{"Cancela el proceso?"});
+    QCOMPARE(column("SELECT Estacion FROM Tabla1 WHERE Modo<>''"), QStringList{"EA1AA"});
+    QVERIFY(!f.w->isVisible());
+    QCOMPARE(f.main->ListView2->topLevelItemCount(), 1);
+}
+
+void TestAdifImport::closeDuringLoadWaitsForTheStage()
+{
+    Fixture f;
+    f.stageFour();
+    f.env.dialogs.answers << MsgResult::Yes;
+    QMetaObject::invokeMethod(f.w, "close", Qt::QueuedConnection);
+    f.load();
+    QCOMPARE(f.env.dialogs.texts(), QStringList{"Cancela el proceso?"});
+    // The stage stopped after the row it was loading, kept it, and then the window closed.
+    QCOMPARE(column("SELECT Estacion FROM Tabla1 WHERE Modo<>''"), QStringList{"EA1AA"});
+    QVERIFY(!f.w->isVisible());
+    QVERIFY(!importState().ImportBusy);
+}
+
+void TestAdifImport::closeBoxWhenIdle()
+{
+    Fixture f;
+    // A cancelled file choice leaves the import marked as busy, with Tabla3 already empty.
+    QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+    QVERIFY(importState().ImportBusy);
+    f.env.dialogs.answers << MsgResult::No;
+    f.w->close();
+    QVERIFY(f.w->isVisible());
+    QCOMPARE(f.env.dialogs.texts(), QStringList{"Cancela el proceso?"});
+    QVERIFY(!importState().ImportBusy);
+    f.w->close(); // nothing asked now
+    QVERIFY(!f.w->isVisible());
+    QCOMPARE(f.env.dialogs.messages.size(), 1);
+}
+
+void TestAdifImport::failedLoadLeavesLogAsBefore()
+{
+    Fixture f(2);
+    f.open(header() + qso("EA1AA", "20240315", "1230") + qso("EA9BAD", "20240315", "1231"));
+    QVERIFY(Db::exec("CREATE TRIGGER refuse BEFORE INSERT ON Tabla1 WHEN NEW.Estacion='EA9BAD' "
+                     "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    f.load();
+    QCOMPARE(f.env.dialogs.messages.size(), 1);
+    QVERIFY(f.env.dialogs.lastText().contains("disco lleno"));
+    QCOMPARE(column("SELECT COUNT(*) FROM Tabla1 WHERE Modo<>''"), QStringList{"2"});
+    QVERIFY(f.w->isVisible());
+    QVERIFY(f.w->Command3->isEnabled());
+    QVERIFY(!importState().ImportBusy);
+}
+
+void TestAdifImport::failedDuplicateTestStopsAnalysis()
+{
+    Fixture f;
+    QVERIFY(Db::exec("ALTER TABLE Tabla1 RENAME COLUMN Banda TO Banda2"));
+    f.open(header() + qso("EA1AA", "20240315", "1230"));
+    QCOMPARE(f.env.dialogs.messages.size(), 1);
+    QVERIFY(f.env.dialogs.lastText().startsWith("No se pudo buscar QSOs duplicados."));
+    QCOMPARE(f.w->Label9->text(), QString("0"));
+    QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"0"});
+    QVERIFY(!f.w->Command3->isEnabled());
+    QVERIFY(f.w->Command1->isEnabled());
+    QVERIFY(!importState().ImportBusy);
+}
+
+void TestAdifImport::menuEntryOpensModalWindow()
+{
+    Fixture f;
+    f.w->hide();
+    f.env.writeRaw("a.adi", header() + qso("EA1AA", "20240315", "1230"));
+    f.env.dialogs.files << f.env.file("a.adi");
+    QCOMPARE(f.main->iadif->text(), QString("Importar ADIF"));
+    QCOMPARE(f.main->iadif->shortcut(), QKeySequence("Ctrl+I"));
+    QString caption;
+    ModalWatch watch([&](QWidget* m) {
+        auto* w = qobject_cast<AdifImportWindow*>(m);
+        QVERIFY(w);
+        caption = w->windowTitle();
+        QVERIFY(w->Command1->isEnabled() && !w->Command3->isEnabled());
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+    });
+    f.main->SetFileMenuEnabled("1");
+    showActive(f.main);
+    QTest::keyClick(f.main, Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(watch.seen());
+    QCOMPARE(caption, QString("Importar ADIF ..."));
+    QCOMPARE(column("SELECT Estacion FROM Tabla1 WHERE Modo<>''"), QStringList{"EA1AA"});
+}
+
+QTEST_MAIN(TestAdifImport)
+#include "tst_adifimport.moc"

@@ -1,0 +1,266 @@
+// Files written by other programs, imported through the window; the expected counts come from
+// an independent reading of each file (adif-parser-ts, run by Node.js), never from the import.
+#include "testsupport.h"
+
+#include "../edit_search/searchfixture.h"
+
+#include "app/state.h"
+#include "app/windows.h"
+#include "import_backup/importwindow.h"
+#include "main_window/mainwindow.h"
+#include "store/database.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+const QString kLog = QStringLiteral("Base 1");
+
+// The file as adif-parser-ts reads it: {"header": {...}, "records": [{tag: value}, ...]}, tags
+// in lower case.
+QJsonObject independentReading(const QString& path)
+{
+    const QString modules = QStringLiteral(TIRVANE_NPM_DIR);
+    if (!QFile::exists(modules + "/node_modules/adif-parser-ts/package.json"))
+        qFatal("adif-parser-ts is not installed: run ./test.sh, which installs it into build/npm");
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(TIRVANE_TEST_TOOLS "/adif_records.js"), modules, path});
+    if (!node.waitForFinished(60000) || node.exitCode() != 0)
+        qFatal("node could not read %s: %s", qPrintable(path), node.readAllStandardError().constData());
+    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+}
+
+// What the import must show for a file, worked out from the independent reading with the
+// import's rules: a record is a QSO when it names a CALL; no CALL, QSO_DATE or TIME_ON is an
+// ADIF error; then the date as day/month/year from yyyymmdd and the time as hh:mm from hhmm
+// must be real; a QSO needs a mode (SAT counts, as does a satellite propagation); a record
+// with neither BAND nor FREQ is counted and still staged. The log is empty: no duplicates.
+struct Expected {
+    int records = 0, qsos = 0, staged = 0;
+    int date = 0, time = 0, band = 0, adif = 0, mode = 0;
+    bool stationCallsign = false;
+    QString programId;
+    QStringList errorLines() const
+    {
+        QStringList out;
+        const QList<QPair<int, QString>> kinds{{date, " error(es) Fecha"},
+                                               {time, " error(es) QTR"},
+                                               {band, " error(es) Banda/Frec."},
+                                               {adif, " error(es) ADIF."},
+                                               {mode, " error(es) Modo"}};
+        for (const auto& k : kinds)
+            if (k.first > 0)
+                out << "> " + QString::number(k.first) + k.second;
+        return out;
+    }
+};
+
+Expected expectedFor(const QJsonObject& parsed)
+{
+    Expected e;
+    e.programId = parsed["header"].toObject()["programid"].toString();
+    const QJsonArray records = parsed["records"].toArray();
+    e.records = int(records.size());
+    for (const QJsonValue& v : records) {
+        const QJsonObject r = v.toObject();
+        if (r.contains("station_callsign"))
+            e.stationCallsign = true;
+        if (!r.contains("call"))
+            continue;
+        ++e.qsos;
+        const QString band = r["band"].toString(), freq = r["freq"].toString();
+        if (band.isEmpty() && freq.isEmpty())
+            ++e.band;
+        if (r["call"].toString().isEmpty() || !r.contains("qso_date") || !r.contains("time_on")) {
+            ++e.adif;
+            continue;
+        }
+        const QString d = r["qso_date"].toString(), t = r["time_on"].toString();
+        if (!QDate::fromString(d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4), "dd/MM/yyyy").isValid()) {
+            ++e.date;
+            continue;
+        }
+        if (!QTime::fromString(t.left(2) + ":" + t.mid(2, 2), "hh:mm").isValid()) {
+            ++e.time;
+            continue;
+        }
+        if (r["mode"].toString().isEmpty() && r["prop_mode"].toString() != "SAT") {
+            ++e.mode;
+            continue;
+        }
+        ++e.staged;
+    }
+    return e;
+}
+
+QStringList column(const QString& sql)
+{
+    QSqlQuery q;
+    QStringList out;
+    if (!Db::select(q, sql))
+        return {QStringLiteral("query failed: ") + Db::lastError()};
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+}
+
+class TestAdifImportFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void otherProgramsFiles_data();
+    void otherProgramsFiles();
+    void roundTripThroughSearchExport();
+};
+
+void TestAdifImportFiles::otherProgramsFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"ADIF_316_test_QSOs_2025_08_27.adi", "N3FJP-AClogAdif.adi", "Log4OM.adi",
+                             "skcc-logger.adi"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestAdifImportFiles::otherProgramsFiles()
+{
+    QFETCH(QString, name);
+    const QString path = QStringLiteral(TIRVANE_SHARED_FIXTURES "/adif/") + name;
+    const Expected e = expectedFor(independentReading(path));
+    QVERIFY(e.staged > 0);
+    qInfo("%s: %d records, %d QSOs, %d staged; errors: %s", qPrintable(name), e.records, e.qsos, e.staged,
+          qPrintable(e.errorLines().join(", ")));
+
+    TestEnv env;
+    importState() = AdifImportState();
+    QsoStore::insertPlaceholder(kLog);
+    app().CurrentLogName = kLog;
+    MainWindow* main = Windows::form1();
+    main->InitMainWindow();
+    AdifImportWindow* w = Windows::form12();
+    w->PrepareForOpening();
+    w->show();
+    env.dialogs.files << path;
+    if (!e.stationCallsign) {
+        env.dialogs.answers << MsgResult::Yes;
+        env.dialogs.inputs << "LU1ZZZ";
+    }
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+
+    QCOMPARE(w->Label2->text(), name);
+    QCOMPARE(w->Label4->text(), e.programId);
+    QCOMPARE(w->Label5->text(), QString::number(e.records));
+    QCOMPARE(w->Label6->text(), QString::number(e.qsos));
+    QCOMPARE(w->Label9->text(), QString::number(e.staged));
+    QCOMPARE(w->Label10->text(), QString("0"));
+    QStringList lines = listEntries(w->List2);
+    lines.removeIf([](const QString& l) { return l.startsWith("<STATION_CALLSIGN:"); });
+    QCOMPARE(lines, e.errorLines());
+
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(column("SELECT COUNT(*) FROM Tabla1 WHERE Modo<>''"), QStringList{QString::number(e.staged)});
+    QCOMPARE(column("SELECT COUNT(*) FROM Tabla1 WHERE id>(SELECT MIN(id) FROM Tabla1) AND (Modo IS NULL OR Fecha IS NULL OR Obs IS NULL)"),
+             QStringList{"0"});
+    importState() = AdifImportState();
+}
+
+namespace {
+// A QSO as the round trip compares it.
+QString shown(const QsoRow& r)
+{
+    return QStringList{r.Estacion, r.Fecha, r.Hora, r.Modo, r.Banda, r.Frecuencia, r.MyCall, r.RSE, r.RSR, r.Obs,
+                       r.Operador, r.MiGrid, r.SuGrid, r.Nombre_Sat}
+        .join(QLatin1Char('|'));
+}
+
+QStringList qsosOf(const QString& log)
+{
+    QSqlQuery q;
+    QStringList out;
+    if (!Db::select(q, "SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY Fecha, Hora", {log}))
+        return {Db::lastError()};
+    while (q.next())
+        out << shown(QsoStore::fromQuery(q));
+    return out;
+}
+}
+
+// A log written by the search window's export and read back into an empty log gives back every
+// QSO. What does not survive the trip, by design of the two formats' meeting:
+//  - "Echo" comes back as "FM"; "Echo IP" and "DV IP" as "DVoice"; a "Sat" mode as "FM";
+//  - an empty report comes back as the default of the mode; a missing frequency as the band's;
+//  - the time loses its seconds; a remark or operator of blanks only is not written;
+//  - the satellite name and the locators lose their outer blanks;
+//  - the LdA status is not carried (it comes back "0"), and the province is worked out again.
+void TestAdifImportFiles::roundTripThroughSearchExport()
+{
+    TestEnv env;
+    importState() = AdifImportState();
+    SearchFixture::fill();
+    QsoRow echoIp = SearchFixture::row("LU4DDD", "12/02/2024", "08:15:42", "Echo IP", "70cm", "435.100");
+    echoIp.MiGrid = " FF78 ";
+    SearchFixture::insert(echoIp);
+    QsoRow sat = SearchFixture::row("LU5EEE", "13/02/2024", "21:00", "Sat", "2m", "145.900");
+    sat.RSE = sat.RSR = QString();
+    sat.Nombre_Sat = "AO-91";
+    SearchFixture::insert(sat);
+    QsoRow plain = SearchFixture::row("ZS6XYZ", "14/02/2024", "06:07", "CW", "15m", "21.020");
+    plain.Obs = QString::fromUtf8("Señal débil, 73");
+    plain.RSR = QString();
+    SearchFixture::insert(plain);
+
+    MainWindow* main = SearchFixture::mainWindow();
+    env.dialogs.answers = {MsgResult::No, MsgResult::No}; // no QSLMSG, no look at the file
+    env.dialogs.files = {env.file("export.adi")};
+    QVERIFY(SearchFixture::withSearchWindow(main, [](SearchWindow* w) { w->Command1->click(); }));
+    QVERIFY(QFile::exists(env.file("export.adi")));
+
+    QsoStore::insertPlaceholder("Vacio");
+    app().CurrentLogName = "Vacio";
+    env.dialogs.clear();
+    AdifImportWindow* w = Windows::form12();
+    w->PrepareForOpening();
+    w->show();
+    env.dialogs.files << env.file("export.adi");
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    QCOMPARE(w->Label4->text(), QString("ZQ Logger Tirvane"));
+    QCOMPARE(w->List2->count(), 0);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QVERIFY(env.dialogs.messages.isEmpty());
+
+    QStringList expected;
+    QSqlQuery q;
+    QVERIFY(Db::select(q, "SELECT * FROM Tabla1 WHERE [Nombre Log]='Base 1' AND Modo<>'' ORDER BY Fecha, Hora"));
+    while (q.next()) {
+        QsoRow r = QsoStore::fromQuery(q);
+        static const QMap<QString, QString> modes{
+            {"Echo", "FM"}, {"Echo IP", "DVoice"}, {"DV IP", "DVoice"}, {"Sat", "FM"}};
+        r.Modo = modes.value(r.Modo, r.Modo);
+        const bool phone = QStringList{"DVoice", "FM", "SSB"}.contains(r.Modo);
+        for (QString* report : {&r.RSE, &r.RSR})
+            if (report->isEmpty())
+                *report = phone ? "59" : "599";
+        if (r.Frecuencia.isEmpty() && r.Banda == "40m")
+            r.Frecuencia = "7.100";
+        r.Hora = r.Hora.left(5);
+        for (QString* text : {&r.Obs, &r.Operador})
+            if (text->trimmed().isEmpty())
+                text->clear();
+        for (QString* text : {&r.Nombre_Sat, &r.MiGrid, &r.SuGrid})
+            *text = text->trimmed();
+        expected << shown(r);
+    }
+    QCOMPARE(expected.size(), 8);
+    QCOMPARE(qsosOf("Vacio"), expected);
+    QCOMPARE(column("SELECT DISTINCT LdA FROM Tabla1 WHERE [Nombre Log]='Vacio' AND Modo<>''"), QStringList{"0"});
+    importState() = AdifImportState();
+}
+
+QTEST_MAIN(TestAdifImportFiles)
+#include "tst_adifimport_files.moc"
