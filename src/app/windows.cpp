@@ -18,6 +18,7 @@
 #include "main_window/satelliteeditor.h"
 #include "main_window/widgets.h"
 #include "main_window/workedbefore.h"
+#include "online/provinceswindow.h"
 #include "online/lookupwindow.h"
 #include "settings/settingswindow.h"
 
@@ -42,6 +43,7 @@ QPointer<BackupWindow> g_form15;
 QPointer<ProfilesWindow> g_form16;
 QPointer<WorkedBeforeWindow> g_form17;
 QPointer<ClosingWindow> g_form18;
+QPointer<ProvincesWindow> g_form14;
 QPointer<LookupWindow> g_form33;
 
 template <typename T>
@@ -86,6 +88,12 @@ bool Windows::hasForm15() { return !g_form15.isNull(); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }
+ProvincesWindow* Windows::newForm14()
+{
+    delete g_form14.data();
+    return get(g_form14, true);
+}
+bool Windows::hasForm14() { return !g_form14.isNull(); }
 LookupWindow* Windows::form33() { return get(g_form33, true); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
 CabrilloWindow* Windows::form9() { return get(g_form9, true); }
@@ -111,6 +119,7 @@ void Windows::destroyAll()
 {
     delete g_form33.data();
     delete g_form18.data();
+    delete g_form14.data();
     delete g_form6.data();
     delete g_form17.data();
     delete g_form16.data();

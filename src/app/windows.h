@@ -11,6 +11,7 @@ class SearchWindow;
 class AboutWindow;
 class ProfilesWindow;
 class ClosingWindow;
+class ProvincesWindow;
 class SatelliteEditor;
 class WorkedBeforeWindow;
 class BackupWindow;
@@ -39,6 +40,9 @@ bool hasForm15();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
+// The provinces window in its design state: a loaded one is deleted first.
+ProvincesWindow* newForm14();
+bool hasForm14();
 LookupWindow* form33();
 ContestAnalysisWindow* form13();
 ContestChooser* form8();

@@ -108,6 +108,7 @@ void MainWindow::buildMenus()
     borralog = addEntry(archivo, QStringLiteral("borralog"), QStringLiteral("Borrar Log"), QKeySequence());
     archivo->addSeparator();
     eadif = addEntry(archivo, QStringLiteral("eadif"), QStringLiteral("Buscar/Exportar"), QKeySequence(QStringLiteral("Ctrl+B")));
+    parg = addEntry(archivo, QStringLiteral("parg"), QStringLiteral("Provincias Argentinas"), QKeySequence(QStringLiteral("Ctrl+P")));
     iadif = addEntry(archivo, QStringLiteral("iadif"), QStringLiteral("Importar ADIF"), QKeySequence(QStringLiteral("Ctrl+I")));
     ppeerr = addEntry(archivo, QStringLiteral("ppeerr"), QStringLiteral("Perfiles"), QKeySequence());
     ppeerr->setVisible(false);

@@ -43,6 +43,7 @@ public:
     QMenu* hbackup = nullptr;   // "Hacer BackUp"
     QAction* badif = nullptr;   // "ADIF" Ctrl+F: the backup window
     QAction* badeda = nullptr;  // "Base de Datos" Ctrl+D: the dated copy of the database
+    QAction* parg = nullptr;    // "Provincias Argentinas" Ctrl+P
     QAction* cabro = nullptr;   // "Concursos" Ctrl+O
     QAction* anacal = nullptr;  // "Análisis de Concurso" Ctrl+M
     QAction* salir = nullptr;   // "Salir" Ctrl+S

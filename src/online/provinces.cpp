@@ -1,0 +1,145 @@
+#include "online/provinces.h"
+
+#include "main_window/entry_rules.h"
+#include "main_window/qsolist.h"
+#include "store/database.h"
+#include "store/qso.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+
+namespace ProvinceAward {
+
+const QStringList& Entities()
+{
+    static const QStringList names = {
+        QStringLiteral("Capital"), QStringLiteral("Buenos Aires"), QStringLiteral("Santa Fe"),
+        QStringLiteral("Chaco"), QStringLiteral("Formosa"), QStringLiteral("Córdoba"),
+        QStringLiteral("Misiones"), QStringLiteral("Entre Ríos"), QStringLiteral("Tucumán"),
+        QStringLiteral("Corrientes"), QStringLiteral("Mendoza"), QStringLiteral("Santiago del Estero"),
+        QStringLiteral("Salta"), QStringLiteral("San Juan"), QStringLiteral("San Luis"),
+        QStringLiteral("Catamarca"), QStringLiteral("La Rioja"), QStringLiteral("Jujuy"),
+        QStringLiteral("La Pampa"), QStringLiteral("Río Negro"), QStringLiteral("Chubut"),
+        QStringLiteral("Tierra del Fuego"), QStringLiteral("Santa Cruz"), QStringLiteral("Neuquén"),
+        QStringLiteral("Antártida")};
+    return names;
+}
+
+const QStringList& Bands()
+{
+    static const QStringList bands = {QStringLiteral("160m"), QStringLiteral("80m"), QStringLiteral("60m"),
+                                      QStringLiteral("40m"),  QStringLiteral("30m"), QStringLiteral("20m"),
+                                      QStringLiteral("17m"),  QStringLiteral("15m"), QStringLiteral("12m"),
+                                      QStringLiteral("10m"),  QStringLiteral("6m"),  QStringLiteral("Sat")};
+    return bands;
+}
+
+bool LoadAwardRows(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress)
+{
+    rows->clear();
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    // A row without mode is a log's placeholder; a province of blanks is none.
+    if (!Db::select(q,
+                    QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' AND trim([Argento])<>'' "
+                                   "ORDER BY [Fecha] ASC, [Hora] ASC, id ASC"),
+                    {log}, error))
+        return false;
+    const QsoStore::RowReader reader(q);
+    while (q.next()) {
+        QsoRow r = reader.read(q);
+        r.SuGrid = r.SuGrid.toUpper();
+        rows->append(QsoListCells(r));
+        if (progress && (rows->size() & 1023) == 0)
+            progress(int(rows->size()));
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+Status StatusOfLda(const QString& lda)
+{
+    const double v = LeadingNumber(lda);
+    if (v == 2)
+        return Confirmed;
+    if (v == 1)
+        return Uploaded;
+    return Worked;
+}
+
+int BandColumn(const QString& band)
+{
+    const QString b = band.toLower();
+    const QStringList& bands = Bands();
+    for (int i = 0; i < kSatBand; ++i) {
+        if (b == bands[i])
+            return i;
+    }
+    return -1;
+}
+
+Matrix::Matrix()
+{
+    for (auto& row : cells)
+        row.fill(None);
+    best.fill(None);
+}
+
+Matrix BuildMatrix(const QList<Input>& rows)
+{
+    Matrix m;
+    QHash<QString, int> entity;
+    for (int i = 0; i < kEntityCount; ++i)
+        entity.insert(Entities()[i], i);
+
+    QSet<QString> confirmedSet, workedSet;
+    auto raise = [](Status& cell, Status s) {
+        if (s > cell)
+            cell = s;
+    };
+    for (const Input& in : rows) {
+        m.anyRow = true;
+        const Status s = StatusOfLda(in.lda);
+        const QString grid = in.grid.left(4);
+        if (!grid.trimmed().isEmpty()) {
+            if (s == Confirmed) {
+                if (!confirmedSet.contains(grid)) {
+                    confirmedSet.insert(grid);
+                    m.confirmedGrids << grid;
+                }
+            } else if (!workedSet.contains(grid)) {
+                workedSet.insert(grid);
+                m.workedGrids << grid;
+            }
+        }
+        const auto e = entity.constFind(in.province);
+        if (e == entity.constEnd())
+            continue;
+        auto& cells = m.cells[*e];
+        const int band = BandColumn(in.band);
+        if (band >= 0)
+            raise(cells[band], s);
+        if (!in.satellite.isEmpty())
+            raise(cells[kSatBand], s);
+    }
+    m.workedGrids.removeIf([&confirmedSet](const QString& g) { return confirmedSet.contains(g); });
+
+    for (int e = 0; e < kEntityCount; ++e) {
+        for (int b = 0; b < kBandCount; ++b) {
+            const Status s = m.cells[e][b];
+            if (s > m.best[e])
+                m.best[e] = s;
+            if (s == Confirmed)
+                ++m.confirmed[b];
+            else if (s == Uploaded)
+                ++m.uploaded[b];
+        }
+    }
+    return m;
+}
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+// The Argentine provinces award, apart from its window: the QSOs of a log that count for it,
+// and the province-band matrix with the grid lists built from them.
+namespace ProvinceAward {
+
+// The 25 entities, in the order of their suffix letters (the names the province mapping writes).
+const QStringList& Entities();
+// The award bands in column order: "160m" .. "6m", then "Sat".
+const QStringList& Bands();
+inline constexpr int kEntityCount = 25;
+inline constexpr int kBandCount = 12;
+inline constexpr int kSatBand = 11;
+
+// Progress: called now and then with the number of rows listed so far.
+using Progress = std::function<void(int listed)>;
+
+// The QSOs of the log that have a mode and a province, oldest first, as the 18 cells of the
+// award's QSO list (the QSO list cells, with the worked station's locator in upper case).
+bool LoadAwardRows(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress = {});
+
+// What the matrix reads of one listed QSO.
+struct Input {
+    QString band;      // band text as stored ("40m", "160M")
+    QString grid;      // the worked station's locator, upper case
+    QString lda;       // LdA status text
+    QString satellite; // satellite name, empty when none
+    QString province;
+};
+
+// Status of a cell: none, worked only, uploaded, confirmed.
+enum Status { None = -1, Worked = 0, Uploaded = 1, Confirmed = 2 };
+
+// The status a QSO's LdA text stands for: "2" confirmed, "1" uploaded; anything else
+// ("", "0", a number above 2, a text) is a QSO worked only.
+Status StatusOfLda(const QString& lda);
+
+struct Matrix {
+    std::array<std::array<Status, kBandCount>, kEntityCount> cells;
+    std::array<Status, kEntityCount> best;     // best status of each entity (Worked when only worked)
+    std::array<int, kBandCount> confirmed {};  // entities confirmed in each band
+    std::array<int, kBandCount> uploaded {};   // entities uploaded (not confirmed) in each band
+    QStringList confirmedGrids;                // four-character grids of confirmed QSOs, in the order met
+    QStringList workedGrids;                   // the other grids, those also confirmed left out
+    bool anyRow = false;                       // at least one QSO was read
+    Matrix();
+};
+
+// The cell of a band text: 0 .. 10 for "160m" .. "6m" (any letter case), -1 otherwise.
+int BandColumn(const QString& band);
+
+Matrix BuildMatrix(const QList<Input>& rows);
+}
