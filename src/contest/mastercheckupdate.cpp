@@ -4,8 +4,10 @@
 #include "app/state.h"
 #include "contest/contestwindow.h"
 #include "formats/textfile.h"
+#include "online/services.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "platform/web.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -34,9 +36,26 @@ void fetch(ContestWindow* window, const MasterList::FetchDone& done)
         g_fetcher(window, done);
         return;
     }
-    MasterList::Fetched none;
-    none.error = QStringLiteral("No hay dirección del sitio web del programa.");
-    QTimer::singleShot(0, window, [done, none] { done(none); });
+    // The maker's site as servicios.ini names it, through the program's web client.
+    QUrl url;
+    QString why;
+    WebClient* web = platform().web;
+    if (!web || !Services::buildUrl({Services::Web, QStringLiteral("/assets/tirvane/master.txt")}, &url, &why)) {
+        MasterList::Fetched none;
+        none.error = why.isEmpty() ? QStringLiteral("No hay dirección del sitio web del programa.") : why;
+        QTimer::singleShot(0, window, [done, none] { done(none); });
+        return;
+    }
+    QPointer<ContestWindow> alive(window);
+    web->get(QStringLiteral("mastercheck"), url, [alive, done](const WebAnswer& a) {
+        if (!alive)
+            return;
+        MasterList::Fetched f;
+        f.ok = a.ok;
+        f.text = a.text;
+        f.error = a.error;
+        done(f);
+    });
 }
 
 // Steps shared by the update and the check: the web copy is kept in webomc.txt and dated.

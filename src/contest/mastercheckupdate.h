@@ -38,8 +38,8 @@ using FetchDone = std::function<void(const Fetched&)>;
 // Fetches /assets/tirvane/master.txt from the maker's web site and calls done later, from
 // the event loop, unless context is gone by then.
 using Fetcher = std::function<void(QObject* context, const FetchDone& done)>;
-// The fetcher in use; none is set while the program has no web client (every fetch then
-// fails with "no address").
+// A fetcher to use in place of the program's web client (tests); without one the copy is
+// asked of the maker's site named in servicios.ini.
 void SetMasterListFetcher(const Fetcher& fetcher);
 
 // The menu's update (interactive: every outcome is told) and the check after activation

@@ -2,6 +2,7 @@
 
 #include "contest/mastercheckupdate.h"
 #include "contest/mastermerge.h"
+#include "../online/webfixture.h"
 
 #include <QListWidget>
 
@@ -61,6 +62,7 @@ private slots:
     void listKeptOnFailure_data();
     void listKeptOnFailure();
     void mergeTool();
+    void fetchedFromTheMakersSite();
 };
 
 void TestMasterCheckUpdate::readingTheList()
@@ -170,7 +172,8 @@ void TestMasterCheckUpdate::listKeptOnFailure_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("no address") << 0
-                                << "No se pudo leer la lista MasterCheck de la web:\nNo hay dirección del sitio web del programa.";
+                                << "No se pudo leer la lista MasterCheck de la web:\nNo hay dirección para Web en servicios.ini: "
+                                   "escríbala allí (Web=https://...).";
     QTest::newRow("error answer") << 1 << "No se pudo leer la lista MasterCheck de la web:\nHTTP 404";
     QTest::newRow("first line without a date")
         << 2 << "La lista MasterCheck de la web no tiene fecha: su archivo no se cambió.";
@@ -202,6 +205,33 @@ void TestMasterCheckUpdate::listKeptOnFailure()
     QCOMPARE(env.readRaw("master.txt"), kMaster);
     QCOMPARE(app().MasterCallCount, 3);
     QCOMPARE(app().MasterListDate, QDate(2024, 3, 1));
+}
+
+// Without a fetcher of the test's own, the update asks the maker's site named in servicios.ini.
+void TestMasterCheckUpdate::fetchedFromTheMakersSite()
+{
+    TestEnv env;
+    FakeWebServer server;
+    startPlain(server);
+    server.script("/assets/tirvane/master.txt", {FakeWebServer::text("#15/03/2024\nLU1AAA\nEA4NEW\n")});
+    writeServices(env, {{"Web", server.base()}});
+    ContestWindow* w = windowWithList(env);
+    w->amc->trigger();
+    QTRY_COMPARE(env.dialogs.messages.size(), 1);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests[0].target, QByteArray("/assets/tirvane/master.txt"));
+    QVERIFY2(env.dialogs.texts()[0].endsWith("Ya está actualizado!"), qPrintable(env.dialogs.texts()[0]));
+    QCOMPARE(env.readRaw("master.txt"), QByteArray("#15/03/2024\r\nLU1AAA\r\nEA4NEW\r\n"));
+    QCOMPARE(app().MasterCallCount, 2);
+
+    // A site that does not answer leaves the list as it is.
+    env.dialogs.clear();
+    server.script("/assets/tirvane/master.txt", {FakeWebServer::Reply{500, "text/plain", "", false}});
+    w->amc->trigger();
+    QTRY_COMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY2(env.dialogs.texts()[0].startsWith("No se pudo leer la lista MasterCheck de la web:"),
+             qPrintable(env.dialogs.texts()[0]));
+    QCOMPARE(app().MasterCallCount, 2);
 }
 
 void TestMasterCheckUpdate::mergeTool()
