@@ -11,9 +11,9 @@ using namespace contest;
 
 namespace {
 // One contest QSO: "mode|call|rsr|hhmm" on 20240601, band 40m, or "mode|call|rsr|hhmm|band|yyyymmdd".
-void row(const QString& log, const QString& ownCall, const QString& spec)
+void row(const QString& log, const QString& ownCall, const QString& line)
 {
-    const QStringList f = spec.split('|');
+    const QStringList f = line.split('|');
     ContestQsoRow r;
     r.Modo = f[0];
     r.Estacion = f[1];

@@ -27,9 +27,9 @@ QList<QsoRow> mainRows(const QString& log)
 }
 
 // A QSO already in a main log: "log|own call|dd/mm/yyyy|hh:mm:ss".
-void mainQso(const QString& spec)
+void mainQso(const QString& line)
 {
-    const QStringList f = spec.split('|');
+    const QStringList f = line.split('|');
     QsoRow r;
     r.NombreLog = f[0];
     r.MyCall = f[1];
@@ -42,9 +42,9 @@ void mainQso(const QString& spec)
 }
 
 // A contest QSO of log "CQ" with LU5EEE on 40m SSB: "yyyymmdd|hhmm|own call".
-void contestQso(const QString& spec)
+void contestQso(const QString& line)
 {
-    const QStringList f = spec.split('|');
+    const QStringList f = line.split('|');
     ContestQsoRow r;
     r.Estacion = "LU5EEE";
     r.Banda = "40m";

@@ -45,9 +45,9 @@ void leave(QWidget* box)
 }
 
 // "Text5=LU*;Check2=1;Option3=1": sets each control as a person would, leaving each box.
-void setFilters(SearchWindow* w, const QString& spec)
+void setFilters(SearchWindow* w, const QString& filters)
 {
-    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& part : filters.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = part.section(QLatin1Char('='), 0, 0);
         const QString value = part.section(QLatin1Char('='), 1);
         QWidget* c = w->findChild<QWidget*>(name);
@@ -229,7 +229,7 @@ void TestSearch::sortByColumn()
 
 void TestSearch::filters_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("filters");
     QTest::addColumn<QStringList>("expected");
     const QStringList all{"W1AW", "LU2BBB", "LU1AAA", "EA1XYZ", "LU3CCC"};
     QTest::newRow("none, oldest first") << "" << all;
@@ -263,18 +263,18 @@ void TestSearch::filters_data()
 
 void TestSearch::filters()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, filters);
     QFETCH(QStringList, expected);
     TestEnv env;
     SearchFixture::fill();
     SearchWindow* w = searchWindow();
-    setFilters(w, spec);
+    setFilters(w, filters);
     w->SearchLog();
     QCOMPARE(stations(w), expected);
     QCOMPARE(w->Label6->text(), QString::number(expected.size()));
     QVERIFY(env.dialogs.messages.isEmpty());
     // The search shows the LdA status as a number.
-    if (spec.isEmpty())
+    if (filters.isEmpty())
         QCOMPARE(column(w->ListView2, Search::LdA), (QStringList{"0", "1", "2", "0", "2"}));
 }
 
