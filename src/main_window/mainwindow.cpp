@@ -127,6 +127,7 @@ void MainWindow::buildMenus()
     ayuy->setObjectName(QStringLiteral("ayuy"));
     acerca = addEntry(ayuy, QStringLiteral("acerca"), QStringLiteral("Acerca de ..."), QKeySequence(QStringLiteral("Ctrl+R")));
     Ayuda = addEntry(ayuy, QStringLiteral("Ayuda"), QStringLiteral("Ayuda"), QKeySequence(QStringLiteral("Ctrl+Y")));
+    ac = addEntry(ayuy, QStringLiteral("ac"), QStringLiteral("Actualizaciones"), QKeySequence(QStringLiteral("Ctrl+Z")));
 }
 
 void MainWindow::buildEntryLine()
@@ -272,7 +273,8 @@ void MainWindow::buildStationAndSatellite()
     Command3 = button(c, QStringLiteral("Command3"), QStringLiteral("Actualizar tablas"), 1200, 4, 100, 24);
     Command5 = button(c, QStringLiteral("Command5"), QStringLiteral("Hacer Tabla!"), 1200, 30, 100, 24);
     Command9 = button(c, QStringLiteral("Command9"), QString(), 1200, 56, 100, 24);
-    for (QPushButton* b : {Command3, Command5, Command9})
+    Command10 = button(c, QStringLiteral("Command10"), QString(), 1200, 82, 100, 24);
+    for (QPushButton* b : {Command3, Command5, Command9, Command10})
         b->setVisible(false);
 }
 
@@ -330,6 +332,7 @@ void MainWindow::buildTimers()
     Timer1 = timer(QStringLiteral("Timer1"), 1000);
     Timer2 = timer(QStringLiteral("Timer2"), 900, true);
     Timer3 = timer(QStringLiteral("Timer3"), 250);
+    Timer4 = timer(QStringLiteral("Timer4"), 5000);
     Timer5 = timer(QStringLiteral("Timer5"), 5000);
     Timer6 = timer(QStringLiteral("Timer6"), 200);
     Timer7 = timer(QStringLiteral("Timer7"), 20000);

@@ -49,6 +49,7 @@ public:
     QAction* salir = nullptr;   // "Salir" Ctrl+S
     QAction* acerca = nullptr;  // "Acerca de ..." Ctrl+R
     QAction* Ayuda = nullptr;   // "Ayuda" Ctrl+Y: the manual
+    QAction* ac = nullptr;      // "Actualizaciones" Ctrl+Z: version check
 
     // --- Entry line (Frame1) ---
     QGroupBox* Frame1 = nullptr;
@@ -123,11 +124,13 @@ public:
     QPushButton* Command3 = nullptr; // hidden: schema upgrade
     QPushButton* Command5 = nullptr; // hidden: "Hacer Tabla!"
     QPushButton* Command9 = nullptr; // hidden: presence notice
+    QPushButton* Command10 = nullptr; // hidden: home page, then the closing countdown
 
     // --- Timers ---
     QTimer* Timer1 = nullptr; // clock, 1000 ms
     QTimer* Timer2 = nullptr; // second stage of start-up, 900 ms, once
     QTimer* Timer3 = nullptr; // manual-time signal, 250 ms
+    QTimer* Timer4 = nullptr; // version check at start-up, 5000 ms (never started)
     QTimer* Timer5 = nullptr; // presence notice, 5000 ms
     QTimer* Timer6 = nullptr; // closing countdown, 200 ms
     QTimer* Timer7 = nullptr; // presence delay, 20000 ms
@@ -208,6 +211,7 @@ public:
     void SaveMemIni();
     void StartPresenceAfterDelay();
     void AnnouncePresenceOn();
+    void NavigateHomeAndStartShutdownPing();
     // Leaves the program after the confirmation (writeConfig: the close box writes config.ini).
     void ConfirmedExit(bool writeConfig);
 

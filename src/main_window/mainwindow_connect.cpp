@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include "online/updates.h"
+
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -30,6 +32,11 @@ void MainWindow::connectHandlers()
     connect(Timer7, &QTimer::timeout, this, &MainWindow::StartPresenceAfterDelay);
     connect(Timer5, &QTimer::timeout, this, &MainWindow::AnnouncePresenceOn);
     connect(Command9, &QPushButton::clicked, this, [this] { Timer5->start(); });
+    connect(Command10, &QPushButton::clicked, this, &MainWindow::NavigateHomeAndStartShutdownPing);
+    connect(Timer4, &QTimer::timeout, this, [this] {
+        Timer4->stop();
+        CheckVersionAtStartup(this);
+    });
 
     // Menus.
     connect(conf, &QAction::triggered, this, [] { ShowConfiguration(); });
@@ -44,6 +51,7 @@ void MainWindow::connectHandlers()
     connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
     connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
+    connect(ac, &QAction::triggered, this, [this] { CheckForUpdatesNow(this); });
     connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
     connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });

@@ -6,8 +6,11 @@
 #include "app/windows.h"
 #include "formats/textfile.h"
 #include "main_window/closingwindow.h"
+#include "online/presence.h"
+#include "online/website.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "platform/web.h"
 #include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
@@ -106,7 +109,8 @@ void MainWindow::ShutdownCountdown()
     closing->ProgressBar1->setValue(qMin(s.ShutdownTicks, closing->ProgressBar1->maximum()));
     if (s.ShutdownTicks >= kShutdownTicks) {
         Timer6->stop();
-        // The presence notice "off" goes out from here when a station callsign is set.
+        // The "off" notice is sent without waiting for its answer.
+        SendPresenceNotice(Windows::form2()->Text1->text(), QStringLiteral("off"));
         s.ShutdownPingDone = true;
     }
 }
@@ -161,7 +165,15 @@ void MainWindow::StartPresenceAfterDelay()
 void MainWindow::AnnouncePresenceOn()
 {
     Timer5->stop();
-    if (Windows::form2()->Text1->text().isEmpty())
+    if (!SendPresenceNotice(Windows::form2()->Text1->text(), QStringLiteral("on")))
         return;
-    // The presence notice "on" goes out from here.
+    setWindowTitle(QStringLiteral("VODadoza Tirvane V") + app().ProgramVersion + QLatin1Char('*'));
+}
+
+void MainWindow::NavigateHomeAndStartShutdownPing()
+{
+    const QString home = MakerWebSite();
+    if (!home.isEmpty())
+        platform().web->get(QStringLiteral("WebBrowser1"), QUrl(home + QLatin1Char('/')), [](const WebAnswer&) {});
+    Timer6->start();
 }

@@ -1,0 +1,9 @@
+#include "online/webfetch.h"
+
+#include "platform/platform.h"
+#include "platform/web.h"
+
+void FetchUrlText(const QUrl& url, std::function<void(const WebAnswer&)> done)
+{
+    platform().web->get(QStringLiteral("Inet1"), url, std::move(done));
+}
