@@ -145,16 +145,19 @@ void TestUpdates::versionAtStartupOnlyWhenNewer()
     QVERIFY(!s.w->Timer4->isActive()); // never started
     s.web.script("/assets/tirvane/version.dat", {FakeWebServer::text("2.1.19"), FakeWebServer::text("2.1.20")});
     s.w->Timer4->start();
-    emit s.w->Timer4->timeout();
+    QVERIFY(QMetaObject::invokeMethod(s.w->Timer4, "timeout", Qt::DirectConnection));
     QVERIFY(!s.w->Timer4->isActive());
     QTRY_COMPARE(s.web.requests.size(), 1);
     pump(20);
     QVERIFY(s.env.dialogs.messages.isEmpty()); // up to date: nothing said
-    emit s.w->Timer4->timeout();
+    QVERIFY(QMetaObject::invokeMethod(s.w->Timer4, "timeout", Qt::DirectConnection));
     QTRY_COMPARE(s.env.dialogs.messages.size(), 1);
     QVERIFY(s.env.dialogs.texts().first().endsWith(QStringLiteral("debe actualizar!")));
-    s.web.close();
-    emit s.w->Timer4->timeout();
+    FakeWebServer::Reply broken = FakeWebServer::text("3.0.0");
+    broken.status = 500;
+    s.web.script("/assets/tirvane/version.dat", {broken});
+    QVERIFY(QMetaObject::invokeMethod(s.w->Timer4, "timeout", Qt::DirectConnection));
+    QTRY_COMPARE(s.web.requests.size(), 3);
     pump(50);
     QCOMPARE(s.env.dialogs.messages.size(), 1); // a failure is silent
 }
