@@ -54,7 +54,7 @@ void TestHelp::helpMenu()
     TestEnv env;
     MainWindow* w = Windows::form1();
     QCOMPARE(w->ayuy->title(), QString("Ayuda"));
-    QCOMPARE(w->ayuy->actions(), (QList<QAction*>{w->acerca, w->Ayuda}));
+    QCOMPARE(w->ayuy->actions(), (QList<QAction*>{w->acerca, w->Ayuda, w->ac}));
     QCOMPARE(w->acerca->text(), QString("Acerca de ..."));
     QCOMPARE(w->acerca->shortcut(), QKeySequence("Ctrl+R"));
     QCOMPARE(w->Ayuda->text(), QString("Ayuda"));
