@@ -31,13 +31,6 @@
 namespace {
 const QColor kDarkGreen(0, 64, 0);
 
-template <typename T>
-T* place(T* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-    return w;
-}
 
 QStringView slice(const QString& s, int from, int n)
 {

@@ -25,13 +25,6 @@
 
 
 namespace {
-template <typename T>
-T* place(T* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-    return w;
-}
 
 // A row of the log list: the count drawn dark green and sorted as a number.
 class LogItem : public QTreeWidgetItem {

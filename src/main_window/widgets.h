@@ -66,6 +66,15 @@ constexpr int twips(int t)
     return t / 15;
 }
 
+// Names a control and puts it at its design place, given in twips.
+template <typename T>
+T* place(T* w, const QString& name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    return w;
+}
+
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);
 // A Ctrl key combination that is the shortcut of one of the window's enabled actions: the

@@ -15,6 +15,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include "main_window/widgets.h"
+
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,13 +24,6 @@
 #include <QTreeWidget>
 
 namespace {
-template <typename T>
-T* place(T* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-    return w;
-}
 
 // Column indexes of the matrix.
 constexpr int kNameColumn = 2;
