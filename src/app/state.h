@@ -28,6 +28,15 @@ struct AppState {
     bool SearchListLoading = false; // the search window is being made and filled
     bool UseCommentAsQslMsg = false; // answer of the running export or upload: remarks also as QSLMSG
     int WebWaitSeconds = 0;        // seconds of a web wait
+    // The uploads of the search window's list to LdA and eQSL.
+    bool UploadResponseArrived = false; // the row's answer, or its time-out, has come
+    bool UploadFatalError = false;      // an answer that ends the run (wrong password, unknown station)
+    int LdaLoadedCount = 0;
+    int LdaDuplicateCount = 0;
+    int EqslLoadedCount = 0;
+    int EqslDuplicateCount = 0;
+    QString LastResponseText;           // text of the last answer
+    unsigned ResponseLineColour = 0;    // colour of the answer's line (Windows value)
     QString LookupCallsign;        // callsign of the last lookup started
     bool LdaLookupFromEditWindow = false; // the LdA lookup came from the QSO edit window
     bool LookupDelayDone = false;  // the second before an LdA answer is read has passed

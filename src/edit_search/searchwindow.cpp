@@ -8,6 +8,7 @@
 #include "main_window/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "main_window/widgets.h"
+#include "online/uploads.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "store/qso.h"
@@ -244,6 +245,9 @@ SearchWindow::SearchWindow(QWidget* parent)
     connect(Command4, &QPushButton::clicked, this, &SearchWindow::ClearFiltersAndSearch);
     connect(Command1, &QPushButton::clicked, this, &SearchWindow::ExportResultsToAdif);
     connect(Command7, &QPushButton::clicked, this, &SearchWindow::CloseResponsePanel);
+    connect(Command6, &QPushButton::clicked, this, &SearchWindow::UploadResultsToLda);
+    connect(Command8, &QPushButton::clicked, this, &SearchWindow::UploadResultsToEqsl);
+    connect(Timer2, &QTimer::timeout, this, &SearchWindow::MarkUploadResponseTimeout);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortResultsByColumn(section + 1); });
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this,
@@ -286,14 +290,14 @@ void SearchWindow::SetResults(const QList<QStringList>& rows)
 
 void SearchWindow::EnableExportByResultCount()
 {
-    const bool any = LeadingNumber(Label6->text()) != 0;
+    const bool any = LeadingNumber(Label6->text()) != 0 && !uploadRunning();
     for (QPushButton* b : {Command1, Command6, Command8})
         b->setEnabled(any);
 }
 
 void SearchWindow::SearchLog()
 {
-    if (m_searching)
+    if (m_searching || uploadRunning())
         return;
     // A date that is no date is refused before anything changes.
     for (QLineEdit* box : {Text1, Text2}) {
@@ -459,7 +463,10 @@ void SearchWindow::RestoreMainLogList()
 
 void SearchWindow::reject()
 {
-    // Closing unloads the window: the next opening starts from its design state.
+    // Closing unloads the window: the next opening starts from its design state. A running
+    // upload ends first.
+    if (auto* run = findChild<UploadRun*>())
+        run->end();
     RestoreMainLogList();
     QDialog::reject();
     deleteLater();
@@ -467,17 +474,13 @@ void SearchWindow::reject()
 
 void SearchWindow::ExportResultsToAdif()
 {
-    Dialogs* dialogs = platform().dialogs;
-    AppState& s = app();
-    s.UseCommentAsQslMsg = dialogs->message(this, QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"),
-                                            MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes)
-                           == MsgResult::Yes;
+    AskCommentAsQslMsg();
     const int n = int(LeadingNumber(Label6->text()));
     if (n == 0) {
-        dialogs->message(this, QStringLiteral("No hay QSOs para exportar!"), MsgIcon::Exclamation);
+        platform().dialogs->message(this, QStringLiteral("No hay QSOs para exportar!"), MsgIcon::Exclamation);
         return;
     }
-    const bool qslMsg = s.UseCommentAsQslMsg;
+    const bool qslMsg = app().UseCommentAsQslMsg;
     const auto records = [this, n, qslMsg](QStringList* lines, QString* error) {
         const int rows = qMin(n, ListView2->topLevelItemCount());
         lines->reserve(rows);
@@ -491,6 +494,13 @@ void SearchWindow::ExportResultsToAdif()
     };
     if (Adif::AdifSaveFlow(this, records) == Adif::SaveResult::Saved)
         Windows::form1()->ListView2->setVisible(true);
+}
+
+void SearchWindow::AskCommentAsQslMsg()
+{
+    app().UseCommentAsQslMsg = platform().dialogs->message(this, QStringLiteral("Desea usar el campo COMMENT como QSLMSG?"),
+                                                           MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes)
+                               == MsgResult::Yes;
 }
 
 void OpenSearchExport()

@@ -101,7 +101,18 @@ public slots:
     void EnableExportByResultCount();
     void SortResultsByColumn(int column); // 1 to 18
     void CloseResponsePanel();
+    // The uploads of the listed QSOs (online/uploads.cpp): "Subir a LdA", "Subir a eQSL" and
+    // the tick of Timer2, the time-out of each row's answer.
+    void UploadResultsToLda();
+    void UploadResultsToEqsl();
+    void MarkUploadResponseTimeout();
     void reject() override;
+
+public:
+    // An upload is running: the search, the filters, the export and the uploads wait.
+    bool uploadRunning() const;
+    // "Desea usar el campo COMMENT como QSLMSG?", the answer kept in UseCommentAsQslMsg.
+    void AskCommentAsQslMsg();
 
 signals:
     // A double click on a listed row (the QSO edit window opens it).
