@@ -126,3 +126,12 @@ void FakeWebServer::release(const Reply& reply)
             send(s.data(), reply);
     }
 }
+
+void FakeWebServer::releaseOldest(const Reply& reply)
+{
+    if (m_held.isEmpty())
+        return;
+    const QPointer<QTcpSocket> s = m_held.takeFirst();
+    if (s && s->state() == QAbstractSocket::ConnectedState)
+        send(s.data(), reply);
+}

@@ -41,6 +41,8 @@ public:
     static Reply silence();
     // Answers the requests kept silent, oldest first (the socket may be gone meanwhile).
     void release(const Reply& reply);
+    // Answers the oldest request kept silent only.
+    void releaseOldest(const Reply& reply);
 
     QList<Request> requests;
     int connections = 0;
