@@ -13,6 +13,7 @@
 #include "settings/settingswindow.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +126,18 @@ struct World {
     {
         env.dialogs.answers = answers;
         button->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->uploadRunning(), 20000);
+        waitForEnd();
+    }
+    // Follows the run as the program's own loop does: woken by each event, not by polling.
+    void waitForEnd() const
+    {
+        QTimer wake;
+        wake.start(100);
+        QElapsedTimer t;
+        t.start();
+        while (w->uploadRunning() && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(!w->uploadRunning());
     }
     static QList<SentQuery> sent(const FakeWebServer& s)
     {
@@ -153,6 +165,7 @@ private slots:
     void refusedBeforeAnyQuestion_data();
     void refusedBeforeAnyQuestion();
     void countBeyondListEndsWithoutSummary();
+    void noRowLimit();
     void silentServer();
     void lateAnswerBelongsToItsRow();
     void controlsWaitDuringRun_data();
@@ -476,6 +489,17 @@ void TestUploads::countBeyondListEndsWithoutSummary()
                                           "blue Desconectado de LdA."}));
     QVERIFY(world.w->Command7->isEnabled());
     QVERIFY(world.w->Command6->isEnabled());
+}
+
+void TestUploads::noRowLimit()
+{
+    World world(plainRows(2001));
+    world.lda.script(kLdaPath, {FakeWebServer::text("OK!")});
+    world.run(world.w->Command6, {MsgResult::Ok, MsgResult::No});
+    QCOMPARE(world.lda.requests.size(), 2001);
+    QCOMPARE(decodeQuery(world.lda.requests.last().query).values.at(3), QStringLiteral("LU2001AAA"));
+    QCOMPARE(panel(world.w).mid(2002), summary(2001, 0, "LdA"));
+    QCOMPARE(world.w->ProgressBar1->value(), 2001);
 }
 
 void TestUploads::silentServer()
