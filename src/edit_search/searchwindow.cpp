@@ -217,10 +217,11 @@ SearchWindow::SearchWindow(QWidget* parent)
 
     Frame5 = new QGroupBox(QStringLiteral("Respuesta"), this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
-    Frame5->resize(twips(13575), twips(9000));
+    // The panel and its box end inside the window, so the newest line at the box's foot shows.
+    Frame5->resize(twips(13575), twips(8415));
     Frame5->setAutoFillBackground(true);
     ProgressBar1 = place(new QProgressBar(Frame5), QStringLiteral("ProgressBar1"), 240, 480, 11775, 375);
-    RichTextBox1 = place(new QTextEdit(Frame5), QStringLiteral("RichTextBox1"), 240, 1200, 13215, 7575);
+    RichTextBox1 = place(new QTextEdit(Frame5), QStringLiteral("RichTextBox1"), 240, 1200, 13215, 7095);
     Command7 = place(new QPushButton(QStringLiteral("Cerrar"), Frame5), QStringLiteral("Command7"), 12360, 360, 975,
                      615);
     Frame5->setVisible(false);
