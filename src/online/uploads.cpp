@@ -38,13 +38,8 @@ constexpr BandRange kBands[] = {{1, 1, "160m"},   {3, 3, "80m"},    {7, 7, "40m"
                                 {14, 14, "20m"},  {18, 18, "17m"},  {21, 21, "15m"},  {24, 24, "12m"},
                                 {28, 29, "10m"},  {50, 55, "6m"},   {144, 148, "2m"}, {430, 450, "70cm"}};
 
-QString upload(const char* path)
-{
-    return QString::fromLatin1(path);
-}
-
-const char* const kLdaPath = "/php/vodadoza2Tirvane.php";
-const char* const kEqslPath = "/qslcard/importADIF.cfm";
+const QLatin1String kLdaPath("/php/vodadoza2Tirvane.php");
+const QLatin1String kEqslPath("/qslcard/importADIF.cfm");
 
 // "hh:mm" of a listed time as "hhmm": its last five characters without ":".
 QString hhmm(const QString& time)
@@ -97,7 +92,7 @@ Services::Request Uploads::LdaRequest(const QStringList& c, const QString& user,
     if (day.isValid())
         date = day.toString(QStringLiteral("dd/MM/yyyy"));
     return {Services::LdA,
-            upload(kLdaPath),
+            kLdaPath,
             {{QStringLiteral("user"), user},
              {QStringLiteral("pass"), password},
              {QStringLiteral("micall"), c.at(MiCall)},
@@ -157,7 +152,7 @@ QString Uploads::EqslRecord(const QStringList& c, bool commentAsQslMsg)
 Services::Request Uploads::EqslRequest(const QString& adifData, const QString& user, const QString& password)
 {
     return {Services::eQSL,
-            upload(kEqslPath),
+            kEqslPath,
             {{QStringLiteral("ADIFData"), adifData},
              {QStringLiteral("EQSL_USER"), user},
              {QStringLiteral("EQSL_PSWD"), password}},
@@ -168,7 +163,7 @@ Services::Request Uploads::EqslRequest(const QString& adifData, const QString& u
 bool Uploads::AddressReady(Services::Service service, QString* why)
 {
     QUrl url;
-    return Services::buildUrl({service, service == Services::LdA ? upload(kLdaPath) : upload(kEqslPath), {},
+    return Services::buildUrl({service, service == Services::LdA ? kLdaPath : kEqslPath, {},
                                QLatin1Char('&'), true},
                               &url, why);
 }
