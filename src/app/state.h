@@ -28,6 +28,7 @@ struct AppState {
     bool SearchListLoading = false; // the search window is being made and filled
     bool UseCommentAsQslMsg = false; // answer of the running export or upload: remarks also as QSLMSG
     int WebWaitSeconds = 0;        // seconds of a web wait
+    bool UploadTickSeen = false;   // the pacing timer of the LdA check run has ticked
     QString LookupCallsign;        // callsign of the last lookup started
     bool LdaLookupFromEditWindow = false; // the LdA lookup came from the QSO edit window
     bool LookupDelayDone = false;  // the second before an LdA answer is read has passed
