@@ -368,7 +368,10 @@ void UploadLogToLdaAndCheck()
                          user.isEmpty() ? QStringLiteral("Falta configurar el usuario de LdA!")
                                         : QStringLiteral("Falta configurar la contraseña de LdA!"),
                          MsgIcon::Exclamation);
-        settings->show();
+        if (!settings->isVisible()) {
+            settings->setWindowModality(Qt::NonModal); // shown beside the main window
+            settings->show();
+        }
         return;
     }
     // Without a safe LdA address nothing can go: said before anything is read.
