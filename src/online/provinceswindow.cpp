@@ -136,6 +136,7 @@ ProvincesWindow::ProvincesWindow(QWidget* parent) : QDialog(parent)
     // The members panel is hidden; its QSO list is the matrix's input.
     Frame5 = place(new QGroupBox(QStringLiteral("Miembros de LdA"), Frame1), QStringLiteral("Frame5"), 120, 360, 9975,
                    7095);
+    Frame5->setAutoFillBackground(true); // covers the matrix while it is open
     Frame5->setVisible(false);
     ListView1 = place(new QTreeWidget(Frame5), QStringLiteral("ListView1"), 120, 240, 9735, 4695);
     List3 = place(new QListWidget(Frame5), QStringLiteral("List3"), 120, 5040, 8295, 1935);
