@@ -1,42 +1,19 @@
 #include "testsupport.h"
 #include "webfixture.h"
 
-#include "../edit_search/searchfixture.h"
-
 #include "app/state.h"
 #include "app/windows.h"
-#include "edit_search/searchwindow.h"
-#include "main_window/mainwindow.h"
 #include "online/provinceswindow.h"
 #include "settings/settingswindow.h"
 
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 namespace {
 const QByteArray kMembers = "/php/vodadoza55.php";
-
-// The pictures of an entity's 12 cells: "." none, "1" worked, "2" uploaded, "3" confirmed.
-QString cellPictures(ProvincesWindow* w, int entity)
-{
-    QString out;
-    const QTreeWidgetItem* row = w->ListView2->topLevelItem(entity);
-    for (int c = 3; c < 15; ++c) {
-        QChar p = QLatin1Char('.');
-        for (int k = 0; k < 3; ++k) {
-            if (!row->icon(c).isNull() && row->icon(c).cacheKey() == w->ImageList1[k].cacheKey())
-                p = QChar(QLatin1Char('1' + k));
-        }
-        out += p;
-    }
-    return out;
-}
 
 // A provinces window with the members server named as the LdA server.
 struct Members {
@@ -54,7 +31,7 @@ struct Members {
 };
 }
 
-class TestProvincePanels : public QObject {
+class TestLdaMembers : public QObject {
     Q_OBJECT
 private slots:
     void membersPanelLayout();
@@ -63,10 +40,9 @@ private slots:
     void twoFetchesWithThePanelClosedBetween();
     void membersTimeOut();
     void membersWithoutAddress();
-    void searchTable();
 };
 
-void TestProvincePanels::membersPanelLayout()
+void TestLdaMembers::membersPanelLayout()
 {
     Members m;
     ProvincesWindow* w = m.w;
@@ -81,7 +57,7 @@ void TestProvincePanels::membersPanelLayout()
     QCOMPARE(w->Command2->text(), QStringLiteral("Command2"));
 }
 
-void TestProvincePanels::membersLine_data()
+void TestLdaMembers::membersLine_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("line");
@@ -96,14 +72,14 @@ void TestProvincePanels::membersLine_data()
     QTest::newRow("ultimar: before nomo:") << "a ultimar: b nomo: c" << "a ultimar: b nomo: c";
 }
 
-void TestProvincePanels::membersLine()
+void TestLdaMembers::membersLine()
 {
     QFETCH(QString, page);
     QFETCH(QString, line);
     QCOMPARE(ProvincesWindow::MembersLine(page), line);
 }
 
-void TestProvincePanels::twoFetchesWithThePanelClosedBetween()
+void TestLdaMembers::twoFetchesWithThePanelClosedBetween()
 {
     Members m;
     ProvincesWindow* w = m.w;
@@ -133,7 +109,7 @@ void TestProvincePanels::twoFetchesWithThePanelClosedBetween()
     QVERIFY(m.env.dialogs.messages.isEmpty());
 }
 
-void TestProvincePanels::membersTimeOut()
+void TestLdaMembers::membersTimeOut()
 {
     Members m;
     ProvincesWindow* w = m.w;
@@ -164,7 +140,7 @@ void TestProvincePanels::membersTimeOut()
     pump(30);
 }
 
-void TestProvincePanels::membersWithoutAddress()
+void TestLdaMembers::membersWithoutAddress()
 {
     Members m(false);
     m.w->Command1->click();
@@ -175,64 +151,5 @@ void TestProvincePanels::membersWithoutAddress()
     QVERIFY(m.lda.requests.isEmpty());
 }
 
-void TestProvincePanels::searchTable()
-{
-    TestEnv env;
-    auto add = [](const QString& call, const QString& province, const QString& band, const QString& lda,
-                  const QString& sat = QString()) {
-        QsoRow r = testQso(call);
-        r.Argento = province;
-        r.Banda = band;
-        r.LdA = lda;
-        r.Nombre_Sat = sat;
-        insertQso(r);
-    };
-    add("LU1AAA", "Capital", "40m", "2");
-    add("LU1AAB", "Capital", "40m", "1"); // a later upload keeps the confirmation
-    add("LU1AAC", "Capital", "20m", "1");
-    add("LU1AAD", "Capital", "160M", "2"); // the band's case counts
-    add("LU4AAA", "Chaco", "20m", "");     // worked only: no picture at all
-    add("LU4AAB", "Chaco", "20m", "0");
-    add("LU6AAA", "Córdoba", "10m", "5");
-    add("LU7AAA", "Salta", "Sat", "1");
-    add("LU7AAB", "Salta", "2m", "2", "SO-50"); // a satellite counts by its band text only
-    add("EA1XYZ", "", "40m", "2");
-    MainWindow* main = SearchFixture::mainWindow();
-    main->Label6->setText("Log: Base 1, con 500 QSOs"); // more than the search lists
-
-    SearchWindow* search = Windows::newForm6();
-    search->Text5->setText("LU1AAA"); // filters are cleared first
-    QVERIFY(!search->Command5->isVisibleTo(search));
-    QCOMPARE(search->Command5->text(), QString());
-    QCOMPARE(search->Command5->geometry(), QRect(twips(11520), twips(3240), twips(1095), twips(735)));
-    bool checked = false;
-    ModalWatch watch([&](QWidget* modal) {
-        auto* w = qobject_cast<ProvincesWindow*>(modal);
-        QVERIFY(w);
-        QCOMPARE(search->ListView2->topLevelItemCount(), 10);
-        QVERIFY(!search->isVisible());
-        QVERIFY(!search->Command5->isEnabled());
-        QVERIFY(w->ListView2->isVisibleTo(w));
-        QVERIFY(!w->ProgressBar1->isVisibleTo(w));
-        QCOMPARE(w->ListView2->columnCount(), 15);
-        // One row per entity, no totals; the award's own build did not run over the table.
-        QCOMPARE(w->ListView2->topLevelItemCount(), 25);
-        QCOMPARE(w->Frame3->title(), QStringLiteral("Trabajadas"));
-        QCOMPARE(w->List1->count() + w->List2->count(), 0);
-        QCOMPARE(cellPictures(w, 0), QString("...3.2......"));  // Capital
-        QCOMPARE(cellPictures(w, 3), QString("............"));  // Chaco
-        QCOMPARE(cellPictures(w, 5), QString("............"));  // Córdoba
-        QCOMPARE(cellPictures(w, 12), QString("...........2")); // Salta
-        for (int e = 0; e < 25; ++e)
-            QCOMPARE(w->ListView2->topLevelItem(e)->foreground(2).color(), QColor(Qt::black));
-        QCOMPARE(w->ListView2->topLevelItem(0)->text(2), QString("Capital"));
-        checked = true;
-    });
-    search->Command5->click();
-    QVERIFY(watch.seen());
-    QVERIFY(checked);
-    QVERIFY(!search->Command5->isEnabled()); // nothing enables it again
-}
-
-QTEST_MAIN(TestProvincePanels)
-#include "tst_provincepanels.moc"
+QTEST_MAIN(TestLdaMembers)
+#include "tst_ldamembers.moc"
