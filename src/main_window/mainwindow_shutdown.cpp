@@ -32,6 +32,7 @@
 
 namespace {
 constexpr int kShutdownTicks = 25;
+constexpr int kOffNoticeMs = 2000;
 
 bool askExit(QWidget* parent)
 {
@@ -109,9 +110,15 @@ void MainWindow::ShutdownCountdown()
     closing->ProgressBar1->setValue(qMin(s.ShutdownTicks, closing->ProgressBar1->maximum()));
     if (s.ShutdownTicks >= kShutdownTicks) {
         Timer6->stop();
-        // The "off" notice is sent without waiting for its answer.
-        SendPresenceNotice(Windows::form2()->Text1->text(), QStringLiteral("off"));
-        s.ShutdownPingDone = true;
+        // The "off" notice must leave before the program ends: the exit goes on once it has
+        // been answered or has failed, two seconds at most. Without a notice it goes on at once.
+        // A later request on the same channel would drop the notice's answer: the timer
+        // bounds the wait all the same.
+        auto done = [] { app().ShutdownPingDone = true; };
+        if (SendPresenceNotice(Windows::form2()->Text1->text(), QStringLiteral("off"), done, kOffNoticeMs))
+            QTimer::singleShot(kOffNoticeMs + 500, this, done);
+        else
+            done();
     }
 }
 

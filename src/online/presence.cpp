@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "platform/web.h"
 
-bool SendPresenceNotice(const QString& callsign, const QString& command)
+bool SendPresenceNotice(const QString& callsign, const QString& command, std::function<void()> gone, int timeoutMs)
 {
     if (callsign.isEmpty())
         return false;
@@ -19,6 +19,12 @@ bool SendPresenceNotice(const QString& callsign, const QString& command)
                                      {QStringLiteral("comando"), command}}};
     if (!Services::buildUrl(request, &url, &why))
         return false; // no address for the site: nothing is sent, silently
-    platform().web->get(QStringLiteral("WebBrowser1"), url, [](const WebAnswer&) {});
+    platform().web->get(
+        QStringLiteral("WebBrowser1"), url,
+        [gone](const WebAnswer&) {
+            if (gone)
+                gone();
+        },
+        timeoutMs);
     return true;
 }

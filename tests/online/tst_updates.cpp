@@ -57,6 +57,7 @@ private slots:
     void noPresenceWithout_data();
     void noPresenceWithout();
     void offNoticeAtTheLastTick();
+    void offNoticeToASilentSite();
     void hiddenCommand10();
 };
 
@@ -245,9 +246,26 @@ void TestUpdates::offNoticeAtTheLastTick()
     QVERIFY(s.sent().isEmpty());
     QVERIFY(!app().ShutdownPingDone);
     s.w->ShutdownCountdown();
-    QVERIFY(app().ShutdownPingDone); // the answer is not awaited
     QCOMPARE(Windows::form18()->Label1->text(), QStringLiteral("Aguarde, cerrando VODadoza Tirvane2 ...25/25"));
+    // The exit goes on only once the notice has left and been answered.
+    QVERIFY(!app().ShutdownPingDone);
+    QTRY_VERIFY(app().ShutdownPingDone);
+    QCOMPARE(s.sent(), QStringList{kOff});
+}
+
+void TestUpdates::offNoticeToASilentSite()
+{
+    Site s;
+    s.web.script("/vodadoza.php", {FakeWebServer::silence()});
+    Windows::form2()->Text1->setText("LU1ABC");
+    for (int tick = 1; tick <= 25; ++tick)
+        s.w->ShutdownCountdown();
     QTRY_COMPARE(s.sent(), QStringList{kOff});
+    pump(50);
+    QVERIFY(!app().ShutdownPingDone);
+    // Its time runs out: the exit goes on without an answer.
+    platform().web->expire(QStringLiteral("WebBrowser1"));
+    QTRY_VERIFY(app().ShutdownPingDone);
 }
 
 void TestUpdates::hiddenCommand10()
