@@ -109,6 +109,7 @@ private slots:
     void nothingSent();
     void rowsAndRequests_data();
     void rowsAndRequests();
+    void unmatchedBandNeverTakesTheOneBefore();
     void questionOneCall();
     void questionManyCallsAnswerNo();
     void capOfOneThousand();
@@ -116,6 +117,7 @@ private slots:
     void answers();
     void runListsAndReloadsTheMainList();
     void silentServerEndsTheRun();
+    void unreachableServerEndsTheRun();
     void secondStartRefused();
     void failedStatusWriteGoesOn();
 };
@@ -311,6 +313,21 @@ void TestLdaCheck::rowsAndRequests()
     QCOMPARE(q.values, QStringList({kUser, kPassword, "LU1ZZZ", call, sent[0], sent[1], "15/08/2023", sent[2], "59"}));
 }
 
+void TestLdaCheck::unmatchedBandNeverTakesTheOneBefore()
+{
+    World w;
+    QsoRow first = argentine("LU2ABC", "01/01/2024");
+    first.Banda = "7.050.0";
+    insertQso(first);
+    QsoRow second = argentine("LU3ABC", "02/01/2024");
+    second.Banda = "430.000.0";
+    insertQso(second);
+    w.lda.script(kPath, {FakeWebServer::text("x")});
+    w.run();
+    QCOMPARE(w.lda.requests.size(), 2);
+    QCOMPARE(QStringList({w.sent(0).values.value(4), w.sent(1).values.value(4)}), QStringList({"40m", "430.000.0"}));
+}
+
 void TestLdaCheck::questionOneCall()
 {
     World w;
@@ -489,6 +506,22 @@ void TestLdaCheck::silentServerEndsTheRun()
     pump(30);
     QCOMPARE(ldaOf(b), QString("0"));
     QCOMPARE(w.lda.requests.size(), 2);
+}
+
+void TestLdaCheck::unreachableServerEndsTheRun()
+{
+    World w;
+    const qint64 a = insertQso(argentine("LU2ABC"));
+    w.lda.close();
+    w.run();
+    QCOMPARE(w.notices().size(), 1);
+    QVERIFY2(w.notices().at(0).startsWith(QString::fromUtf8("No parace haber conexión con internet!\r\n(")),
+             qPrintable(w.notices().at(0)));
+    QVERIFY(!Windows::form13()->isVisible());
+    QVERIFY(World::lines().isEmpty());
+    QVERIFY(!w.main->Timer10->isActive());
+    QVERIFY(!Windows::form2()->Timer1->isActive());
+    QCOMPARE(ldaOf(a), QString("0"));
 }
 
 void TestLdaCheck::secondStartRefused()
