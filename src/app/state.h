@@ -37,6 +37,7 @@ struct AppState {
     int EqslDuplicateCount = 0;
     QString LastResponseText;           // text of the last answer
     unsigned ResponseLineColour = 0;    // colour of the answer's line (Windows value)
+    bool UploadTickSeen = false;   // the pacing timer of the LdA check run has ticked
     QString LookupCallsign;        // callsign of the last lookup started
     bool LdaLookupFromEditWindow = false; // the LdA lookup came from the QSO edit window
     bool LookupDelayDone = false;  // the second before an LdA answer is read has passed

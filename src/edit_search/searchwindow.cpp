@@ -9,6 +9,7 @@
 #include "main_window/mainwindow.h"
 #include "main_window/widgets.h"
 #include "online/uploads.h"
+#include "online/provinceswindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "store/qso.h"
@@ -254,6 +255,11 @@ SearchWindow::SearchWindow(QWidget* parent)
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { emit resultDoubleClicked(item); });
     connect(this, &SearchWindow::resultDoubleClicked, this, &SearchWindow::EditSelectedSearchResult);
+
+    // Hidden, without caption: the province-band table of the whole log.
+    Command5 = place(new QPushButton(this), QStringLiteral("Command5"), 11520, 3240, 1095, 735);
+    Command5->setVisible(false);
+    connect(Command5, &QPushButton::clicked, this, [] { BuildProvinceBandTable(); });
     EnableExportByResultCount();
 }
 

@@ -62,6 +62,7 @@ public:
     QPushButton* Command1 = nullptr; // "Exportar ADIF"
     QPushButton* Command6 = nullptr; // "Subir a LdA"
     QPushButton* Command8 = nullptr; // "Subir a eQSL"
+    QPushButton* Command5 = nullptr; // hidden, no caption: the province-band table
 
     // Result list and count.
     QLabel* Label13 = nullptr;  // "Buscando ..."

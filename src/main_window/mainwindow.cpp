@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <tuple>
+
 namespace {
 template <typename T>
 T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
@@ -108,6 +110,24 @@ void MainWindow::buildMenus()
     borralog = addEntry(archivo, QStringLiteral("borralog"), QStringLiteral("Borrar Log"), QKeySequence());
     archivo->addSeparator();
     eadif = addEntry(archivo, QStringLiteral("eadif"), QStringLiteral("Buscar/Exportar"), QKeySequence(QStringLiteral("Ctrl+B")));
+    // The LdA group: nothing shows or enables it, and its disabled Ctrl+Q leaves the
+    // callsign lookup's Ctrl+Q alone.
+    lda2 = addEntry(archivo, QStringLiteral("lda2"), QStringLiteral("Log de Argentina"), QKeySequence());
+    lda2->setVisible(false);
+    lados = archivo->addMenu(QStringLiteral("Log de Argentina"));
+    lados->setObjectName(QStringLiteral("lados"));
+    lados->menuAction()->setObjectName(QStringLiteral("lados"));
+    lados->menuAction()->setVisible(false);
+    lados->menuAction()->setEnabled(false);
+    for (auto [entry, name, text, key] :
+         {std::tuple{&suych, "suych", "Subir y Chequear Confirmaciones", "Ctrl+Q"},
+          std::tuple{&ssub, "ssub", "Sólo Subir", "Ctrl+U"}}) {
+        *entry = lados->addAction(QString::fromUtf8(text));
+        (*entry)->setObjectName(QLatin1String(name));
+        (*entry)->setEnabled(false);
+        (*entry)->setShortcut(QKeySequence(QLatin1String(key)));
+        (*entry)->setShortcutContext(Qt::WindowShortcut);
+    }
     parg = addEntry(archivo, QStringLiteral("parg"), QStringLiteral("Provincias Argentinas"), QKeySequence(QStringLiteral("Ctrl+P")));
     iadif = addEntry(archivo, QStringLiteral("iadif"), QStringLiteral("Importar ADIF"), QKeySequence(QStringLiteral("Ctrl+I")));
     ppeerr = addEntry(archivo, QStringLiteral("ppeerr"), QStringLiteral("Perfiles"), QKeySequence());

@@ -43,6 +43,10 @@ public:
     QMenu* hbackup = nullptr;   // "Hacer BackUp"
     QAction* badif = nullptr;   // "ADIF" Ctrl+F: the backup window
     QAction* badeda = nullptr;  // "Base de Datos" Ctrl+D: the dated copy of the database
+    QAction* lda2 = nullptr;    // "Log de Argentina" (hidden, no action)
+    QMenu* lados = nullptr;     // "Log de Argentina" (hidden, disabled)
+    QAction* suych = nullptr;   // "Subir y Chequear Confirmaciones" Ctrl+Q (disabled)
+    QAction* ssub = nullptr;    // "Sólo Subir" Ctrl+U (disabled, no action)
     QAction* parg = nullptr;    // "Provincias Argentinas" Ctrl+P
     QAction* cabro = nullptr;   // "Concursos" Ctrl+O
     QAction* anacal = nullptr;  // "Análisis de Concurso" Ctrl+M
@@ -253,6 +257,7 @@ public:
     // the hidden HamQTH button Command12, and the lookups themselves.
     void buildLookupControls();
     QTimer* Timer8 = nullptr;
+    QTimer* Timer10 = nullptr;   // 2 ms, paces the LdA check run
     QPlainTextEdit* Text4 = nullptr;
     QPushButton* Command12 = nullptr;
     CallsignLookup* Lookups = nullptr;

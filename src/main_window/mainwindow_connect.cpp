@@ -4,6 +4,7 @@
 #include "contest/contestanalysis.h"
 #include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"
+#include "online/ldacheck.h"
 #include "online/provinceswindow.h"
 #include "import_backup/importwindow.h"
 #include "import_backup/backupwindow.h"
@@ -56,6 +57,7 @@ void MainWindow::connectHandlers()
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
     connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
     connect(parg, &QAction::triggered, this, [] { OpenProvincesAward(); });
+    connect(suych, &QAction::triggered, this, [] { UploadLogToLdaAndCheck(); });
     connect(anacal, &QAction::triggered, this, [] { ShowContestAnalysis(); });
 
     // Log list and paging.

@@ -1,5 +1,6 @@
 #include "main_window/mainwindow.h"
 
+#include "online/ldacheck.h"
 #include "online/lookups.h"
 
 #include <QLineEdit>
@@ -11,6 +12,8 @@ void MainWindow::buildLookupControls()
 {
     Timer8 = named(new QTimer(this), QStringLiteral("Timer8"));
     Timer8->setInterval(1000);
+    Timer10 = named(new QTimer(this), QStringLiteral("Timer10"));
+    Timer10->setInterval(2);
     Text4 = named(new QPlainTextEdit(centralWidget()), QStringLiteral("Text4"));
     Text4->setGeometry(1200, 82, 100, 40);
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -20,6 +23,7 @@ void MainWindow::buildLookupControls()
     Command12->setVisible(false);
     Lookups = new CallsignLookup(this);
     connect(Timer8, &QTimer::timeout, Lookups, &CallsignLookup::EndLookupDelay);
+    connect(Timer10, &QTimer::timeout, this, [] { MarkUploadTick(); });
     connect(Command12, &QPushButton::clicked, Lookups, &CallsignLookup::HamQthLogin);
 }
 

@@ -159,6 +159,8 @@ void MainWindow::SetFileMenuEnabled(const QString& state)
     const bool on = state != QLatin1String("0");
     archivo->setEnabled(on);
     for (QAction* a : archivo->actions()) {
+        if (a == lda2 || a == lados->menuAction())
+            continue; // the LdA group keeps its design state
         a->setEnabled(on);
         if (QMenu* sub = a->menu()) { // "Hacer BackUp": its shortcuts follow the menu
             for (QAction* b : sub->actions())

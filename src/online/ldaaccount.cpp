@@ -25,9 +25,7 @@ ReadyStateWait* waitOf(SettingsWindow* w)
 
 void SettingsWindow::CountWaitSecond()
 {
-    ++app().WebWaitSeconds;
-    if (auto* wait = findChild<ReadyStateWait*>())
-        wait->secondCounted();
+    ReadyStateWait::CountSecond();
 }
 
 void SettingsWindow::TestLdaAccount()

@@ -56,4 +56,9 @@ struct Matrix {
 int BandColumn(const QString& band);
 
 Matrix BuildMatrix(const QList<Input>& rows);
+
+// The plainer table of the search window's list: a band counts only by its exact text ("Sat"
+// too), and only uploaded and confirmed QSOs mark a cell.
+using Cells = std::array<std::array<Status, kBandCount>, kEntityCount>;
+Cells BuildSearchTable(const QList<Input>& rows);
 }

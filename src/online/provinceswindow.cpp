@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTreeWidget>
 
@@ -133,9 +134,16 @@ ProvincesWindow::ProvincesWindow(QWidget* parent) : QDialog(parent)
     ListView2->setIconSize(QSize(16, 16));
 
     // The members panel is hidden; its QSO list is the matrix's input.
-    Frame5 = place(new QGroupBox(Frame1), QStringLiteral("Frame5"), 120, 360, 9975, 7095);
+    Frame5 = place(new QGroupBox(QStringLiteral("Miembros de LdA"), Frame1), QStringLiteral("Frame5"), 120, 360, 9975,
+                   7095);
+    Frame5->setAutoFillBackground(true); // covers the matrix while it is open
     Frame5->setVisible(false);
-    ListView1 = place(new QTreeWidget(Frame5), QStringLiteral("ListView1"), 120, 240, 9735, 6735);
+    ListView1 = place(new QTreeWidget(Frame5), QStringLiteral("ListView1"), 120, 240, 9735, 4695);
+    List3 = place(new QListWidget(Frame5), QStringLiteral("List3"), 120, 5040, 8295, 1935);
+    Command2 = place(new QPushButton(QStringLiteral("Command2"), Frame5), QStringLiteral("Command2"), 8520, 5040, 1335,
+                     375);
+    Command1 = place(new QPushButton(QStringLiteral("Miembros"), this), QStringLiteral("Command1"), 10680, 240, 2415, 375);
+    Command1->setVisible(false);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->header()->setMinimumSectionSize(0);
@@ -165,6 +173,8 @@ ProvincesWindow::ProvincesWindow(QWidget* parent) : QDialog(parent)
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortProvinceMatrix(section + 1); });
     connect(Image4, &ClickLabel::doubleClicked, this, &ProvincesWindow::OpenLdaWebSite);
+    connect(Command1, &QPushButton::clicked, this, &ProvincesWindow::FetchLdaMembers);
+    connect(Command2, &QPushButton::clicked, this, &ProvincesWindow::CloseLdaMembersPanel);
     ResetQsoList();
 }
 
@@ -190,8 +200,9 @@ void ProvincesWindow::AddQsoRows(const QList<QStringList>& rows)
 void ProvincesWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    // Built once per opening: the window is unloaded when it closes.
-    if (!e->spontaneous())
+    // Built once per opening: the window is unloaded when it closes. A window that shows
+    // the search window's table keeps it.
+    if (!e->spontaneous() && !m_searchTable)
         BuildProvinceBandMatrix();
 }
 
@@ -199,6 +210,21 @@ void ProvincesWindow::reject()
 {
     QDialog::reject();
     deleteLater();
+}
+
+void ProvincesWindow::ResetMatrix()
+{
+    using namespace ProvinceAward;
+    ListView2->clear();
+    QStringList headers = {QStringLiteral("Indice"), QStringLiteral("ID"), QStringLiteral("Provincia")};
+    headers << Bands();
+    ListView2->setColumnCount(0);
+    ListView2->setHeaderLabels(headers);
+    const int widths[] = {0, 0, 2500, 700, 600, 600, 600, 600, 600, 600, 600, 600, 600, 500, 500};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        ListView2->setColumnWidth(c, twips(widths[c]));
+    for (int c = kFirstBandColumn; c < headers.size(); ++c)
+        ListView2->headerItem()->setTextAlignment(c, Qt::AlignCenter);
 }
 
 void ProvincesWindow::BuildProvinceBandMatrix()
@@ -210,17 +236,7 @@ void ProvincesWindow::BuildProvinceBandMatrix()
     List2->clear();
     ProgressBar1->setVisible(true);
 
-    ListView2->clear();
-    QStringList headers = {QStringLiteral("Indice"), QStringLiteral("ID"), QStringLiteral("Provincia")};
-    headers << Bands();
-    ListView2->setColumnCount(0);
-    ListView2->setHeaderLabels(headers);
-    const int widths[] = {0, 0, 2500, 700, 600, 600, 600, 600, 600, 600, 600, 600, 600, 500, 500};
-    for (int c = 0; c < int(std::size(widths)); ++c)
-        ListView2->setColumnWidth(c, twips(widths[c]));
-    for (int c = kFirstBandColumn; c < headers.size(); ++c)
-        ListView2->headerItem()->setTextAlignment(c, Qt::AlignCenter);
-
+    ResetMatrix();
     ProgressBar1->setRange(0, 26);
     ProgressBar1->setValue(0);
 

@@ -8,7 +8,9 @@
 class QGroupBox;
 class QListWidget;
 class QProgressBar;
+class QPushButton;
 class QTreeWidget;
+class ReadyStateWait;
 
 // The provinces window Form14 ("Argentina en LdA"): for each Argentine entity and award band
 // whether the log holds a QSO worked, uploaded to LdA or confirmed, the totals per band, and
@@ -28,8 +30,11 @@ public:
     QGroupBox* Frame1 = nullptr;
     QTreeWidget* ListView2 = nullptr;  // the province-band matrix
     QVector<QIcon> ImageList1;         // pictures 1 to 3 of the matrix cells (index 0 to 2)
-    QGroupBox* Frame5 = nullptr;       // members panel (hidden)
+    QPushButton* Command1 = nullptr;   // "Miembros" (hidden)
+    QGroupBox* Frame5 = nullptr;       // "Miembros de LdA" panel (hidden)
     QTreeWidget* ListView1 = nullptr;  // the QSOs the matrix is built from
+    QListWidget* List3 = nullptr;      // the members lines, one per fetch
+    QPushButton* Command2 = nullptr;   // closes the members panel
     ClickLabel* Image4 = nullptr;      // LdA picture
     QGroupBox* Frame4 = nullptr;       // "Grillas"
     QGroupBox* Frame2 = nullptr;       // "Confirmadas"
@@ -47,15 +52,33 @@ public:
     void SortProvinceMatrix(int column);
     // A double click on the LdA picture: the LdA home page in the desktop's browser.
     void OpenLdaWebSite();
+    // "Miembros": one line of the LdA members page into List3, the panel open.
+    void FetchLdaMembers();
+    void CloseLdaMembersPanel();
+    // The line of List3 for a members page.
+    static QString MembersLine(const QString& page);
+
+    // The province-band table of the search window's list in place of the award's own matrix:
+    // from BeginSearchTable on, showing the window builds nothing over it.
+    void BeginSearchTable();
+    // The table of these search rows (the cells of the QSO list); black names, no totals.
+    void FillSearchTable(const QList<QStringList>& rows);
 
 protected:
     void showEvent(QShowEvent* e) override;
     void reject() override;
 
 private:
+    void ResetMatrix();
     ListSort m_sort;
+    ReadyStateWait* m_membersWait = nullptr;
+    bool m_searchTable = false;
 };
 
 // The menu entry "Provincias Argentinas": loads the current log's QSOs that have a province
 // and shows the provinces window modally.
 void OpenProvincesAward();
+
+// The search window's Command5: the province-band table of the whole log in use, as the
+// search window lists it, in the provinces window.
+void BuildProvinceBandTable();

@@ -6,9 +6,37 @@
 #include <QProgressBar>
 #include <QTimer>
 
+namespace {
+QList<ReadyStateWait*>& allWaits()
+{
+    static QList<ReadyStateWait*> waits;
+    return waits;
+}
+}
+
 ReadyStateWait::ReadyStateWait(QTimer* secondTimer, QObject* parent)
     : QObject(parent), m_timer(secondTimer)
 {
+    allWaits().append(this);
+}
+
+ReadyStateWait::~ReadyStateWait()
+{
+    allWaits().removeAll(this);
+    if (waiting()) {
+        platform().web->cancel(m_channel);
+        end();
+    }
+}
+
+void ReadyStateWait::CountSecond()
+{
+    ++app().WebWaitSeconds;
+    const QList<ReadyStateWait*> waits = allWaits();
+    for (ReadyStateWait* w : waits) {
+        if (allWaits().contains(w))
+            w->secondCounted();
+    }
 }
 
 void ReadyStateWait::WaitForReadyState(const QString& channel, const QUrl& url, QProgressBar* bar,
@@ -56,8 +84,12 @@ void ReadyStateWait::secondCounted()
 
 void ReadyStateWait::end()
 {
-    if (m_timer)
+    m_channel.clear();
+    // The timer is shared: it stops when no other wait counts on it.
+    bool othersWait = false;
+    for (const ReadyStateWait* w : allWaits())
+        othersWait = othersWait || (w->waiting() && w->m_timer == m_timer);
+    if (m_timer && !othersWait)
         m_timer->stop();
     app().WebWaitSeconds = 0;
-    m_channel.clear();
 }

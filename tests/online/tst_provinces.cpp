@@ -17,9 +17,11 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -109,6 +111,7 @@ private slots:
     void noRows();
     void sortingTwice();
     void layoutAndLdaPicture();
+    void searchWindowTable();
 };
 
 void TestProvinces::menuLoadsProvinceQsosOldestFirst()
@@ -389,6 +392,65 @@ void TestProvinces::layoutAndLdaPicture()
     env.writeFile(QString::fromLatin1(Services::kFile), {"LdA=https://lda.example.org", "Web="});
     emit w->Image4->doubleClicked();
     QCOMPARE(env.shell.opened, QStringList{"https://lda.example.org"});
+}
+
+void TestProvinces::searchWindowTable()
+{
+    TestEnv env;
+    auto add = [](const QString& call, const QString& province, const QString& band, const QString& lda,
+                  const QString& sat = QString()) {
+        QsoRow r = testQso(call);
+        r.Argento = province;
+        r.Banda = band;
+        r.LdA = lda;
+        r.Nombre_Sat = sat;
+        insertQso(r);
+    };
+    add("LU1AAA", "Capital", "40m", "2");
+    add("LU1AAB", "Capital", "40m", "1"); // a later upload keeps the confirmation
+    add("LU1AAC", "Capital", "20m", "1");
+    add("LU1AAD", "Capital", "160M", "2"); // the band's case counts
+    add("LU4AAA", "Chaco", "20m", "");     // worked only: no picture at all
+    add("LU4AAB", "Chaco", "20m", "0");
+    add("LU6AAA", "Córdoba", "10m", "5");
+    add("LU7AAA", "Salta", "Sat", "1");
+    add("LU7AAB", "Salta", "2m", "2", "SO-50"); // a satellite counts by its band text only
+    add("EA1XYZ", "", "40m", "2");
+    MainWindow* main = mainWindow();
+    main->Label6->setText("Log: Base 1, con 500 QSOs"); // more than the search lists
+
+    SearchWindow* search = Windows::newForm6();
+    search->Text5->setText("LU1AAA"); // filters are cleared first
+    QVERIFY(!search->Command5->isVisibleTo(search));
+    QCOMPARE(search->Command5->text(), QString());
+    QCOMPARE(search->Command5->geometry(), QRect(twips(11520), twips(3240), twips(1095), twips(735)));
+    bool checked = false;
+    ModalWatch watch([&](QWidget* modal) {
+        auto* w = qobject_cast<ProvincesWindow*>(modal);
+        QVERIFY(w);
+        QCOMPARE(search->ListView2->topLevelItemCount(), 10);
+        QVERIFY(!search->isVisible());
+        QVERIFY(!search->Command5->isEnabled());
+        QVERIFY(w->ListView2->isVisibleTo(w));
+        QVERIFY(!w->ProgressBar1->isVisibleTo(w));
+        QCOMPARE(w->ListView2->columnCount(), 15);
+        // One row per entity, no totals; the award's own build did not run over the table.
+        QCOMPARE(w->ListView2->topLevelItemCount(), 25);
+        QCOMPARE(w->Frame3->title(), QStringLiteral("Trabajadas"));
+        QCOMPARE(w->List1->count() + w->List2->count(), 0);
+        QCOMPARE(cellPictures(w, 0), QString("...3.2......"));  // Capital
+        QCOMPARE(cellPictures(w, 3), QString("............"));  // Chaco
+        QCOMPARE(cellPictures(w, 5), QString("............"));  // Córdoba
+        QCOMPARE(cellPictures(w, 12), QString("...........2")); // Salta
+        for (int e = 0; e < 25; ++e)
+            QCOMPARE(w->ListView2->topLevelItem(e)->foreground(2).color(), QColor(Qt::black));
+        QCOMPARE(w->ListView2->topLevelItem(0)->text(2), QString("Capital"));
+        checked = true;
+    });
+    search->Command5->click();
+    QVERIFY(watch.seen());
+    QVERIFY(checked);
+    QVERIFY(!search->Command5->isEnabled()); // nothing enables it again
 }
 
 QTEST_MAIN(TestProvinces)
