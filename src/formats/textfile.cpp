@@ -22,7 +22,7 @@ QStringList TextFile::splitLines(const QByteArray& bytes)
     return lines;
 }
 
-bool TextFile::readLines(const QString& path, QStringList* lines, QString* error)
+bool TextFile::readBytes(const QString& path, QByteArray* bytes, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -30,7 +30,16 @@ bool TextFile::readLines(const QString& path, QStringList* lines, QString* error
             *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
         return false;
     }
-    *lines = splitLines(f.readAll());
+    *bytes = f.readAll();
+    return true;
+}
+
+bool TextFile::readLines(const QString& path, QStringList* lines, QString* error)
+{
+    QByteArray bytes;
+    if (!readBytes(path, &bytes, error))
+        return false;
+    *lines = splitLines(bytes);
     return true;
 }
 

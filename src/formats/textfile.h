@@ -9,6 +9,8 @@
 namespace TextFile {
 QStringList splitLines(const QByteArray& bytes);
 bool readLines(const QString& path, QStringList* lines, QString* error = nullptr);
+// The whole file as it is on disk.
+bool readBytes(const QString& path, QByteArray* bytes, QString* error = nullptr);
 // The first line of a file, or an empty optional-like result: ok is false when the file
 // cannot be read or holds no line.
 bool readFirstLine(const QString& path, QString* line);

@@ -4,6 +4,7 @@
 #include "formats/textfile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 struct Default {
@@ -43,9 +44,15 @@ bool Services::writeDefaultsIfMissing(const QString& folder, QString* error)
 
 QString Services::baseAddress(Service s)
 {
-    QStringList lines;
-    if (!TextFile::readLines(ProgramFolder::file(QLatin1String(kFile)), &lines))
+    QByteArray bytes;
+    if (!TextFile::readBytes(ProgramFolder::file(QLatin1String(kFile)), &bytes))
         return {};
+    // The operator edits the file with any editor: LF, CR LF or CR line ends, and perhaps the
+    // UTF-8 mark at its start.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QStringList lines =
+        QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     const QString wanted = key(s);
     QString found;
     for (const QString& line : lines) {

@@ -26,6 +26,8 @@ private slots:
     void blockedOutsideThisMachine();
 
     void defaultAddressesAtFirstStart();
+    void addressesWrittenByAnEditor_data();
+    void addressesWrittenByAnEditor();
     void requestAddresses();
     void percentEncoding_data();
     void percentEncoding();
@@ -179,6 +181,25 @@ void TestWeb::defaultAddressesAtFirstStart()
     QVERIFY(ProgramFolder::prepare(env.dir(), &error));
     QCOMPARE(Services::baseAddress(Services::LdA), QString("https://127.0.0.1:9"));
     QCOMPARE(Services::baseAddress(Services::QRZ), QString());
+}
+
+void TestWeb::addressesWrittenByAnEditor_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("LF") << QByteArray("QRZ=https://xmldata.qrz.com\neQSL=https://127.0.0.1:8443\nLdA=https://127.0.0.1:9/\nWeb=\n");
+    QTest::newRow("CR LF") << QByteArray("eQSL=https://127.0.0.1:8443\r\nLdA=https://127.0.0.1:9\r\n");
+    QTest::newRow("mixed, UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "eQSL=https://127.0.0.1:8443\r\n\nLdA=https://127.0.0.1:9\rWeb=");
+}
+
+// Edited by hand with any editor, every line is still read on its own.
+void TestWeb::addressesWrittenByAnEditor()
+{
+    QFETCH(QByteArray, bytes);
+    TestEnv env;
+    env.writeRaw(Services::kFile, bytes);
+    QCOMPARE(Services::baseAddress(Services::eQSL), QString("https://127.0.0.1:8443"));
+    QCOMPARE(Services::baseAddress(Services::LdA), QString("https://127.0.0.1:9"));
+    QCOMPARE(Services::baseAddress(Services::Web), QString());
 }
 
 void TestWeb::requestAddresses()
