@@ -98,7 +98,7 @@ QByteArray makeFile(int records)
         r += field("OPERATOR", "LU1ZZZ");
         r += field("MY_GRIDSQUARE", "GF05tj");
         r += field("GRIDSQUARE", "IN80dk");
-        r += field("NAME", "Jos\xe9 Mar\xeda");
+        r += field("NAME", "Jos\xe9 Mar\xed" "a");
         r += field("QTH", "C\xf3rdoba");
         r += field("COMMENT", i % 3 ? "Saludos desde la costa, 73" : "");
         r += field("COUNTRY", "Spain");
@@ -137,11 +137,8 @@ int readAndCheck(const QString& path)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication a(argc, argv);
-    installRealPlatform();
-    FakeDialogs dialogs;
-    platform().dialogs = &dialogs;
+    BenchApp bench(argc, argv);
+    FakeDialogs& dialogs = bench.dialogs;
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
     ProgramFolder::prepare(dir.path(), nullptr);

@@ -21,12 +21,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication a(argc, argv);
-    installRealPlatform();
-    FakeDialogs dialogs;
+    BenchApp bench(argc, argv);
+    FakeDialogs& dialogs = bench.dialogs;
     FakeShell shell;
-    platform().dialogs = &dialogs;
     platform().shell = &shell;
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());

@@ -119,11 +119,8 @@ void benchSize(int total, int runs, FakeDialogs& dialogs)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication a(argc, argv);
-    installRealPlatform();
-    FakeDialogs dialogs;
-    platform().dialogs = &dialogs;
+    BenchApp bench(argc, argv);
+    FakeDialogs& dialogs = bench.dialogs;
 
     int runs = 15;
     QList<int> sizes;

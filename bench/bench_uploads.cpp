@@ -1,6 +1,8 @@
 // "Subir a LdA" of 1,000 listed QSOs to a fake LdA server over TLS that answers at once. The
 // server runs in a thread of its own, so its time is measured apart: the program's time is the
 // process's CPU time less the server thread's. Median of five runs. ROWS=n lists n rows instead.
+#include "benchlog.h"
+
 #include "app/programfolder.h"
 #include "app/windows.h"
 #include "edit_search/search.h"
@@ -45,11 +47,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication a(argc, argv);
-    installRealPlatform();
-    FakeDialogs dialogs;
-    platform().dialogs = &dialogs;
+    BenchApp bench(argc, argv);
+    FakeDialogs& dialogs = bench.dialogs;
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
 

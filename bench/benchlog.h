@@ -1,14 +1,36 @@
 #pragma once
 // What the benchmarks share: the median of several timed runs, and a log to time.
+#include "platform/dialogs.h"
+#include "platform/platform.h"
 #include "store/database.h"
 #include "store/qso.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+// The application of a benchmark: off screen, on the machine's own platform, with message
+// boxes answered from a script.
+struct BenchApp {
+    BenchApp(int& argc, char** argv) : app(offscreen(argc), argv)
+    {
+        installRealPlatform();
+        platform().dialogs = &dialogs;
+    }
+    QApplication app;
+    FakeDialogs dialogs;
+
+private:
+    static int& offscreen(int& argc)
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+};
 
 // Median of runs: prepare (not timed), then the measured step.
 inline double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& step)
