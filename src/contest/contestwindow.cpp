@@ -34,8 +34,10 @@
 // Design places are in pixels of the 1366 x 768 design screen (15 twips a pixel); the client
 // area is 13170 x 7725 twips.
 namespace {
+// Named apart from the shared place(T*, ...): with a parent of the control's own type that one
+// would win the overload and rename the parent instead of making a child.
 template <typename T>
-T* place(QWidget* parent, const QString& name, int x, int y, int w, int h)
+T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
 {
     T* c = new T(parent);
     c->setObjectName(name);
@@ -45,21 +47,21 @@ T* place(QWidget* parent, const QString& name, int x, int y, int w, int h)
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 20)
 {
-    QLabel* l = place<QLabel>(parent, name, x, y, w, h);
+    QLabel* l = make<QLabel>(parent, name, x, y, w, h);
     l->setText(text);
     return l;
 }
 
 QLineEdit* entryBox(QWidget* parent, const QString& name, int x, int y, int w, int h, int maxLength)
 {
-    QLineEdit* e = place<QLineEdit>(parent, name, x, y, w, h);
+    QLineEdit* e = make<QLineEdit>(parent, name, x, y, w, h);
     e->setMaxLength(maxLength);
     return e;
 }
 
 QCheckBox* check(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
 {
-    QCheckBox* c = place<QCheckBox>(parent, name, x, y, w, 22);
+    QCheckBox* c = make<QCheckBox>(parent, name, x, y, w, 22);
     c->setText(text);
     c->setFocusPolicy(Qt::NoFocus);
     return c;
@@ -67,7 +69,7 @@ QCheckBox* check(QWidget* parent, const QString& name, const QString& text, int 
 
 QTreeWidget* reportList(QWidget* parent, const QString& name, int x, int y, int w, int h)
 {
-    QTreeWidget* t = place<QTreeWidget>(parent, name, x, y, w, h);
+    QTreeWidget* t = make<QTreeWidget>(parent, name, x, y, w, h);
     t->setRootIsDecorated(false);
     t->setUniformRowHeights(true);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -184,9 +186,9 @@ void ContestWindow::buildEntryLine()
     Check2 = check(c, QStringLiteral("Check2"), QStringLiteral("QTR Manual"), 302, 52, 94);
     setForeColour(Check2, QColor(255, 0, 0));
     Label1[6] = label(c, QStringLiteral("Label1_6"), QStringLiteral("Banda"), 400, 32, 70);
-    Combo2 = place<QComboBox>(c, QStringLiteral("Combo2"), 400, 50, 68, 26);
+    Combo2 = make<QComboBox>(c, QStringLiteral("Combo2"), 400, 50, 68, 26);
     Label1[8] = label(c, QStringLiteral("Label1_8"), QStringLiteral("Modo"), 474, 32, 70);
-    Combo1 = place<QComboBox>(c, QStringLiteral("Combo1"), 474, 50, 68, 26);
+    Combo1 = make<QComboBox>(c, QStringLiteral("Combo1"), 474, 50, 68, 26);
     Check7 = check(c, QStringLiteral("Check7"), QStringLiteral("&Fondo Oscuro"), 550, 52, 116);
     Check8 = check(c, QStringLiteral("Check8"), QStringLiteral("MasterCheck"), 666, 52, 86);
     Check8->setVisible(false);
@@ -195,7 +197,7 @@ void ContestWindow::buildEntryLine()
 
     // The frequency group: hidden, its text goes into every stored QSO.
     Label1[5] = label(c, QStringLiteral("Label1_5"), QStringLiteral("MHz"), 616, 2, 30);
-    mhz = place<QComboBox>(c, QStringLiteral("mhz"), 648, 0, 46, 24);
+    mhz = make<QComboBox>(c, QStringLiteral("mhz"), 648, 0, 46, 24);
     Label1[10] = label(c, QStringLiteral("Label1_10"), QStringLiteral("KHz"), 696, 2, 28);
     Text1 = entryBox(c, QStringLiteral("Text1"), 724, 0, 30, 24, 3);
     Label6 = label(c, QStringLiteral("Label6"), QString(), 616, 28, 44);
@@ -220,7 +222,7 @@ void ContestWindow::buildEntryLine()
     setForeColour(Label7, Qt::white);
     Label7->setVisible(false);
 
-    Frame5 = place<QGroupBox>(c, QStringLiteral("Frame5"), 546, 80, 204, 60);
+    Frame5 = make<QGroupBox>(c, QStringLiteral("Frame5"), 546, 80, 204, 60);
     Frame5->setTitle(QStringLiteral("Multiplicador CAHF"));
     Label11 = label(Frame5, QStringLiteral("Label11"), QString(), 8, 24, 188, 28);
     Label11->setFont(bold);
@@ -240,20 +242,20 @@ void ContestWindow::buildEntryLine()
 void ContestWindow::buildLists()
 {
     QWidget* c = centralWidget();
-    Frame3 = place<QGroupBox>(c, QStringLiteral("Frame3"), 8, 146, 742, 256);
+    Frame3 = make<QGroupBox>(c, QStringLiteral("Frame3"), 8, 146, 742, 256);
     Frame3->setTitle(QStringLiteral("Log ..."));
     ListView2 = reportList(Frame3, QStringLiteral("ListView2"), 8, 20, 726, 228);
-    Frame4 = place<QGroupBox>(Frame3, QStringLiteral("Frame4"), 8, 146, 726, 102);
+    Frame4 = make<QGroupBox>(Frame3, QStringLiteral("Frame4"), 8, 146, 726, 102);
     ListView1 = reportList(Frame4, QStringLiteral("ListView1"), 6, 18, 714, 78);
     Frame4->setVisible(false);
 
-    Frame2 = place<QGroupBox>(c, QStringLiteral("Frame2"), 756, 4, 116, 506);
+    Frame2 = make<QGroupBox>(c, QStringLiteral("Frame2"), 756, 4, 116, 506);
     Frame2->setTitle(QStringLiteral("MasterCheck"));
-    MCheck = place<QTextEdit>(Frame2, QStringLiteral("MCheck"), 6, 20, 104, 480);
+    MCheck = make<QTextEdit>(Frame2, QStringLiteral("MCheck"), 6, 20, 104, 480);
     MCheck->setReadOnly(true);
     MCheck->setFocusPolicy(Qt::ClickFocus);
-    List1 = place<QListWidget>(c, QStringLiteral("List1"), 620, 420, 60, 40);
-    List2 = place<QListWidget>(c, QStringLiteral("List2"), 684, 420, 60, 40);
+    List1 = make<QListWidget>(c, QStringLiteral("List1"), 620, 420, 60, 40);
+    List2 = make<QListWidget>(c, QStringLiteral("List2"), 684, 420, 60, 40);
     List1->setVisible(false);
     List2->setVisible(false);
 }
@@ -264,7 +266,7 @@ void ContestWindow::buildPanels()
     QFont bold = font();
     bold.setBold(true);
 
-    Frame1 = place<QGroupBox>(c, QStringLiteral("Frame1"), 8, 406, 742, 104);
+    Frame1 = make<QGroupBox>(c, QStringLiteral("Frame1"), 8, 406, 742, 104);
     Frame1->setTitle(QStringLiteral("Macros CW"));
     const QStringList captions = {QStringLiteral("F1-CQ"),      QStringLiteral("F2-Serie"),
                                   QStringLiteral("F3-TU"),      QStringLiteral("F4-Mi Call"),
@@ -284,11 +286,11 @@ void ContestWindow::buildPanels()
     }
     Check3 = check(Frame1, QStringLiteral("Check3"), QStringLiteral("DTR"), 8, 56, 56);
     Check4 = check(Frame1, QStringLiteral("Check4"), QStringLiteral("RTS"), 66, 56, 56);
-    Combo3 = place<QComboBox>(Frame1, QStringLiteral("Combo3"), 126, 54, 80, 26);
+    Combo3 = make<QComboBox>(Frame1, QStringLiteral("Combo3"), 126, 54, 80, 26);
     Combo3->setFocusPolicy(Qt::ClickFocus);
     Check5 = check(Frame1, QStringLiteral("Check5"), QStringLiteral("0T-9N"), 212, 56, 70);
     Check6 = check(Frame1, QStringLiteral("Check6"), QStringLiteral("Peso"), 286, 56, 60);
-    HScroll1 = place<QScrollBar>(Frame1, QStringLiteral("HScroll1"), 350, 58, 170, 18);
+    HScroll1 = make<QScrollBar>(Frame1, QStringLiteral("HScroll1"), 350, 58, 170, 18);
     HScroll1->setOrientation(Qt::Horizontal);
     HScroll1->setRange(10, 40);
     HScroll1->setValue(20);
@@ -299,7 +301,7 @@ void ContestWindow::buildPanels()
     setBackColour(Image1, QColor(255, 0, 0));
     Image1->setVisible(false);
     Image2 = label(Frame1, QStringLiteral("Image2"), QString(), 648, 54, 24, 24);
-    Picture1 = place<ClickLabel>(Frame1, QStringLiteral("Picture1"), 680, 50, 54, 44);
+    Picture1 = make<ClickLabel>(Frame1, QStringLiteral("Picture1"), 680, 50, 54, 44);
     Picture1->setFrameShape(QFrame::Panel);
     Picture1->setFrameShadow(QFrame::Sunken);
     Picture1->setToolTip(QStringLiteral("Keyer Manual (flecha abajo)"));
@@ -312,16 +314,16 @@ void ContestWindow::buildPanels()
     Label8->setFont(bold);
     setBackColour(Label8, QColor(64, 0, 0));
     setForeColour(Label8, Qt::white);
-    sFondo = place<QFrame>(c, QStringLiteral("sFondo"), 212, 426, twips(2895), 14);
+    sFondo = make<QFrame>(c, QStringLiteral("sFondo"), 212, 426, twips(2895), 14);
     setBackColour(sFondo, QColor(192, 192, 192));
-    sPorcentaje = place<QFrame>(c, QStringLiteral("sPorcentaje"), 212, 426, twips(105), 14);
+    sPorcentaje = make<QFrame>(c, QStringLiteral("sPorcentaje"), 212, 426, twips(105), 14);
     setBackColour(sPorcentaje, QColor(0, 0, 255));
     if (platform().audio)
         MMControl1 = platform().audio->create(this);
 
     Command.resize(5);
     for (int i = 1; i <= 4; ++i) {
-        Command[i] = place<QPushButton>(c, QStringLiteral("Command%1").arg(i), 620 + (i - 1) * 30, 470, 28, 24);
+        Command[i] = make<QPushButton>(c, QStringLiteral("Command%1").arg(i), 620 + (i - 1) * 30, 470, 28, 24);
         Command[i]->setVisible(false);
     }
     Command[1]->setText(QStringLiteral("Cabrillo"));

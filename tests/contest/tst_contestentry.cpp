@@ -404,9 +404,12 @@ void TestContestEntry::duplicateShownAndHidden()
     typeText(w->Corresponsal, "LU1AA");
     QVERIFY(!w->Label7->isVisible());
     QVERIFY(!w->Frame4->isVisible());
+    // Hiding the earlier contacts leaves the log's list on show.
+    QVERIFY(w->ListView2->isVisible());
     typeText(w->Corresponsal, "A");
     QVERIFY(w->Label7->isVisible());
     QVERIFY(w->Frame4->isVisible());
+    QVERIFY(w->ListView2->isVisible());
     QCOMPARE(w->ListView1->topLevelItemCount(), 1);
     QCOMPARE(w->ListView1->columnCount(), 10);
     QCOMPARE(w->ListView1->topLevelItem(0)->text(0), QString("nombre2"));

@@ -125,6 +125,11 @@ void TestContestWindow::createLog()
     QCOMPARE(w->Combo1->currentText(), QString("SSB"));
     QCOMPARE(app().ContestWindowFilling, 0);
     QCOMPARE(w->ListView2->topLevelItemCount(), 0);
+    // The log's list stands in its frame, with the hidden earlier contacts inside it.
+    QCOMPARE(w->Frame3->title(), QString("Log ..."));
+    QVERIFY(w->ListView2->isVisible());
+    QCOMPARE(w->Frame4->parentWidget(), w->Frame3);
+    QVERIFY(w->Frame3->geometry().contains(w->ListView2->geometry().translated(w->Frame3->pos())));
     // The header row: only the name, twice, and the type; empty texts elsewhere.
     QSqlQuery q;
     QVERIFY(Db::select(q, "SELECT Modo, Estacion, [Nombre Log], LdA, Nombre_Sat FROM Tabla2"));
