@@ -233,5 +233,7 @@ void BuildCabrilloQsoLines(ContestWindow* contest)
     dialog->setWindowTitle(QStringLiteral("Encabezado de %1 con %2 QSO(s)").arg(log, QString::number(rows.size())));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
+    // Kept from an earlier export, it would come up under a contest window made since.
+    dialog->raise();
     dialog->activateWindow();
 }

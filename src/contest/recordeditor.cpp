@@ -314,6 +314,8 @@ void ContestRecordEditor::OpenRecord(const ContestQsoRow& row, int listRow)
     // Modal to the whole program; the opener returns at once.
     setWindowModality(Qt::ApplicationModal);
     show();
+    // Kept from an earlier opening, it would come up under a contest window made since.
+    raise();
     activateWindow();
     Text1->setFocus(Qt::OtherFocusReason);
 }
