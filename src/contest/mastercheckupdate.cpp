@@ -24,10 +24,14 @@ QString folderFile(const char* name)
     return ProgramFolder::file(QLatin1String(name));
 }
 
-// Dates in messages as the system writes them.
+// Dates in messages as the system writes them; a system without a date convention of its own
+// (the C locale) would spell the month in English, so it gets the program's Spanish form.
 QString shownDate(const QDate& d)
 {
-    return QLocale::system().toString(d, QLocale::ShortFormat);
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::Spanish, QLocale::Argentina);
+    return locale.toString(d, QLocale::ShortFormat);
 }
 
 void fetch(ContestWindow* window, const MasterList::FetchDone& done)

@@ -16,9 +16,12 @@ using MasterList::Fetched;
 namespace {
 const QByteArray kMaster = "#01/03/2024\r\nLU1AAA\r\nLU2BBB\r\nLU3CCC\r\n";
 
+// The system's short date form; without one (the C locale) the Spanish one.
 QString shown(const QDate& d)
 {
-    return QLocale::system().toString(d, QLocale::ShortFormat);
+    const QLocale system = QLocale::system();
+    const QLocale locale = system.language() == QLocale::C ? QLocale(QLocale::Spanish, QLocale::Argentina) : system;
+    return locale.toString(d, QLocale::ShortFormat);
 }
 
 // The maker's site as the update sees it: every fetch is counted and answered from the event
@@ -113,6 +116,8 @@ void TestMasterCheckUpdate::laterDateReplacesTheList()
              QStringList{"Su archivo Master check con fecha " + shown(QDate(2024, 3, 1))
                          + " estaba desacualizado!\r\n\r\nen la web tiene fecha: " + shown(QDate(2024, 3, 15))
                          + "\r\n\r\nYa está actualizado!"});
+    // No month is spelt out (in English, under the C locale): the dates are digits.
+    QVERIFY2(!env.dialogs.texts().value(0).contains("Mar"), qPrintable(env.dialogs.texts().value(0)));
     QCOMPARE(env.readRaw("master.txt"), QByteArray("#15/03/2024\r\nLU1AAA\r\nea4new\r\n"));
     QCOMPARE(app().MasterCalls, (QStringList{"LU1AAA", "EA4NEW"}));
     QCOMPARE(app().MasterCallCount, 2);
