@@ -335,6 +335,15 @@ void ContestWindow::StoreContestQsoOnEnter()
     // A date or a time that does not read as one is refused with the box's own message.
     if (!ValidateContestDate() || !ValidateContestTime())
         return;
+    // The time check reads only leading digits: "1?:30" passes it but is no time to store.
+    const QTime time = QTime::fromString(Hora->text(), QStringLiteral("HH:mm"));
+    if (!time.isValid()) {
+        platform().dialogs->message(
+            this, QStringLiteral("la Hora %1 no es válida!\r\n\r\nFormato: hh:mm").arg(Hora->text()),
+            MsgIcon::Exclamation);
+        focusIfPossible(Hora);
+        return;
+    }
 
     ContestQsoRow row;
     row.Estacion = Corresponsal->text();
@@ -343,7 +352,7 @@ void ContestWindow::StoreContestQsoOnEnter()
     row.RSE = RSE->text();
     row.RSR = RSR->text();
     row.Fecha = QDate::fromString(Fecha->text(), QStringLiteral("dd/MM/yyyy")).toString(QStringLiteral("yyyyMMdd"));
-    row.Hora = QTime::fromString(Hora->text(), QStringLiteral("HH:mm")).toString(QStringLiteral("HHmm"));
+    row.Hora = time.toString(QStringLiteral("HHmm"));
     row.MyCall = Text2->text();
     row.NombreLog = Label2->text();
     row.Obs = QString();

@@ -62,6 +62,7 @@ private slots:
     void enterChecksTheFocusedBoxFirst();
     void ownCallIsWorthAWordOnly();
     void manualDateAndTimeStored();
+    void enterRefusesAnUnreadableTime_data();
     void enterRefusesAnUnreadableTime();
     void leaveChecks_data();
     void leaveChecks();
@@ -225,18 +226,27 @@ void TestContestEntry::manualDateAndTimeStored()
     QVERIFY(w->Hora->hasFocus()); // manual time: the next QSO starts at the time
 }
 
+void TestContestEntry::enterRefusesAnUnreadableTime_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::newRow("hour 25") << "25:00";
+    // "?" passes the time box's keys, and the hour check reads only the leading digit.
+    QTest::newRow("question mark") << "1?:30";
+}
+
 void TestContestEntry::enterRefusesAnUnreadableTime()
 {
+    QFETCH(QString, time);
     TestEnv env;
     ContestWindow* w = ready(env);
     enableManualTime(w);
-    w->Hora->setText("25:00");
+    w->Hora->setText(time);
     w->Corresponsal->setText("EA4XYZ");
     w->RSR->setText("5");
     w->Corresponsal->setFocus(Qt::TabFocusReason);
     pump();
     key(Qt::Key_Return);
-    QCOMPARE(env.dialogs.texts(), QStringList{"la Hora 25:00 no es válida!\r\n\r\nFormato: hh:mm"});
+    QCOMPARE(env.dialogs.texts(), QStringList{"la Hora " + time + " no es válida!\r\n\r\nFormato: hh:mm"});
     QVERIFY(w->Hora->hasFocus());
     QCOMPARE(rowCount("PRUEBA"), 1);
     QCOMPARE(w->Corresponsal->text(), QString("EA4XYZ"));
