@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString kCaption = QStringLiteral("Edición de Registro #");
 const QStringList kBands = {QStringLiteral("160m"), QStringLiteral("80m"), QStringLiteral("40m"),
@@ -113,10 +115,18 @@ int LeadingDigitsValue(const QString& text)
     return int(value);
 }
 
+namespace {
+bool allDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+}
+
 QStringList RecordDateMessages(const QString& text)
 {
     QStringList out;
-    if (text.size() != 8)
+    // Only digits make a date: "?" passes the keys but no later reader takes it.
+    if (text.size() != 8 || !allDigits(text))
         out << QStringLiteral("Error en la fecha, formato DDMMAAAA!");
     const int day = LeadingDigitsValue(text.mid(6, 2));
     if (day < 1 || day > 31)
@@ -135,7 +145,7 @@ QStringList RecordDateMessages(const QString& text)
 QStringList RecordTimeMessages(const QString& text)
 {
     QStringList out;
-    if (text.size() != 4)
+    if (text.size() != 4 || !allDigits(text))
         out << QStringLiteral("Error en la HORA, formato HHMM!");
     const int hour = LeadingDigitsValue(text.left(2));
     if (hour > 23)

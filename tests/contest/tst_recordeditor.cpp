@@ -189,6 +189,9 @@ void TestRecordEditor::boxChecks_data()
                               << QStringList{"Error en la HORA, formato HHMM!", "Error en la HORA 93!"};
     QTest::newRow("time 2359") << "Text5" << "2359" << QStringList{};
     QTest::newRow("time empty") << "Text5" << "" << QStringList{"Error en la HORA, formato HHMM!"};
+    // "?" passes the digit keys; the hour and minute checks read leading digits only.
+    QTest::newRow("time 1?30") << "Text5" << "1?30" << QStringList{"Error en la HORA, formato HHMM!"};
+    QTest::newRow("date ?0240601") << "Text4" << "?0240601" << QStringList{"Error en la fecha, formato DDMMAAAA!"};
     QTest::newRow("kHz 999") << "Text3" << "999" << QStringList{"999 KHz NO ES BANDA DE CONCURSO!"};
     QTest::newRow("kHz 150 MHz") << "Text3" << "150000" << QStringList{};
     QTest::newRow("kHz one more") << "Text3" << "150001" << QStringList{"150001 KHz NO ES BANDA DE CONCURSO!"};
@@ -227,6 +230,7 @@ void TestRecordEditor::saveRefusesWhatTheChecksRefuse_data()
     QTest::newRow("month 13, elsewhere") << "Text4" << "20241301" << QStringList{"Error en la fecha, mes 13!"} << false;
     QTest::newRow("time 2575, typed") << "Text5" << "2575"
                                       << QStringList{"Error en la HORA 25!", "Error en los MINUTOS 75!"} << true;
+    QTest::newRow("time 1?30, elsewhere") << "Text5" << "1?30" << QStringList{"Error en la HORA, formato HHMM!"} << false;
     QTest::newRow("kHz empty, elsewhere") << "Text3" << "" << QStringList{"Ingrese la frecuencia en KHZ!"} << false;
     QTest::newRow("kHz 999, typed") << "Text3" << "999" << QStringList{"999 KHz NO ES BANDA DE CONCURSO!"} << true;
 }
