@@ -24,7 +24,10 @@ QString reason(int err)
         return QStringLiteral("Sin permiso para usar el puerto (el usuario debe pertenecer al grupo dialout).");
     case EBUSY:
     case EWOULDBLOCK:
-        return QStringLiteral("El puerto está en uso por otro programa.");
+        // The lock is held by another program, or by this one: the PTT and the CW keyer each
+        // keep their port open, and both may name the same one.
+        return QStringLiteral("El puerto está en uso: lo tiene abierto otro programa, o este mismo para el PTT "
+                              "o el manipulador CW.");
     case EIO:
         return QStringLiteral("El puerto no responde.");
     default:

@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <pty.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +56,7 @@ private slots:
     void openFailures_data();
     void openFailures();
     void pseudoTerminalHasNoModemLines();
+    void portHeldOpenIsInUse();
     void realPlayerPlaysWavToItsEnd();
     void realPlayerRefusesWhatItCannotPlay();
 };
@@ -124,6 +126,26 @@ void TestSerialAudio::pseudoTerminalHasNoModemLines()
     QVERIFY(text.startsWith(QString::fromLatin1(name)));
     QVERIFY(!line.isOpen());
     QVERIFY(!line.setRts(true));
+}
+
+void TestSerialAudio::portHeldOpenIsInUse()
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    // Held as an open port is held, by another program or by this one's PTT.
+    QCOMPARE(::flock(slave, LOCK_EX | LOCK_NB), 0);
+    EnvVar chosen("TIRVANE_COM8", QByteArray(name));
+    LinuxSerialLine line;
+    QString text;
+    const bool opened = line.open("COM8", &text);
+    ::close(slave);
+    ::close(master);
+    QVERIFY(!opened);
+    QCOMPARE(text, QString::fromLatin1(name)
+                       + ": El puerto está en uso: lo tiene abierto otro programa, o este mismo para el PTT o el "
+                         "manipulador CW.");
 }
 
 void TestSerialAudio::realPlayerPlaysWavToItsEnd()
