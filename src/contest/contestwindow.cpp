@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -251,7 +252,19 @@ void ContestWindow::buildLists()
 
     Frame2 = make<QGroupBox>(c, QStringLiteral("Frame2"), 756, 4, 116, 506);
     Frame2->setTitle(QStringLiteral("MasterCheck"));
+    // The caption carries the count of the master list (tens of thousands of calls): its font
+    // is made small enough, in whole points, for a five-digit count to show whole.
+    QFont caption = Frame2->font();
+    while (caption.pointSize() > 6
+           && QFontMetrics(caption).horizontalAdvance(QStringLiteral("MasterCheck (99999)")) > Frame2->width() - 10)
+        caption.setPointSize(caption.pointSize() - 1);
+    Frame2->setFont(caption);
     MCheck = make<QTextEdit>(Frame2, QStringLiteral("MCheck"), 6, 20, 104, 480);
+    // The calls keep the window's size of letters (set explicitly: an unset size would come
+    // from the caption's smaller font).
+    QFont calls = font();
+    calls.setPointSizeF(calls.pointSizeF());
+    MCheck->setFont(calls);
     MCheck->setReadOnly(true);
     MCheck->setFocusPolicy(Qt::ClickFocus);
     List1 = make<QListWidget>(c, QStringLiteral("List1"), 620, 420, 60, 40);

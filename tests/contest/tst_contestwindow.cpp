@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
@@ -504,6 +505,9 @@ void TestContestWindow::newWindowNamesTheMasterCheckCount()
     app().MasterCallCount = 2;
     ContestWindow* w = contest::createLog("T");
     QCOMPARE(w->Frame2->title(), QString("MasterCheck (2)"));
+    // The shipped list has tens of thousands of calls: the caption shows its count whole.
+    w->Frame2->setTitle("MasterCheck (85459)");
+    QVERIFY(QFontMetrics(w->Frame2->font()).horizontalAdvance(w->Frame2->title()) <= w->Frame2->width() - 8);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ContestWindow* again = openLog("T");
