@@ -775,7 +775,7 @@ void QsoEditWindow::MakeQslCardImage()
             MsgIcon::Exclamation);
         return;
     }
-    platform().shell->openFile(image);
+    OpenWithDesktop(this, image);
 }
 
 // The lookups of the worked callsign; the copy buttons of the answer fill this window.

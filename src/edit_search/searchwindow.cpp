@@ -7,6 +7,7 @@
 #include "formats/adif.h"
 #include "main_window/entry_rules.h"
 #include "main_window/mainwindow.h"
+#include "main_window/qsolist.h"
 #include "main_window/widgets.h"
 #include "online/uploads.h"
 #include "online/provinceswindow.h"
@@ -33,14 +34,7 @@
 namespace {
 const QColor kDarkGreen(0, 64, 0);
 
-
-QStringView slice(const QString& s, int from, int n)
-{
-    return QStringView(s).mid(from, n);
-}
-
-// A result row: cells 1 to 16 dark green; "Fecha" sorts by date (then time), "ID", "Frec" and
-// "LdA" by number, the rest as text.
+// A result row: cells 1 to 16 dark green, sorted as every QSO list (QsoListRowLess).
 // The texts live in the item's own list (a long result list is made and dropped quickly).
 class ResultItem : public QTreeWidgetItem {
 public:
@@ -65,26 +59,7 @@ public:
     QTreeWidgetItem* clone() const override { return new ResultItem(m_cells); }
     bool operator<(const QTreeWidgetItem& other) const override
     {
-        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QString a = text(c);
-        const QString b = other.text(c);
-        switch (c) {
-        case Search::Fecha: {
-            // dd/mm/yyyy: year, month, day, then the time.
-            for (auto [from, n] : {std::pair{6, 4}, std::pair{3, 2}, std::pair{0, 2}}) {
-                const int r = slice(a, from, n).compare(slice(b, from, n));
-                if (r != 0)
-                    return r < 0;
-            }
-            return text(Search::Hora) < other.text(Search::Hora);
-        }
-        case Search::Id:
-        case Search::Frec:
-        case Search::LdA:
-            return LeadingNumber(a) < LeadingNumber(b);
-        default:
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        }
+        return QsoListRowLess(*this, other, treeWidget() ? treeWidget()->sortColumn() : 0);
     }
 
 private:

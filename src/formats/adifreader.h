@@ -14,7 +14,9 @@
 //    <EOR> is passed over;
 //  - a field whose length cannot be read (no digits, no closing ">", more bytes than the file
 //    holds) marks its record as bad; reading goes on at the next "<";
-//  - a value is decoded as UTF-8 when it is valid UTF-8, else as Latin-1.
+//  - a value is decoded as UTF-8 when it is valid UTF-8, else one byte a character as a
+//    Windows program writes it (code page 1252: Latin-1 with quotes, dashes and the euro sign
+//    at 0x80 to 0x9F).
 // Values are decoded only when asked for, so reading a large file costs little more than
 // one pass over its bytes.
 class AdifFile {
@@ -42,7 +44,7 @@ public:
     void fields(int record, const QVector<QLatin1StringView>& tags, QString* values, bool* present) const;
     int fieldCount(int record) const { return m_records[record].count; }
 
-    // UTF-8 when valid, else Latin-1.
+    // UTF-8 when valid, else code page 1252.
     static QString decode(const char* data, qsizetype size);
 
 private:

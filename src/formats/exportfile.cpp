@@ -30,7 +30,6 @@ void ExportFile::OfferToOpenSaved(QWidget* parent, const QString& path)
 {
     const QString saved = path + kCrLf + QStringLiteral("Guardado!") + kCrLf + kCrLf + QStringLiteral("Desea verlo?");
     if (platform().dialogs->message(parent, saved, MsgIcon::Exclamation, MsgButtons::YesNo, MsgResult::No)
-            == MsgResult::Yes
-        && platform().shell)
-        platform().shell->openFile(path);
+        == MsgResult::Yes)
+        OpenWithDesktop(parent, path);
 }

@@ -11,14 +11,17 @@
 void MainWindow::ApplyMainWindowColours(quint32 colour)
 {
     const QColor c = colourFromWin(colour);
+    // A system colour is the light scheme, the controls' own look: they paint no background of
+    // their own then, or each caption would lay a patch of plain colour over its frame.
+    const bool own = colour & 0x80000000u;
     // Only the background changes (the Window role, and the control's own background role),
     // so the boxes and buttons inside the frames keep their colours.
-    auto paint = [&c](QWidget* w) {
+    auto paint = [this, &c, own](QWidget* w) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, c);
         p.setColor(w->backgroundRole(), c);
         w->setPalette(p);
-        w->setAutoFillBackground(true);
+        w->setAutoFillBackground(!own || w == this);
     };
     // The menu bar is no part of the window's background.
     if (!menuBar()->testAttribute(Qt::WA_SetPalette)) {
@@ -44,5 +47,11 @@ void MainWindow::ApplyMainWindowColours(quint32 colour)
         paint(Label1[i]);
     for (QWidget* w : {Label10[0], Label10[1], Label10[2], txt_pagina, txt_total})
         paint(w);
-    setBackColour(ListView2, colour == 0x404040u ? QColor(192, 192, 192) : colourFromWin(0x80000005u));
+    if (colour == 0x404040u) {
+        setBackColour(ListView2, QColor(192, 192, 192));
+    } else {
+        // The system's window colour is the list's own.
+        ListView2->setPalette(QPalette());
+        ListView2->setAutoFillBackground(false);
+    }
 }

@@ -22,14 +22,14 @@ void MainWindow::OpenManual()
 {
     const QString path = ProgramFolder::file(QLatin1String(kManualFile));
     if (QFileInfo::exists(path))
-        platform().shell->openFile(path);
+        OpenWithDesktop(this, path);
 }
 
 void MainWindow::OpenMakerWebSite()
 {
     const QString address = MakerWebSite();
     if (!address.isEmpty())
-        platform().shell->openFile(address);
+        OpenWithDesktop(this, address);
 }
 
 void MainWindow::ShowProfiles()

@@ -95,7 +95,7 @@ void MainWindow::LoadLogPage(int startRow)
         QList<QTreeWidgetItem*> items;
         items.reserve(page.rows.size());
         for (const QsoRow& r : page.rows) {
-            auto* item = new QTreeWidgetItem;
+            auto* item = new QsoListItem;
             const QStringList cells = QsoListCells(r);
             for (int c = 0; c < cells.size(); ++c) {
                 item->setText(c, cells.at(c));

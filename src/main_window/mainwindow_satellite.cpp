@@ -168,7 +168,7 @@ void MainWindow::EditSatelliteList()
 
 void MainWindow::ShowSatellitePasses()
 {
-    platform().shell->openFile(QString::fromLatin1(kPassesAddress));
+    OpenWithDesktop(this, QString::fromLatin1(kPassesAddress));
 }
 
 QIcon MainWindow::SatellitePicture()

@@ -293,7 +293,7 @@ void ProvincesWindow::OpenLdaWebSite()
 {
     const QString address = Services::homePage(Services::LdA);
     if (!address.isEmpty())
-        platform().shell->openFile(address);
+        OpenWithDesktop(this, address);
 }
 
 void OpenProvincesAward()

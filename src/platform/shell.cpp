@@ -1,5 +1,8 @@
 #include "platform/shell.h"
 
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,4 +17,20 @@ bool DesktopShell::openFile(const QString& pathOrUrl)
 bool DesktopShell::startProgram(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+bool OpenWithDesktop(QWidget* parent, const QString& pathOrUrl)
+{
+    Shell* shell = platform().shell;
+    if (!shell)
+        return false;
+    if (shell->openFile(pathOrUrl))
+        return true;
+    if (platform().dialogs)
+        platform().dialogs->message(parent,
+                                    QStringLiteral("No se pudo abrir\r\n%1\r\n\r\nEl escritorio no tiene un programa "
+                                                   "para abrirlo.")
+                                        .arg(pathOrUrl),
+                                    MsgIcon::Exclamation);
+    return false;
 }

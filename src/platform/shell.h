@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // Opens files and addresses with the desktop's program, starts programs.
 class Shell {
 public:
@@ -20,10 +22,19 @@ class FakeShell : public Shell {
 public:
     QStringList opened;
     QList<QStringList> started;
-    bool openFile(const QString& pathOrUrl) override { opened << pathOrUrl; return true; }
+    bool noProgram = false; // the desktop has no program for what is opened
+    bool openFile(const QString& pathOrUrl) override
+    {
+        opened << pathOrUrl;
+        return !noProgram;
+    }
     bool startProgram(const QString& program, const QStringList& arguments) override
     {
         started << (QStringList{program} + arguments);
         return true;
     }
 };
+
+// Opens the file or address with the desktop's program (platform().shell). When the desktop
+// has no program for it, says so in a message box naming it. False when nothing was opened.
+bool OpenWithDesktop(QWidget* parent, const QString& pathOrUrl);

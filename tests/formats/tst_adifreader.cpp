@@ -117,6 +117,10 @@ void TestAdifReader::valueDecoding_data()
     QTest::newRow("latin-1 that looks half like utf-8") << QByteArray("<COMMENT:3>\xC3\xB3\xF1<CALL:2>K1<EOR>")
                                                         << QString::fromLatin1("\xC3\xB3\xF1");
     QTest::newRow("ascii") << QByteArray("<COMMENT:3>abc<CALL:2>K1<EOR>") << QString("abc");
+    // A Windows program writes its ANSI code page: quotes, dashes and the euro sign are no
+    // control characters.
+    QTest::newRow("windows-1252") << QByteArray("<COMMENT:10>\x93Pepe\x94 \x96\x80\xF1<CALL:2>K1<EOR>")
+                                  << QString::fromUtf8("“Pepe” –€ñ");
 }
 
 void TestAdifReader::valueDecoding()

@@ -3,6 +3,7 @@
 #include "app/programfolder.h"
 #include "app/state.h"
 #include "app/windows.h"
+#include "formats/exportfile.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/mainwindow.h"
 #include "online/website.h"
@@ -46,6 +47,8 @@ private slots:
     void manualCopiedAtFirstStart();
     void ayudaOpensTheManual();
     void webPageOnDoubleClickOnly();
+    void openWithoutDesktopProgramIsReported_data();
+    void openWithoutDesktopProgramIsReported();
     void pictureScrollTimer();
 };
 
@@ -138,6 +141,39 @@ void TestHelp::webPageOnDoubleClickOnly()
     QVERIFY(env.shell.opened.isEmpty());
     QTest::mouseDClick(w->Image1, Qt::LeftButton);
     QCOMPARE(env.shell.opened, QStringList{"http://127.0.0.1/tirvane"});
+}
+
+// A desktop without a program for the file (no PDF viewer, nothing for ".adi") opens nothing:
+// the operator is told, instead of a click that does nothing.
+void TestHelp::openWithoutDesktopProgramIsReported_data()
+{
+    QTest::addColumn<bool>("manual"); // else the "Desea verlo?" of a written export
+    QTest::newRow("Ayuda") << true;
+    QTest::newRow("Desea verlo") << false;
+}
+
+void TestHelp::openWithoutDesktopProgramIsReported()
+{
+    QFETCH(bool, manual);
+    TestEnv env;
+    env.copyShipped();
+    MainWindow* w = shown();
+    env.shell.noProgram = true;
+    const QString path = manual ? manualPath() : env.dir() + QStringLiteral("/export.adi");
+    if (manual) {
+        w->Ayuda->trigger();
+    } else {
+        env.dialogs.answers << MsgResult::Yes;
+        ExportFile::OfferToOpenSaved(w, path);
+    }
+    QCOMPARE(env.shell.opened, QStringList{path});
+    QVERIFY2(env.dialogs.lastText().contains(path) && env.dialogs.lastText().startsWith("No se pudo abrir"),
+             qPrintable(env.dialogs.lastText()));
+    // With a program for it, nothing more is said.
+    env.shell.noProgram = false;
+    env.dialogs.clear();
+    w->Ayuda->trigger();
+    QVERIFY(env.dialogs.messages.isEmpty());
 }
 
 void TestHelp::pictureScrollTimer()

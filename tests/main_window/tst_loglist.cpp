@@ -79,6 +79,8 @@ private slots:
     void pageBoxInEmptyLogStaysOnPageOne();
     void pageBoxTakesDigitsOnly();
     void sortingByColumn();
+    void sortingByDateAndNumber_data();
+    void sortingByDateAndNumber();
     void rowCellsAndEmptyFields();
     void missingColumnIsAddedAndLoadRetried();
     void failedLoadIsReportedAndListShown();
@@ -211,6 +213,33 @@ void TestLogList::sortingByColumn()
     QCOMPARE(second, first);
     emit header->sectionClicked(1); // the hidden "ID" column sorts by band
     QCOMPARE(w->ListView2->sortColumn(), 3);
+}
+
+// A column click sorts dates as dates and frequencies as numbers, not as their texts.
+void TestLogList::sortingByDateAndNumber_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("order"); // after the first click: descending
+    QTest::newRow("Fecha") << 8 << QStringList{"LU2BBB", "LU1AAA", "LU4DDD", "LU3CCC"};
+    QTest::newRow("Frec") << 4 << QStringList{"LU2BBB", "LU4DDD", "LU3CCC", "LU1AAA"};
+}
+
+void TestLogList::sortingByDateAndNumber()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, order);
+    TestEnv env;
+    QVERIFY(Db::exec("INSERT INTO Tabla1 (Modo, Banda, Estacion, Fecha, Hora, Frecuencia, [Nombre Log]) VALUES "
+                     "('SSB','80m','LU1AAA','2023-12-31','10:00','3.650','Base 1'),"
+                     "('SSB','20m','LU2BBB','2024-01-05','09:00','14.100','Base 1'),"
+                     "('SSB','40m','LU3CCC','2019-06-15','08:00','7.100','Base 1'),"
+                     "('SSB','40m','LU4DDD','2023-12-31','09:30','7.150','Base 1')"));
+    app().CurrentLogName = "Base 1";
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->ShowFirstPage();
+    emit w->ListView2->header()->sectionClicked(column);
+    QCOMPARE(stations(w), order);
 }
 
 void TestLogList::rowCellsAndEmptyFields()

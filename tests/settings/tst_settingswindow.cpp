@@ -405,6 +405,8 @@ void TestSettingsWindow::darkScheme()
     TestEnv env;
     MainWindow* w = Windows::form1();
     w->InitMainWindow();
+    w->resize(w->size());
+    const QImage normal = w->grab().toImage();
     const QColor entryBox = backColour(w->Corresponsal);
     const QColor tx = backColour(w->Label13);
     const QColor button = w->Command2->palette().color(QPalette::Button);
@@ -430,6 +432,8 @@ void TestSettingsWindow::darkScheme()
     for (QWidget* c : QList<QWidget*>{w, w->Frame1, w->Check2, w->Label1[0], w->Label10[0]})
         QVERIFY2(backColour(c) == face, qPrintable(c->objectName()));
     QCOMPARE(w->ListView2->palette().color(QPalette::Base), colourFromWin(0x80000005));
+    // Off again, the window looks as it did before: no caption paints a patch over its frame.
+    QVERIFY(w->grab().toImage() == normal);
 }
 
 void TestSettingsWindow::passwordShownWhileHeld()
