@@ -39,6 +39,27 @@ bool writeWav(const QString& path, int ms)
     return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
 }
 
+// A pseudo terminal: a tty without modem lines, closed at the end of the test.
+struct PseudoTerminal {
+    int master = -1;
+    int slave = -1;
+    QByteArray name;
+    bool ok = false;
+    PseudoTerminal()
+    {
+        char path[256] = {};
+        ok = openpty(&master, &slave, path, nullptr, nullptr) == 0;
+        name = path;
+    }
+    ~PseudoTerminal()
+    {
+        if (ok) {
+            ::close(slave);
+            ::close(master);
+        }
+    }
+};
+
 // Sets an environment variable for the life of a test.
 struct EnvVar {
     QByteArray name;
@@ -111,39 +132,29 @@ void TestSerialAudio::openFailures()
 
 void TestSerialAudio::pseudoTerminalHasNoModemLines()
 {
-    int master = -1;
-    int slave = -1;
-    char name[256] = {};
-    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
-    EnvVar chosen("TIRVANE_COM7", QByteArray(name));
+    PseudoTerminal pty;
+    QVERIFY(pty.ok);
+    EnvVar chosen("TIRVANE_COM7", pty.name);
     LinuxSerialLine line;
     QString text;
-    const bool opened = line.open("COM7", &text);
-    ::close(slave);
-    ::close(master);
-    QVERIFY(!opened);
+    QVERIFY(!line.open("COM7", &text));
     QVERIFY2(text.contains("DTR y RTS"), qPrintable(text));
-    QVERIFY(text.startsWith(QString::fromLatin1(name)));
+    QVERIFY(text.startsWith(QString::fromLatin1(pty.name)));
     QVERIFY(!line.isOpen());
     QVERIFY(!line.setRts(true));
 }
 
 void TestSerialAudio::portHeldOpenIsInUse()
 {
-    int master = -1;
-    int slave = -1;
-    char name[256] = {};
-    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    PseudoTerminal pty;
+    QVERIFY(pty.ok);
     // Held as an open port is held, by another program or by this one's PTT.
-    QCOMPARE(::flock(slave, LOCK_EX | LOCK_NB), 0);
-    EnvVar chosen("TIRVANE_COM8", QByteArray(name));
+    QCOMPARE(::flock(pty.slave, LOCK_EX | LOCK_NB), 0);
+    EnvVar chosen("TIRVANE_COM8", pty.name);
     LinuxSerialLine line;
     QString text;
-    const bool opened = line.open("COM8", &text);
-    ::close(slave);
-    ::close(master);
-    QVERIFY(!opened);
-    QCOMPARE(text, QString::fromLatin1(name)
+    QVERIFY(!line.open("COM8", &text));
+    QCOMPARE(text, QString::fromLatin1(pty.name)
                        + ": El puerto está en uso: lo tiene abierto otro programa, o este mismo para el PTT o el "
                          "manipulador CW.");
 }
