@@ -73,7 +73,9 @@ QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+    // The program asks about an existing file itself, in its own words: the dialog must not
+    // ask first.
+    return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 MsgResult FakeDialogs::message(QWidget*, const QString& text, MsgIcon icon, MsgButtons buttons,

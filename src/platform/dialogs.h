@@ -23,6 +23,8 @@ public:
     // The chosen file; the empty text when cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
                              const QString& filter) = 0;
+    // The file to write; the empty text when cancelled. It never asks about an existing file:
+    // the caller does, in its own words.
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
                              const QString& filter) = 0;
 };
