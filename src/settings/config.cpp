@@ -154,10 +154,11 @@ bool ReadConfigFile()
     bool screenSeen = false;
     QString qrzPass, ldaPass, eqslPass;
     for (const QString& line : lines) {
-        // A line matches every key it holds, anywhere; the value always starts at its 10th
-        // character and is kept whole.
+        // Each line starts with its key, as the writer puts it; the value starts at the 10th
+        // character and is kept whole. A key inside a value (a log named "Club Estacion=X")
+        // is part of that value, never a setting of its own.
         const QString value = line.mid(9);
-        auto has = [&line](const char* k) { return line.contains(QLatin1String(k)); };
+        auto has = [&line](const char* k) { return line.startsWith(QLatin1String(k)); };
         if (has("Estacion="))
             f->Text1->setText(value);
         if (has("Operador="))

@@ -151,7 +151,11 @@ void TestConfig::reader_data()
     QTest::newRow("station") << QStringList{"Estacion=lu1abc"} << "Text1" << "lu1abc";
     QTest::newRow("later line wins") << QStringList{"Estacion=LU1ABC", "Estacion=LU2XYZ"} << "Text1" << "LU2XYZ";
     QTest::newRow("lower-case key") << QStringList{"diferutc=-3", "DIFERUTC=5"} << "Text3" << "-3";
-    QTest::newRow("xDiferUTC=-3") << QStringList{"xDiferUTC=-3"} << "Text3" << "=-3";
+    QTest::newRow("key not at the start") << QStringList{"xDiferUTC=-3"} << "Text3" << "-3";
+    QTest::newRow("log name holding a key")
+        << QStringList{"Estacion=LU1ABC", "LogenUso=Club Estacion=XX9XX"} << "Text1" << "LU1ABC";
+    QTest::newRow("log name holding a key, kept whole")
+        << QStringList{"LogenUso=Club Estacion=XX9XX"} << "log" << "Club Estacion=XX9XX";
     QTest::newRow("missing key keeps") << QStringList{"Operador=LU9OP"} << "Text3" << "-3";
     QTest::newRow("log name kept whole") << QStringList{"LogenUso=" + long150} << "log" << long150;
     QTest::newRow("audio path kept whole") << QStringList{"ArcAudio=" + path1500} << "Label6" << path1500;
