@@ -78,6 +78,9 @@ void LookupWindow::showResult(const Result& r)
             move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         show();
     }
+    // In front of the window that asked (the QSO edit window stands over the main window), also
+    // when this window was loaded earlier and keeps its old place in the stacking order.
+    raise();
     activateWindow();
 }
 

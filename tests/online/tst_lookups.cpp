@@ -80,6 +80,7 @@ private slots:
     void copyButtons_data();
     void copyButtons();
     void escHides();
+    void answerComesToTheFront();
     void secondLookupShowsOnlyItsOwnAnswer();
     void failuresNameTheService();
     void entryLineTakesKeysWhileTheServerHolds();
@@ -376,6 +377,39 @@ void TestLookups::escHides()
     QTest::keyClick(f->Text1, Qt::Key_Escape);
     QVERIFY(!f->isVisible());
     QVERIFY(world.w->isEnabled());
+}
+
+// The lookup window is loaded once; each answer brings it in front, also over the QSO edit
+// window opened since (else the modal answer sits hidden behind it and every window stops).
+void TestLookups::answerComesToTheFront()
+{
+    World world;
+    world.lda.script("/php/vodadoza_lda.php", {FakeWebServer::text(kXml + "<call>LU1ABC</call>", "text/xml"),
+                                               FakeWebServer::text(kXml + "<call>LU2XY</call>", "text/xml")});
+    world.w->Lookups->StartLdaLookup(LookupOrigin::MainWindow, "LU1ABC");
+    world.ldaSecond();
+    LookupWindow* f = world.f33();
+    QTest::keyClick(f->Text1, Qt::Key_Escape);
+    QVERIFY(!f->isVisible());
+
+    struct ZOrder : QObject {
+        int raised = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            raised += e->type() == QEvent::ZOrderChange;
+            return false;
+        }
+    } zOrder;
+    f->installEventFilter(&zOrder);
+    QsoEditWindow* edit = Windows::form5();
+    edit->show();
+    edit->Text2->setText("LU2XY");
+    edit->Command3->click();
+    world.ldaSecond();
+    QVERIFY(f->isVisible());
+    QCOMPARE(zOrder.raised, 1);
+    f->removeEventFilter(&zOrder);
+    edit->hide();
 }
 
 void TestLookups::secondLookupShowsOnlyItsOwnAnswer()
