@@ -27,9 +27,7 @@ void MainWindow::OpenManual()
 
 void MainWindow::OpenMakerWebSite()
 {
-    const QString address = MakerWebSite();
-    if (!address.isEmpty())
-        OpenWithDesktop(this, address);
+    OpenServiceHomePage(this, Services::Web);
 }
 
 void MainWindow::ShowProfiles()

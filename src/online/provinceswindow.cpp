@@ -6,6 +6,7 @@
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"
 #include "online/services.h"
+#include "online/website.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -291,9 +292,7 @@ void ProvincesWindow::SortProvinceMatrix(int column)
 
 void ProvincesWindow::OpenLdaWebSite()
 {
-    const QString address = Services::homePage(Services::LdA);
-    if (!address.isEmpty())
-        OpenWithDesktop(this, address);
+    OpenServiceHomePage(this, Services::LdA);
 }
 
 void OpenProvincesAward()

@@ -72,13 +72,18 @@ QString Services::homePage(Service s)
     return baseAddress(s);
 }
 
+QString Services::missingAddress(Service s)
+{
+    return QStringLiteral("No hay dirección para %1 en %2: escríbala allí (%1=https://...).")
+        .arg(key(s), QLatin1String(kFile));
+}
+
 bool Services::buildUrl(const Request& r, QUrl* url, QString* why)
 {
     const QString base = baseAddress(r.service);
     const QString name = key(r.service);
     if (base.isEmpty()) {
-        *why = QStringLiteral("No hay dirección para %1 en %2: escríbala allí (%1=https://...).")
-                   .arg(name, QLatin1String(kFile));
+        *why = missingAddress(r.service);
         return false;
     }
     const QUrl parsed(base);

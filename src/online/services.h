@@ -21,6 +21,8 @@ bool writeDefaultsIfMissing(const QString& folder, QString* error = nullptr);
 QString baseAddress(Service s);
 // The home page of a service: its base address.
 QString homePage(Service s);
+// The message for a service that servicios.ini gives no address: naming the service and the file.
+QString missingAddress(Service s);
 
 using Query = QList<QPair<QString, QString>>;
 struct Request {

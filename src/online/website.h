@@ -1,6 +1,14 @@
 #pragma once
+#include "online/services.h"
+
 #include <QString>
 
+class QWidget;
+
 // The maker's web site: the address of its home page (Web= in servicios.ini), opened by a
-// double click on the program's picture; while it is empty nothing is opened.
+// double click on the program's picture.
 QString MakerWebSite();
+
+// Opens the home page of a service in the desktop's browser; while servicios.ini gives the
+// service no address, says so instead of doing nothing.
+void OpenServiceHomePage(QWidget* parent, Services::Service s);

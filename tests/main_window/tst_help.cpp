@@ -134,7 +134,9 @@ void TestHelp::webPageOnDoubleClickOnly()
     MainWindow* w = shown();
     env.writeFile("servicios.ini", {"Web="});
     QTest::mouseDClick(w->Image1, Qt::LeftButton);
-    QVERIFY(env.shell.opened.isEmpty()); // no address set: nothing to open
+    QVERIFY(env.shell.opened.isEmpty()); // no address set: nothing to open, and the operator is told
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY(env.dialogs.messages.first().text.contains("Web") && env.dialogs.messages.first().text.contains("servicios.ini"));
 
     env.writeFile("servicios.ini", {"LdA=http://127.0.0.1/lda", "Web=http://127.0.0.1/tirvane"});
     QTest::mouseClick(w->Image1, Qt::LeftButton);

@@ -386,9 +386,11 @@ void TestProvinces::layoutAndLdaPicture()
     QCOMPARE(w->Label1[0]->text(), QStringLiteral("Trabajado"));
     QCOMPARE(w->Label1[2]->text(), QStringLiteral("Confirmado"));
     QCOMPARE(w->Image4->toolTip(), QStringLiteral("Ir a la web (doble clic)"));
-    // Without an address for LdA nothing is opened.
+    // Without an address for LdA nothing is opened, and the operator is told why.
     emit w->Image4->doubleClicked();
     QVERIFY(env.shell.opened.isEmpty());
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY(env.dialogs.messages.first().text.contains("LdA") && env.dialogs.messages.first().text.contains("servicios.ini"));
     env.writeFile(QString::fromLatin1(Services::kFile), {"LdA=https://lda.example.org", "Web="});
     emit w->Image4->doubleClicked();
     QCOMPARE(env.shell.opened, QStringList{"https://lda.example.org"});
