@@ -200,6 +200,13 @@ QString WebClient::pageText(const QByteArray& body, const QByteArray& contentTyp
     }
     if (!type.contains(QLatin1String("html"), Qt::CaseInsensitive))
         return text;
+    // An XML answer keeps its tags also when its server calls it a web page (a PHP script that sets no
+    // type of its own answers as text/html).
+    qsizetype start = 0;
+    while (start < text.size() && (text.at(start).isSpace() || text.at(start) == QChar(0xFEFF)))
+        ++start;
+    if (QStringView(text).mid(start).startsWith(QLatin1String("<?xml")))
+        return text;
     QTextDocument doc;
     doc.setHtml(text);
     return doc.toPlainText();

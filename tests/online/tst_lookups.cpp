@@ -223,21 +223,28 @@ void TestLookups::ldaAnswers_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("copy");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("contentType");
 
+    const QByteArray xml = "text/xml; charset=utf-8";
     const QByteArray full = kXml + "<lda><call>lu1abc</call><aliases>lw1abc</aliases><name>Juan Pérez</name>"
                             "<addr1>Calle 1</addr1><addr2>Córdoba</addr2><grid>FF78</grid><email>juan@x.com</email>"
                             "<ultimo>01/02/2024</ultimo></lda>";
     const QString fullText = QString::fromUtf8("LU1ABC\r\nAlias: LW1ABC\r\nJuan Pérez\r\nCalle 1\r\nCórdoba\r\n"
                                                "Grid Locator: FF78\r\njuan@x.com\r\núltimo QSO: 01/02/2024");
     const QStringList fullCopy{QString::fromUtf8("Juan Pérez\r\n"), "juan@x.com\r\n", "FF78"};
-    QTest::newRow("full, main window") << full << false << fullText << fullCopy << QString();
-    QTest::newRow("full, edit window") << full << true << fullText << fullCopy << QString();
+    QTest::newRow("full, main window") << full << false << fullText << fullCopy << QString() << xml;
+    QTest::newRow("full, edit window") << full << true << fullText << fullCopy << QString() << xml;
+    // A PHP script that sets no type of its own answers as a web page.
+    QTest::newRow("full, typed as a web page")
+        << full << false << fullText << fullCopy << QString() << QByteArray("text/html; charset=UTF-8");
     QTest::newRow("not found") << kXml + "<lda><error>sin datos</error></lda>" << false
-                               << QString::fromUtf8("LU1ABC No está en Lda!") << QStringList{"", "", ""} << QString();
+                               << QString::fromUtf8("LU1ABC No está en Lda!") << QStringList{"", "", ""} << QString()
+                               << xml;
     QTest::newRow("partial") << kXml + "<lda><call>LU1ABC</call><grid>FF78</grid></lda>" << false
-                             << "LU1ABC\r\nGrid Locator: FF78\r\n" << QStringList{"", "", "FF78"} << QString();
+                             << "LU1ABC\r\nGrid Locator: FF78\r\n" << QStringList{"", "", "FF78"} << QString() << xml;
     QTest::newRow("not XML") << QByteArray("Fatal error in line 3") << false << QString()
-                             << QStringList{"Label1", "Label2", "Label3"} << QString::fromUtf8("LdA respondió sin datos válidos!");
+                             << QStringList{"Label1", "Label2", "Label3"} << QString::fromUtf8("LdA respondió sin datos válidos!")
+                             << xml;
 }
 
 void TestLookups::ldaAnswers()
@@ -247,8 +254,9 @@ void TestLookups::ldaAnswers()
     QFETCH(QString, text);
     QFETCH(QStringList, copy);
     QFETCH(QString, message);
+    QFETCH(QByteArray, contentType);
     World world;
-    world.lda.script("/php/vodadoza_lda.php", {FakeWebServer::text(answer, "text/xml; charset=utf-8")});
+    world.lda.script("/php/vodadoza_lda.php", {FakeWebServer::text(answer, contentType)});
     if (fromEdit) {
         world.w->Lookups->StartLdaLookup(LookupOrigin::EditWindow, "LU1ABC");
     } else {
