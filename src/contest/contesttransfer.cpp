@@ -83,10 +83,11 @@ bool ContestTransfer::TransferContestLog(const QString& contestLog, Result* resu
         return false;
     const QString mainLog = app().CurrentLogName;
     Result done;
+    DuplicateFinder finder; // one prepared search for the whole log
     for (const ContestQsoRow& r : rows) {
         NewQso q = ToMainLogQso(r, contestLog);
         // Each copied QSO is in the main log before the next one is tested.
-        const qint64 dupe = FindRecentDuplicate(mainLog, q.myCall, q.station, q.qsoDate, q.qsoTime, q.band, q.mode, error);
+        const qint64 dupe = finder.find(mainLog, q.myCall, q.station, q.qsoDate, q.qsoTime, q.band, q.mode, error);
         if (dupe < 0) {
             Db::rollback();
             return false;

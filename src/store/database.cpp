@@ -12,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
+
 // Resources of a static library are registered by hand.
 static void initDataResource()
 {
@@ -23,6 +26,9 @@ const char* kConnection = "tirvane";
 QString g_lastError;
 QString g_openFile;
 qint64 g_openCount = 0; // connections opened so far: part of the change stamp
+// Statements of the open connection kept prepared: a bulk write runs the same few statements
+// for every row, and preparing one (with the count triggers it fires) costs more than running it.
+std::map<QString, std::unique_ptr<QSqlQuery>> g_prepared;
 
 // Each log's QSO count (rows with a mode; the placeholder row of an empty log has none),
 // kept by triggers so that every writer of Tabla1 keeps it right in its own transaction.
@@ -220,6 +226,7 @@ bool Db::open(QString* error)
 
 void Db::close()
 {
+    g_prepared.clear(); // before the connection goes
     if (QSqlDatabase::contains(QLatin1String(kConnection))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
@@ -238,26 +245,40 @@ QSqlDatabase Db::connection()
     return QSqlDatabase::database(QLatin1String(kConnection), false);
 }
 
-bool Db::exec(const QString& sql, const QVariantList& values, QString* error)
+QSqlQuery* Db::prepared(const QString& sql, QString* error)
 {
     if (!open(error))
-        return false;
-    QSqlQuery q(connection());
-    if (!q.prepare(sql)) {
-        g_lastError = q.lastError().text();
+        return nullptr;
+    auto found = g_prepared.find(sql);
+    if (found != g_prepared.end())
+        return found->second.get();
+    auto q = std::make_unique<QSqlQuery>(connection());
+    if (!q->prepare(sql)) {
+        g_lastError = q->lastError().text();
         if (error)
             *error = g_lastError;
-        return false;
+        return nullptr;
     }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        g_lastError = q.lastError().text();
+    if (g_prepared.size() >= 64) // the program's statements are a fixed few; never grows without end
+        g_prepared.clear();
+    return g_prepared.emplace(sql, std::move(q)).first->second.get();
+}
+
+bool Db::exec(const QString& sql, const QVariantList& values, QString* error)
+{
+    QSqlQuery* q = prepared(sql, error);
+    if (!q)
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values.at(i));
+    const bool ok = q->exec();
+    if (!ok) {
+        g_lastError = q->lastError().text();
         if (error)
             *error = g_lastError;
-        return false;
     }
-    return true;
+    q->finish(); // resets the statement: it holds no lock between runs
+    return ok;
 }
 
 bool Db::select(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)

@@ -15,6 +15,9 @@ void close();                // closes the connection (tests, folder change)
 QSqlDatabase connection();   // the open connection (open() first)
 QString lastError();
 
+// The statement sql prepared on the open connection, kept for reuse until close(): bind its
+// values, run it and finish() it before the next call with the same text. Null on failure.
+QSqlQuery* prepared(const QString& sql, QString* error = nullptr);
 // Runs a statement with bound values; on failure returns false and sets error.
 bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 // Prepares and runs a SELECT; query is ready to walk.

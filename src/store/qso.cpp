@@ -56,27 +56,28 @@ QsoRow QsoStore::fromQuery(const QSqlQuery& q, bool convertDate)
 bool QsoStore::insert(const QString& table, const QsoRow& row, qint64* id, QString* error)
 {
     const bool isoDate = table != QLatin1String("Tabla2");
-    QSqlQuery q;
-    if (!Db::open(error))
+    QSqlQuery* q = Db::prepared(QStringLiteral("INSERT INTO %1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, "
+                                               "Obs, Operador, [Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, "
+                                               "Nombre_Sat, Argento) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                    .arg(table),
+                                error);
+    if (!q)
         return false;
-    q = QSqlQuery(Db::connection());
-    q.prepare(QStringLiteral(
-                  "INSERT INTO %1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                  "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento) "
-                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                  .arg(table));
+    int k = 0;
     for (const QString& v : {row.Modo, row.Banda, row.MyCall, row.Estacion,
                              isoDate ? StoredDate::toStored(row.Fecha) : row.Fecha, row.Hora, row.RSE,
                              row.RSR, row.Obs, row.Operador, row.NombreLog, row.Frecuencia, row.MiGrid,
                              row.SuGrid, row.LdA, row.Nombre_Sat, row.Argento})
-        q.addBindValue(Db::text(v)); // an empty value is '' (SQL tests X='')
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
+        q->bindValue(k++, Db::text(v)); // an empty value is '' (SQL tests X='')
+    const bool ok = q->exec();
+    if (!ok && error)
+        *error = q->lastError().text();
+    const qint64 newId = ok ? q->lastInsertId().toLongLong() : 0;
+    q->finish();
+    if (!ok)
         return false;
-    }
     if (id)
-        *id = q.lastInsertId().toLongLong();
+        *id = newId;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "store/logpage.h"
 #include "store/qso.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -50,6 +51,7 @@ private slots:
     void logCountsFollowEveryWriter();
     void olderFileGetsItsCountsOnce();
     void writeAheadLogWithFullSync();
+    void keptStatementsFollowTheOpenFile();
     void pagesFromEveryRow_data();
     void pagesFromEveryRow();
 };
@@ -278,6 +280,29 @@ void TestStore::writeAheadLogWithFullSync()
         QCOMPARE(q.value(0).toInt(), 3);
     }
     QSqlDatabase::removeDatabase("copia");
+}
+
+// Statements are kept prepared between writes: after a change of folder they must write into
+// the new file, and a statement that failed must not spoil the next run of the same text.
+void TestStore::keptStatementsFollowTheOpenFile()
+{
+    TestEnv env;
+    env.addQsos("Base 1", 2);
+    QVERIFY(!Db::exec("INSERT INTO Tabla1 (id, Modo, [Nombre Log]) VALUES (?, 'SSB', 'Base 1')", {1}));
+    QVERIFY(Db::exec("INSERT INTO Tabla1 (id, Modo, [Nombre Log]) VALUES (?, 'SSB', 'Base 1')", {1000}));
+    QCOMPARE(counted("Base 1"), 3);
+
+    const QString other = env.dir() + "/otra";
+    QVERIFY(QDir().mkpath(other));
+    ProgramFolder::set(other);
+    env.addQsos("Base 1", 1);
+    QVERIFY(Db::exec("INSERT INTO Tabla1 (id, Modo, [Nombre Log]) VALUES (?, 'SSB', 'Base 1')", {1000}));
+    QCOMPARE(counted("Base 1"), 2);
+    QCOMPARE(kept("Base 1"), 2);
+
+    ProgramFolder::set(env.dir());
+    QCOMPARE(counted("Base 1"), 3);
+    QCOMPARE(kept("Base 1"), 3);
 }
 
 void TestStore::pagesFromEveryRow_data()
