@@ -5,6 +5,7 @@
 #include "contest/recordeditor.h"
 #include "main_window/entry_rules.h"
 #include "main_window/utcclock.h"
+#include "main_window/widgets.h"
 #include "app/state.h"
 #include "app/windows.h"
 #include "contest/cwkeyer.h"
@@ -35,17 +36,6 @@
 // Design places are in pixels of the 1366 x 768 design screen (15 twips a pixel); the client
 // area is 13170 x 7725 twips.
 namespace {
-// Named apart from the shared place(T*, ...): with a parent of the control's own type that one
-// would win the overload and rename the parent instead of making a child.
-template <typename T>
-T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
-{
-    T* c = new T(parent);
-    c->setObjectName(name);
-    c->setGeometry(x, y, w, h);
-    return c;
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 20)
 {
     QLabel* l = make<QLabel>(parent, name, x, y, w, h);

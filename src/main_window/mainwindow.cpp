@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "contest/mastermerge.h"
+#include "main_window/widgets.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -24,15 +25,6 @@
 #include <tuple>
 
 namespace {
-template <typename T>
-T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
-{
-    T* c = new T(parent);
-    c->setObjectName(name);
-    c->setGeometry(x, y, w, h);
-    return c;
-}
-
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 18)
 {
     QLabel* l = make<QLabel>(parent, name, x, y, w, h);

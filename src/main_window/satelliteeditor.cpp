@@ -26,15 +26,6 @@ namespace {
 const QStringList kBands = {QStringLiteral("2m"), QStringLiteral("70cm"), QStringLiteral("23cm")};
 const QStringList kModes = {QStringLiteral("FM"), QStringLiteral("SSB")};
 
-template <typename T>
-T* make(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    T* c = new T(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setGeometry(x, y, w, h);
-    return c;
-}
-
 void caption(QWidget* parent, const QString& text, int y)
 {
     auto* l = new QLabel(text, parent);

@@ -75,6 +75,16 @@ T* place(T* w, const QString& name, int left, int top, int width, int height)
     return w;
 }
 
+// Makes a named child control at a place given in pixels.
+template <typename T>
+T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
+{
+    T* c = new T(parent);
+    c->setObjectName(name);
+    c->setGeometry(x, y, w, h);
+    return c;
+}
+
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);
 // A Ctrl key combination that is the shortcut of one of the window's enabled actions: the
