@@ -130,7 +130,7 @@ void TestAdifImportFiles::otherProgramsFiles_data()
 void TestAdifImportFiles::otherProgramsFiles()
 {
     QFETCH(QString, name);
-    const QString path = QStringLiteral(TIRVANE_SHARED_FIXTURES "/adif/") + name;
+    const QString path = QStringLiteral(TIRVANE_FIXTURES "/adif/") + name;
     const Expected e = expectedFor(independentReading(path));
     QVERIFY(e.staged > 0);
     qInfo("%s: %d records, %d QSOs, %d staged; errors: %s", qPrintable(name), e.records, e.qsos, e.staged,
