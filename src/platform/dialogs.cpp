@@ -3,13 +3,67 @@
 #include "app/state.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 
 namespace {
 QString titleOr(const QString& title)
 {
     return title.isEmpty() ? QString::fromLatin1(kProgramTitle) : title;
+}
+
+// Icons and types of the listed files from their names alone. The stock provider reads a file's
+// first bytes to guess its type, and every open and close of base0.db by this process drops
+// the locks SQLite holds on it (POSIX locks belong to the process, not to the descriptor):
+// another program could then checkpoint the base and remove its write-ahead log under us.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(QAbstractFileIconProvider::Folder);
+        const QIcon plain = QFileIconProvider::icon(QAbstractFileIconProvider::File);
+        if (!info.isFile())
+            return plain;
+        const QMimeType type = m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), plain));
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info); // folders, links and drives: no file is read
+        const QMimeType type = m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeDatabase m_types;
+};
+
+// Every file dialog of the program: Qt's own (a desktop's dialog would look into the files
+// itself), with the name-only icons set before it lists anything.
+QString runFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                      bool save)
+{
+    static NameOnlyIcons icons;
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The program asks about an existing file itself, in its own words: the dialog must
+        // not ask first.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QMessageBox::StandardButton toButton(MsgResult r)
@@ -68,14 +122,12 @@ QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& 
 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    return runFileDialog(parent, title, folder, filter, false);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
-    // The program asks about an existing file itself, in its own words: the dialog must not
-    // ask first.
-    return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(parent, title, folder, filter, true);
 }
 
 MsgResult FakeDialogs::message(QWidget*, const QString& text, MsgIcon icon, MsgButtons buttons,

@@ -1,20 +1,36 @@
 // The real dialogs of the platform layer, driven off screen.
 #include "testsupport.h"
 
+#include "app/programfolder.h"
+#include "app/windows.h"
+#include "import_backup/importwindow.h"
 #include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "store/database.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
     void saveFileLeavesTheOverwriteQuestionToTheCaller();
+    void fileDialogKeepsTheDatabaseLocks();
 };
 
 // The exports ask "sobregraba?" themselves: choosing an existing file in the save dialog must
@@ -59,5 +75,166 @@ void TestDialogs::saveFileLeavesTheOverwriteQuestionToTheCaller()
     QCOMPARE(chosen, existing);
 }
 
-QTEST_MAIN(TestDialogs)
+namespace {
+// The program with its real file dialogs; every message box is still answered by the script.
+class RealFileDialogs : public FakeDialogs {
+public:
+    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        return m_real.openFile(parent, title, folder, filter);
+    }
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        return m_real.saveFile(parent, title, folder, filter);
+    }
+
+private:
+    QtDialogs m_real;
+};
+
+void say(const char* line)
+{
+    std::cout << line << std::endl;
+}
+
+void waitForParent()
+{
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+// The program in a process of its own, in the folder given: a QSO is stored, the import's open
+// dialog is driven to the program folder by typing its path, then (at the test's word) a QSO
+// is stored after it. It waits there to be killed.
+int runProgram(const QString& dir)
+{
+    TestEnv env;
+    ProgramFolder::set(dir);
+    RealFileDialogs dialogs;
+    platform().dialogs = &dialogs;
+    if (!Db::open())
+        return 2;
+    insertQso(testQso(QStringLiteral("LU1AAA")));
+
+    AdifImportWindow* import = Windows::form12();
+    showActive(import);
+    bool typed = false;
+    ModalWatch watch([&](QWidget* modal) {
+        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        QTest::keyClicks(name, dir + QStringLiteral("/"));
+        pump(1500); // the dialog lists the folder and its completer offers the files
+        QTest::keyClicks(name, QStringLiteral("b"));
+        pump(1500);
+        typed = true;
+        modal->close();
+    });
+    QTest::mouseClick(import->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    pump(100);
+    if (!watch.seen() || !typed)
+        return 3;
+    import->close();
+    say("DIALOG_DONE");
+    waitForParent();
+    insertQso(testQso(QStringLiteral("LU9ZZZ"), QStringLiteral("16/08/2023")));
+    say("STORED");
+    waitForParent();
+    return 0;
+}
+
+// Another program on the same base: opens it, counts the rows, closes it (the last user of a
+// base checkpoints it and removes its write-ahead log).
+int countRows(const QString& dir)
+{
+    sqlite3* db = nullptr;
+    const QByteArray file = (dir + QStringLiteral("/base0.db")).toUtf8();
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 2;
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* st = nullptr;
+    int count = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM Tabla1 WHERE Modo<>''", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        count = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::printf("%d\n", count);
+    return count < 0 ? 3 : 0;
+}
+
+int outsideCount(const QString& dir)
+{
+    QProcess reader;
+    reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--count"), dir});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return -1;
+    return reader.readAllStandardOutput().trimmed().toInt();
+}
+
+bool waitForLine(QProcess& p, const QByteArray& line)
+{
+    QByteArray seen;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        if (!p.canReadLine() && !p.waitForReadyRead(1000)) {
+            if (p.state() != QProcess::Running)
+                return false;
+            continue;
+        }
+        while (p.canReadLine())
+            if (p.readLine().trimmed() == line)
+                return true;
+    }
+    return false;
+}
+}
+
+// A file dialog that looks into the files of the program folder closes a descriptor of
+// base0.db, and on Linux that drops every lock the process holds on it: another program that
+// opens and closes the base then takes the write-ahead log away under the running program,
+// and what it stores afterwards is lost at the next kill or power cut.
+void TestDialogs::fileDialogKeepsTheDatabaseLocks()
+{
+    QTemporaryDir dir;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), dir.path()});
+    QVERIFY(waitForLine(program, "DIALOG_DONE"));
+
+    QCOMPARE(outsideCount(dir.path()), 1);
+    QVERIFY2(QFile::exists(dir.filePath("base0.db-wal")), "the write-ahead log was taken away");
+
+    program.write("\n");
+    QVERIFY(waitForLine(program, "STORED"));
+    QVERIFY(QFile::exists(dir.filePath("base0.db-wal")));
+    QCOMPARE(outsideCount(dir.path()), 2);
+
+    program.kill(); // SIGKILL: no closing step of the program runs
+    QVERIFY(program.waitForFinished(10000));
+
+    // Started again, the program finds both QSOs.
+    TestEnv env;
+    ProgramFolder::set(dir.path());
+    QVERIFY(Db::open());
+    QSqlQuery q(Db::connection());
+    QVERIFY(q.exec("SELECT Estacion FROM Tabla1 WHERE Modo<>'' ORDER BY id"));
+    QStringList stations;
+    while (q.next())
+        stations << q.value(0).toString();
+    QCOMPARE(stations, QStringList({"LU1AAA", "LU9ZZZ"}));
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--count") == 0)
+        return countRows(QString::fromLocal8Bit(argv[2]));
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--program") == 0)
+        return runProgram(QString::fromLocal8Bit(argv[2]));
+    TestDialogs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_dialogs.moc"
