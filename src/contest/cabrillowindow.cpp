@@ -137,7 +137,7 @@ void CabrilloWindow::FillCabrilloHeaderDialog()
     fillCombo(Combo3, {"ALL", "160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m"}, QStringLiteral("ALL"));
     fillCombo(Combo4, {"SSB", "CW", "MIXED"}, QStringLiteral("MIXED"));
     QStringList lines;
-    if (!TextFile::exists(datosFile()) || !TextFile::readLines(datosFile(), &lines))
+    if (!TextFile::exists(datosFile()) || !TextFile::readLines(datosFile(), &lines, nullptr, TextFile::CodePage::Windows1252))
         return;
     const QList<QLineEdit*> boxes = {Text2, Text4, Text5, Text6, Text7};
     for (int i = 0; i < boxes.size() && i < lines.size(); ++i)
@@ -157,7 +157,7 @@ void CabrilloWindow::WriteCabrilloFile()
     // Name, address and e-mail are kept for the next contest at every press.
     QString error;
     if (!TextFile::writeLines(datosFile(), {Text2->text(), Text4->text(), Text5->text(), Text6->text(), Text7->text()},
-                              &error))
+                              &error, TextFile::CodePage::Windows1252))
         dialogs->message(this, error, MsgIcon::Critical);
 
     if (Text1->text().isEmpty()) {

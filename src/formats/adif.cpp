@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "formats/exportfile.h"
 #include "formats/textfile.h"
+#include "formats/windows1252.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -23,22 +24,17 @@ namespace {
 template <typename Tag>
 void appendField(QString& line, Tag tag, const QString& value)
 {
+    // The file holds one byte for every character in code page 1252 (one "?" for each the
+    // code page lacks), so the length counts the characters as they will be written.
+    const QString written = Windows1252::representable(value);
     line += QLatin1Char('<');
     line += tag;
     line += QLatin1Char(':');
-    // The file holds one byte for every character (toLatin1 makes each one outside Latin-1 a
-    // "?"), so the length is the value's size either way.
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value.size()));
+    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(written.size()));
     line += QLatin1String(digits, n);
     line += QLatin1Char('>');
-    for (const QChar c : value) {
-        if (c.unicode() > 0xFF) {
-            line += QString::fromLatin1(value.toLatin1());
-            return;
-        }
-    }
-    line += value; // nearly every value: Latin-1 already
+    line += written;
 }
 }
 
@@ -96,7 +92,7 @@ QByteArray Adif::AdifFileBytes(const QStringList& header, const QStringList& rec
     bytes.reserve(size);
     for (const QStringList* part : {&header, &records}) {
         for (const QString& l : *part) {
-            bytes += l.toLatin1();
+            bytes += Windows1252::encode(l);
             bytes += "\r\n";
         }
     }

@@ -1,5 +1,7 @@
 #include "formats/adifreader.h"
 
+#include "formats/windows1252.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -69,21 +71,6 @@ bool validUtf8(const unsigned char* p, qsizetype n)
     return true;
 }
 
-// One byte a character, as a Windows program writes it (code page 1252): Latin-1, except that
-// 0x80 to 0x9F are the quotes, dashes, euro sign and the like rather than control characters.
-QString fromWindows1252(const char* data, qsizetype size)
-{
-    static const char16_t k80to9F[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString s = QString::fromLatin1(data, size);
-    for (QChar& c : s) {
-        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
-            c = QChar(k80to9F[c.unicode() - 0x80]);
-    }
-    return s;
-}
 }
 
 QString AdifFile::decode(const char* data, qsizetype size)
@@ -96,7 +83,7 @@ QString AdifFile::decode(const char* data, qsizetype size)
         return QString::fromLatin1(data, size);
     if (validUtf8(p + i, size - i))
         return QString::fromUtf8(data, size);
-    return fromWindows1252(data, size);
+    return Windows1252::decode(data, size);
 }
 
 bool AdifFile::load(const QString& path, QString* error)

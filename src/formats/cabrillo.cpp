@@ -1,5 +1,7 @@
 #include "formats/cabrillo.h"
 
+#include "formats/windows1252.h"
+
 #include "contest/contestlog.h"
 
 #include <QRegularExpression>
@@ -68,6 +70,6 @@ QByteArray Cabrillo::CabrilloFileBytes(const QStringList& header, const QString&
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n|\u2029"));
     QByteArray bytes;
     for (const QString& line : header + body.split(lineEnd))
-        bytes += line.toLatin1() + "\r\n";
+        bytes += Windows1252::encode(line) + "\r\n";
     return bytes;
 }

@@ -1,24 +1,29 @@
 #include "formats/textfile.h"
 
+#include "formats/windows1252.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-QStringList TextFile::splitLines(const QByteArray& bytes)
+QStringList TextFile::splitLines(const QByteArray& bytes, CodePage page)
 {
+    const auto line = [page](const char* data, qsizetype size) {
+        return page == CodePage::Windows1252 ? Windows1252::decode(data, size) : QString::fromLatin1(data, size);
+    };
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (bytes.at(i) == '\r') {
-            lines << QString::fromLatin1(bytes.constData() + start, i - start);
+            lines << line(bytes.constData() + start, i - start);
             if (i + 1 < n && bytes.at(i + 1) == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines << QString::fromLatin1(bytes.constData() + start, n - start);
+        lines << line(bytes.constData() + start, n - start);
     return lines;
 }
 
@@ -34,12 +39,12 @@ bool TextFile::readBytes(const QString& path, QByteArray* bytes, QString* error)
     return true;
 }
 
-bool TextFile::readLines(const QString& path, QStringList* lines, QString* error)
+bool TextFile::readLines(const QString& path, QStringList* lines, QString* error, CodePage page)
 {
     QByteArray bytes;
     if (!readBytes(path, &bytes, error))
         return false;
-    *lines = splitLines(bytes);
+    *lines = splitLines(bytes, page);
     return true;
 }
 
@@ -69,11 +74,11 @@ bool TextFile::writeBytes(const QString& path, const QByteArray& bytes, QString*
     return true;
 }
 
-bool TextFile::writeLines(const QString& path, const QStringList& lines, QString* error)
+bool TextFile::writeLines(const QString& path, const QStringList& lines, QString* error, CodePage page)
 {
     QByteArray bytes;
     for (const QString& l : lines) {
-        bytes += l.toLatin1();
+        bytes += page == CodePage::Windows1252 ? Windows1252::encode(l) : l.toLatin1();
         bytes += "\r\n";
     }
     return writeBytes(path, bytes, error);

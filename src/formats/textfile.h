@@ -3,12 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// The program's own text files: Latin-1, one byte a character. A line ends at CR or at
-// CR LF; a lone LF stays inside the line; a last line without an ending is still a line.
-// Every line written ends in CR LF.
+// The program's own text files: Latin-1, one byte a character (files that other programs read
+// too may be in code page 1252 instead). A line ends at CR or at CR LF; a lone LF stays inside
+// the line; a last line without an ending is still a line. Every line written ends in CR LF.
 namespace TextFile {
-QStringList splitLines(const QByteArray& bytes);
-bool readLines(const QString& path, QStringList* lines, QString* error = nullptr);
+enum class CodePage { Latin1, Windows1252 };
+QStringList splitLines(const QByteArray& bytes, CodePage page = CodePage::Latin1);
+bool readLines(const QString& path, QStringList* lines, QString* error = nullptr, CodePage page = CodePage::Latin1);
 // The whole file as it is on disk.
 bool readBytes(const QString& path, QByteArray* bytes, QString* error = nullptr);
 // The first line of a file, or an empty optional-like result: ok is false when the file
@@ -17,8 +18,10 @@ bool readFirstLine(const QString& path, QString* line);
 // Every file the program writes goes through writeBytes: the new content is written beside
 // the old file, flushed and checked, and only then put in its place. When any step fails
 // (a full disk, a read-only folder) the old file stays as it was, the half-written copy is
-// removed, and error says why. writeLines writes the lines in Latin-1, each ended by CR LF.
+// removed, and error says why. writeLines writes the lines in the code page, each ended by
+// CR LF.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr,
+                CodePage page = CodePage::Latin1);
 bool exists(const QString& path);
 }

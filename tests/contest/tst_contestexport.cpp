@@ -196,7 +196,8 @@ void TestContestExport::cabrilloGoldenFile()
     ContestWindow* w = contestOn(kLog);
     CabrilloWindow* d = Windows::form9();
     if (checklog) {
-        env.writeFile("datos.cbr", {"Ana Gómez", "Calle 1", "Rosario"});
+        // Code page 1252, as a Windows program leaves it: an en dash and a euro sign.
+        env.writeRaw("datos.cbr", "Ana G\xf3mez\r\nCalle 1 \x96 \x80\r\nRosario\r\n");
         d->Text6->setText("kept address");
         d->Text7->setText("kept@mail");
     }
@@ -211,6 +212,7 @@ void TestContestExport::cabrilloGoldenFile()
 
     if (checklog) {
         QCOMPARE(d->Text2->text(), QString("Ana Gómez"));
+        QCOMPARE(d->Text4->text(), QString("Calle 1 – €"));
         QCOMPARE(d->Text6->text(), QString("kept address"));
         QCOMPARE(d->Text7->text(), QString("kept@mail"));
         QVERIFY(setComboText(d->Combo1, "CHECKLOG"));
@@ -232,7 +234,7 @@ void TestContestExport::cabrilloGoldenFile()
     const QByteArray header = checklog ? QByteArray("START-OF-LOG: 3.0\r\nCALLSIGN: LU1ZZZ\r\nCONTEST: CQ WW\r\n"
                                                     "CATEGORY-OPERATOR: CHECKLOG\r\nCATEGORY-POWER: LOW\r\n"
                                                     "CATEGORY-BAND: ALL\r\nCATEGORY-MODE: MIXED\r\nOPERATORS: \r\n"
-                                                    "NAME: Ana G\xf3mez\r\nADDRESS: Calle 1\r\nADDRESS: Rosario\r\n"
+                                                    "NAME: Ana G\xf3mez\r\nADDRESS: Calle 1 \x96 \x80\r\nADDRESS: Rosario\r\n"
                                                     "ADDRESS: kept address\r\nEMAIL: kept@mail\r\n"
                                                     "CREATED-BY: ZQ TIRVANE 2.1.19\r\n")
                                        : QByteArray("START-OF-LOG: 3.0\r\nCALLSIGN: LU1ZZZ\r\nCONTEST: CQ WW\r\n"
@@ -253,7 +255,7 @@ void TestContestExport::cabrilloGoldenFile()
     QCOMPARE(env.shell.opened, QStringList{env.file("cq.log")});
     QVERIFY(d->isHidden());
     QCOMPARE(Windows::form9(), d); // hidden, not destroyed
-    const QByteArray datos = checklog ? QByteArray("Ana G\xf3mez\r\nCalle 1\r\nRosario\r\nkept address\r\nkept@mail\r\n")
+    const QByteArray datos = checklog ? QByteArray("Ana G\xf3mez\r\nCalle 1 \x96 \x80\r\nRosario\r\nkept address\r\nkept@mail\r\n")
                                       : QByteArray("Juan P\xe9rez\r\nAv. Siempre Viva 742\r\n5000 C\xf3rdoba\r\n"
                                                    "Argentina\r\nlu1zzz@example.org\r\n");
     QCOMPARE(env.readRaw("datos.cbr"), datos);

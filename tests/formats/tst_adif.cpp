@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "formats/adif.h"
+#include "formats/windows1252.h"
 #include "store/database.h"
 
 #include <QSqlQuery>
@@ -32,14 +33,16 @@ void TestAdif::field_data()
     QTest::newRow("accent is one byte") << "Córdoba" << QByteArray("<CALL:7>C\xf3rdoba");
     QTest::newRow("brackets counted") << "<a>b" << QByteArray("<CALL:4><a>b");
     QTest::newRow("blanks kept") << " x " << QByteArray("<CALL:3> x ");
-    QTest::newRow("outside Latin-1") << "5€" << QByteArray("<CALL:2>5?");
+    QTest::newRow("code page 1252") << "It’s 5€ “ok” – Ñ" << QByteArray("<CALL:16>It\x92s 5\x80 \x93ok\x94 \x96 \xd1");
+    QTest::newRow("outside the code page") << "5Ω" << QByteArray("<CALL:2>5?");
+    QTest::newRow("two units, one character") << "a\U0001F600b" << QByteArray("<CALL:3>a?b");
 }
 
 void TestAdif::field()
 {
     QFETCH(QString, value);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(AdifField(QStringLiteral("CALL"), value).toLatin1(), bytes);
+    QCOMPARE(Windows1252::encode(AdifField(QStringLiteral("CALL"), value)), bytes);
 }
 
 void TestAdif::header()

@@ -1,6 +1,8 @@
 #include "backupfixture.h"
+#include "../edit_search/searchfixture.h"
 
 #include "app/state.h"
+#include "edit_search/searchwindow.h"
 #include "import_backup/backupwindow.h"
 #include "import_backup/importwindow.h"
 #include "store/database.h"
@@ -49,12 +51,28 @@ QStringList qsosOf(const QString& log)
     }
     return out;
 }
+
+// Imports a file into the log in use through the import window, without a word from it.
+void importThroughWindow(TestEnv& env, const QString& file, int expectedNew)
+{
+    AdifImportWindow* w = Windows::form12();
+    w->PrepareForOpening();
+    w->show();
+    env.dialogs.clear();
+    env.dialogs.files = {file};
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    QVERIFY2(w->Label9->text() == QString::number(expectedNew), qPrintable(env.dialogs.texts().join(" / ") + " " + w->Label9->text()));
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QVERIFY2(env.dialogs.messages.isEmpty(), qPrintable(env.dialogs.texts().join(" / ")));
+    w->close();
+}
 }
 
 class TestBackupRoundTrip : public QObject {
     Q_OBJECT
 private slots:
     void backupImportedIntoEmptyLog();
+    void windows1252TextKeepsItsBytes();
 };
 
 void TestBackupRoundTrip::backupImportedIntoEmptyLog()
@@ -121,6 +139,46 @@ void TestBackupRoundTrip::backupImportedIntoEmptyLog()
     // The logs backed up are as they were.
     QCOMPARE(qsosOf("Base").size(), 2);
     QCOMPARE(qsosOf("Satélites").size(), 2);
+}
+
+// Remarks written by Windows loggers carry the quotes, dashes and euro sign of code page 1252
+// (bytes 0x80 to 0x9F): an export and a backup write them back as the same bytes, and the
+// export read into an empty log gives the same rows.
+void TestBackupRoundTrip::windows1252TextKeepsItsBytes()
+{
+    TestEnv env;
+    const QByteArray remark("It\x92s 5\x80 \x93ok\x94 \x96 \xd1"); // 16 bytes
+    env.writeRaw("windows.adi", "Otro programa\r\n<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:6>LU2AAA<QSO_DATE:8>20240305<TIME_ON:4>1407"
+                                "<BAND:3>40m<MODE:3>SSB<FREQ:5>7.100<RST_SENT:2>59<RST_RCVD:2>57<COMMENT:16>"
+                                    + remark + "<EOR>\r\n");
+    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    QVERIFY(QsoStore::insertPlaceholder("Vacio"));
+    app().CurrentLogName = "Base";
+    MainWindow* main = mainShown();
+    main->ShowFirstPage();
+    importThroughWindow(env, env.file("windows.adi"), 1);
+    QCOMPARE(qsosOf("Base").size(), 1);
+    QVERIFY2(qsosOf("Base").first().contains(QString::fromUtf8("|It’s 5€ “ok” – Ñ|")), qPrintable(qsosOf("Base").first()));
+
+    // Through the search window, without the remark as QSL message.
+    env.dialogs.clear();
+    env.dialogs.answers = {MsgResult::No, MsgResult::No};
+    env.dialogs.files = {env.file("listado.adi")};
+    QVERIFY(SearchFixture::withSearchWindow(main, [](SearchWindow* w) { w->Command1->click(); }));
+    // The whole base.
+    main->badif->trigger();
+    env.dialogs.clear();
+    env.dialogs.files = {env.file("todo.adi")};
+    env.dialogs.answers = {MsgResult::No};
+    Windows::form15()->Command1->click();
+    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
+    for (const char* name : {"listado.adi", "todo.adi"})
+        QVERIFY2(env.readRaw(name).contains(":16>" + remark), name);
+
+    app().CurrentLogName = "Vacio";
+    main->ShowFirstPage();
+    importThroughWindow(env, env.file("listado.adi"), 1);
+    QCOMPARE(qsosOf("Vacio"), qsosOf("Base"));
 }
 
 QTEST_MAIN(TestBackupRoundTrip)

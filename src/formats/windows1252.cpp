@@ -1,0 +1,79 @@
+#include "formats/windows1252.h"
+
+namespace {
+// Bytes 0x80 to 0x9F. The five bytes the code page leaves unassigned read as the control
+// character of the same number, so that they come back as they went in.
+constexpr char16_t k80to9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The byte of a character, or 0 when the code page lacks it (NUL itself is byte 0 too).
+char byteOf(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (k80to9F[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return 0;
+}
+
+// Whether every character is its own byte (nearly every text): no conversion is needed.
+bool isPlain(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && (u < 0xA0 || u > 0xFF))
+            return false;
+    }
+    return true;
+}
+
+// Calls out(byte) for each character of text, "?" for those the code page lacks.
+template <typename Out>
+void eachByte(QStringView text, Out out)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i; // one character in two units: one "?"
+            out('?');
+            continue;
+        }
+        const char b = byteOf(u);
+        out(b == 0 && u != 0 ? '?' : b);
+    }
+}
+}
+
+QString Windows1252::decode(const char* data, qsizetype size)
+{
+    QString s = QString::fromLatin1(data, size);
+    for (QChar& c : s) {
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QChar(k80to9F[c.unicode() - 0x80]);
+    }
+    return s;
+}
+
+QByteArray Windows1252::encode(QStringView text)
+{
+    if (isPlain(text))
+        return text.toLatin1();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    eachByte(text, [&](char b) { bytes += b; });
+    return bytes;
+}
+
+QString Windows1252::representable(const QString& text)
+{
+    if (isPlain(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    eachByte(text, [&](char b) { out += decode(&b, 1); });
+    return out;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// The Windows-1252 code page, one byte a character, in which Windows loggers and contest
+// robots read and write ADIF and Cabrillo files: Latin-1, except that bytes 0x80 to 0x9F are
+// the quotes, dashes, euro sign and the like rather than control characters.
+namespace Windows1252 {
+QString decode(const char* data, qsizetype size);
+// Each character the code page lacks becomes one "?", also one written with two UTF-16 units.
+QByteArray encode(QStringView text);
+// The text as it will read back from its encoded bytes: characters the code page lacks are
+// "?", so its size is the number of bytes written.
+QString representable(const QString& text);
+}
