@@ -52,7 +52,8 @@ QStringList qsosOf(const QString& log)
     return out;
 }
 
-// Imports a file into the log in use through the import window, without a word from it.
+// Imports a file into the log in use through the import window: so many new QSOs, no
+// duplicate, not a word from the window.
 void importThroughWindow(TestEnv& env, const QString& file, int expectedNew)
 {
     AdifImportWindow* w = Windows::form12();
@@ -61,7 +62,8 @@ void importThroughWindow(TestEnv& env, const QString& file, int expectedNew)
     env.dialogs.clear();
     env.dialogs.files = {file};
     QTest::mouseClick(w->Command1, Qt::LeftButton);
-    QVERIFY2(w->Label9->text() == QString::number(expectedNew), qPrintable(env.dialogs.texts().join(" / ") + " " + w->Label9->text()));
+    QVERIFY2(w->Label9->text() == QString::number(expectedNew), qPrintable(env.dialogs.texts().join(" / ")));
+    QCOMPARE(w->Label10->text(), QString("0"));
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     QVERIFY2(env.dialogs.messages.isEmpty(), qPrintable(env.dialogs.texts().join(" / ")));
     w->close();
@@ -112,16 +114,7 @@ void TestBackupRoundTrip::backupImportedIntoEmptyLog()
     // Imported into the empty log in use.
     app().CurrentLogName = "Restaurado";
     main->ShowFirstPage();
-    AdifImportWindow* w = Windows::form12();
-    w->PrepareForOpening();
-    w->show();
-    env.dialogs.clear();
-    env.dialogs.files = {file};
-    QTest::mouseClick(w->Command1, Qt::LeftButton);
-    QCOMPARE(w->Label9->text(), QString("5"));  // new
-    QCOMPARE(w->Label10->text(), QString("0")); // duplicates
-    QTest::mouseClick(w->Command3, Qt::LeftButton);
-    QVERIFY2(env.dialogs.messages.isEmpty(), qPrintable(env.dialogs.texts().join(" / ")));
+    importThroughWindow(env, file, 5);
 
     // Every QSO comes back, with what the way through the file loses:
     // - all logs land in the log in use (LOG_NAME is not read),
