@@ -59,16 +59,6 @@ struct ColumnWork {
     QDateTime end;
 };
 
-QDateTime momentOf(const ContestQsoRow& r)
-{
-    if (r.Fecha.size() != 8 || r.Hora.size() != 4)
-        return {};
-    const QDate d = QDate::fromString(r.Fecha, QStringLiteral("yyyyMMdd"));
-    const QTime t = QTime::fromString(r.Hora, QStringLiteral("HHmm"));
-    if (!d.isValid() || !t.isValid())
-        return {};
-    return QDateTime(d, t, Qt::UTC);
-}
 }
 
 ContestAnalysisResult AnalyseContestRows(const QList<ContestQsoRow>& rows, MultiplierKind kind, bool ownCounts)
@@ -111,7 +101,7 @@ ContestAnalysisResult AnalyseContestRows(const QList<ContestQsoRow>& rows, Multi
                 col.out->multipliers << value;
             }
         }
-        const QDateTime moment = momentOf(r);
+        const QDateTime moment = ContestStore::ContestQsoMoment(r);
         if (moment.isValid()) {
             if (!col.start.isValid())
                 col.start = moment;

@@ -164,3 +164,14 @@ bool ContestStore::EarlierContacts(const QString& log, const QString& call, cons
                                      "AND Banda=? ORDER BY Fecha DESC, Hora DESC, id DESC"),
                       {log, call, storedMode(mode), band}, rows, error);
 }
+
+QDateTime ContestStore::ContestQsoMoment(const ContestQsoRow& r)
+{
+    if (r.Fecha.size() != 8 || r.Hora.size() != 4)
+        return {};
+    const QDate d = QDate::fromString(r.Fecha, QStringLiteral("yyyyMMdd"));
+    const QTime t = QTime::fromString(r.Hora, QStringLiteral("HHmm"));
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t, Qt::UTC);
+}

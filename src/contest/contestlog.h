@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -34,6 +35,9 @@ struct ContestLogInfo {
 };
 
 namespace ContestStore {
+// The QSO's date and time (UTC); invalid when Fecha is no "yyyymmdd" date or Hora no "hhmm"
+// time of day (a row of an older base or one edited by hand).
+QDateTime ContestQsoMoment(const ContestQsoRow& row);
 // The current row of a SELECT * on Tabla2; Null reads as "".
 ContestQsoRow fromQuery(const QSqlQuery& q);
 // The header row of a new log: only the name (twice) and the serial type.

@@ -85,6 +85,12 @@ bool ContestTransfer::TransferContestLog(const QString& contestLog, Result* resu
     Result done;
     DuplicateFinder finder; // one prepared search for the whole log
     for (const ContestQsoRow& r : rows) {
+        // Such a row would reach the log as "31/02/2026" or "25:75:00", and no duplicate test
+        // could ever find it again.
+        if (!ContestStore::ContestQsoMoment(r).isValid()) {
+            ++done.invalid;
+            continue;
+        }
         NewQso q = ToMainLogQso(r, contestLog);
         // Each copied QSO is in the main log before the next one is tested.
         const qint64 dupe = finder.find(mainLog, q.myCall, q.station, q.qsoDate, q.qsoTime, q.band, q.mode, error);
@@ -148,11 +154,11 @@ void ContestWindow::TransferContestLog()
     if (result.lastId)
         main->Label4->setText(QString::number(result.lastId));
     main->ShowFirstPage();
-    platform().dialogs->message(this,
-                                QStringLiteral("Transferencia:\r\nCopiados: %1\r\nDuplicados: %2")
-                                    .arg(result.copied)
-                                    .arg(result.duplicates),
-                                MsgIcon::Information);
+    QString summary =
+        QStringLiteral("Transferencia:\r\nCopiados: %1\r\nDuplicados: %2").arg(result.copied).arg(result.duplicates);
+    if (result.invalid > 0)
+        summary += QStringLiteral("\r\nNo copiados, con fecha u hora no válida: %1").arg(result.invalid);
+    platform().dialogs->message(this, summary, MsgIcon::Information);
 }
 
 void ContestWindow::DeleteContestLog()

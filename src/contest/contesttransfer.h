@@ -16,11 +16,13 @@ NewQso ToMainLogQso(const ContestQsoRow& row, const QString& contestLog);
 struct Result {
     int copied = 0;
     int duplicates = 0;
+    int invalid = 0;   // not copied: a date or a time that is none
     qint64 lastId = 0; // the last QSO copied
 };
 // Copies the contest log's QSOs, in id order, into app().CurrentLogName, skipping each one
 // the main log already holds (FindRecentDuplicate, so a QSO repeated within the transfer is
-// skipped too). One transaction: on a failure nothing is copied and error says why.
+// skipped too) and each one whose date or time is no date or time of day. One transaction:
+// on a failure nothing is copied and error says why.
 bool TransferContestLog(const QString& contestLog, Result* result, QString* error = nullptr);
 // The contest log's QSOs (its header row not counted); -1 on a failure.
 int CountContestQsos(const QString& contestLog, QString* error = nullptr);

@@ -649,10 +649,16 @@ void ContestWindow::LeaveContest()
 void ContestWindow::saveKeyerSettings()
 {
     // Both files are written; each one that fails is reported.
+    saveCwPortChoice();
+    QString error;
+    if (!SaveDarkBackground(Check7->isChecked() ? 1 : 0, &error))
+        reportError(error);
+}
+
+void ContestWindow::saveCwPortChoice()
+{
     QString error;
     if (!SaveCwPortSettings(Combo3->currentText(), Check3->isChecked() ? 1 : 0, &error))
-        reportError(error);
-    if (!SaveDarkBackground(Check7->isChecked() ? 1 : 0, &error))
         reportError(error);
 }
 

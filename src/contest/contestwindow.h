@@ -227,6 +227,11 @@ private:
     bool runLeaveCheck(QWidget* box);
     void setSchemeColour(const QColor& colour);
     void saveKeyerSettings();
+    // Writes varCW.cfg with the port and line on show; a failure is reported.
+    void saveCwPortChoice();
+    // Keying with no keyer port open moves no line: the operator is told, once until a port
+    // opens. True when it was told now.
+    bool tellWhenNoKeyerPort();
     bool watchOtherWindow(QObject* watched, QEvent* event);
 
     QVector<QWidget*> m_entryFields; // Fecha, Hora, Corresponsal, RSE, RSR: fields 1 to 5
@@ -236,6 +241,7 @@ private:
     QSet<QObject*> m_windowsOver;    // the program's windows shown over this one
     bool m_activating = false;       // the set-up of an activation is running
     bool m_keyerStopped = false;
+    bool m_noKeyerPortTold = false;  // keying without an open port was told
 };
 
 // The contest files beside the program: keyer port and line, dark background.

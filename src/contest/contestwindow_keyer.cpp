@@ -73,13 +73,19 @@ void ContestWindow::OpenCwPort()
     }
     if (!kept) {
         QString error;
-        if (!Keyer->withPort([&](SerialLine* line) { return line->open(port, &error); })) {
+        if (Keyer->withPort([&](SerialLine* line) { return line->open(port, &error); })) {
+            m_noKeyerPortTold = false;
+        } else {
             // The operator hears of every port that fails; an activation tells only the first.
             if (!m_activating || !app().CwPortErrorSeen)
                 reportError(port + QStringLiteral("\r\n") + error);
             app().CwPortErrorSeen = true;
         }
     }
+    // The operator's choice is kept at once: every activation (the return from the record
+    // editor among them) takes the port and line from the file again.
+    if (!m_activating)
+        saveCwPortChoice();
     focusIfPossible(Corresponsal);
 }
 
@@ -89,6 +95,8 @@ void ContestWindow::SelectCwDtrLine()
     if (Check3->isChecked())
         Check4->setChecked(false);
     Keyer->setDtrLine(Check3->isChecked());
+    if (!m_activating)
+        saveCwPortChoice();
     focusIfPossible(Corresponsal);
 }
 
@@ -97,7 +105,19 @@ void ContestWindow::SelectCwRtsLine()
     if (Check4->isChecked())
         Check3->setChecked(false);
     Keyer->setDtrLine(Check3->isChecked());
+    if (!m_activating)
+        saveCwPortChoice();
     focusIfPossible(Corresponsal);
+}
+
+bool ContestWindow::tellWhenNoKeyerPort()
+{
+    if (m_noKeyerPortTold || Keyer->withPort([](SerialLine* line) { return line && line->isOpen(); }))
+        return false;
+    m_noKeyerPortTold = true;
+    reportError(QStringLiteral("El puerto del Keyer (%1) no está abierto: el CW no sale al equipo.")
+                    .arg(Combo3->currentText()));
+    return true;
 }
 
 void ContestWindow::DisableKeyerPortControls()
@@ -153,12 +173,17 @@ QString ContestWindow::CwMacroText(int index) const
 
 void ContestWindow::SendCwMacro(int index)
 {
+    tellWhenNoKeyerPort();
     // A run under way takes the macro on after what it still has to key.
     Keyer->SendCwText(CwMacroText(index));
 }
 
 void ContestWindow::CwKeyDown()
 {
+    // The message takes the keyboard, so the release of the key would never reach the window:
+    // the key is not closed then.
+    if (tellWhenNoKeyerPort())
+        return;
     Keyer->handKeyDown();
 }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -281,6 +282,10 @@ void SearchWindow::SearchLog()
 {
     if (m_searching || uploadRunning())
         return;
+    // Enter searches without leaving the box: the box's leave check runs first ("40" in the
+    // band box becomes "40M").
+    if (auto* box = qobject_cast<QLineEdit*>(focusWidget()); box && !RunLeaveCheck(box))
+        return;
     // A date that is no date is refused before anything changes.
     for (QLineEdit* box : {Text1, Text2}) {
         if (!ValidateDateFilter(box))
@@ -407,14 +412,21 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event)
     if (box && event->type() == QEvent::FocusOut && !m_checking) {
         // Leaving for another window (a message box, a file dialog) checks nothing.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (box == Text7)
-                NormalizeBandFilter();
-            else if (box == Text1 || box == Text2)
-                ValidateDateFilter(box);
-        }
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RunLeaveCheck(box);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool SearchWindow::RunLeaveCheck(QLineEdit* box)
+{
+    if (box == Text7) {
+        NormalizeBandFilter();
+        return true;
+    }
+    if (box == Text1 || box == Text2)
+        return ValidateDateFilter(box);
+    return true;
 }
 
 void SearchWindow::ArmSearchWindowEvents()
@@ -443,13 +455,21 @@ void SearchWindow::RestoreMainLogList()
     main->ListView2->setVisible(true);
 }
 
+void SearchWindow::hideEvent(QHideEvent* e)
+{
+    QDialog::hideEvent(e);
+    // However the window goes (closed, or hidden by a finished export), the main list shows
+    // page 1 with its count again: a delete made here has emptied it.
+    if (!e->spontaneous())
+        RestoreMainLogList();
+}
+
 void SearchWindow::reject()
 {
     // Closing unloads the window: the next opening starts from its design state. A running
-    // upload ends first.
+    // upload ends first. Hiding restores the main list.
     if (auto* run = findChild<UploadRun*>())
         run->end();
-    RestoreMainLogList();
     QDialog::reject();
     deleteLater();
 }

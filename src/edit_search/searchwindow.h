@@ -17,8 +17,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The search window Form6 ("Exportar ..."): the QSOs of the log in use in a list of 18
-// columns, narrowed by the filters, written as ADIF or handed to the uploads. Modal; closing
-// it reloads the main window's list at page 1.
+// columns, narrowed by the filters, written as ADIF or handed to the uploads. Modal; when it
+// goes away (closed, or hidden after an export) the main window's list is reloaded at page 1.
 class SearchWindow : public QDialog {
     Q_OBJECT
 public:
@@ -122,6 +122,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
@@ -129,6 +130,8 @@ private:
     void RestoreMainLogList();
     bool ValidateDateFilter(QLineEdit* box);
     void NormalizeBandFilter();
+    // The check a filter box runs when it is left; false when it refused the text.
+    bool RunLeaveCheck(QLineEdit* box);
 
     ListSort m_sort;
     bool m_searching = false;

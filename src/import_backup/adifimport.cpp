@@ -28,6 +28,11 @@ const QVector<QLatin1StringView>& tagNames()
     return names;
 }
 
+bool hasControlCharacter(const QString& s)
+{
+    return DropControlCharacters(s).size() != s.size();
+}
+
 bool isSat(const QString& s)
 {
     return s.compare(QLatin1String("SAT"), Qt::CaseInsensitive) == 0;
@@ -100,6 +105,13 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     QString v[TagCount];
     bool present[TagCount];
     file.fields(record, tagNames(), v, present);
+    // A control character is no part of a value; in the callsign it makes the record an error.
+    for (int k = 0; k < TagCount; ++k) {
+        if (k != CALL && hasControlCharacter(v[k])) {
+            v[k] = DropControlCharacters(v[k]);
+            r->controlRemoved = true;
+        }
+    }
 
     r->GRIDSQUARE = v[GRIDSQUARE];
     r->MY_GRIDSQUARE = v[MY_GRIDSQUARE];
@@ -162,6 +174,11 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
 
     if (r->CALL.isEmpty() || r->QSO_DATE.isEmpty() || r->TIME_ON.isEmpty())
         return RecordFault::Adif;
+    // A callsign cut or read short would be another station.
+    if (hasControlCharacter(r->CALL))
+        return RecordFault::CallControl;
+    if (r->CALL.size() > 20)
+        return RecordFault::CallLength;
 
     // A satellite named only as the propagation.
     if (r->PROP_MODE == QLatin1String("SAT") && r->MODE.isEmpty()) {

@@ -14,6 +14,7 @@ class AdifFile;
 struct ImportedRecord {
     QString GRIDSQUARE, MY_GRIDSQUARE, QSL_RCVD, STATION_CALLSIGN, CALL, QSO_DATE, TIME_ON, BAND, FREQ,
             RST_SENT, RST_RCVD, OPERATOR, MODE, PROP_MODE, COMMENT, SAT_NAME;
+    bool controlRemoved = false; // control characters were taken out of a value other than CALL
 };
 
 // Why a record is not staged.
@@ -23,14 +24,17 @@ enum class RecordFault {
     Date, // QSO_DATE is no calendar date
     Time, // TIME_ON is no time of day
     Mode, // no MODE, and no satellite record either
+    CallControl, // CALL holds a control character (a NUL would cut it short in SQL and C strings)
+    CallLength,  // CALL is longer than the 20 characters the log keeps
 };
 
 // Reads record i of file and repairs it: digital-voice modes become "DVoice", satellite
 // records get "FM" and a satellite name, a missing band or frequency is derived from the other,
 // missing reports get "59" or "599", an LdA file's QSL_RCVD becomes the LdA status, the typed
-// own callsign (when not empty) replaces STATION_CALLSIGN, the values are cut to the stored
-// lengths; QSO_DATE becomes "dd/mm/yyyy" and TIME_ON "hh:mm". noBandOrFreq is set when the
-// record holds neither BAND nor FREQ (it is still staged).
+// own callsign (when not empty) replaces STATION_CALLSIGN, control characters are taken out of
+// every value but CALL, the values are cut to the stored lengths; QSO_DATE becomes
+// "dd/mm/yyyy" and TIME_ON "hh:mm". noBandOrFreq is set when the record holds neither BAND
+// nor FREQ (it is still staged).
 RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
                           ImportedRecord* r, bool* noBandOrFreq);
 

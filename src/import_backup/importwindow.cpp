@@ -230,8 +230,11 @@ void AdifImportWindow::OpenAndMeasureAdifFile()
 
     const QString path = dialogs->openFile(this, QStringLiteral("Abrir Archivo de ADIF ..."), QString(),
                                            QStringLiteral("ADIF (*.adi)"));
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // No file chosen: "Abrir" ends as its other early ends do, with nothing left running.
+        closingSteps();
         return;
+    }
     const QString fileName = QFileInfo(path).fileName();
     Label2->setText(fileName);
     Label3->setText(path);
@@ -337,6 +340,9 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     ProgressBar1->setValue(0);
 
     int newQsos = 0, dupes = 0, dateErrors = 0, timeErrors = 0, bandErrors = 0, adifErrors = 0, modeErrors = 0;
+    int callControlErrors = 0, callLengthErrors = 0, cleaned = 0;
+    // A record without any CALL field is not among the records read; it counts as an ADIF error.
+    adifErrors = qMax(0, s.file.recordCount() - int(s.ImportRecords.size()));
     QList<StagedQsoRow> staged;
     staged.reserve(count);
     auto showCounts = [&](int i) {
@@ -370,9 +376,13 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         case RecordFault::Date: ++dateErrors; break;
         case RecordFault::Time: ++timeErrors; break;
         case RecordFault::Mode: ++modeErrors; break;
+        case RecordFault::CallControl: ++callControlErrors; break;
+        case RecordFault::CallLength: ++callLengthErrors; break;
         case RecordFault::None: break;
         }
         if (fault == RecordFault::None) {
+            if (r.controlRemoved)
+                ++cleaned;
             if (s.ImportCancelRequested) {
                 s.ImportCancelRequested = false;
                 if (ask(this, kCancelQuestion) == MsgResult::Yes) {
@@ -428,10 +438,13 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
                  {timeErrors, " error(es) QTR"},
                  {bandErrors, " error(es) Banda/Frec."},
                  {adifErrors, " error(es) ADIF."},
-                 {modeErrors, " error(es) Modo"}};
+                 {modeErrors, " error(es) Modo"},
+                 {callControlErrors, " error(es) CALL con caracteres de control"},
+                 {callLengthErrors, " error(es) CALL de más de 20 caracteres"},
+                 {cleaned, " QSO(s) con caracteres de control quitados"}};
     for (const auto& l : lines)
         if (l.count > 0)
-            List2->addItem(QStringLiteral("> ") + QString::number(l.count) + QString::fromLatin1(l.text));
+            List2->addItem(QStringLiteral("> ") + QString::number(l.count) + QString::fromUtf8(l.text));
     s.ImportBusy = false;
     Label8->hide();
     return finish(AnalysisEnd::Completed);

@@ -15,7 +15,7 @@ class QPushButton;
 struct AdifImportState {
     AdifFile file;                  // the file last opened
     QVector<int> ImportRecords;     // the records of that file that name a CALL, in file order
-    bool ImportBusy = false;        // a stage works, or "Abrir" was left half-way
+    bool ImportBusy = false;        // a stage works
     bool ImportCancelRequested = false; // Esc was pressed in the import window
     bool ImportReplaceDupes = false;    // the answer to the replace question of the load
 };

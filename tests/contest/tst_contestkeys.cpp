@@ -4,6 +4,7 @@
 
 #include "contest/cabrillowindow.h"
 #include "contest/cwkeyer.h"
+#include "contest/recordeditor.h"
 #include "main_window/widgets.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -76,6 +77,9 @@ private slots:
     void leavingStopsEverything();
     void keyerPort();
     void failedPortWarns();
+    void chosenPortOutlastsTheRecordEditor();
+    void keyingWithoutAnOpenPortIsToldOnce_data();
+    void keyingWithoutAnOpenPortIsToldOnce();
     void bothLineBoxesClearKeyRts();
 };
 
@@ -498,6 +502,80 @@ void TestContestKeys::failedPortWarns()
     setComboText(w->Combo3, "COM6");
     QCOMPARE(env.dialogs.texts().size(), 2);
     QCOMPARE(env.serial.openPort(), QString());
+}
+
+void TestContestKeys::chosenPortOutlastsTheRecordEditor()
+{
+    TestEnv env;
+    header("T");
+    qso("T", "LU1AAA", "40m", "CW", "6");
+    env.serial.failing["COM1"] = "El puerto no existe.";
+    ContestWindow* w = openLog("T"); // no varCW.cfg: COM1, which fails
+    tick(w->Timer2);
+    QCOMPARE(env.dialogs.texts(), QStringList{"COM1\r\nEl puerto no existe."});
+    // The operator picks a working port and the RTS line; both are kept at once.
+    setComboText(w->Combo3, "COM2");
+    QTest::mouseClick(w->Check4, Qt::LeftButton);
+    QCOMPARE(env.readFile("varCW.cfg"), (QStringList{"COM2", "0"}));
+
+    // F12 and "Guardar": back in the contest window, the chosen port and line are in use.
+    w->Corresponsal->setFocus();
+    QTest::keyClick(w->Corresponsal, Qt::Key_F12);
+    pump();
+    ContestRecordEditor* e = Windows::form7();
+    QVERIFY(e->isVisible());
+    QTest::mouseClick(e->Command1, Qt::LeftButton);
+    pump();
+    QVERIFY(!e->isVisible());
+    QCOMPARE(w->Combo3->currentText(), QString("COM2"));
+    QVERIFY(w->Check4->isChecked() && !w->Check3->isChecked());
+    QCOMPARE(env.serial.openPort(), QString("COM2"));
+    env.serial.events.clear();
+    QTest::keyClick(w->Corresponsal, Qt::Key_F4);
+    QCOMPARE(env.serial.log().value(0), QString("RTS COM2 1"));
+    QCOMPARE(env.dialogs.texts().size(), 1);
+}
+
+void TestContestKeys::keyingWithoutAnOpenPortIsToldOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("macro key") << "F3";
+    QTest::newRow("macro label") << "label";
+    QTest::newRow("hand key") << "Down";
+}
+
+void TestContestKeys::keyingWithoutAnOpenPortIsToldOnce()
+{
+    QFETCH(QString, how);
+    TestEnv env;
+    env.serial.failing["COM6"] = "El puerto no existe.";
+    env.writeFile("varCW.cfg", {"COM6", "1"});
+    ContestWindow* w = station("CW");
+    const QString told = QString::fromUtf8("El puerto del Keyer (COM6) no está abierto: el CW no sale al equipo.");
+    auto send = [&] {
+        if (how == "F3") {
+            QTest::keyClick(w->Corresponsal, Qt::Key_F3);
+        } else if (how == "label") {
+            QTest::mouseClick(w->macros[2], Qt::LeftButton);
+        } else {
+            key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down);
+            key(w->Corresponsal, QEvent::KeyRelease, Qt::Key_Down);
+        }
+        pump();
+    };
+    env.dialogs.clear();
+    send();
+    send();
+    QCOMPARE(env.dialogs.texts(), QStringList{told});
+    QVERIFY(w->Image1->isHidden());
+    // A port that opens keys without a word; one that fails later is told again.
+    setComboText(w->Combo3, "COM2");
+    send();
+    QCOMPARE(env.dialogs.texts().size(), 1);
+    QVERIFY(env.serial.log().join(' ').contains("DTR COM2 1"));
+    setComboText(w->Combo3, "COM6");
+    send();
+    QCOMPARE(env.dialogs.texts(), (QStringList{told, "COM6\r\nEl puerto no existe.", told}));
 }
 
 void TestContestKeys::bothLineBoxesClearKeyRts()

@@ -77,6 +77,7 @@ private slots:
     void duplicates_data();
     void duplicates();
     void twiceInARow();
+    void impossibleDatesAreCountedApart();
     void emptyLog();
     void answeredNo();
     void failureCopiesNothing();
@@ -176,20 +177,27 @@ void TestContestTransfer::duplicates_data()
     QTest::addColumn<QStringList>("inContest"); // yyyymmdd|hhmm|own call
     QTest::addColumn<int>("copied");
     QTest::addColumn<int>("dupes");
+    QTest::addColumn<int>("invalid"); // no date or no time of day: not copied
     QTest::newRow("9 minutes apart in the contest") << QStringList{}
-        << QStringList{"20240601|1400|LU1ZZZ", "20240601|1409|LU1ZZZ"} << 1 << 1;
+        << QStringList{"20240601|1400|LU1ZZZ", "20240601|1409|LU1ZZZ"} << 1 << 1 << 0;
     QTest::newRow("10 minutes apart in the contest") << QStringList{}
-        << QStringList{"20240601|1400|LU1ZZZ", "20240601|1410|LU1ZZZ"} << 2 << 0;
+        << QStringList{"20240601|1400|LU1ZZZ", "20240601|1410|LU1ZZZ"} << 2 << 0 << 0;
     QTest::newRow("across midnight") << QStringList{"Base 1|LU1ZZZ|01/06/2024|23:58:30"}
-        << QStringList{"20240602|0003|LU1ZZZ"} << 0 << 1;
+        << QStringList{"20240602|0003|LU1ZZZ"} << 0 << 1 << 0;
     QTest::newRow("9 minutes before, seconds ignored") << QStringList{"Base 1|LU1ZZZ|01/06/2024|13:51:59"}
-        << QStringList{"20240601|1400|LU1ZZZ"} << 0 << 1;
+        << QStringList{"20240601|1400|LU1ZZZ"} << 0 << 1 << 0;
     QTest::newRow("another own call") << QStringList{"Base 1|LU9ZZZ|01/06/2024|14:00:00"}
-        << QStringList{"20240601|1400|LU1ZZZ"} << 1 << 0;
+        << QStringList{"20240601|1400|LU1ZZZ"} << 1 << 0 << 0;
     QTest::newRow("another main log") << QStringList{"Base 2|LU1ZZZ|01/06/2024|14:00:00"}
-        << QStringList{"20240601|1400|LU1ZZZ"} << 1 << 0;
-    QTest::newRow("no real date: copied") << QStringList{"Base 1|LU1ZZZ|01/06/2024|14:00:00"}
-        << QStringList{"20241301|1400|LU1ZZZ"} << 1 << 0;
+        << QStringList{"20240601|1400|LU1ZZZ"} << 1 << 0 << 0;
+    QTest::newRow("month 13") << QStringList{"Base 1|LU1ZZZ|01/06/2024|14:00:00"}
+        << QStringList{"20241301|1400|LU1ZZZ"} << 0 << 0 << 1;
+    QTest::newRow("31 February") << QStringList{} << QStringList{"20260231|1400|LU1ZZZ", "20260228|1400|LU1ZZZ"}
+        << 1 << 0 << 1;
+    QTest::newRow("hour 25, minute 75") << QStringList{} << QStringList{"20260301|2575|LU1ZZZ"} << 0 << 0 << 1;
+    QTest::newRow("hour 24") << QStringList{} << QStringList{"20260301|2400|LU1ZZZ"} << 0 << 0 << 1;
+    QTest::newRow("short time") << QStringList{} << QStringList{"20260301|930|LU1ZZZ"} << 0 << 0 << 1;
+    QTest::newRow("empty date") << QStringList{} << QStringList{"|1400|LU1ZZZ"} << 0 << 0 << 1;
 }
 
 void TestContestTransfer::duplicates()
@@ -198,6 +206,7 @@ void TestContestTransfer::duplicates()
     QFETCH(QStringList, inContest);
     QFETCH(int, copied);
     QFETCH(int, dupes);
+    QFETCH(int, invalid);
     TestEnv env;
     useMainLog("Base 1");
     for (const QString& m : inMain)
@@ -210,6 +219,7 @@ void TestContestTransfer::duplicates()
     QVERIFY2(ContestTransfer::TransferContestLog("CQ", &result, &error), qPrintable(error));
     QCOMPARE(result.copied, copied);
     QCOMPARE(result.duplicates, dupes);
+    QCOMPARE(result.invalid, invalid);
     int before = 0;
     for (const QString& m : inMain)
         before += m.startsWith("Base 1|");
@@ -229,6 +239,31 @@ void TestContestTransfer::twiceInARow()
     pump();
     QCOMPARE(env.dialogs.lastText(), QString("Transferencia:\r\nCopiados: 0\r\nDuplicados: 3"));
     QCOMPARE(mainRows("Base 1").size(), 3);
+}
+
+void TestContestTransfer::impossibleDatesAreCountedApart()
+{
+    TestEnv env;
+    useMainLog("Base 1");
+    header("CQ");
+    qso("CQ", "LU1AAA", "40m", "SSB", "1", "Incremental", "20260301", "1400");
+    qso("CQ", "LU2BBB", "40m", "SSB", "2", "Incremental", "20260231", "1405"); // from an older base
+    qso("CQ", "LU3CCC", "40m", "SSB", "3", "Incremental", "20260301", "2575"); // edited by hand
+    ContestWindow* w = openLog("CQ");
+    env.dialogs.answers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Yes};
+    w->tbp->trigger();
+    pump();
+    QCOMPARE(env.dialogs.lastText(), QString::fromUtf8("Transferencia:\r\nCopiados: 1\r\nDuplicados: 0\r\n"
+                                                       "No copiados, con fecha u hora no válida: 2"));
+    // The next transfer finds the copied one and still leaves the others out.
+    w->tbp->trigger();
+    pump();
+    QCOMPARE(env.dialogs.lastText(), QString::fromUtf8("Transferencia:\r\nCopiados: 0\r\nDuplicados: 1\r\n"
+                                                       "No copiados, con fecha u hora no válida: 2"));
+    const QList<QsoRow> rows = mainRows("Base 1");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Estacion + " " + rows[0].Fecha + " " + rows[0].Hora, QString("LU1AAA 01/03/2026 14:00:00"));
+    QCOMPARE(Windows::form1()->Label6->text(), QString("Log: Base 1, con 1 QSOs"));
 }
 
 void TestContestTransfer::emptyLog()

@@ -371,7 +371,8 @@ void TestContestWindow::returnFromAnotherWindowRedoesTheSetUp()
     for (int i = 0; i < w->Combo3->count(); ++i)
         ports << w->Combo3->itemText(i);
     QCOMPARE(ports.removeDuplicates(), 0);
-    QCOMPARE(w->Combo3->currentText(), QString("COM1"));
+    // The port the operator chose was written when chosen, so it is the one read back.
+    QCOMPARE(w->Combo3->currentText(), QString("COM9"));
     QCOMPARE(w->Combo2->count(), 8);
     QCOMPARE(w->Combo2->currentText(), QString("40m"));
     QCOMPARE(w->HScroll1->value(), 20);
@@ -463,7 +464,9 @@ void TestContestWindow::leaving()
     } else {
         QVERIFY(alive && alive->isVisible());
         QCOMPARE(alive->Corresponsal->text(), call);
-        QVERIFY(!QFile::exists(env.file("varCW.cfg")));
+        // Only what the tick of RTS wrote at once; the close itself wrote nothing.
+        QCOMPARE(env.readFile("varCW.cfg"), (QStringList{"COM1", "0"}));
+        QVERIFY(!QFile::exists(env.file("varOsc.cfg")));
     }
 }
 

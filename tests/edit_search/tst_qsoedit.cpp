@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,7 @@ private slots:
     void deleteFromMainList();
     void searchListOpensWithItsOwnLists();
     void searchListSaveAndDelete();
+    void deleteThenExportShowsMainListAgain();
     void searchListRefreshWalksEveryRow();
 };
 
@@ -733,6 +735,42 @@ void TestQsoEdit::searchListSaveAndDelete()
     QCOMPARE(w->ListView2->topLevelItemCount(), 0);
     QCOMPARE(w->Label6->text(), QString("0"));
     QVERIFY(!w->Command1->isEnabled() && !w->Command6->isEnabled() && !w->Command8->isEnabled());
+}
+
+void TestQsoEdit::deleteThenExportShowsMainListAgain()
+{
+    TestEnv env;
+    env.addQsos("Base 1", 25); // LU1ABC oldest .. LU25ABC newest
+    MainWindow* main = mainWindow();
+    main->SetFileMenuEnabled("1");
+    main->GoToNextLogPage();
+    QCOMPARE(main->txt_pagina->text(), QString("2"));
+    QSqlQuery q;
+    QVERIFY(Db::select(q, "SELECT id FROM Tabla1 WHERE Estacion='LU25ABC'") && q.next());
+    const qint64 newest = q.value(0).toLongLong();
+
+    // Buscar/Exportar, a double click, Eliminar and Yes, then Exportar ADIF (no QSLMSG, the
+    // saved file not opened): the export hides the window.
+    env.dialogs.answers = {MsgResult::Yes, MsgResult::No, MsgResult::No};
+    env.dialogs.files = {env.file("busqueda.adi")};
+    bool hiddenByExport = false;
+    ModalWatch watch([&](QWidget* m) {
+        auto* w = qobject_cast<SearchWindow*>(m);
+        QVERIFY(w);
+        QVERIFY(editFromSearch(w, newest, [](QsoEditWindow* f) { f->Command2->click(); }));
+        w->Command1->click();
+        hiddenByExport = !w->isVisible();
+    });
+    main->eadif->trigger();
+    QVERIFY(watch.seen());
+    QVERIFY(hiddenByExport);
+    QVERIFY(QFile::exists(env.file("busqueda.adi")));
+    // The main list is back at page 1 with the new count.
+    QVERIFY(main->ListView2->isVisibleTo(main));
+    QCOMPARE(main->txt_pagina->text(), QString("1"));
+    QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 24 QSOs"));
+    QCOMPARE(main->ListView2->topLevelItemCount(), 20);
+    QCOMPARE(main->ListView2->topLevelItem(0)->text(2), QString("LU24ABC"));
 }
 
 void TestQsoEdit::searchListRefreshWalksEveryRow()

@@ -81,6 +81,8 @@ private slots:
     void dateCheckOnLeaveAndSearch();
     void bandNormalisedOnLeave_data();
     void bandNormalisedOnLeave();
+    void searchRunsTheFocusedBoxCheck_data();
+    void searchRunsTheFocusedBoxCheck();
     void clearFiltersButtonAndPictures();
     void countLabelDrivesButtons();
     void doubleClickSignalAndRefresh();
@@ -400,6 +402,49 @@ void TestSearch::bandNormalisedOnLeave()
     SearchWindow* w = searchWindow();
     setFilters(w, "Text7=" + typed);
     QCOMPARE(w->Text7->text(), after);
+}
+
+void TestSearch::searchRunsTheFocusedBoxCheck_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter in the box, else a click on "Buscar"
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("band, Enter") << "Text7" << "40" << true << "40M" << QStringList{"W1AW", "LU1AAA"};
+    QTest::newRow("band, click") << "Text7" << "40" << false << "40M" << QStringList{"W1AW", "LU1AAA"};
+    QTest::newRow("band in lower case, Enter") << "Text7" << "2m" << true << "2M" << QStringList{"EA1XYZ"};
+    QTest::newRow("date, Enter") << "Text1" << "10/02/2024" << true << "10/02/2024"
+                                 << QStringList{"EA1XYZ", "LU3CCC"};
+}
+
+void TestSearch::searchRunsTheFocusedBoxCheck()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, after);
+    QFETCH(QStringList, expected);
+    TestEnv env;
+    SearchFixture::fill();
+    MainWindow* main = mainWindow();
+    QString shown;
+    QStringList listed;
+    QVERIFY(withSearchWindow(main, [&](SearchWindow* w) {
+        auto* edit = w->findChild<QLineEdit*>(box);
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        if (enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            QTest::mouseClick(w->Command3, Qt::LeftButton);
+        shown = edit->text();
+        listed = stations(w);
+        w->close();
+    }));
+    QCOMPARE(shown, after);
+    QCOMPARE(listed, expected);
+    QVERIFY(env.dialogs.messages.isEmpty());
 }
 
 void TestSearch::clearFiltersButtonAndPictures()

@@ -24,6 +24,8 @@ QString faultName(RecordFault f)
     case RecordFault::Date: return "Fecha";
     case RecordFault::Time: return "QTR";
     case RecordFault::Mode: return "Modo";
+    case RecordFault::CallControl: return "CALL control";
+    case RecordFault::CallLength: return "CALL largo";
     }
     return {};
 }
@@ -50,6 +52,8 @@ class TestAdifAnalysis : public QObject {
 private slots:
     void repairs_data();
     void repairs();
+    void controlCharacters_data();
+    void controlCharacters();
     void ldaStatusDoesNotCarryOver();
     void stagingWritesEmptyTextsAndRollsBack();
     void loadNormalisation_data();
@@ -87,6 +91,12 @@ void TestAdifAnalysis::repairs_data()
     QTest::newRow("no time at all") << record("<CALL:4>EA1X<QSO_DATE:8>20240101<MODE:2>CW", false) << false
                                     << none << "ADIF" << true << "";
     QTest::newRow("empty call") << record("<CALL:0>") << false << none << "ADIF" << false << "";
+    QTest::newRow("call of 20 characters") << record("<CALL:20>" + QByteArray(20, 'K')) << false << none << "staged"
+                                           << false << "Estacion=" + QString(20, 'K');
+    QTest::newRow("call of 21 characters") << record("<CALL:21>" + QByteArray(21, 'K')) << false << none
+                                           << "CALL largo" << false << "";
+    QTest::newRow("call of 100 characters") << record("<CALL:100>" + QByteArray(100, 'K')) << false << none
+                                            << "CALL largo" << false << "";
     QTest::newRow("bad length") << record("<COMMENT:x>abc") << false << none << "ADIF" << false << "";
     QTest::newRow("band from frequency") << record("<FREQ:6>14.074<BAND:0>") << false << none << "staged" << false
                                          << "Banda=20m;Frecuencia=14.074";
@@ -158,6 +168,49 @@ void TestAdifAnalysis::repairs()
         QCOMPARE(columns(s, names), expected);
         QCOMPARE(s.row.NombreLog, QString("Base 1"));
     }
+}
+
+void TestAdifAnalysis::controlCharacters_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("expected");
+    const QByteArray nul(1, '\0');
+    QTest::newRow("NUL in the call") << record("<CALL:7>EA" + nul + "1NUL") << "CALL control" << false << "";
+    QTest::newRow("tab in the call") << record("<CALL:6>EA1\tXY") << "CALL control" << false << "";
+    QTest::newRow("DEL at the call's end") << record("<CALL:6>EA1XY\x7f") << "CALL control" << false << "";
+    QTest::newRow("NUL and line break in the remarks")
+        << record("<COMMENT:10>Hola" + nul + "\r\nque") << "staged" << true << "Estacion=EA1XY;Obs=Holaque";
+    QTest::newRow("escape in the own call and the locator")
+        << record("<STATION_CALLSIGN:7>LU\x1b" "1ZZZ<GRIDSQUARE:5>GF\x01" "05") << "staged" << true
+        << "MyCall=LU1ZZZ;SuGrid=GF05";
+    QTest::newRow("control character in a date that then reads")
+        << record("<QSO_DATE:9>2024\x07" "0316") << "staged" << true << "Fecha=16/03/2024";
+    QTest::newRow("plain text, accents kept") << record("<COMMENT:6>Ca\xc3\xb1" "as") << "staged" << false
+                                                << QString::fromUtf8("Obs=Cañas");
+}
+
+void TestAdifAnalysis::controlCharacters()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, fault);
+    QFETCH(bool, removed);
+    QFETCH(QString, expected);
+    AdifFile f;
+    f.parse(line);
+    QCOMPARE(f.recordCount(), 1);
+    ImportedRecord r;
+    bool missing = false;
+    QCOMPARE(faultName(AnalyseRecord(f, 0, false, {}, &r, &missing)), fault);
+    if (fault != "staged")
+        return;
+    QCOMPARE(r.controlRemoved, removed);
+    const StagedQsoRow s = StagedRowFor(r, "Base 1", kNewQsoMark);
+    QStringList names;
+    for (const QString& pair : expected.split(';'))
+        names << pair.section('=', 0, 0);
+    QCOMPARE(columns(s, names), expected);
 }
 
 void TestAdifAnalysis::ldaStatusDoesNotCarryOver()

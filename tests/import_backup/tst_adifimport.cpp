@@ -156,6 +156,9 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     file += "<QSO_DATE:8>20240315<TIME_ON:4>1233<MODE:2>CW<EOR>\r\n"; // no CALL: no QSO
     file += qso("EA1EE", "20240315", "1234", "<NAME:x>Pepe");       // bad length
     file += "<CALL:5>EA1FF<QSO_DATE:8>20240315<TIME_ON:4>1235<BAND:3>20m<EOR>\r\n"; // no mode
+    file += qso("EA#1NUL", "20240315", "1236").replace('#', '\0');  // a NUL in the callsign
+    file += qso(QByteArray(100, 'K'), "20240315", "1237");          // longer than the column
+    file += qso("EA1GG", "20240315", "1238", "<COMMENT:6>a\tb\x01" "cd"); // control characters
     file += "<EOF>\r\n";
     f.open(file, "mi log.adi");
 
@@ -163,16 +166,19 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     QCOMPARE(w->Label2->text(), QString("mi log.adi"));
     QCOMPARE(w->Label3->text(), f.env.file("mi log.adi"));
     QCOMPARE(w->Label4->text(), QString("Prueba"));
-    QCOMPARE(w->Label5->text(), QString("7"));
-    QCOMPARE(w->Label6->text(), QString("6"));
+    QCOMPARE(w->Label5->text(), QString("10"));
+    QCOMPARE(w->Label6->text(), QString("9"));
     QCOMPARE(w->Label7->text(), QString("LU1ZZZ lu1zzz "));
-    QCOMPARE(w->Label9->text(), QString("2"));
+    QCOMPARE(w->Label9->text(), QString("3"));
     QCOMPARE(w->Label10->text(), QString("0"));
-    QCOMPARE(listEntries(w->List2), (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR",
-                                                 "> 1 error(es) Banda/Frec.", "> 1 error(es) ADIF.",
-                                                 "> 1 error(es) Modo"}));
+    // The record without CALL is counted with the ADIF errors.
+    QCOMPARE(listEntries(w->List2),
+             (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR", "> 1 error(es) Banda/Frec.",
+                          "> 2 error(es) ADIF.", "> 1 error(es) Modo", "> 1 error(es) CALL con caracteres de control",
+                          QString::fromUtf8("> 1 error(es) CALL de más de 20 caracteres"),
+                          "> 1 QSO(s) con caracteres de control quitados"}));
     QCOMPARE(column("SELECT Estacion || ' ' || Obs || ' ' || RSE || ' ' || Dupe FROM Tabla3 ORDER BY id"),
-             (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA"}));
+             (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA", "EA1GG abcd 59 VA"}));
     QVERIFY(w->Command3->isEnabled());
     QVERIFY(w->Command1->isEnabled());
     QVERIFY(w->Label8->isHidden());
@@ -412,14 +418,19 @@ void TestAdifImport::closeDuringLoadWaitsForTheStage()
 void TestAdifImport::closeBoxWhenIdle()
 {
     Fixture f;
-    // A cancelled file choice leaves the import marked as busy, with Tabla3 already empty.
+    // A cancelled file choice ends "Abrir" as its other early ends do: nothing marked running.
     QTest::mouseClick(f.w->Command1, Qt::LeftButton);
-    QVERIFY(importState().ImportBusy);
+    QVERIFY(!importState().ImportBusy);
+    QVERIFY(f.w->Command1->isEnabled() && !f.w->Command3->isEnabled());
+    QVERIFY(f.w->Label8->isHidden());
+    QVERIFY(f.env.dialogs.messages.isEmpty());
+    // Esc while nothing runs, then the close box: asked; No keeps the window and clears the flag.
+    QTest::keyClick(f.w, Qt::Key_Escape);
     f.env.dialogs.answers << MsgResult::No;
     f.w->close();
     QVERIFY(f.w->isVisible());
     QCOMPARE(f.env.dialogs.texts(), QStringList{"Cancela el proceso?"});
-    QVERIFY(!importState().ImportBusy);
+    QVERIFY(!importState().ImportCancelRequested);
     f.w->close(); // nothing asked now
     QVERIFY(!f.w->isVisible());
     QCOMPARE(f.env.dialogs.messages.size(), 1);
