@@ -259,7 +259,7 @@ bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
     }
     if (!ok) {
         if (error)
-            *error = q.lastError().text();
+            *error = Db::errorText(q.lastError());
         Db::rollback();
         return false;
     }
@@ -289,7 +289,7 @@ bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
     }
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Db::errorText(q.lastError());
         return false;
     }
     return true;
@@ -328,7 +328,7 @@ bool StagedQsoLoader::begin(QString* error)
             "WHERE id=? AND [Nombre Log]=?"));
     if (!ok) {
         if (error)
-            *error = m_insert.lastError().isValid() ? m_insert.lastError().text() : m_update.lastError().text();
+            *error = Db::errorText(m_insert.lastError().isValid() ? m_insert.lastError() : m_update.lastError());
         rollback();
         return false;
     }
@@ -345,7 +345,7 @@ bool StagedQsoLoader::insert(const QsoRow& r, const QString& logName, qint64* id
         m_insert.bindValue(k++, Db::text(v));
     if (!m_insert.exec()) {
         if (error)
-            *error = m_insert.lastError().text();
+            *error = Db::errorText(m_insert.lastError());
         return false;
     }
     if (id)
@@ -364,7 +364,7 @@ bool StagedQsoLoader::update(const QsoRow& r, const QString& logName, qint64 id,
     m_update.bindValue(k++, Db::text(logName));
     if (!m_update.exec()) {
         if (error)
-            *error = m_update.lastError().text();
+            *error = Db::errorText(m_update.lastError());
         return false;
     }
     return true;

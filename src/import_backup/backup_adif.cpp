@@ -82,7 +82,7 @@ bool Backup::BackupRecords(QStringList* records, QString* error)
     }
     // A read that broke off is no complete backup.
     if (q.lastError().isValid()) {
-        *error = q.lastError().text();
+        *error = Db::errorText(q.lastError());
         return false;
     }
     return true;

@@ -94,7 +94,7 @@ bool SelectLog(const QString& log, Selection* s, QString* error)
         Select(reader.read(q), s);
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Db::errorText(q.lastError());
         return false;
     }
     return true;

@@ -68,6 +68,16 @@ void CallsignLookup::warn(const QString& text, bool critical) const
     platform().dialogs->message(m_main, text, critical ? MsgIcon::Critical : MsgIcon::Exclamation);
 }
 
+bool CallsignLookup::reportServiceError(const QString& service, const QString& text) const
+{
+    bool found = false;
+    const QString error = TagValue(text, QStringLiteral("Error"), &found);
+    if (error.isEmpty())
+        return false;
+    warn(service + QStringLiteral(" dice:") + kCrLf + error, true);
+    return true;
+}
+
 bool CallsignLookup::reportFailure(const QString& service, const WebAnswer& a) const
 {
     if (a.ok)
@@ -127,16 +137,13 @@ void CallsignLookup::ReceiveQrzSessionKey(const WebAnswer& a, const QString& cha
 {
     if (!app().ClockStarted || reportFailure(service, a))
         return;
-    const Lines answer{a.text, {}};
-    bool found = false;
-    const QString error = answer.value(QStringLiteral("Error"), &found);
-    if (found && !error.isEmpty()) {
-        warn(service + QStringLiteral(" dice:") + kCrLf + error, true);
+    if (reportServiceError(service, a.text))
         return;
-    }
-    const QString key = answer.value(QStringLiteral("Key"), &found);
+    bool found = false;
+    const QString key = CallsignLookup::TagValue(a.text, QStringLiteral("Key"), &found);
     if (!found) {
         m_main->Text4->setPlainText(QStringLiteral("vacío!") + kCrLf);
+        warn(QStringLiteral("%1 respondió sin datos válidos!").arg(service));
         return;
     }
     m_main->Text4->setPlainText(key + kCrLf);
@@ -158,6 +165,8 @@ void CallsignLookup::ShowQrzLookup(const WebAnswer& a, const QString& callsign, 
     Lines lines{a.text, {}};
     bool callFound = false;
     lines.value(QStringLiteral("call"), &callFound);
+    if (!callFound && reportServiceError(QStringLiteral("QRZ"), a.text))
+        return;
     if (!callFound && !a.text.contains(QStringLiteral("<?xml"))) {
         warn(QStringLiteral("QRZ respondió sin datos válidos!"));
         return;

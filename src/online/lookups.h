@@ -39,6 +39,8 @@ private:
     // Sends the request on the command's channel, or says why it cannot be sent.
     void send(const QString& channel, const Services::Request& request, WebClient::Done done);
     bool reportFailure(const QString& service, const WebAnswer& a) const;
+    // An answer whose <Error> holds a text: "<service> dice:" and that text; true when shown.
+    bool reportServiceError(const QString& service, const QString& text) const;
     void warn(const QString& text, bool critical = false) const;
     MainWindow* m_main;
     struct Held {

@@ -56,7 +56,7 @@ bool LoadAwardRows(const QString& log, QList<QStringList>* rows, QString* error,
     }
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Db::errorText(q.lastError());
         return false;
     }
     return true;

@@ -37,7 +37,10 @@ void fetchWebLine(std::function<void(bool ok, const QString& lineOrWhy, int numb
     }
     FetchUrlText(url, [done](const WebAnswer& a) {
         if (!a.ok) {
-            done(false, QStringLiteral("No se pudo consultar la versión en la Web: ") + a.error, a.status);
+            // The number told is the server's error code; an answer that came whole but could
+            // not be read has none.
+            const int number = a.status >= 200 && a.status <= 299 ? 0 : a.status;
+            done(false, QStringLiteral("No se pudo consultar la versión en la Web: ") + a.error, number);
             return;
         }
         // The fetched text is kept in webo.txt; its first line is the published version.

@@ -229,6 +229,8 @@ void UploadRun::start(Kind kind, const QList<QStringList>& rows, bool listShort,
     m_user = user;
     m_password = password;
     m_qslMsg = commentAsQslMsg;
+    m_failed = 0;
+    m_unanswered = 0;
     m_running = true;
     setControlsFree(false);
 
@@ -298,6 +300,8 @@ void UploadRun::answered(const WebAnswer& a)
         return;
     if (!a.ok)
         rowFailed(a.error);
+    else if (a.text.trimmed().isEmpty()) // a body that came apart on the way reads as nothing too
+        rowFailed(QStringLiteral("el servidor respondió sin datos"));
     else if (!app().SearchListLoading)
         HandleUploadResponse(a.text);
     else
@@ -309,14 +313,19 @@ void UploadRun::timeOut()
 {
     if (!m_waiting)
         return;
-    // Given up: its answer, should it still come, is never read.
+    // Given up: its answer, should it still come, is never read. The request did go out, so
+    // the server may have taken the QSO: the row is not told as lost.
     platform().web->cancel(QLatin1String(kChannel));
-    rowFailed(QStringLiteral("el servidor no respondió a tiempo"));
+    ++m_unanswered;
+    line(Uploads::kOrange,
+         QStringLiteral("%1: sin respuesta en 5 s: puede haberse subido").arg(m_rows.at(m_next).at(Estacion)));
+    app().UploadResponseArrived = true;
     endWait();
 }
 
 void UploadRun::rowFailed(const QString& reason)
 {
+    ++m_failed;
     const QString call = m_rows.at(m_next).at(Estacion);
     line(Uploads::kRed, QStringLiteral("%1: no se subió (%2)").arg(call, reason));
     app().UploadResponseArrived = true;
@@ -377,6 +386,11 @@ void UploadRun::finish()
     line(Uploads::kDarkBlue, QStringLiteral("QSOs   Cargados: ") + QString::number(lda ? s.LdaLoadedCount : s.EqslLoadedCount));
     line(Uploads::kDarkBlue,
          QStringLiteral("QSOs Duplicados: ") + QString::number(lda ? s.LdaDuplicateCount : s.EqslDuplicateCount));
+    if (m_failed > 0)
+        line(Uploads::kDarkBlue, QStringLiteral("QSOs No subidos: ") + QString::number(m_failed));
+    if (m_unanswered > 0)
+        line(Uploads::kDarkBlue,
+             QStringLiteral("QSOs sin respuesta: %1 (pueden haberse subido)").arg(m_unanswered));
     line(Uploads::kDarkBlue, lda ? QStringLiteral("Desconectado de LdA.") : QStringLiteral("Desconectado de eQSL."));
     line(Uploads::kDarkBlue, QLatin1String(kDashes));
     setControlsFree(true);

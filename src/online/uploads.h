@@ -18,6 +18,8 @@ inline constexpr unsigned kBlack = 0;
 inline constexpr unsigned kDarkGreen = 0x4000;
 inline constexpr unsigned kRed = 255;
 inline constexpr unsigned kDarkBlue = 0xC00000;
+// A row whose answer did not come in time: the server may have taken it.
+inline constexpr unsigned kOrange = 0x0080FF;
 
 // The band of a frequency in MHz ("7.050") by its whole MHz; empty when the table has none.
 QString BandFromMhz(const QString& frequency);
@@ -86,4 +88,6 @@ private:
     QString m_password;
     QString m_header;
     bool m_qslMsg = false;
+    int m_failed = 0;     // rows that surely did not reach the server's log
+    int m_unanswered = 0; // rows without answer in time: the server may have taken them
 };

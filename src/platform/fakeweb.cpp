@@ -51,6 +51,13 @@ FakeWebServer::Reply FakeWebServer::silence()
     return r;
 }
 
+FakeWebServer::Reply FakeWebServer::raw(const QByteArray& response)
+{
+    Reply r;
+    r.raw = response;
+    return r;
+}
+
 void FakeWebServer::incomingConnection(qintptr descriptor)
 {
     const int number = ++connections;
@@ -108,6 +115,11 @@ void FakeWebServer::readFrom(QTcpSocket* socket, int connection)
 
 void FakeWebServer::send(QTcpSocket* socket, const Reply& reply)
 {
+    if (!reply.raw.isEmpty()) {
+        socket->write(reply.raw);
+        socket->flush();
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 300 ? " OK" : " Error") + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

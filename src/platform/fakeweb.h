@@ -19,6 +19,7 @@ public:
         QByteArray contentType = "text/plain; charset=utf-8";
         QByteArray body;
         bool silent = false; // kept without answer until release()
+        QByteArray raw;      // when set: sent as it is, status line and headers included
     };
     struct Request {
         QByteArray target;   // "/path?query" as sent
@@ -39,6 +40,8 @@ public:
     void script(const QByteArray& path, const QList<Reply>& replies);
     static Reply text(const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8");
     static Reply silence();
+    // An answer written byte for byte (a broken one, say).
+    static Reply raw(const QByteArray& response);
     // Answers the requests kept silent, oldest first (the socket may be gone meanwhile).
     void release(const Reply& reply);
     // Answers the oldest request kept silent only.

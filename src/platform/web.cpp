@@ -20,8 +20,17 @@ bool isLoopback(const QUrl& url)
     return !a.isNull() && a.isLoopback();
 }
 
-QString failureText(QNetworkReply* reply, int status)
+const QString kInvalidAnswer = QStringLiteral("respuesta no válida");
+
+// Why a request failed, in words an operator understands (never the transport's English).
+QString failureText(QNetworkReply* reply, int status, const QUrl& asked)
 {
+    if (status >= 300 && status <= 399) {
+        // Redirects are followed unless they lead from TLS to plain text.
+        const QUrl target = asked.resolved(QUrl::fromEncoded(reply->rawHeader("Location").trimmed()));
+        if (asked.scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http"))
+            return QStringLiteral("el servidor redirigió a una dirección no segura (http)");
+    }
     if (status > 0 && (status < 200 || status > 299))
         return QStringLiteral("el servidor respondió con el código %1").arg(status);
     switch (reply->error()) {
@@ -36,9 +45,37 @@ QString failureText(QNetworkReply* reply, int status)
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
         return QStringLiteral("el servidor no respondió a tiempo");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("el servidor redirigió a una dirección no segura (http)");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("el servidor redirigió demasiadas veces");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("no hay conexión con la red");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return QStringLiteral("falló el proxy de la red");
     default:
-        return reply->errorString();
+        // A body that cannot be read (broken compression, a protocol fault) and the rest.
+        return kInvalidAnswer;
     }
+}
+
+// A body that is no text: control characters other than line and page breaks and tabs.
+bool isBinary(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v')
+            return true;
+    }
+    return false;
 }
 }
 
@@ -166,10 +203,14 @@ void WebClient::finished(const QString& channel, quint64 serial)
     a.url = p.url;
     a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && a.status >= 200 && a.status <= 299) {
-        a.ok = true;
         a.text = pageText(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        a.ok = !isBinary(a.text);
+        if (!a.ok) {
+            a.text.clear();
+            a.error = kInvalidAnswer;
+        }
     } else {
-        a.error = failureText(reply, a.status);
+        a.error = failureText(reply, a.status, p.url);
     }
     Done done = std::move(p.done);
     drop(p);

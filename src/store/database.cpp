@@ -104,7 +104,7 @@ bool runScript(QSqlDatabase& db, const QString& script, QString* error)
         QSqlQuery q(db);
         if (!q.exec(stmt)) {
             if (error)
-                *error = q.lastError().text();
+                *error = Db::errorText(q.lastError());
             return false;
         }
     }
@@ -158,6 +158,31 @@ QString Db::lastError()
     return g_lastError;
 }
 
+QString Db::errorText(const QSqlError& error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xFF; // the primary code of an extended one
+    if (numeric) {
+        switch (code) {
+        case SQLITE_FULL:
+            return QStringLiteral("el disco está lleno");
+        case SQLITE_IOERR:
+            return QStringLiteral("no se pudo leer o escribir el archivo de la base en el disco");
+        case SQLITE_READONLY:
+            return QStringLiteral("el archivo de la base es de solo lectura");
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("la base está en uso por otro programa");
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return QStringLiteral("el archivo de la base está dañado");
+        default:
+            break;
+        }
+    }
+    return error.text();
+}
+
 bool Db::open(QString* error)
 {
     const QString file = fileName();
@@ -187,7 +212,7 @@ bool Db::open(QString* error)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnection));
     db.setDatabaseName(file);
     if (!db.open())
-        return fail(db.lastError().text());
+        return fail(errorText(db.lastError()));
     g_openFile = file;
     ++g_openCount;
     if (!registerFunctions(db))
@@ -211,7 +236,7 @@ bool Db::open(QString* error)
         // Make sure the indexes of the hot queries exist on older files too.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return fail(q.lastError().text());
+            return fail(errorText(q.lastError()));
         for (const QString& stmt : schemaText().split(QLatin1Char(';'))) {
             if (stmt.contains(QLatin1String("CREATE INDEX"))) {
                 QSqlQuery qi(db);
@@ -254,7 +279,7 @@ QSqlQuery* Db::prepared(const QString& sql, QString* error)
         return found->second.get();
     auto q = std::make_unique<QSqlQuery>(connection());
     if (!q->prepare(sql)) {
-        g_lastError = q->lastError().text();
+        g_lastError = errorText(q->lastError());
         if (error)
             *error = g_lastError;
         return nullptr;
@@ -273,7 +298,7 @@ bool Db::exec(const QString& sql, const QVariantList& values, QString* error)
         q->bindValue(i, values.at(i));
     const bool ok = q->exec();
     if (!ok) {
-        g_lastError = q->lastError().text();
+        g_lastError = errorText(q->lastError());
         if (error)
             *error = g_lastError;
     }
@@ -288,7 +313,7 @@ bool Db::select(QSqlQuery& query, const QString& sql, const QVariantList& values
     query = QSqlQuery(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
-        g_lastError = query.lastError().text();
+        g_lastError = errorText(query.lastError());
         if (error)
             *error = g_lastError;
         return false;
@@ -296,7 +321,7 @@ bool Db::select(QSqlQuery& query, const QString& sql, const QVariantList& values
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec()) {
-        g_lastError = query.lastError().text();
+        g_lastError = errorText(query.lastError());
         if (error)
             *error = g_lastError;
         return false;
@@ -310,7 +335,7 @@ bool Db::begin(QString* error)
         return false;
     if (!connection().transaction()) {
         if (error)
-            *error = connection().lastError().text();
+            *error = errorText(connection().lastError());
         return false;
     }
     return true;
@@ -320,7 +345,7 @@ bool Db::commit(QString* error)
 {
     if (!connection().commit()) {
         if (error)
-            *error = connection().lastError().text();
+            *error = errorText(connection().lastError());
         connection().rollback();
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,9 @@ bool open(QString* error = nullptr);
 void close();                // closes the connection (tests, folder change)
 QSqlDatabase connection();   // the open connection (open() first)
 QString lastError();
+// What a failed statement means for the operator, in Spanish where SQLite says why (a full
+// disk, a file that cannot be written or is damaged); any other error as the driver gives it.
+QString errorText(const QSqlError& error);
 
 // The statement sql prepared on the open connection, kept for reuse until close(): bind its
 // values, run it and finish() it before the next call with the same text. Null on failure.

@@ -126,7 +126,7 @@ qint64 DuplicateFinder::find(const QString& logName, const QString& myCall, cons
         m_query.setForwardOnly(true);
         if (!m_query.prepare(QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE [Nombre Log]=? AND Modo=? "
                                             "AND Banda=? AND MyCall=? AND Estacion=? ORDER BY id")))
-            return failed(m_query.lastError().text());
+            return failed(Db::errorText(m_query.lastError()));
         m_prepared = true;
     }
     QSqlQuery& q = m_query;
@@ -134,7 +134,7 @@ qint64 DuplicateFinder::find(const QString& logName, const QString& myCall, cons
     for (const QString& v : {logName, mode, band, myCall, station})
         q.bindValue(k++, v);
     if (!q.exec())
-        return failed(q.lastError().text());
+        return failed(Db::errorText(q.lastError()));
     qint64 found = 0;
     while (q.next()) {
         const QString fecha = q.value(1).toString();
@@ -149,7 +149,7 @@ qint64 DuplicateFinder::find(const QString& logName, const QString& myCall, cons
         }
     }
     if (!found && q.lastError().isValid())
-        return failed(q.lastError().text());
+        return failed(Db::errorText(q.lastError()));
     q.finish();
     return found;
 }

@@ -71,7 +71,7 @@ bool QsoStore::insert(const QString& table, const QsoRow& row, qint64* id, QStri
         q->bindValue(k++, Db::text(v)); // an empty value is '' (SQL tests X='')
     const bool ok = q->exec();
     if (!ok && error)
-        *error = q->lastError().text();
+        *error = Db::errorText(q->lastError());
     const qint64 newId = ok ? q->lastInsertId().toLongLong() : 0;
     q->finish();
     if (!ok)

@@ -80,6 +80,7 @@ private slots:
     void checkBoxesRunTheLeaveCheckFirst();
     void storedMoment_data();
     void storedMoment();
+    void failedInsertKeepsTheEntryLine_data();
     void failedInsertKeepsTheEntryLine();
     void noLogInUseStoresNothing();
     void ctrlKeys();
@@ -372,23 +373,47 @@ void TestStoring::storedMoment()
     QCOMPARE(r.Hora, storedTime);
 }
 
+void TestStoring::failedInsertKeepsTheEntryLine_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // in the message, in Spanish
+    QTest::newRow("not a database") << "text file" << "no es una base de datos";
+    QTest::newRow("disk full") << "full" << QString::fromUtf8("el disco está lleno");
+}
+
 void TestStoring::failedInsertKeepsTheEntryLine()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
     TestEnv env;
     MainWindow* w = ready(env);
     w->Obs->setFocus(Qt::TabFocusReason);
     pump();
-    Db::close();
-    QFile::remove(env.file("base0.db"));
-    env.writeRaw("base0.db", QByteArray("this is no database, it is plain text", 37));
+    if (fault == "full") {
+        // The file may not grow: fill the room it has left.
+        QSqlQuery q(Db::connection());
+        QVERIFY(q.exec("PRAGMA page_count") && q.next());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(q.value(0).toInt())));
+        for (int size : {500, 50, 1}) {
+            for (int i = 0; i < 1000 && Db::exec("INSERT INTO Tabla1 (Obs) VALUES (?)", {QString(size, 'x')}); ++i) {
+            }
+        }
+    } else {
+        Db::close();
+        QFile::remove(env.file("base0.db"));
+        env.writeRaw("base0.db", QByteArray("this is no database, it is plain text", 37));
+    }
     w->Corresponsal->setText("LU1ABC");
     w->Obs->setText("no se pierde");
     w->Command2->click();
     QCOMPARE(env.dialogs.messages.size(), 1);
     QVERIFY(env.dialogs.lastText().startsWith("No se pudo guardar el QSO"));
+    QVERIFY2(env.dialogs.lastText().contains(reason), qPrintable(env.dialogs.lastText()));
+    QVERIFY2(!env.dialogs.lastText().contains("database"), qPrintable(env.dialogs.lastText())); // no English
     QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
     QCOMPARE(w->Obs->text(), QString("no se pierde"));
     QCOMPARE(w->Label4->text(), QString());
+    Db::close(); // the page limit goes with the connection
 }
 
 void TestStoring::noLogInUseStoresNothing()

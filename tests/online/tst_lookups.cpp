@@ -114,17 +114,26 @@ void TestLookups::qrzAnswers_data()
     QTest::newRow("name only") << kLogin << nameOnly << QString::fromUtf8("LU1ABC\r\n Pérez\r\n")
                                << QStringList{QString::fromUtf8(" Pérez\r\n"), "", ""}
                                << QString::fromUtf8(nameOnly) + "\r\n" << QString();
-    const QByteArray unknown = kXml + "<QRZDatabase><Session><Error>Not found: LU1ABC</Error></Session></QRZDatabase>";
+    const QByteArray unknown = kXml + "<QRZDatabase><Session><Key>k3y</Key></Session></QRZDatabase>";
     QTest::newRow("not found") << kLogin << unknown << QString::fromUtf8("LU1ABC No está en QRZ!")
                                << QStringList{"", "", ""} << QString::fromUtf8(unknown) + "\r\n" << QString();
+    // The service says why it gives no record (a call it does not know, a session run out).
+    const QByteArray refused = kXml + "<QRZDatabase><Session><Error>Session Timeout</Error></Session></QRZDatabase>";
+    QTest::newRow("error, no call") << kLogin << refused << QString() << QStringList{"Label1", "Label2", "Label3"}
+                                    << QString::fromUtf8(refused) + "\r\n" << "QRZ dice:\r\nSession Timeout";
     QTest::newRow("error shown once")
         << kXml + "<Session><Error>Username/password incorrect</Error></Session>" << full << QString()
         << QStringList{"Label1", "Label2", "Label3"} << QString() << "QRZ dice:\r\nUsername/password incorrect";
     QTest::newRow("empty error with key")
         << kXml + "<Session><Error></Error><Key>k3y</Key></Session>" << firstOnly << "LU1ABC\r\nJuan\r\nGrid Locator: \r\n"
         << QStringList{"Juan\r\n", "", ""} << QString::fromUtf8(firstOnly) + "\r\n" << QString();
+    // A login answer with neither key nor error (a maintenance page, say) is told, not kept quiet.
     QTest::newRow("no key") << kXml + "<Session><key>k3y</key></Session>" << full << QString()
-                            << QStringList{"Label1", "Label2", "Label3"} << QString::fromUtf8("vacío!\r\n") << QString();
+                            << QStringList{"Label1", "Label2", "Label3"} << QString::fromUtf8("vacío!\r\n")
+                            << QString::fromUtf8("QRZ respondió sin datos válidos!");
+    QTest::newRow("login page not XML") << QByteArray("<html><body>En mantenimiento</body></html>") << full << QString()
+                                        << QStringList{"Label1", "Label2", "Label3"} << QString::fromUtf8("vacío!\r\n")
+                                        << QString::fromUtf8("QRZ respondió sin datos válidos!");
     QTest::newRow("not XML") << kLogin << QByteArray("<html><body>Service down</body></html>") << QString()
                              << QStringList{"Label1", "Label2", "Label3"} << "Service down\r\n"
                              << QString::fromUtf8("QRZ respondió sin datos válidos!");
@@ -139,7 +148,7 @@ void TestLookups::qrzAnswers()
     QFETCH(QString, trace);
     QFETCH(QString, message);
     World world;
-    world.qrz.script("/xml/", {FakeWebServer::text(login, "text/xml")});
+    world.qrz.script("/xml/", {FakeWebServer::text(login, login.startsWith("<html") ? "text/html" : "text/xml")});
     world.qrz.script("/xml/current/", {FakeWebServer::text(answer, answer.startsWith("<html") ? "text/html" : "text/xml")});
     world.call("LU1ABC");
     world.w->Command13->click();
@@ -491,6 +500,7 @@ void TestLookups::hamQthLogin()
     world.qrz.script("/xml.php", {FakeWebServer::text(kXml + "<session><session_id>x</session_id></session>", "text/xml")});
     world.w->Command12->click();
     QTRY_COMPARE(world.w->Text4->toPlainText(), QString::fromUtf8("vacío!\n"));
+    QCOMPARE(world.env.dialogs.texts(), QStringList{QString::fromUtf8("HamQTH respondió sin datos válidos!")});
     QCOMPARE(world.qrz.requests.size(), 1);
     QCOMPARE(world.qrz.requests.at(0).path, QByteArray("/xml.php"));
     const SentQuery q = decodeQuery(world.qrz.requests.at(0).query);

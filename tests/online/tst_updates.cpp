@@ -63,7 +63,7 @@ private slots:
 
 void TestUpdates::versionCheck_data()
 {
-    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("status"); // 0: body is the whole answer, byte for byte
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message"); // shown text; a failure box starts with it
@@ -89,6 +89,15 @@ void TestUpdates::versionCheck_data()
     QTest::newRow("404") << 404 << QByteArray("text/html") << QByteArray("<html><body>1.2.3 no encontrado</body></html>")
                          << QStringLiteral("No se pudo consultar la versión en la Web: el servidor respondió con el código 404\r\n404")
                          << true;
+    // A broken answer: a reason in Spanish, and no HTTP status shown as if it were an error number.
+    QTest::newRow("binary") << 200 << QByteArray("application/octet-stream") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\r", 12)
+                            << QStringLiteral("No se pudo consultar la versión en la Web: respuesta no válida\r\n0") << true;
+    QTest::newRow("broken compression")
+        << 0 << plain
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
+                      "Content-Length: 14\r\nConnection: keep-alive\r\n\r\n")
+               + QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03\xff\xff\xff\xff", 14)
+        << QStringLiteral("No se pudo consultar la versión en la Web: respuesta no válida\r\n0") << true;
 }
 
 void TestUpdates::versionCheck()
@@ -99,7 +108,7 @@ void TestUpdates::versionCheck()
     QFETCH(QString, message);
     QFETCH(bool, failure);
     Site s;
-    FakeWebServer::Reply r = FakeWebServer::text(body, contentType);
+    FakeWebServer::Reply r = status ? FakeWebServer::text(body, contentType) : FakeWebServer::raw(body);
     r.status = status;
     s.web.script("/assets/tirvane/version.dat", {r});
     QAction* ac = s.w->findChild<QAction*>("ac");
@@ -111,7 +120,8 @@ void TestUpdates::versionCheck()
     QCOMPARE(s.sent(), QStringList{"/assets/tirvane/version.dat"});
     QCOMPARE(s.env.dialogs.texts().first(), message);
     QCOMPARE(s.env.dialogs.messages.first().icon, failure ? MsgIcon::Critical : MsgIcon::Exclamation);
-    if (status == 200)
+    const bool textCame = status == 200 && !message.contains(QStringLiteral("respuesta no válida"));
+    if (textCame)
         QCOMPARE(s.env.readRaw("webo.txt"), s.web.requests.isEmpty() ? QByteArray() : (body.startsWith("<html>")
                      ? QByteArray("Sitio en obras. Vuelva pronto. Gracias.\r\n") : body + "\r\n"));
     else

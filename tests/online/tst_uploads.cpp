@@ -69,7 +69,7 @@ QString colourName(const QColor& c)
         unsigned value;
         const char* name;
     } names[] = {{Uploads::kBlack, "black"}, {Uploads::kDarkGreen, "green"}, {Uploads::kRed, "red"},
-                 {Uploads::kDarkBlue, "blue"}};
+                 {Uploads::kDarkBlue, "blue"}, {Uploads::kOrange, "orange"}};
     for (const auto& n : names) {
         if (colourFromWin(n.value) == c)
             return QLatin1String(n.name);
@@ -91,12 +91,17 @@ QStringList panel(const SearchWindow* w)
     return out;
 }
 
-QStringList summary(int loaded, int duplicates, const QString& service)
+// The closing lines; rows that failed and rows without answer are counted only when there are any.
+QStringList summary(int loaded, int duplicates, const QString& service, int failed = 0, int unanswered = 0)
 {
     const QString dashes(28, QLatin1Char('-'));
-    return {"blue " + dashes, QStringLiteral("blue QSOs   Cargados: %1").arg(loaded),
-            QStringLiteral("blue QSOs Duplicados: %1").arg(duplicates), "blue Desconectado de " + service + ".",
-            "blue " + dashes};
+    QStringList out{"blue " + dashes, QStringLiteral("blue QSOs   Cargados: %1").arg(loaded),
+                    QStringLiteral("blue QSOs Duplicados: %1").arg(duplicates)};
+    if (failed)
+        out << QStringLiteral("blue QSOs No subidos: %1").arg(failed);
+    if (unanswered)
+        out << QStringLiteral("blue QSOs sin respuesta: %1 (pueden haberse subido)").arg(unanswered);
+    return out + QStringList{"blue Desconectado de " + service + ".", "blue " + dashes};
 }
 
 // The search window with rows listed, the LdA and eQSL accounts set, both services over TLS.
@@ -296,38 +301,64 @@ void TestUploads::eqslRecords()
 void TestUploads::answers_data()
 {
     QTest::addColumn<bool>("toEqsl");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("status"); // 0: body is the whole answer, byte for byte
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("line"); // the row's line in the panel
     QTest::addColumn<int>("loaded");
     QTest::addColumn<int>("duplicates");
+    QTest::addColumn<int>("failed");
     QTest::addColumn<int>("progress");
 
     const QByteArray text = "text/plain; charset=utf-8";
-    QTest::newRow("LdA loaded") << false << 200 << text << QByteArray("QSO OK!") << "green QSO OK!" << 1 << 0 << 1;
+    QTest::newRow("LdA loaded") << false << 200 << text << QByteArray("QSO OK!") << "green QSO OK!" << 1 << 0 << 0 << 1;
     QTest::newRow("LdA page") << false << 200 << QByteArray("text/html; charset=utf-8")
                               << QByteArray("<html><body><b>Guardado OK!</b></body></html>")
-                              << "green Guardado OK!" << 1 << 0 << 1;
+                              << "green Guardado OK!" << 1 << 0 << 0 << 1;
     QTest::newRow("LdA duplicate") << false << 200 << text << QByteArray("QSO duplicado!") << "red QSO duplicado!" << 0
-                                   << 1 << 1;
-    QTest::newRow("LdA error") << false << 200 << text << QByteArray("Error: fecha") << "red Error: fecha" << 0 << 0 << 1;
+                                   << 1 << 0 << 1;
+    QTest::newRow("LdA error") << false << 200 << text << QByteArray("Error: fecha") << "red Error: fecha" << 0 << 0
+                               << 0 << 1;
     QTest::newRow("LdA unknown call") << false << 200 << text << QByteArray("No es Call ni Alias")
-                                      << "red No es Call ni Alias" << 0 << 0 << 1;
+                                      << "red No es Call ni Alias" << 0 << 0 << 0 << 1;
     QTest::newRow("LdA no marker") << false << 200 << text << QByteArray("sin novedad") << "green sin novedad" << 0 << 0
-                                   << 1;
+                                   << 0 << 1;
     QTest::newRow("LdA error status") << false << 500 << text << QByteArray("OK!")
                                       << "red LU1AAA: no se subió (el servidor respondió con el código 500)" << 0 << 0
-                                      << 0;
+                                      << 1 << 0;
+    // Broken answers: a reason in Spanish, never the transport's English or an empty line.
+    const QString invalid = QStringLiteral("red LU1AAA: no se subió (respuesta no válida)");
+    QTest::newRow("LdA broken compression")
+        << false << 0 << text
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
+                      "Content-Length: 11\r\nConnection: keep-alive\r\n\r\nOK! no gzip")
+        << invalid << 0 << 0 << 1 << 0;
+    QTest::newRow("LdA broken chunks")
+        << false << 0 << text
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n"
+                      "Connection: keep-alive\r\n\r\nZZ\r\nOK!\r\n0\r\n\r\n")
+        << QStringLiteral("red LU1AAA: no se subió (el servidor respondió sin datos)") << 0 << 0 << 1 << 0;
+    QTest::newRow("LdA binary body") << false << 200 << QByteArray("application/octet-stream")
+                                     << QByteArray("\x1f\x8b\x08\x00OK!\x00\x03\xff\xfe", 11) << invalid << 0 << 0 << 1
+                                     << 0;
+    QTest::newRow("LdA redirect to http")
+        << false << 0 << text
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/php/vodadoza2Tirvane.php\r\n"
+                      "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n")
+        << QStringLiteral("red LU1AAA: no se subió (el servidor redirigió a una dirección no segura (http))") << 0 << 0
+        << 1 << 0;
     QTest::newRow("eQSL loaded") << true << 200 << text << QByteArray("Result: 1 out of 1 records added")
-                                 << "green Result: 1 out of 1 records added" << 1 << 0 << 1;
+                                 << "green Result: 1 out of 1 records added" << 1 << 0 << 0 << 1;
     QTest::newRow("eQSL duplicate") << true << 200 << text << QByteArray("Result: 0 out of 1 records added Duplicate")
-                                    << "green Result: 0 out of 1 records added Duplicate" << 0 << 1 << 1;
+                                    << "green Result: 0 out of 1 records added Duplicate" << 0 << 1 << 0 << 1;
     QTest::newRow("eQSL error") << true << 200 << text << QByteArray("Error: No match on eQSL_User")
-                                << "red Error: No match on eQSL_User" << 0 << 0 << 1;
+                                << "red Error: No match on eQSL_User" << 0 << 0 << 0 << 1;
     QTest::newRow("eQSL error status") << true << 404 << text << QByteArray("Result: 1")
                                        << "red LU1AAA: no se subió (el servidor respondió con el código 404)" << 0 << 0
-                                       << 0;
+                                       << 1 << 0;
+    QTest::newRow("eQSL binary body") << true << 200 << QByteArray("image/gif")
+                                      << QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00Result: 1", 22) << invalid << 0
+                                      << 0 << 1 << 0;
 }
 
 void TestUploads::answers()
@@ -339,17 +370,18 @@ void TestUploads::answers()
     QFETCH(QString, line);
     QFETCH(int, loaded);
     QFETCH(int, duplicates);
+    QFETCH(int, failed);
     QFETCH(int, progress);
 
     World world(plainRows(1));
-    FakeWebServer::Reply reply = FakeWebServer::text(body, contentType);
+    FakeWebServer::Reply reply = status ? FakeWebServer::text(body, contentType) : FakeWebServer::raw(body);
     reply.status = status;
     (toEqsl ? world.eqsl : world.lda).script(toEqsl ? kEqslPath : kLdaPath, {reply});
     world.run(toEqsl ? world.w->Command8 : world.w->Command6);
 
     QStringList lines = panel(world.w);
     QCOMPARE(lines.mid(toEqsl ? 3 : 1, 1), QStringList{line});
-    QCOMPARE(lines.mid(toEqsl ? 4 : 2), summary(loaded, duplicates, toEqsl ? "eQSL" : "LdA"));
+    QCOMPARE(lines.mid(toEqsl ? 4 : 2), summary(loaded, duplicates, toEqsl ? "eQSL" : "LdA", failed));
     QCOMPARE(world.w->ProgressBar1->value(), progress);
     QCOMPARE(world.w->ProgressBar1->maximum(), 1);
 }
@@ -508,9 +540,10 @@ void TestUploads::silentServer()
     world.lda.script(kLdaPath, {FakeWebServer::silence()});
     world.w->Timer2->setInterval(200);
     world.run(world.w->Command6);
-    const QString lost = "red %1: no se subió (el servidor no respondió a tiempo)";
-    QCOMPARE(panel(world.w), QStringList({"black Conectando con LdA ...", lost.arg("LU1AAA"), lost.arg("LU2AAA")})
-                                 + summary(0, 0, "LdA"));
+    // The server may have taken them all the same: they are not told as lost.
+    const QString unknown = "orange %1: sin respuesta en 5 s: puede haberse subido";
+    QCOMPARE(panel(world.w), QStringList({"black Conectando con LdA ...", unknown.arg("LU1AAA"), unknown.arg("LU2AAA")})
+                                 + summary(0, 0, "LdA", 0, 2));
     QCOMPARE(world.w->ProgressBar1->value(), 0);
     QVERIFY(!world.w->Timer2->isActive());
     QVERIFY(!platform().web->busy(UploadRun::kChannel));
@@ -537,9 +570,9 @@ void TestUploads::lateAnswerBelongsToItsRow()
     world.lda.releaseOldest(FakeWebServer::text("fila 2 duplicado!"));
     QTRY_VERIFY(!world.w->uploadRunning());
     QCOMPARE(panel(world.w),
-             QStringList({"black Conectando con LdA ...", "red LU1AAA: no se subió (el servidor no respondió a tiempo)",
+             QStringList({"black Conectando con LdA ...", "orange LU1AAA: sin respuesta en 5 s: puede haberse subido",
                           "red fila 2 duplicado!", "green OK!"})
-                 + summary(1, 1, "LdA"));
+                 + summary(1, 1, "LdA", 0, 1));
     QCOMPARE(world.w->ProgressBar1->value(), 2);
 }
 
