@@ -3,7 +3,6 @@
 #include "app/windows.h"
 #include "contest/contestwindow.h"
 #include "main_window/mainwindow.h"
-#include "formats/textfile.h"
 
 #include <QAction>
 #include <QFile>
