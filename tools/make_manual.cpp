@@ -3,7 +3,7 @@
 //   make_manual MANUAL_MD PICTURES_DIR OUT_PDF
 //
 // The pictures the Markdown names (![text](file.png)) are read from PICTURES_DIR and drawn as
-// wide as the text at most. Runs at build time without a display: the offscreen platform is
+// wide as the text at most; a heading right above a picture starts a new page. Runs at build time without a display: the offscreen platform is
 // used unless another is set.
 #include <QFile>
 #include <QFont>
@@ -44,6 +44,13 @@ bool placePictures(QTextDocument* doc, const QString& dir, qreal textWidth, QStr
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
             cursor.setCharFormat(image);
+            // A picture under a heading starts a page with it, so that the two stay together.
+            const QTextBlock heading = block.previous();
+            if (heading.isValid() && heading.blockFormat().headingLevel() > 0) {
+                QTextBlockFormat f = heading.blockFormat();
+                f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(heading).setBlockFormat(f);
+            }
         }
     }
     return true;
