@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -82,11 +83,17 @@ void grabWindow(const QString& name, const QString& file, const std::function<vo
                 const std::function<void(QWidget*)>& leave = [](QWidget* w) { w->close(); })
 {
     bool done = false;
+    bool opened = false;
+    // A modal window is taken once its own event loop runs: before that, it may still be
+    // filling itself (events are processed while it loads).
+    const int baseLevel = QThread::currentThread()->loopLevel();
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* w = shownWindow(name);
         if (!w || done)
+            return;
+        if (!opened && QThread::currentThread()->loopLevel() <= baseLevel)
             return;
         done = true;
         poll.stop();
@@ -98,6 +105,7 @@ void grabWindow(const QString& name, const QString& file, const std::function<vo
     });
     poll.start();
     open();
+    opened = true;
     QElapsedTimer t;
     t.start();
     while (!done && t.elapsed() < 10000)
