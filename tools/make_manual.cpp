@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -56,21 +57,31 @@ bool placePictures(QTextDocument* doc, const QString& dir, qreal textWidth, QStr
     return true;
 }
 
-// QPdfWriter stamps the file with the time it was written; the manual carries a fixed date
-// instead, so that the same source gives the same file. The text keeps its length, and with it
-// every offset of the file's cross-reference table.
-void fixCreationDate(QByteArray* pdf)
+// QPdfWriter stamps the file with the time it was written and gives its font subsets random
+// tags; the manual carries a fixed date and tags numbered in order of appearance instead, so
+// that the same source gives the same file. Every text keeps its length, and with it every
+// offset of the file's cross-reference table.
+void fixVolatileStamps(QByteArray* pdf)
 {
-    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9]{14}[^)]*\\)"));
     QString text = QString::fromLatin1(*pdf);
-    QRegularExpressionMatch m = date.match(text);
-    while (m.hasMatch()) {
-        const QString stamp = QStringLiteral("/CreationDate (D:20240101000000");
-        QString fixed = stamp + QString(m.capturedLength() - stamp.size() - 1, QLatin1Char(' ')) + QLatin1Char(')');
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9]{14}[^)]*\\)"));
+    const QString stamp = QStringLiteral("/CreationDate (D:20240101000000");
+    for (QRegularExpressionMatch m = date.match(text); m.hasMatch(); m = date.match(text, m.capturedEnd())) {
         if (m.capturedLength() < stamp.size() + 1)
             break;
-        text.replace(m.capturedStart(), m.capturedLength(), fixed);
-        m = date.match(text, m.capturedEnd());
+        text.replace(m.capturedStart(), m.capturedLength(),
+                     stamp + QString(m.capturedLength() - stamp.size() - 1, QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    static const QRegularExpression subset(QStringLiteral("/([A-Z]{6})\\+"));
+    QHash<QString, QString> tags;
+    for (QRegularExpressionMatch m = subset.match(text); m.hasMatch(); m = subset.match(text, m.capturedEnd())) {
+        QString& tag = tags[m.captured(1)];
+        if (tag.isEmpty()) {
+            int n = int(tags.size()) - 1;
+            for (int i = 0; i < 6; ++i, n /= 26)
+                tag.prepend(QChar(u'A' + n % 26));
+        }
+        text.replace(m.capturedStart(1), 6, tag);
     }
     *pdf = text.toLatin1();
 }
@@ -126,7 +137,7 @@ int main(int argc, char** argv)
         return 1;
     QByteArray bytes = file.readAll();
     file.close();
-    fixCreationDate(&bytes);
+    fixVolatileStamps(&bytes);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
