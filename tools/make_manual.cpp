@@ -3,8 +3,8 @@
 //   make_manual MANUAL_MD PICTURES_DIR OUT_PDF
 //
 // The pictures the Markdown names (![text](file.png)) are read from PICTURES_DIR and drawn as
-// wide as the text at most; a heading right above a picture starts a new page. Runs at build time without a display: the offscreen platform is
-// used unless another is set.
+// wide as the text at most; a heading right above a picture starts a new page. Runs at build
+// time without a display: the offscreen platform is used unless another is set.
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
