@@ -431,6 +431,9 @@ void TestSearch::searchRunsTheFocusedBoxCheck()
     QString shown;
     QStringList listed;
     QVERIFY(withSearchWindow(main, [&](SearchWindow* w) {
+        // The focus moves from the box to the button as in an active window, with its events.
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         auto* edit = w->findChild<QLineEdit*>(box);
         edit->setFocus();
         QTest::keyClicks(edit, typed);
