@@ -183,7 +183,8 @@ public:
     // Sets the band caption; true when it warned that the kHz lie outside the band.
     bool SetBandFromFrequency(const QString& mhzText, const QString& khzText);
     // Runs the leave check of the entry box that has the focus, which a click on a control that
-    // takes no focus ("Ingresar QSO", the check boxes) would otherwise skip; false when it refused.
+    // takes no focus ("Ingresar QSO", the check boxes) would otherwise skip; false when it refused,
+    // and while a leave check is still showing its message.
     bool CheckFocusedField();
 
     // --- Keyboard and storing a QSO ---

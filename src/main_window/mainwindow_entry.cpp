@@ -129,8 +129,12 @@ bool MainWindow::runLeaveCheck(QWidget* w)
 
 bool MainWindow::CheckFocusedField()
 {
+    // A leave check whose message is still up has not passed: a press that comes meanwhile
+    // (a button's accessibility action is not held back by the modal box) is refused.
+    if (m_checkingField)
+        return false;
     QWidget* w = focusWidget();
-    if (!m_entryFields.contains(w) || m_checkingField)
+    if (!m_entryFields.contains(w))
         return true;
     m_checkingField = true;
     const bool passed = runLeaveCheck(w);
