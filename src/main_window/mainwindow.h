@@ -282,7 +282,8 @@ private:
     void buildTimers();
     void connectHandlers();
     bool entryFieldEvent(QObject* watched, QEvent* event);
-    bool runLeaveCheck(QWidget* w); // the box's check on leaving; false when it refused
+    // The box's check on leaving, then its focus mark; false when it refused.
+    bool runLeaveCheck(QWidget* w);
     void filterEditedText(QLineEdit* box);
     void markFocus(QWidget* w, int field);
     void unmarkFocus(QWidget* w);
