@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 #include <QHeaderView>
@@ -250,6 +251,33 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect)
     }
 }
 
+namespace {
+const char* const kUsualValues = "usualColumnValues";
+
+// The width a column needs to show each of the values whole, in the list's present font.
+int widthForValues(QTreeView* list, const QStringList& values)
+{
+    int widest = 0;
+    for (const QString& v : values) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(list->viewport());
+        opt.font = list->font();
+        opt.fontMetrics = QFontMetrics(opt.font);
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        opt.text = v;
+        widest = std::max(widest, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list).width());
+    }
+    return widest;
+}
+}
+
+void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values)
+{
+    QVariantMap usual = list->property(kUsualValues).toMap();
+    usual.insert(QString::number(column), values);
+    list->setProperty(kUsualValues, usual);
+}
+
 void ScaleListColumns(QTreeView* list, double factor)
 {
     static const char* const kDesign = "designColumnWidths";
@@ -263,8 +291,11 @@ void ScaleListColumns(QTreeView* list, double factor)
     }
     if (!(factor > 0))
         return;
-    for (int c = 0; c < columns; ++c)
-        list->setColumnWidth(c, qRound(design.at(c) * factor));
+    const QVariantMap usual = list->property(kUsualValues).toMap();
+    for (int c = 0; c < columns; ++c) {
+        const QStringList values = usual.value(QString::number(c)).toStringList();
+        list->setColumnWidth(c, std::max(qRound(design.at(c) * factor), widthForValues(list, values)));
+    }
 }
 
 void KeepWindowScaled(QWidget* window)

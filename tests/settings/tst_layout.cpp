@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "app/state.h"
 #include "app/windows.h"
 #include "contest/contestwindow.h"
 #include "main_window/mainwindow.h"
@@ -268,9 +269,29 @@ void TestLayout::mainWindowOnScreens()
     QFETCH(QSize, userSize);
     QFETCH(bool, satellite);
     TestEnv env;
+    // The log list shows the longest values its columns usually hold.
+    const struct {
+        const char* station;
+        const char* mode;
+        const char* frequency;
+        const char* satellite;
+        const char* province;
+    } longest[] = {{"LU1XAB", "Echo IP", "1296.000", "LILACSAT-2", "Tierra del Fuego"},
+                   {"LU2XYZ", "SSB", "435.100", "", "Santa Cruz"},
+                   {"LU3NAA", "DVoice", "1267.500", "AO-92", "Santiago del Estero"}};
+    for (const auto& l : longest) {
+        QsoRow q = testQso(l.station);
+        q.Modo = l.mode;
+        q.Frecuencia = l.frequency;
+        q.Nombre_Sat = l.satellite;
+        q.Argento = l.province;
+        insertQso(q);
+    }
+    app().CurrentLogName = "Base 1";
     MainWindow* w = Windows::form1();
     const QRect design(w->pos(), w->size());
     w->InitMainWindow();
+    w->ShowFirstPage();
     w->Check2->setChecked(satellite);
     QCOMPARE(w->MainWindowLayout.at(0).Width, qint16(1360));
     FitFormToArea(w, design.height(), design.width(), design.x(), design.y(), true, available);
@@ -289,7 +310,16 @@ void TestLayout::mainWindowOnScreens()
     // Fonts and the log list's columns follow the same factor as the places.
     const double s = std::min(LayoutScaleX, LayoutScaleY);
     QVERIFY(qAbs(w->Corresponsal->font().pointSizeF() - 12 * s) < 0.01);
-    QCOMPARE(w->ListView2->columnWidth(2), qRound(1000 / 15 * s));
+    QCOMPARE(w->ListView2->columnWidth(12), qRound(3000 / 15 * s));
+    // ... and no column is narrower than its values need ("1296.000", not "129...").
+    QTreeWidget* list = w->ListView2;
+    const QAbstractItemView* view = list; // the width the rows need to be shown whole
+    QCOMPARE(list->topLevelItemCount(), 3);
+    for (int c = 2; c < list->columnCount(); ++c) {
+        QVERIFY2(list->columnWidth(c) >= view->sizeHintForColumn(c),
+                 qPrintable(QString("%1: %2 < %3").arg(list->headerItem()->text(c)).arg(list->columnWidth(c))
+                                .arg(view->sizeHintForColumn(c))));
+    }
     if (userSize.isEmpty() && available.size() == QSize(1366, 768)) {
         QCOMPARE(w->size(), design.size());
         QCOMPARE(w->Corresponsal->font().pointSizeF(), 12.0);
