@@ -1,6 +1,11 @@
 #include "settings/layout.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
@@ -88,6 +93,36 @@ void setFontSize(QWidget* w, double points)
         return;
     f.setPointSizeF(points);
     w->setFont(f);
+}
+
+// Whether the caption of a check box, option button or button is wider than the control gives it.
+bool captionOverflows(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            return b->sizeHint().width() > b->width();
+        if (auto* p = qobject_cast<QPushButton*>(b)) {
+            QStyleOptionButton opt;
+            opt.initFrom(p);
+            int needed = p->fontMetrics().horizontalAdvance(QString(p->text()).remove(QLatin1Char('&')));
+            if (!p->icon().isNull())
+                needed += p->iconSize().width() + 4;
+            return needed > p->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, p).width();
+        }
+    }
+    return false;
+}
+
+// A caption that the scaled control cannot hold takes a smaller font, step by step, until it
+// fits: a check box's square and a button's margins keep their size while the font shrinks,
+// and text does not shrink exactly with its font.
+void fitCaption(QWidget* w)
+{
+    QFont f = w->font();
+    for (int step = 0; step < 20 && f.pointSizeF() > 1 && captionOverflows(w); ++step) {
+        f.setPointSizeF(f.pointSizeF() * 0.95);
+        w->setFont(f);
+    }
 }
 
 // Places a widget from scaled edges, so that controls that touch at design still touch and
@@ -247,6 +282,7 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect)
                 const double top = r.Top * LayoutScaleY;
                 setScaledGeometry(w, left, top, left + r.Width * LayoutScaleX, top + r.Height * LayoutScaleY);
             }
+            fitCaption(w);
         }
     }
 }

@@ -2,16 +2,38 @@
 
 #include "app/state.h"
 #include "app/windows.h"
+#include "contest/cabrillowindow.h"
+#include "contest/contestanalysis.h"
+#include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
+#include "contest/recordeditor.h"
+#include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
+#include "import_backup/backupwindow.h"
+#include "import_backup/importwindow.h"
+#include "main_window/aboutwindow.h"
+#include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
+#include "main_window/openlogwindow.h"
+#include "main_window/satelliteeditor.h"
+#include "main_window/workedbefore.h"
+#include "online/lookupwindow.h"
+#include "online/provinceswindow.h"
 #include "settings/layout.h"
+#include "settings/profileswindow.h"
+#include "settings/settingswindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -88,6 +110,60 @@ void checkPlacement(QWidget* parent, QStringList* faults)
         checkPlacement(a, faults);
     }
 }
+
+// The width a control's caption takes and the width the control gives it; 0 and 0 for a
+// control without a caption.
+QPair<int, int> captionWidths(QWidget* c)
+{
+    const QFontMetrics fm(c->font());
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+        if (l->text().isEmpty())
+            return {0, 0};
+        if (!l->wordWrap())
+            return {l->sizeHint().width(), l->width()};
+        // Wrapped: no word may be wider than the label, and the lines must fit its height.
+        const int room = l->contentsRect().width() - 2 * l->margin();
+        int widest = 0;
+        for (const QString& word : l->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+        return {l->heightForWidth(l->width()) > l->height() ? room + 1 : widest, room};
+    }
+    if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c)) {
+        auto* b = static_cast<QAbstractButton*>(c);
+        if (b->text().isEmpty())
+            return {0, 0};
+        return {b->sizeHint().width(), b->width()};
+    }
+    if (auto* b = qobject_cast<QPushButton*>(c)) {
+        if (b->text().isEmpty())
+            return {0, 0};
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.rect = b->rect();
+        const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        int needed = fm.horizontalAdvance(QString(b->text()).remove('&'));
+        if (!b->icon().isNull())
+            needed += b->iconSize().width() + 4;
+        return {needed, contents.width()};
+    }
+    return {0, 0};
+}
+
+// Every caption of a label, check box or button of the window fits its control.
+void checkCaptions(QWidget* window, QStringList* faults)
+{
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisibleTo(window))
+            continue;
+        const auto [needed, room] = captionWidths(c);
+        if (needed > room)
+            *faults << QString("%1.%2 \"%3\": %4 > %5")
+                           .arg(window->objectName(), c->objectName(),
+                                c->property("text").toString().left(30))
+                           .arg(needed)
+                           .arg(room);
+    }
+}
 }
 
 class TestLayout : public QObject {
@@ -103,6 +179,8 @@ private slots:
     void mainWindowOnScreens_data();
     void mainWindowOnScreens();
     void contestWindowCapturedWhenMade();
+    void captionsFitTheirControls_data();
+    void captionsFitTheirControls();
 };
 
 void TestLayout::captureRecordsTheDesign()
@@ -348,6 +426,61 @@ void TestLayout::contestWindowCapturedWhenMade()
              qPrintable(QString("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
     // Asking again does not capture again.
     QCOMPARE(&Windows::form4()->ContestWindowLayout, &layout);
+}
+
+void TestLayout::captionsFitTheirControls_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600);
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768);
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080);
+}
+
+// No caption is cut ("QTR Manua") in any window: the main and the contest window scaled for the
+// screen, the others at their fixed sizes.
+void TestLayout::captionsFitTheirControls()
+{
+    QFETCH(QRect, available);
+    TestEnv env;
+    MainWindow* main = Windows::form1();
+    const QRect design(main->pos(), main->size());
+    main->InitMainWindow();
+    FitFormToArea(main, design.height(), design.width(), design.x(), design.y(), true, available);
+    main->show();
+    main->Check2->setChecked(true); // the satellite frame too
+    ContestWindow* contest = Windows::form4();
+    const WindowLayout& contestLayout = contest->ContestWindowLayout;
+    const int menu = contest->menuBar()->sizeHint().height();
+    FitFormToArea(contest, contestLayout.at(0).Height + menu, contestLayout.at(0).Width, 0, 0, true, available);
+    contest->show();
+    pump();
+
+    const QList<QWidget*> windows = {main, contest, Windows::form2(), Windows::form3(), Windows::form5(),
+                                     Windows::newForm6(), Windows::form7(), Windows::form8(), Windows::form9(),
+                                     Windows::form10(), Windows::form11(), Windows::form12(), Windows::form13(),
+                                     Windows::newForm14(), Windows::form15(), Windows::form16(), Windows::form17(),
+                                     Windows::form18(), Windows::form33()};
+    QStringList faults;
+    // The contest window's keyer panel, shown in CW in place of the recorded-message panel.
+    contest->Combo1->addItems({"SSB", "FM", "CW"}); // as opening a contest fills it
+    setComboText(contest->Combo1, "CW");
+    contest->ApplyPanelForMode();
+    QVERIFY(contest->Frame1->isVisible());
+    checkCaptions(contest, &faults);
+    setComboText(contest->Combo1, "SSB");
+    contest->ApplyPanelForMode();
+    for (QWidget* w : windows) {
+        const bool shown = w->isVisible();
+        if (!shown) {
+            w->show(); // a window with layouts places its controls when it is shown
+            pump();
+        }
+        checkCaptions(w, &faults);
+        if (!shown)
+            w->hide();
+    }
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(TestLayout)
