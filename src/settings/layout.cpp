@@ -1,18 +1,18 @@
 #include "settings/layout.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
@@ -123,6 +123,24 @@ void fitCaption(QWidget* w)
         f.setPointSizeF(f.pointSizeF() * 0.95);
         w->setFont(f);
     }
+}
+
+const char* const kUsualValues = "usualColumnValues";
+
+// The width a column needs to show each of the values whole, in the list's present font.
+int widthForValues(QTreeView* list, const QStringList& values)
+{
+    int widest = 0;
+    for (const QString& v : values) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(list->viewport());
+        opt.font = list->font();
+        opt.fontMetrics = QFontMetrics(opt.font);
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        opt.text = v;
+        widest = std::max(widest, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list).width());
+    }
+    return widest;
 }
 
 // Places a widget from scaled edges, so that controls that touch at design still touch and
@@ -285,26 +303,6 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect)
             fitCaption(w);
         }
     }
-}
-
-namespace {
-const char* const kUsualValues = "usualColumnValues";
-
-// The width a column needs to show each of the values whole, in the list's present font.
-int widthForValues(QTreeView* list, const QStringList& values)
-{
-    int widest = 0;
-    for (const QString& v : values) {
-        QStyleOptionViewItem opt;
-        opt.initFrom(list->viewport());
-        opt.font = list->font();
-        opt.fontMetrics = QFontMetrics(opt.font);
-        opt.features = QStyleOptionViewItem::HasDisplay;
-        opt.text = v;
-        widest = std::max(widest, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list).width());
-    }
-    return widest;
-}
 }
 
 void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values)
