@@ -150,7 +150,7 @@ SearchWindow::SearchWindow(QWidget* parent)
                    315);
     Option4 = place(new QRadioButton(QStringLiteral("Todos"), Frame4), QStringLiteral("Option4"), 240, 720, 1500, 315);
     Option3 = place(new QRadioButton(QStringLiteral("Confirmados"), Frame4), QStringLiteral("Option3"), 240, 1080,
-                    1500, 315);
+                    1620, 315);
     Option2 = place(new QRadioButton(QStringLiteral("Subidos"), Frame4), QStringLiteral("Option2"), 240, 1440, 1500,
                     315);
     Option1 = place(new QRadioButton(QStringLiteral("No Subidos"), Frame4), QStringLiteral("Option1"), 1560, 1440,

@@ -88,3 +88,19 @@ bool TextFile::exists(const QString& path)
 {
     return QFileInfo(path).isFile();
 }
+
+bool TextFile::canHold(const QString& value)
+{
+    for (const QChar c : value) {
+        if (c.unicode() > 0xFF || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString TextFile::cannotHoldMessage(const QString& what, const QString& where)
+{
+    return what + QStringLiteral(" tiene caracteres que no se pueden guardar en ") + where
+           + QStringLiteral(" (saltos de línea, tabulaciones o signos como € y –). Escríbalo solo con letras, "
+                            "números y signos comunes.");
+}

@@ -24,4 +24,10 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = n
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr,
                 CodePage page = CodePage::Latin1);
 bool exists(const QString& path);
+// Whether a value can go into one of these files as it stands: one byte a character (Latin-1)
+// and no control character (a line break would end the line and start another).
+bool canHold(const QString& value);
+// The refusal of such a value: what names the value ("El nombre del log"), where names the
+// file it goes to ("la configuración").
+QString cannotHoldMessage(const QString& what, const QString& where);
 }

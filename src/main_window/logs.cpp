@@ -30,9 +30,9 @@ void MainWindow::CreateNewLog()
         const QString answer = platform().dialogs->input(this, QStringLiteral("Ingrese el nombre del nuevo Log"));
         if (answer.isEmpty())
             return;
-        QString name = answer;
-        name.remove(QLatin1Char('\''));
-        // A name made only of apostrophes is no name at all: treated like an empty answer.
+        // Blanks around a name are dropped; a name made only of apostrophes and blanks is no name
+        // at all: treated like an empty answer.
+        const QString name = QString(answer).remove(QLatin1Char('\'')).trimmed();
         if (name.isEmpty())
             return;
         // The log in use is kept in config.ini: a name it cannot hold would come back as another log.
@@ -91,10 +91,10 @@ void MainWindow::DeleteCurrentLog()
     QStringList names;
     if (!QsoStore::logNames(&names, &error))
         reportError(QStringLiteral("No se pudo leer la lista de logs:\n%1").arg(error));
-    // The first remaining log by name; rows without a log name cannot be put in use.
+    // The first remaining log by name; rows without a log name (or a blank one) cannot be put in use.
     QString next;
     for (const QString& name : names) {
-        if (!name.isEmpty()) {
+        if (!name.trimmed().isEmpty()) {
             next = name;
             break;
         }

@@ -183,7 +183,8 @@ public:
     // Sets the band caption; true when it warned that the kHz lie outside the band.
     bool SetBandFromFrequency(const QString& mhzText, const QString& khzText);
     // Runs the leave check of the entry box that has the focus, which a click on a control that
-    // takes no focus ("Ingresar QSO", the check boxes) would otherwise skip; false when it refused.
+    // takes no focus ("Ingresar QSO", the check boxes) would otherwise skip; false when it refused,
+    // and while a leave check is still showing its message.
     bool CheckFocusedField();
 
     // --- Keyboard and storing a QSO ---
@@ -281,7 +282,8 @@ private:
     void buildTimers();
     void connectHandlers();
     bool entryFieldEvent(QObject* watched, QEvent* event);
-    bool runLeaveCheck(QWidget* w); // the box's check on leaving; false when it refused
+    // The box's check on leaving, then its focus mark; false when it refused.
+    bool runLeaveCheck(QWidget* w);
     void filterEditedText(QLineEdit* box);
     void markFocus(QWidget* w, int field);
     void unmarkFocus(QWidget* w);

@@ -95,13 +95,8 @@ bool MainWindow::entryFieldEvent(QObject* watched, QEvent* event)
             return false;
         // The check runs once the focus has moved on; a failed check gives it back.
         QTimer::singleShot(0, this, [this, w] {
-            if (m_checkingField)
-                return;
-            m_checkingField = true;
-            runLeaveCheck(w);
-            if (!w->hasFocus())
-                unmarkFocus(w);
-            m_checkingField = false;
+            if (!m_checkingField)
+                runLeaveCheck(w);
         });
         return false;
     }
@@ -118,26 +113,34 @@ bool MainWindow::entryFieldEvent(QObject* watched, QEvent* event)
 
 bool MainWindow::runLeaveCheck(QWidget* w)
 {
-    if (w == Corresponsal) return ValidateCallsign();
-    if (w == Fecha) return ValidateDateField();
-    if (w == Hora) return ValidateTimeField();
-    if (w == RSE || w == RSR) return ValidateReport(static_cast<QLineEdit*>(w));
-    if (w == Text1) return PadKhzAndCheckBand();
-    if (w == Text2) return CheckTheirGridLength();
-    return true;
+    m_checkingField = true;
+    bool passed = true;
+    if (w == Corresponsal) passed = ValidateCallsign();
+    else if (w == Fecha) passed = ValidateDateField();
+    else if (w == Hora) passed = ValidateTimeField();
+    else if (w == RSE || w == RSR) passed = ValidateReport(static_cast<QLineEdit*>(w));
+    else if (w == Text1) passed = PadKhzAndCheckBand();
+    else if (w == Text2) passed = CheckTheirGridLength();
+    m_checkingField = false;
+    // The box's marking follows its check, as it would on leaving and entering again: the
+    // focus may be back in the box by now (a failed check gives it back; choosing a satellite
+    // passes it through other boxes on its way to the callsign), and the check may have
+    // painted it white.
+    if (w->hasFocus())
+        setBackColour(w, kFocusColour);
+    else
+        unmarkFocus(w);
+    return passed;
 }
 
 bool MainWindow::CheckFocusedField()
 {
+    // A leave check whose message is still up has not passed: a press that comes meanwhile
+    // (a button's accessibility action is not held back by the modal box) is refused.
+    if (m_checkingField)
+        return false;
     QWidget* w = focusWidget();
-    if (!m_entryFields.contains(w) || m_checkingField)
-        return true;
-    m_checkingField = true;
-    const bool passed = runLeaveCheck(w);
-    m_checkingField = false;
-    if (w->hasFocus())
-        setBackColour(w, kFocusColour); // the box is still the one being edited
-    return passed;
+    return !m_entryFields.contains(w) || runLeaveCheck(w);
 }
 
 // Pasted or dropped text obeys the same rules as typed keys.

@@ -10,9 +10,12 @@
 #include "main_window/band.h"
 #include "main_window/country.h"
 #include "main_window/entry_rules.h"
+#include "main_window/satellites.h"
+#include "online/provinces.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "settings/config.h"
+#include "settings/layout.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -102,6 +105,20 @@ void MainWindow::InitMainWindow()
         ListView2->setColumnWidth(i, twips(widths[i]));
         ListView2->setColumnHidden(i, widths[i] == 0);
     }
+    // Those widths were set for a smaller font than the list's: a column is never narrower than
+    // the longest values it usually shows, in the font the list has at each size.
+    QStringList satellites;
+    for (const QString& line : SatelliteFile::defaultLines())
+        satellites << SplitSatelliteLine(line).name;
+    const QString call = QStringLiteral("LU1ABC/P");
+    const QList<QPair<int, QStringList>> usual = {
+        {2, {call}}, {3, BandListValues()}, {4, {QStringLiteral("1296.000")}}, {5, ModeListValues()},
+        {6, {QStringLiteral("599")}}, {7, {QStringLiteral("599")}}, {8, {QStringLiteral("30/12/2024")}},
+        {9, {QStringLiteral("23:59")}}, {10, {call}}, {11, {call}}, {13, {QStringLiteral("GF05TG")}},
+        {14, {QStringLiteral("GF05TG")}}, {16, satellites}, {17, ProvinceAward::Entities()}};
+    for (const auto& [column, values] : usual)
+        SetUsualColumnValues(ListView2, column, values);
+    ScaleListColumns(ListView2, 1.0);
 
     Label11->setText(QStringLiteral("LU"));
 

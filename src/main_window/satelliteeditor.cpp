@@ -274,7 +274,8 @@ bool SatelliteEditor::CheckEditedSatFrequency()
     return checkFrequency(Combo8, Text5);
 }
 
-// The name must be there, and neither it nor the sub-tone may hold the field separator.
+// The name must be there, and neither it nor the sub-tone may hold the field separator or a
+// character that satelites.txt (one byte a character) cannot keep.
 bool SatelliteEditor::refusedName(QLineEdit* name, QLineEdit* subTone)
 {
     name->setText(name->text().toUpper());
@@ -284,8 +285,15 @@ bool SatelliteEditor::refusedName(QLineEdit* name, QLineEdit* subTone)
         return true;
     }
     for (QLineEdit* box : {name, subTone}) {
-        if (box->text().contains(QLatin1Char(';'))) {
-            message(QStringLiteral("El caracter \";\" no puede usarse en el nombre ni en el subtono!"));
+        QString fault;
+        if (box->text().contains(QLatin1Char(';')))
+            fault = QStringLiteral("El caracter \";\" no puede usarse en el nombre ni en el subtono!");
+        else if (!TextFile::canHold(box->text()))
+            fault = TextFile::cannotHoldMessage(box == name ? QStringLiteral("El nombre del satélite")
+                                                            : QStringLiteral("El subtono"),
+                                                QStringLiteral("la lista de satélites"));
+        if (!fault.isEmpty()) {
+            message(fault);
             box->setFocus(Qt::OtherFocusReason);
             return true;
         }

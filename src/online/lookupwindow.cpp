@@ -109,7 +109,9 @@ void LookupWindow::CopyEmailToRemarks()
 void LookupWindow::CopyGridToEntry()
 {
     Command4->setEnabled(false);
-    gridBox()->setText(Label3->text());
+    // Locators are written in capitals: the main window's box keeps only a capital letter
+    // where a letter belongs, so "GF05tg" would lose its subsquare.
+    gridBox()->setText(Label3->text().toUpper());
 }
 
 bool LookupWindow::EscClosesLookup(QKeyEvent* e)

@@ -60,18 +60,12 @@ void report(const QString& text)
 
 bool ConfigCanHold(const QString& value)
 {
-    for (const QChar c : value) {
-        if (c.unicode() > 0xFF || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return TextFile::canHold(value);
 }
 
 QString ConfigCannotHoldMessage(const QString& what)
 {
-    return what + QStringLiteral(" tiene caracteres que no se pueden guardar en la configuración (saltos de línea, "
-                                 "tabulaciones o signos como € y –). Escríbalo solo con letras, números y signos "
-                                 "comunes.");
+    return TextFile::cannotHoldMessage(what, QStringLiteral("la configuración"));
 }
 
 bool WriteConfigFile()

@@ -2,12 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 #include <QHeaderView>
@@ -87,6 +93,54 @@ void setFontSize(QWidget* w, double points)
         return;
     f.setPointSizeF(points);
     w->setFont(f);
+}
+
+// Whether the caption of a check box, option button or button is wider than the control gives it.
+bool captionOverflows(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            return b->sizeHint().width() > b->width();
+        if (auto* p = qobject_cast<QPushButton*>(b)) {
+            QStyleOptionButton opt;
+            opt.initFrom(p);
+            int needed = p->fontMetrics().horizontalAdvance(QString(p->text()).remove(QLatin1Char('&')));
+            if (!p->icon().isNull())
+                needed += p->iconSize().width() + 4;
+            return needed > p->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, p).width();
+        }
+    }
+    return false;
+}
+
+// A caption that the scaled control cannot hold takes a smaller font, step by step, until it
+// fits: a check box's square and a button's margins keep their size while the font shrinks,
+// and text does not shrink exactly with its font.
+void fitCaption(QWidget* w)
+{
+    QFont f = w->font();
+    for (int step = 0; step < 20 && f.pointSizeF() > 1 && captionOverflows(w); ++step) {
+        f.setPointSizeF(f.pointSizeF() * 0.95);
+        w->setFont(f);
+    }
+}
+
+const char* const kUsualValues = "usualColumnValues";
+
+// The width a column needs to show each of the values whole, in the list's present font.
+int widthForValues(QTreeView* list, const QStringList& values)
+{
+    int widest = 0;
+    for (const QString& v : values) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(list->viewport());
+        opt.font = list->font();
+        opt.fontMetrics = QFontMetrics(opt.font);
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        opt.text = v;
+        widest = std::max(widest, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list).width());
+    }
+    return widest;
 }
 
 // Places a widget from scaled edges, so that controls that touch at design still touch and
@@ -246,8 +300,16 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect)
                 const double top = r.Top * LayoutScaleY;
                 setScaledGeometry(w, left, top, left + r.Width * LayoutScaleX, top + r.Height * LayoutScaleY);
             }
+            fitCaption(w);
         }
     }
+}
+
+void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values)
+{
+    QVariantMap usual = list->property(kUsualValues).toMap();
+    usual.insert(QString::number(column), values);
+    list->setProperty(kUsualValues, usual);
 }
 
 void ScaleListColumns(QTreeView* list, double factor)
@@ -263,8 +325,11 @@ void ScaleListColumns(QTreeView* list, double factor)
     }
     if (!(factor > 0))
         return;
-    for (int c = 0; c < columns; ++c)
-        list->setColumnWidth(c, qRound(design.at(c) * factor));
+    const QVariantMap usual = list->property(kUsualValues).toMap();
+    for (int c = 0; c < columns; ++c) {
+        const QStringList values = usual.value(QString::number(c)).toStringList();
+        list->setColumnWidth(c, std::max(qRound(design.at(c) * factor), widthForValues(list, values)));
+    }
 }
 
 void KeepWindowScaled(QWidget* window)

@@ -55,8 +55,12 @@ void FitFormToArea(QWidget* window, int height, int width, int left, int top, bo
 void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect);
 
 // Keeps a report list's column widths in proportion with its font: the widths the list has
-// at the first call are its design widths, and every call sets them to design x factor.
+// at the first call are its design widths, and every call sets them to design x factor, or
+// wider where a column's usual values need more in the list's present font.
 void ScaleListColumns(QTreeView* list, double factor);
+// The longest values a column of a report list usually shows; ScaleListColumns keeps the column
+// wide enough for each of them.
+void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values);
 
 // For a window whose class keeps no layout of its own: records its design layout now, fits
 // it to the screen, and applies the layout on every resize for the life of the window.

@@ -177,6 +177,11 @@ void TestLogs::createRefused_data()
     QTest::addColumn<QString>("inUse");
     QTest::newRow("cancelled") << QStringList{} << QStringList{} << "Base 1";
     QTest::newRow("only apostrophes") << QStringList{"'''"} << QStringList{} << "Base 1";
+    QTest::newRow("only blanks") << QStringList{"   "} << QStringList{} << "Base 1";
+    QTest::newRow("blanks and apostrophes") << QStringList{" ' '"} << QStringList{} << "Base 1";
+    QTest::newRow("blanks around the name are dropped") << QStringList{"  Prueba 3 "} << QStringList{} << "Prueba 3";
+    QTest::newRow("blanks dropped before comparing")
+        << QStringList{" prueba ", ""} << QStringList{"El log prueba ya existe!"} << "Base 1";
     QTest::newRow("other letter case, then cancelled")
         << QStringList{"BASE 1", ""} << QStringList{"El log BASE 1 ya existe!"} << "Base 1";
     QTest::newRow("apostrophes removed before comparing")
@@ -236,6 +241,9 @@ void TestLogs::deleteCurrentLog_data()
     QTest::newRow("the first goes, the next takes over")
         << "Alfa" << "Base 1" << 3 << QStringList{"Base 1 (3 QSOs)", "Zulu (0 QSOs)"};
     QTest::newRow("the only log") << "Solo" << "Base 1" << 0 << QStringList{};
+    // A blank name (left by an older version) sorts first but cannot be put in use.
+    QTest::newRow("a blank log is passed over")
+        << "Alfa" << "Base 1" << 3 << QStringList{"    (0 QSOs)", "Base 1 (3 QSOs)", "Zulu (0 QSOs)"};
 }
 
 void TestLogs::deleteCurrentLog()
@@ -253,6 +261,8 @@ void TestLogs::deleteCurrentLog()
         QsoStore::insertPlaceholder("Base 1");
         QsoStore::insertPlaceholder("Zulu");
     }
+    if (pickerAfter.value(0).startsWith("   "))
+        QsoStore::insertPlaceholder("   ");
     MainWindow* w = mainWindow(current);
     const QString caption = w->Label6->text();
     env.dialogs.answers = {MsgResult::Yes};

@@ -137,6 +137,17 @@ void TestSatelliteEditor::addRefusals_data()
                                 << "La frecuencia es 149.000\r\nNo es de la banda de 2m!" << "Frec_new";
     QTest::newRow("listed name") << "ao-7" << "2m" << "70cm" << "" << ""
                                  << "el satélite AO-7 ya está en la lista!" << "";
+    // satelites.txt holds one byte a character: other characters would come back as "?".
+    const QString cannot = " tiene caracteres que no se pueden guardar en la lista de satélites (saltos de línea, "
+                           "tabulaciones o signos como € y –). Escríbalo solo con letras, números y signos comunes.";
+    QTest::newRow("name outside Latin-1") << "Ωsat" << "2m" << "70cm" << "" << ""
+                                          << "El nombre del satélite" + cannot << "Text1";
+    QTest::newRow("name outside Latin-1 once in capitals") << "µsat" << "2m" << "70cm" << "" << ""
+                                                           << "El nombre del satélite" + cannot << "Text1";
+    QTest::newRow("tab in name") << "NEW\tX" << "2m" << "70cm" << "" << "" << "El nombre del satélite" + cannot
+                                 << "Text1";
+    QTest::newRow("sub-tone outside Latin-1") << "NEW" << "2m" << "70cm" << "" << "67≈"
+                                              << "El subtono" + cannot << "Text4";
 }
 
 void TestSatelliteEditor::addRefusals()
@@ -275,9 +286,19 @@ void TestSatelliteEditor::acceptChecksTheFrequency()
     QVERIFY(e->isVisible() && e->Frame3->isVisible());
     QCOMPARE(env.readFile("satelites.txt"), (QStringList{"ISS;2m;70cm;FM; ; ", "AO-7;70cm;2m;SSB;100.4"}));
 
-    // A box of blanks is no frequency; the entry's own name is no duplicate.
+    // A name the file cannot keep is refused, as when adding.
     env.dialogs.clear();
     e->Text5->setText(" ");
+    setText(e->Text2, "Ωsat");
+    QTest::mouseClick(e->Command2, Qt::LeftButton);
+    QCOMPARE(env.dialogs.messages.size(), 1);
+    QVERIFY(env.dialogs.lastText().startsWith("El nombre del satélite tiene caracteres que no se pueden guardar"));
+    QVERIFY(e->Text2->hasFocus());
+    QCOMPARE(env.readFile("satelites.txt"), (QStringList{"ISS;2m;70cm;FM; ; ", "AO-7;70cm;2m;SSB;100.4"}));
+
+    // A box of blanks is no frequency; the entry's own name is no duplicate.
+    env.dialogs.clear();
+    e->Text2->setText("ISS");
     QTest::mouseClick(e->Command2, Qt::LeftButton);
     QVERIFY(env.dialogs.messages.isEmpty());
     QCOMPARE(env.readFile("satelites.txt"), (QStringList{"ISS;2m;70cm;FM; ; ", "AO-7;70cm;2m;SSB;100.4;"}));

@@ -7,6 +7,7 @@
 #include "main_window/satellites.h"
 #include "store/database.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +84,8 @@ private slots:
     void leavingGivesBackTheEarlierValues();
     void enteringWithNoSatelliteChosen();
     void satelliteQsoStoredThroughTheWindow();
+    void choosingMarksTheCallsignBox_data();
+    void choosingMarksTheCallsignBox();
     void startupRestoresSatelliteMode();
     void lastSatelliteNotInTheList();
     void unreadableListIsReported();
@@ -309,6 +312,45 @@ void TestSatellites::satelliteQsoStoredThroughTheWindow()
     QCOMPARE(r.Banda, QString("2m"));
     QCOMPARE(r.Frecuencia, QString("145.550"));
     QVERIFY(!q.next());
+}
+
+void TestSatellites::choosingMarksTheCallsignBox_data()
+{
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("keyboard") << false;
+    QTest::newRow("list opened with the mouse") << true;
+}
+
+// The focus comes back to the callsign box with its light-blue mark, as when it is entered.
+void TestSatellites::choosingMarksTheCallsignBox()
+{
+    QFETCH(bool, mouse);
+    TestEnv env;
+    MainWindow* w = shown(env);
+    QTest::mouseClick(w->Check2, Qt::LeftButton);
+    QVERIFY(w->Corresponsal->hasFocus());
+    QTest::mouseClick(w->Combo3, Qt::LeftButton); // the list takes the focus
+    pump();
+    if (mouse) {
+        QAbstractItemView* view = w->Combo3->view();
+        QTRY_VERIFY(view->isVisible());
+        const QModelIndex so50 = view->model()->index(w->Combo3->findText("SO-50"), 0);
+        view->scrollTo(so50);
+        QTest::qWait(QApplication::doubleClickInterval() + 50); // the list takes no click sooner
+        const QPoint at = view->visualRect(so50).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        w->Combo3->hidePopup();
+        QTest::keyClick(w->Combo3, Qt::Key_Down);
+    }
+    pump();
+    pump();
+    QCOMPARE(w->Combo3->currentText(), QString(mouse ? "SO-50" : "AO-7"));
+    QVERIFY(w->Corresponsal->hasFocus());
+    QCOMPARE(app().ActiveEntryField, 1);
+    QCOMPARE(backColour(w->Corresponsal), QColor(192, 192, 255));
+    QCOMPARE(backColour(w->Text2), QColor(Qt::white));
 }
 
 void TestSatellites::startupRestoresSatelliteMode()

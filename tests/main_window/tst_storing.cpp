@@ -4,10 +4,12 @@
 #include "app/windows.h"
 #include "main_window/country.h"
 #include "main_window/mainwindow.h"
+#include "platform/platform.h"
 #include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +64,30 @@ int qsoCount()
     Db::select(q, "SELECT COUNT(*) FROM Tabla1 WHERE [Modo]<>''");
     return q.next() ? q.value(0).toInt() : -1;
 }
+
+// Presses a button through its accessibility action, as a screen reader or an automation tool
+// does: the button shows itself down for a moment, then clicks.
+void pressAccessibly(QPushButton* b)
+{
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(b);
+    QVERIFY(button && button->actionInterface());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(300);
+}
+
+// Message boxes that stay up a while, as modal ones do: events go on meanwhile, and whileShown
+// runs during the next one.
+struct LingeringDialogs : FakeDialogs {
+    std::function<void()> whileShown;
+    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
+                      MsgResult defaultButton, const QString& title) override
+    {
+        const MsgResult r = FakeDialogs::message(parent, text, icon, buttons, defaultButton, title);
+        if (auto act = std::exchange(whileShown, nullptr))
+            act();
+        return r;
+    }
+};
 }
 
 class TestStoring : public QObject {
@@ -76,6 +102,8 @@ private slots:
     void storeButtonChecksToo();
     void storeButtonRunsTheLeaveCheck_data();
     void storeButtonRunsTheLeaveCheck();
+    void storeButtonPressedAccessibly_data();
+    void storeButtonPressedAccessibly();
     void checkBoxesRunTheLeaveCheckFirst_data();
     void checkBoxesRunTheLeaveCheckFirst();
     void storedMoment_data();
@@ -296,6 +324,48 @@ void TestStoring::storeButtonRunsTheLeaveCheck()
         QCOMPARE(qsoCount(), 1);
         QCOMPARE(lastRow().Frecuencia, frequency);
     }
+}
+
+void TestStoring::storeButtonPressedAccessibly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pressed") << "press";
+    // A modal message box does not stop the accessibility action: the press comes while the
+    // check's message is still up.
+    QTest::newRow("pressed again while the check's message is up") << "press twice";
+    QTest::newRow("pressed while the message of the box just left is up") << "tab";
+}
+
+void TestStoring::storeButtonPressedAccessibly()
+{
+    QFETCH(QString, how);
+    TestEnv env;
+    LingeringDialogs dialogs;
+    platform().dialogs = &dialogs;
+    const auto restore = qScopeGuard([&] { platform().dialogs = &env.dialogs; });
+    MainWindow* w = ready(env);
+    setComboText(w->mhz, "7");
+    w->Text1->setText("050");
+    w->Corresponsal->setText("LU1ABC");
+    w->Text2->setFocus(Qt::TabFocusReason);
+    pump();
+    typeText(w->Text2, "gf0");
+    if (how != "press")
+        dialogs.whileShown = [w] { pressAccessibly(w->Command2); };
+    if (how == "tab")
+        QTest::keyClick(w->Text2, Qt::Key_Tab);
+    else
+        pressAccessibly(w->Command2);
+    pump();
+    QCOMPARE(dialogs.texts(), QStringList{"Grilla incorrecta!"});
+    QCOMPARE(qsoCount(), 0);
+    QVERIFY(w->Text2->hasFocus());
+
+    // Once the locator passes, the press stores.
+    typeText(w->Text2, "5");
+    pressAccessibly(w->Command2);
+    QCOMPARE(qsoCount(), 1);
+    QCOMPARE(lastRow().SuGrid, QString("GF05"));
 }
 
 void TestStoring::checkBoxesRunTheLeaveCheckFirst_data()

@@ -316,19 +316,24 @@ void TestLookups::copyButtons_data()
 {
     QTest::addColumn<bool>("qrz");
     QTest::addColumn<bool>("fromEdit");
-    QTest::newRow("LdA, main window") << false << false;
-    QTest::newRow("LdA, edit window") << false << true;
-    QTest::newRow("QRZ, main window") << true << false;
-    QTest::newRow("QRZ, edit window") << true << true;
+    QTest::addColumn<QString>("grid"); // as the service answers it
+    QTest::newRow("LdA, main window") << false << false << "FF78AB";
+    QTest::newRow("LdA, edit window") << false << true << "FF78AB";
+    QTest::newRow("QRZ, main window") << true << false << "FF78AB";
+    QTest::newRow("QRZ, edit window") << true << true << "FF78AB";
+    QTest::newRow("LdA, main window, grid in small letters") << false << false << "GF05tg";
+    QTest::newRow("QRZ, main window, grid in small letters") << true << false << "gf05tg";
+    QTest::newRow("LdA, edit window, grid in small letters") << false << true << "GF05tg";
 }
 
 void TestLookups::copyButtons()
 {
     QFETCH(bool, qrz);
     QFETCH(bool, fromEdit);
+    QFETCH(QString, grid);
     World world;
-    const QByteArray answer = kXml + "<call>LU1ABC</call><name>Juan Pérez</name><grid>FF78AB</grid>"
-                                     "<email>juan@x.com</email>";
+    const QByteArray answer = kXml + "<call>LU1ABC</call><name>Juan Pérez</name><grid>" + grid.toLatin1()
+                              + "</grid><email>juan@x.com</email>";
     world.lda.script("/php/vodadoza_lda.php", {FakeWebServer::text(answer, "text/xml")});
     world.qrz.script("/xml/", {FakeWebServer::text(kLogin, "text/xml")});
     world.qrz.script("/xml/current/", {FakeWebServer::text(answer, "text/xml")});
@@ -361,7 +366,7 @@ void TestLookups::copyButtons()
     lookup();
     QCOMPARE(f->width(), (qrz ? 5910 : fromEdit ? 5800 : 8000) / 15);
     QLineEdit* remarks = fromEdit ? edit->Text8 : world.w->Obs;
-    QLineEdit* grid = fromEdit ? edit->Text11 : world.w->Text2;
+    QLineEdit* gridBox = fromEdit ? edit->Text11 : world.w->Text2;
     QLineEdit* untouched = fromEdit ? world.w->Obs : edit->Text8;
     const QString untouchedText = untouched->text();
     f->Command1->click();
@@ -371,7 +376,7 @@ void TestLookups::copyButtons()
     QCOMPARE(remarks->text(), QString("juan@x.com"));
     QVERIFY(!f->Command2->isEnabled());
     f->Command4->click();
-    QCOMPARE(grid->text(), QString("FF78AB"));
+    QCOMPARE(gridBox->text(), grid.toUpper());
     QVERIFY(!f->Command4->isEnabled());
     QCOMPARE(untouched->text(), untouchedText);
     // The next answer enables them again.

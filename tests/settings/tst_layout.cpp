@@ -1,16 +1,39 @@
 #include "testsupport.h"
 
+#include "app/state.h"
 #include "app/windows.h"
+#include "contest/cabrillowindow.h"
+#include "contest/contestanalysis.h"
+#include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
+#include "contest/recordeditor.h"
+#include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
+#include "import_backup/backupwindow.h"
+#include "import_backup/importwindow.h"
+#include "main_window/aboutwindow.h"
+#include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
+#include "main_window/openlogwindow.h"
+#include "main_window/satelliteeditor.h"
+#include "main_window/workedbefore.h"
+#include "online/lookupwindow.h"
+#include "online/provinceswindow.h"
 #include "settings/layout.h"
+#include "settings/profileswindow.h"
+#include "settings/settingswindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -87,6 +110,60 @@ void checkPlacement(QWidget* parent, QStringList* faults)
         checkPlacement(a, faults);
     }
 }
+
+// The width a control's caption takes and the width the control gives it; 0 and 0 for a
+// control without a caption.
+QPair<int, int> captionWidths(QWidget* c)
+{
+    const QFontMetrics fm(c->font());
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+        if (l->text().isEmpty())
+            return {0, 0};
+        if (!l->wordWrap())
+            return {l->sizeHint().width(), l->width()};
+        // Wrapped: no word may be wider than the label, and the lines must fit its height.
+        const int room = l->contentsRect().width() - 2 * l->margin();
+        int widest = 0;
+        for (const QString& word : l->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+        return {l->heightForWidth(l->width()) > l->height() ? room + 1 : widest, room};
+    }
+    if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c)) {
+        auto* b = static_cast<QAbstractButton*>(c);
+        if (b->text().isEmpty())
+            return {0, 0};
+        return {b->sizeHint().width(), b->width()};
+    }
+    if (auto* b = qobject_cast<QPushButton*>(c)) {
+        if (b->text().isEmpty())
+            return {0, 0};
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.rect = b->rect();
+        const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        int needed = fm.horizontalAdvance(QString(b->text()).remove('&'));
+        if (!b->icon().isNull())
+            needed += b->iconSize().width() + 4;
+        return {needed, contents.width()};
+    }
+    return {0, 0};
+}
+
+// Every caption of a label, check box or button of the window fits its control.
+void checkCaptions(QWidget* window, QStringList* faults)
+{
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisibleTo(window))
+            continue;
+        const auto [needed, room] = captionWidths(c);
+        if (needed > room)
+            *faults << QString("%1.%2 \"%3\": %4 > %5")
+                           .arg(window->objectName(), c->objectName(),
+                                c->property("text").toString().left(30))
+                           .arg(needed)
+                           .arg(room);
+    }
+}
 }
 
 class TestLayout : public QObject {
@@ -102,6 +179,8 @@ private slots:
     void mainWindowOnScreens_data();
     void mainWindowOnScreens();
     void contestWindowCapturedWhenMade();
+    void captionsFitTheirControls_data();
+    void captionsFitTheirControls();
 };
 
 void TestLayout::captureRecordsTheDesign()
@@ -268,9 +347,29 @@ void TestLayout::mainWindowOnScreens()
     QFETCH(QSize, userSize);
     QFETCH(bool, satellite);
     TestEnv env;
+    // The log list shows the longest values its columns usually hold.
+    const struct {
+        const char* station;
+        const char* mode;
+        const char* frequency;
+        const char* satellite;
+        const char* province;
+    } longest[] = {{"LU1XAB", "Echo IP", "1296.000", "LILACSAT-2", "Tierra del Fuego"},
+                   {"LU2XYZ", "SSB", "435.100", "", "Santa Cruz"},
+                   {"LU3NAA", "DVoice", "1267.500", "AO-92", "Santiago del Estero"}};
+    for (const auto& l : longest) {
+        QsoRow q = testQso(l.station);
+        q.Modo = l.mode;
+        q.Frecuencia = l.frequency;
+        q.Nombre_Sat = l.satellite;
+        q.Argento = l.province;
+        insertQso(q);
+    }
+    app().CurrentLogName = "Base 1";
     MainWindow* w = Windows::form1();
     const QRect design(w->pos(), w->size());
     w->InitMainWindow();
+    w->ShowFirstPage();
     w->Check2->setChecked(satellite);
     QCOMPARE(w->MainWindowLayout.at(0).Width, qint16(1360));
     FitFormToArea(w, design.height(), design.width(), design.x(), design.y(), true, available);
@@ -289,7 +388,16 @@ void TestLayout::mainWindowOnScreens()
     // Fonts and the log list's columns follow the same factor as the places.
     const double s = std::min(LayoutScaleX, LayoutScaleY);
     QVERIFY(qAbs(w->Corresponsal->font().pointSizeF() - 12 * s) < 0.01);
-    QCOMPARE(w->ListView2->columnWidth(2), qRound(1000 / 15 * s));
+    QCOMPARE(w->ListView2->columnWidth(12), qRound(3000 / 15 * s));
+    // ... and no column is narrower than its values need ("1296.000", not "129...").
+    QTreeWidget* list = w->ListView2;
+    const QAbstractItemView* view = list; // the width the rows need to be shown whole
+    QCOMPARE(list->topLevelItemCount(), 3);
+    for (int c = 2; c < list->columnCount(); ++c) {
+        QVERIFY2(list->columnWidth(c) >= view->sizeHintForColumn(c),
+                 qPrintable(QString("%1: %2 < %3").arg(list->headerItem()->text(c)).arg(list->columnWidth(c))
+                                .arg(view->sizeHintForColumn(c))));
+    }
     if (userSize.isEmpty() && available.size() == QSize(1366, 768)) {
         QCOMPARE(w->size(), design.size());
         QCOMPARE(w->Corresponsal->font().pointSizeF(), 12.0);
@@ -318,6 +426,61 @@ void TestLayout::contestWindowCapturedWhenMade()
              qPrintable(QString("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
     // Asking again does not capture again.
     QCOMPARE(&Windows::form4()->ContestWindowLayout, &layout);
+}
+
+void TestLayout::captionsFitTheirControls_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600);
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768);
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080);
+}
+
+// No caption is cut ("QTR Manua") in any window: the main and the contest window scaled for the
+// screen, the others at their fixed sizes.
+void TestLayout::captionsFitTheirControls()
+{
+    QFETCH(QRect, available);
+    TestEnv env;
+    MainWindow* main = Windows::form1();
+    const QRect design(main->pos(), main->size());
+    main->InitMainWindow();
+    FitFormToArea(main, design.height(), design.width(), design.x(), design.y(), true, available);
+    main->show();
+    main->Check2->setChecked(true); // the satellite frame too
+    ContestWindow* contest = Windows::form4();
+    const WindowLayout& contestLayout = contest->ContestWindowLayout;
+    const int menu = contest->menuBar()->sizeHint().height();
+    FitFormToArea(contest, contestLayout.at(0).Height + menu, contestLayout.at(0).Width, 0, 0, true, available);
+    contest->show();
+    pump();
+
+    const QList<QWidget*> windows = {main, contest, Windows::form2(), Windows::form3(), Windows::form5(),
+                                     Windows::newForm6(), Windows::form7(), Windows::form8(), Windows::form9(),
+                                     Windows::form10(), Windows::form11(), Windows::form12(), Windows::form13(),
+                                     Windows::newForm14(), Windows::form15(), Windows::form16(), Windows::form17(),
+                                     Windows::form18(), Windows::form33()};
+    QStringList faults;
+    // The contest window's keyer panel, shown in CW in place of the recorded-message panel.
+    contest->Combo1->addItems({"SSB", "FM", "CW"}); // as opening a contest fills it
+    setComboText(contest->Combo1, "CW");
+    contest->ApplyPanelForMode();
+    QVERIFY(contest->Frame1->isVisible());
+    checkCaptions(contest, &faults);
+    setComboText(contest->Combo1, "SSB");
+    contest->ApplyPanelForMode();
+    for (QWidget* w : windows) {
+        const bool shown = w->isVisible();
+        if (!shown) {
+            w->show(); // a window with layouts places its controls when it is shown
+            pump();
+        }
+        checkCaptions(w, &faults);
+        if (!shown)
+            w->hide();
+    }
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(TestLayout)
