@@ -7,8 +7,8 @@
 // the build folder's npm folder, where ./test.sh installs it)
 #include "benchlog.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "formats/adifreader.h"
 #include "import_backup/adifimport.h"

@@ -2,8 +2,8 @@
 // click until the matrix shows. Median of five runs.
 #include "benchlog.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"

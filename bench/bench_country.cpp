@@ -1,7 +1,7 @@
 // Time of one country lookup over the shipped prefix table.
-#include "app/programfolder.h"
-#include "app/state.h"
-#include "main_window/country.h"
+#include "core/programfolder.h"
+#include "core/state.h"
+#include "rules/country.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

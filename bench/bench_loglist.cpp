@@ -8,8 +8,8 @@
 // commit pays for its real disk flush.
 #include "benchlog.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"

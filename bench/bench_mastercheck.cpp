@@ -2,8 +2,8 @@
 // keystroke for typed texts, and the time to fill the contest window's box for "VE3".
 #include "benchlog.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "contest/contestwindow.h"
 #include "contest/mastercheck.h"
 #include "formats/textfile.h"

@@ -2,8 +2,8 @@
 // a remarks filter, and the ADIF export of the whole list. Median of five runs each.
 #include "benchlog.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "edit_search/searchwindow.h"
 #include "edit_search/search.h"

@@ -5,8 +5,8 @@
 //
 // Runs at build time without a display (the offscreen platform), with a clock that stands
 // still and no network, so the pictures come out the same on every build.
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestchooser.h"
 #include "contest/contestlog.h"

@@ -16,7 +16,7 @@
 #include "settings/layout.h"
 #include "settings/profileswindow.h"
 #include "main_window/satelliteeditor.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "main_window/workedbefore.h"
 #include "online/provinceswindow.h"
 #include "online/lookupwindow.h"

@@ -1,8 +1,8 @@
 #include "contest/contestanalysis.h"
 
 #include "app/windows.h"
-#include "main_window/country.h"
-#include "main_window/widgets.h"
+#include "rules/country.h"
+#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "store/database.h"

@@ -1,6 +1,6 @@
 #include "contest/contestchooser.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"

@@ -1,6 +1,6 @@
 #include "contest/contestlog.h"
 
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
 

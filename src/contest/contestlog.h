@@ -1,4 +1,6 @@
 #pragma once
+#include "formats/cabrillo.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -25,6 +27,8 @@ struct ContestQsoRow {
     QString Frecuencia;
     QString LdA;
     QString Nombre_Sat;
+    // The row as a line of a Cabrillo file sees it.
+    operator Cabrillo::Qso() const { return {Banda, Modo, Fecha, Hora, MyCall, RSE, Estacion, RSR}; }
 };
 
 // One contest log as the chooser lists it.

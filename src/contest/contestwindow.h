@@ -4,7 +4,7 @@
 #include <QVector>
 #include <memory>
 
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "settings/layout.h"
 
 class QAction;

@@ -1,10 +1,10 @@
 #include "contest/contestwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "contest/contestlog.h"
 #include "main_window/boxchecks.h"
-#include "main_window/country.h"
-#include "main_window/entry_rules.h"
+#include "rules/country.h"
+#include "rules/entry_rules.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 

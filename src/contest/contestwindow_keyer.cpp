@@ -1,10 +1,10 @@
 #include "contest/contestwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/cwkeyer.h"
 #include "contest/recordeditor.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "platform/serial.h"

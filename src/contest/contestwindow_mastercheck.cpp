@@ -1,6 +1,6 @@
 #include "contest/contestwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "contest/mastercheck.h"
 
 #include <QLineEdit>

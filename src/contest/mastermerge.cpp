@@ -1,9 +1,9 @@
 #include "contest/mastermerge.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "contest/mastercheckupdate.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 

@@ -1,10 +1,10 @@
 #include "contest/recordeditor.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestwindow.h"
-#include "main_window/entry_rules.h"
-#include "main_window/widgets.h"
+#include "rules/entry_rules.h"
+#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "store/database.h"

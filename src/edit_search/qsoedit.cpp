@@ -1,8 +1,8 @@
 #include "edit_search/qsoedit.h"
 
-#include "app/state.h"
-#include "main_window/band.h"
-#include "main_window/entry_rules.h"
+#include "core/state.h"
+#include "rules/band.h"
+#include "rules/entry_rules.h"
 #include "main_window/qsolist.h"
 #include "store/database.h"
 

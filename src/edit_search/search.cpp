@@ -1,7 +1,7 @@
 #include "edit_search/search.h"
 
 #include "formats/adif.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "main_window/qsolist.h"
 #include "store/database.h"
 #include "store/province.h"

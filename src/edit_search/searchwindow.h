@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 
 class QCheckBox;
 class QGroupBox;

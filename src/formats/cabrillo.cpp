@@ -2,8 +2,6 @@
 
 #include "formats/windows1252.h"
 
-#include "contest/contestlog.h"
-
 #include <QRegularExpression>
 
 namespace {
@@ -35,7 +33,7 @@ QString Cabrillo::CabrilloBand(const QString& band)
     return band.toUpper();
 }
 
-QString Cabrillo::CabrilloQsoLine(const ContestQsoRow& row)
+QString Cabrillo::CabrilloQsoLine(const Qso& row)
 {
     const QString mode = isPhone(row.Modo) ? QStringLiteral("PH") : row.Modo;
     const QString report = isPhone(row.Modo) ? QStringLiteral("59") : QStringLiteral("599");

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-struct ContestQsoRow;
-
 // Cabrillo 3.0 logs as the program writes them for contest organisers: Latin-1, CR LF.
 namespace Cabrillo {
 // The frequency column of a contest band: kHz on HF ("7000"), the band designator the
@@ -12,9 +10,14 @@ namespace Cabrillo {
 QString CabrilloFrequency(const QString& band);
 // A band of the header's list ("40m", "ALL") as the format writes it ("40M", "ALL").
 QString CabrilloBand(const QString& band);
+// What a "QSO:" line holds, with the column names of the contest log: Banda as "40m", Modo as
+// logged, Fecha "yyyymmdd", Hora "hhmm", RSE and RSR the exchanges sent and received.
+struct Qso {
+    QString Banda, Modo, Fecha, Hora, MyCall, RSE, Estacion, RSR;
+};
 // One "QSO:" line in fixed columns (79 characters when every value fits its column; a longer
 // value is written whole and moves the later columns right).
-QString CabrilloQsoLine(const ContestQsoRow& row);
+QString CabrilloQsoLine(const Qso& row);
 
 struct Header {
     QString callsign, contest, categoryOperator, power, band, mode, operators;

@@ -1,7 +1,7 @@
 #include "import_backup/adifimport.h"
 
 #include "formats/adifreader.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/province.h"
 

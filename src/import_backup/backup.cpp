@@ -1,6 +1,6 @@
 #include "import_backup/backup.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "store/database.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "import_backup/backup.h"
 
 #include "formats/adif.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
 

@@ -1,6 +1,6 @@
 #include "main_window/aboutwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
 

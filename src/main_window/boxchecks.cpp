@@ -1,7 +1,7 @@
 #include "main_window/boxchecks.h"
 
-#include "main_window/entry_rules.h"
-#include "main_window/widgets.h"
+#include "rules/entry_rules.h"
+#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 

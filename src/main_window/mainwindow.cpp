@@ -1,8 +1,8 @@
 #include "main_window/mainwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "contest/mastermerge.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

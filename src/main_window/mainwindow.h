@@ -2,7 +2,7 @@
 #include <QMainWindow>
 #include <QVector>
 
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "settings/layout.h"
 #include "store/database.h"
 #include "store/logpage.h"

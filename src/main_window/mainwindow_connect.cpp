@@ -1,6 +1,6 @@
 #include "main_window/mainwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "contest/contestanalysis.h"
 #include "edit_search/searchwindow.h"
 #include "contest/contestchooser.h"

@@ -1,6 +1,6 @@
 #include "main_window/mainwindow.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "app/windows.h"
 #include "main_window/aboutwindow.h"
 #include "online/website.h"

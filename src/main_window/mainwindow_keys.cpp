@@ -1,8 +1,8 @@
 #include "main_window/mainwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

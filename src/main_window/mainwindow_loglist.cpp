@@ -1,7 +1,7 @@
 #include "main_window/mainwindow.h"
 
-#include "app/state.h"
-#include "main_window/entry_rules.h"
+#include "core/state.h"
+#include "rules/entry_rules.h"
 #include "main_window/qsolist.h"
 #include "store/database.h"
 #include "store/qso.h"

@@ -1,9 +1,9 @@
 #include "main_window/mainwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "formats/textfile.h"
-#include "main_window/band.h"
+#include "rules/band.h"
 #include "main_window/satelliteeditor.h"
 #include "main_window/satellites.h"
 #include "platform/platform.h"

@@ -1,8 +1,8 @@
 #include "main_window/mainwindow.h"
 
-#include "app/lifecycle.h"
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "ui/lifecycle.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "formats/textfile.h"
 #include "main_window/closingwindow.h"

@@ -1,6 +1,6 @@
 #include "main_window/openlogwindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "settings/config.h"

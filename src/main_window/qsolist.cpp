@@ -1,6 +1,6 @@
 #include "main_window/qsolist.h"
 
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 
 #include <QTreeWidget>
 

@@ -2,10 +2,10 @@
 
 #include "app/windows.h"
 #include "formats/textfile.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "main_window/satellites.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 

@@ -1,8 +1,8 @@
 #include "main_window/satellites.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "formats/textfile.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "main_window/utcclock.h"
 
 #include "app/windows.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "settings/settingswindow.h"

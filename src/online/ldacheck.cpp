@@ -1,9 +1,9 @@
 #include "online/ldacheck.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestanalysis.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "online/webwait.h"
 #include "platform/dialogs.h"

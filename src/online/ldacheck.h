@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "online/services.h"
+#include "core/services.h"
 #include "store/qso.h"
 
 // The LdA upload of the whole log in use with its confirmation check: every QSO with an

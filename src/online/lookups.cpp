@@ -1,9 +1,9 @@
 #include "online/lookups.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
-#include "online/services.h"
+#include "core/services.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "settings/settingswindow.h"

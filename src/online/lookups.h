@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "online/lookupwindow.h"
-#include "online/services.h"
+#include "core/services.h"
 #include "platform/web.h"
 
 class MainWindow;

@@ -3,7 +3,7 @@
 #include "app/windows.h"
 #include "edit_search/qsoeditwindow.h"
 #include "main_window/mainwindow.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

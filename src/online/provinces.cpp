@@ -1,6 +1,6 @@
 #include "online/provinces.h"
 
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "main_window/qsolist.h"
 #include "store/database.h"
 #include "store/qso.h"

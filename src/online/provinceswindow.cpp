@@ -1,11 +1,11 @@
 #include "online/provinceswindow.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "edit_search/search.h"
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"
-#include "online/services.h"
+#include "core/services.h"
 #include "online/website.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -16,7 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 
 #include <QListWidget>
 #include <QPainter>

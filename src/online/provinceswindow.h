@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QVector>
 
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 
 class QGroupBox;
 class QListWidget;

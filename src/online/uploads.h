@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "online/services.h"
+#include "core/services.h"
 #include "platform/web.h"
 
 class QTextEdit;

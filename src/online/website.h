@@ -1,5 +1,5 @@
 #pragma once
-#include "online/services.h"
+#include "core/services.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "online/webwait.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
 
 #include <QProgressBar>

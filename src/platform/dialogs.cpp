@@ -1,6 +1,6 @@
 #include "platform/dialogs.h"
 
-#include "app/state.h"
+#include "platform/platform.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>

@@ -23,3 +23,6 @@ Platform& platform();
 void installRealPlatform();
 // Installs the real serial lines and audio player where none is set.
 void installRealDevices();
+
+// The program's name: the title of the main window and of every box given no title of its own.
+inline const char* kProgramTitle = "VODadoza Tirvane";

@@ -1,14 +1,12 @@
 #include "settings/config.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
-#include "formats/textfile.h"
-#include "main_window/entry_rules.h"
+#include "rules/configfile.h"
+#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
-#include "settings/scramble.h"
 #include "settings/settingswindow.h"
 #include "store/qso.h"
 
@@ -18,16 +16,6 @@
 #include <QLineEdit>
 
 namespace {
-QString configPath()
-{
-    return ProgramFolder::file(QStringLiteral("config.ini"));
-}
-
-QString key()
-{
-    return QString::fromLatin1(kScrambleKey);
-}
-
 QString flag(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -58,16 +46,6 @@ void report(const QString& text)
 }
 }
 
-bool ConfigCanHold(const QString& value)
-{
-    return TextFile::canHold(value);
-}
-
-QString ConfigCannotHoldMessage(const QString& what)
-{
-    return TextFile::cannotHoldMessage(what, QStringLiteral("la configuración"));
-}
-
 bool WriteConfigFile()
 {
     AppState& s = app();
@@ -94,22 +72,19 @@ bool WriteConfigFile()
         flag(m->Check3->isChecked()),
         flag(f->panta->isChecked()),
         f->Text5->text(),
-        ScrambleText(f->Text6->text(), key(), 0),
+        f->Text6->text(),
         f->Text8->text(),
-        ScrambleText(f->Text7->text(), key(), 0),
+        f->Text7->text(),
         f->Text9->text(),
-        ScrambleText(f->Text10->text(), key(), 0),
+        f->Text10->text(),
         f->Label6->text(),
         f->Puerto->currentText(),
         flag(f->RTS->isChecked()),
         f->Combo1->currentText(),
         f->Combo2->currentText(),
     };
-    QStringList lines;
-    for (int i = 0; i < 20; ++i)
-        lines << QString::fromLatin1(kConfigKeys[i]) + values.at(i);
     QString error;
-    if (!TextFile::writeLines(configPath(), lines, &error)) {
+    if (!ConfigFile::write(values, &error)) {
         report(QStringLiteral("No se pudo guardar la configuración.\r\n%1").arg(error));
         ok = false;
     }
@@ -136,9 +111,9 @@ bool ReadConfigFile()
     fillList(f->Combo1, times);
     fillList(f->Combo2, times);
 
-    QStringList lines;
+    ConfigFile::Entries entries;
     QString error;
-    if (!TextFile::readLines(configPath(), &lines, &error)) {
+    if (!ConfigFile::read(&entries, &error)) {
         report(QStringLiteral("No se pudo leer la configuración.\r\n%1").arg(error));
         return false;
     }
@@ -146,45 +121,27 @@ bool ReadConfigFile()
     QString grid;
     QString screen;
     bool screenSeen = false;
-    QString qrzPass, ldaPass, eqslPass;
-    for (const QString& line : lines) {
-        // Each line starts with its key, as the writer puts it; the value starts at the 10th
-        // character and is kept whole. A key inside a value (a log named "Club Estacion=X")
-        // is part of that value, never a setting of its own.
-        const QString value = line.mid(9);
-        auto has = [&line](const char* k) { return line.startsWith(QLatin1String(k)); };
-        if (has("Estacion="))
-            f->Text1->setText(value);
-        if (has("Operador="))
-            f->Text2->setText(value);
-        if (has("DiferUTC="))
-            f->Text3->setText(value);
+    // The values that a text box shows as they stand; the three passwords come unscrambled.
+    const QList<QPair<const char*, QLineEdit*>> boxes = {
+        {"Estacion=", f->Text1},    {"Operador=", f->Text2}, {"DiferUTC=", f->Text3},
+        {"UserLdA_=", f->user_lda}, {"PassLdA_=", f->pass_lda}, {"HAMQuser=", f->Text5},
+        {"HAMQpass=", f->Text6},    {"LDAQuser=", f->Text8}, {"LDAQpass=", f->Text7},
+        {"eQSLuser=", f->Text9},    {"eQSLpass=", f->Text10}};
+    for (const auto& [k, value] : entries) {
+        auto has = [&k = k](const char* name) { return k == QLatin1String(name); };
+        for (const auto& [name, box] : boxes)
+            if (has(name))
+                box->setText(value);
         if (has("LogenUso="))
             s.CurrentLogName = value;
         if (has("GridLoca="))
             grid = value;
-        if (has("UserLdA_="))
-            f->user_lda->setText(value);
-        if (has("PassLdA_="))
-            f->pass_lda->setText(value);
         if (has("Pantalla=")) {
             screen = value;
             screenSeen = true;
         }
         if (has("NoBorrar="))
             setCheckFromNumber(m->Check3, value);
-        if (has("HAMQuser="))
-            f->Text5->setText(value);
-        if (has("HAMQpass="))
-            qrzPass = value;
-        if (has("LDAQuser="))
-            f->Text8->setText(value);
-        if (has("LDAQpass="))
-            ldaPass = value;
-        if (has("eQSLuser="))
-            f->Text9->setText(value);
-        if (has("eQSLpass="))
-            eqslPass = value;
         if (has("ArcAudio="))
             f->Label6->setText(value);
         if (has("Puerto  =") && !value.isEmpty())
@@ -202,12 +159,6 @@ bool ReadConfigFile()
             setComboText(f->Combo1, value);
         if (has("TDespues=") && !value.isEmpty())
             setComboText(f->Combo2, value);
-    }
-    // A file with lines sets the three passwords, empty when their key is missing.
-    if (!lines.isEmpty()) {
-        f->Text6->setText(ScrambleText(qrzPass, key(), -1));
-        f->Text7->setText(ScrambleText(ldaPass, key(), -1));
-        f->Text10->setText(ScrambleText(eqslPass, key(), -1));
     }
 
     m->Label2->setText(f->Text1->text().toUpper());

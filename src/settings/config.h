@@ -1,7 +1,10 @@
 #pragma once
+#include "rules/configfile.h"
+
 #include <QString>
 
-// config.ini: the settings held by the settings window, the log in use and "No Borrar".
+// config.ini and the settings window: the settings held by its controls, the log in use and
+// "No Borrar" of the main window.
 // Failures to read or write are reported in a message box; the program goes on.
 bool WriteConfigFile();
 bool ReadConfigFile();
@@ -13,15 +16,3 @@ void ShowConfiguration();
 // First run (no config.ini): sets FirstRun and shows the settings window modally; its Cancel
 // ends the program.
 void RunFirstRunSettings();
-
-// Whether config.ini can keep a value as it stands: one byte a character (Latin-1) and no
-// control character (a line break would end the value and start another line).
-bool ConfigCanHold(const QString& value);
-// The refusal of such a value; what names it ("El Usuario de eQSL").
-QString ConfigCannotHoldMessage(const QString& what);
-
-// The 20 keys of config.ini, in the order of its lines.
-inline constexpr const char* kConfigKeys[20] = {
-    "Estacion=", "Operador=", "DiferUTC=", "LogenUso=", "GridLoca=", "UserLdA_=", "PassLdA_=",
-    "NoBorrar=", "Pantalla=", "HAMQuser=", "HAMQpass=", "LDAQuser=", "LDAQpass=", "eQSLuser=",
-    "eQSLpass=", "ArcAudio=", "Puerto  =", "PinPTT  =", "TAntes  =", "TDespues="};

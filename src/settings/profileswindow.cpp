@@ -1,7 +1,7 @@
 #include "settings/profileswindow.h"
 
-#include "app/activation.h"
-#include "app/programfolder.h"
+#include "ui/activation.h"
+#include "core/programfolder.h"
 #include "formats/textfile.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

@@ -1,10 +1,10 @@
 #include "settings/ptt.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestwindow.h"
 #include "main_window/mainwindow.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

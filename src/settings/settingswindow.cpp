@@ -1,16 +1,16 @@
 #include "settings/settingswindow.h"
 
-#include "app/lifecycle.h"
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "ui/lifecycle.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "settings/config.h"
-#include "settings/scramble.h"
+#include "rules/scramble.h"
 #include "store/province.h"
 
 #include <QApplication>

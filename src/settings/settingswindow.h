@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "platform/serial.h"
 
 class QCheckBox;

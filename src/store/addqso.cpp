@@ -1,6 +1,6 @@
 #include "store/addqso.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "store/database.h"
 #include "store/province.h"
 #include "store/qso.h"

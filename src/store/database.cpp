@@ -1,6 +1,6 @@
 #include "store/database.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 
 #include <QDate>
 #include <QFile>

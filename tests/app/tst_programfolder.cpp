@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "formats/textfile.h"
-#include "main_window/country.h"
+#include "rules/country.h"
 
 #include <QFile>
 

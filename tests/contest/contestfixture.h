@@ -3,7 +3,7 @@
 // contest rows written straight into Tabla2.
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestchooser.h"
 #include "contest/contestlog.h"

@@ -1,7 +1,7 @@
 #include "contestfixture.h"
 
 #include "contest/contestanalysis.h"
-#include "main_window/country.h"
+#include "rules/country.h"
 
 #include <QCheckBox>
 #include <QListWidget>

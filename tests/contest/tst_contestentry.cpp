@@ -1,6 +1,6 @@
 #include "contestfixture.h"
 
-#include "main_window/country.h"
+#include "rules/country.h"
 #include "settings/settingswindow.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "contest/cabrillowindow.h"
 #include "contest/contestadif.h"
 #include "formats/cabrillo.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QJsonArray>

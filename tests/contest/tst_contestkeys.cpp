@@ -5,7 +5,7 @@
 #include "contest/cabrillowindow.h"
 #include "contest/cwkeyer.h"
 #include "contest/recordeditor.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "platform/platform.h"
 #include "settings/config.h"
 #include "settings/settingswindow.h"

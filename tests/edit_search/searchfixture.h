@@ -4,7 +4,7 @@
 #include "store/database.h"
 #include "store/qso.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"

@@ -1,9 +1,9 @@
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "edit_search/qsoeditwindow.h"
-#include "main_window/country.h"
+#include "rules/country.h"
 #include "main_window/mainwindow.h"
 #include "store/database.h"
 

@@ -3,7 +3,7 @@
 #include "app/windows.h"
 #include "edit_search/qslcard.h"
 #include "edit_search/qsoeditwindow.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "platform/platform.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "searchfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"

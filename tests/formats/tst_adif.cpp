@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "formats/adif.h"
+#include "ui/adifsave.h"
 #include "formats/windows1252.h"
 #include "store/database.h"
 

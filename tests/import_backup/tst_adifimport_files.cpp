@@ -4,7 +4,7 @@
 
 #include "../edit_search/searchfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "import_backup/importwindow.h"
 #include "main_window/mainwindow.h"

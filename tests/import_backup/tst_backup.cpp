@@ -1,7 +1,7 @@
 #include "backupfixture.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "import_backup/backup.h"
 #include "import_backup/backupwindow.h"

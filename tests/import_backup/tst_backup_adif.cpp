@@ -1,6 +1,6 @@
 #include "backupfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "import_backup/backup.h"
 #include "import_backup/backupwindow.h"

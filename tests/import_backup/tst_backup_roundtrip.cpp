@@ -1,7 +1,7 @@
 #include "backupfixture.h"
 #include "../edit_search/searchfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "edit_search/searchwindow.h"
 #include "import_backup/backupwindow.h"
 #include "import_backup/importwindow.h"

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "app/lifecycle.h"
-#include "app/state.h"
+#include "ui/lifecycle.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"

@@ -1,9 +1,9 @@
 #include "testsupport.h"
 
-#include "app/state.h"
-#include "main_window/band.h"
-#include "main_window/country.h"
-#include "main_window/entry_rules.h"
+#include "core/state.h"
+#include "rules/band.h"
+#include "rules/country.h"
+#include "rules/entry_rules.h"
 
 Q_DECLARE_METATYPE(KeyRule)
 

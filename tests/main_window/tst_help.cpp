@@ -1,9 +1,9 @@
 #include "testsupport.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
-#include "formats/exportfile.h"
+#include "ui/exportfile.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/mainwindow.h"
 #include "online/website.h"

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"

@@ -1,7 +1,7 @@
 // The main window's two hidden maintenance buttons: the schema upgrade and emptying all tables.
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "store/database.h"

@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
-#include "main_window/country.h"
+#include "rules/country.h"
 #include "main_window/mainwindow.h"
 #include "main_window/satellites.h"
 #include "store/database.h"

@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
-#include "main_window/country.h"
+#include "rules/country.h"
 #include "main_window/mainwindow.h"
 #include "platform/platform.h"
 #include "settings/config.h"

@@ -3,7 +3,7 @@
 
 #include "../edit_search/searchfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestanalysis.h"
 #include "main_window/mainwindow.h"

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 #include "webfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "online/provinceswindow.h"
 #include "settings/settingswindow.h"

@@ -1,10 +1,10 @@
 // Callsign lookups on QRZ and LdA against fake servers, and the lookup window Form33.
 #include "webfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "edit_search/qsoeditwindow.h"
-#include "main_window/country.h"
+#include "rules/country.h"
 #include "main_window/mainwindow.h"
 #include "online/lookups.h"
 #include "online/lookupwindow.h"

@@ -1,7 +1,7 @@
 // The version check and the presence notices against a fake maker's web site.
 #include "webfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"

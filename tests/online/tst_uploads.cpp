@@ -4,11 +4,11 @@
 
 #include "../edit_search/searchfixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "online/uploads.h"
 #include "settings/settingswindow.h"
 

@@ -2,10 +2,10 @@
 // LdA account test of the settings window.
 #include "webfixture.h"
 
-#include "app/programfolder.h"
-#include "app/state.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "app/windows.h"
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 #include "online/webwait.h"
 #include "settings/settingswindow.h"
 

@@ -1,7 +1,7 @@
 // The real dialogs of the platform layer, driven off screen.
 #include "testsupport.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "app/windows.h"
 #include "import_backup/importwindow.h"
 #include "platform/dialogs.h"

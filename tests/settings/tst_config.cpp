@@ -1,10 +1,10 @@
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "settings/config.h"
-#include "settings/scramble.h"
+#include "rules/scramble.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
 

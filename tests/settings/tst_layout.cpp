@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "app/windows.h"
 #include "contest/cabrillowindow.h"
 #include "contest/contestanalysis.h"

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "store/addqso.h"
 #include "store/database.h"
 #include "store/duplicates.h"

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "store/database.h"
 #include "store/logpage.h"
 #include "store/qso.h"

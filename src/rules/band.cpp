@@ -1,4 +1,4 @@
-#include "main_window/band.h"
+#include "rules/band.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "settings/scramble.h"
+#include "rules/scramble.h"
 
 namespace {
 // The 8-bit code of a character; a character beyond Latin-1 has none and counts as 0.

@@ -1,6 +1,6 @@
-#include "main_window/country.h"
+#include "rules/country.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "formats/textfile.h"
 
 #include <QHash>

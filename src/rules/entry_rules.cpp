@@ -1,4 +1,4 @@
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 
 #include <QDate>
 

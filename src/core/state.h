@@ -49,4 +49,3 @@ AppState& app();
 void resetAppState();
 
 inline const char* kProgramVersion = "2.1.19";
-inline const char* kProgramTitle = "VODadoza Tirvane";

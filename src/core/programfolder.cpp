@@ -1,7 +1,7 @@
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 
 #include "formats/textfile.h"
-#include "online/services.h"
+#include "core/services.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/activation.h"
+#include "ui/activation.h"
 
 #include <QApplication>
 #include <QEvent>

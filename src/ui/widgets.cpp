@@ -1,6 +1,6 @@
-#include "main_window/widgets.h"
+#include "ui/widgets.h"
 
-#include "main_window/entry_rules.h"
+#include "rules/entry_rules.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "formats/exportfile.h"
+#include "ui/exportfile.h"
 
 #include "platform/dialogs.h"
 #include "platform/platform.h"

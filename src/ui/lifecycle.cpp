@@ -1,4 +1,4 @@
-#include "app/lifecycle.h"
+#include "ui/lifecycle.h"
 
 #include "settings/ptt.h"
 

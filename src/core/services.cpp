@@ -1,6 +1,6 @@
-#include "online/services.h"
+#include "core/services.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "formats/textfile.h"
 
 #include <QDir>

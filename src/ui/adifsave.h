@@ -1,0 +1,37 @@
+#pragma once
+#include "formats/adif.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The save of an ADIF file with its questions to the operator, shared by the windows that
+// write one: the export of the search window, the whole-base backup and the contest export.
+namespace Adif {
+enum class SaveResult { Cancelled, Failed, Saved };
+
+// Produces the record lines (each ending in "<EOR>"); false with a reason stops the save. A
+// writer that has already told the operator why returns false with an empty reason.
+using RecordWriter = std::function<bool(QStringList* records, QString* error)>;
+
+// The save dialogue every ADIF writer runs:
+//  1. the save dialog "Exportar a ADIF ..." with the filter for .adi files (the chosen name is
+//     used as it is; no extension is added); cancel ends silently;
+//  2. an existing file: "El archivo ... ya existe! ... sobregraba?" (No preselected); No ends
+//     silently and leaves the file untouched;
+//  3. prepare (may be empty) runs, then the records are made and the file is written to a
+//     temporary file beside the target, which replaces it only when complete; a failure is
+//     reported and leaves the target as it was;
+//  4. window is hidden (unless options say otherwise);
+//  5. "<path> Guardado! Desea verlo?" (No preselected); Yes opens the file through the shell.
+// After Saved, the writer shows the main window's log list again.
+struct SaveOptions {
+    bool hideWindow = true; // the window is hidden once the file is written
+    bool endOfFile = true;  // the last line "<EOF>"
+};
+SaveResult AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare = {},
+                        const SaveOptions& options = {});
+}
