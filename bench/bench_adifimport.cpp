@@ -7,9 +7,9 @@
 // the build folder's npm folder, where ./test.sh installs it)
 #include "benchlog.h"
 
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
 #include "formats/adifreader.h"
 #include "import_backup/adifimport.h"
 #include "import_backup/importwindow.h"

@@ -2,9 +2,9 @@
 // click until the matrix shows. Median of five runs.
 #include "benchlog.h"
 
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"
 #include "online/provinceswindow.h"

@@ -3,9 +3,9 @@
 // filling, and the dated copy of the database file. Each figure is the median of several runs.
 #include "benchlog.h"
 
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
 #include "import_backup/backup.h"
 #include "import_backup/backupwindow.h"
 #include "platform/clock.h"

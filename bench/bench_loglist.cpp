@@ -8,9 +8,9 @@
 // commit pays for its real disk flush.
 #include "benchlog.h"
 
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

@@ -2,10 +2,10 @@
 // keystroke for typed texts, and the time to fill the contest window's box for "VE3".
 #include "benchlog.h"
 
-#include "core/programfolder.h"
-#include "core/state.h"
 #include "contest/contestwindow.h"
 #include "contest/mastercheck.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "formats/textfile.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 // a remarks filter, and the ADIF export of the whole list. Median of five runs each.
 #include "benchlog.h"
 
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
-#include "edit_search/searchwindow.h"
 #include "edit_search/search.h"
+#include "edit_search/searchwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/shell.h"

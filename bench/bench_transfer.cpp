@@ -8,10 +8,10 @@
 // commit pays for its real disk flush.
 #include "benchlog.h"
 
-#include "core/programfolder.h"
-#include "core/state.h"
 #include "contest/contestlog.h"
 #include "contest/contesttransfer.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "store/database.h"
 #include "store/qso.h"
 

@@ -3,12 +3,12 @@
 // process's CPU time less the server thread's. Median of five runs. ROWS=n lists n rows instead.
 #include "benchlog.h"
 
-#include "core/programfolder.h"
 #include "app/windows.h"
+#include "core/programfolder.h"
+#include "core/services.h"
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
 #include "formats/textfile.h"
-#include "core/services.h"
 #include "online/uploads.h"
 #include "platform/dialogs.h"
 #include "platform/fakeweb.h"

@@ -1,10 +1,10 @@
-#include "core/programfolder.h"
 #include "app/translation.h"
 #include "app/windows.h"
-#include "ui/widgets.h"
+#include "core/programfolder.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "store/database.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
 #include "testsupport.h"
 
-#include "ui/lifecycle.h"
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
 #include "formats/textfile.h"
 #include "platform/platform.h"
 #include "store/database.h"
+#include "ui/lifecycle.h"
 
 #include <QApplication>
 #include <QComboBox>

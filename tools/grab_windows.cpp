@@ -5,12 +5,12 @@
 //
 // Runs at build time without a display (the offscreen platform), with a clock that stands
 // still and no network, so the pictures come out the same on every build.
-#include "core/programfolder.h"
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestchooser.h"
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "formats/textfile.h"
 #include "main_window/mainwindow.h"
 #include "platform/clock.h"

@@ -7,20 +7,20 @@
 #include "contest/recordeditor.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
-#include "import_backup/importwindow.h"
 #include "import_backup/backupwindow.h"
+#include "import_backup/importwindow.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
+#include "main_window/satelliteeditor.h"
+#include "main_window/workedbefore.h"
+#include "online/lookupwindow.h"
+#include "online/provinceswindow.h"
 #include "settings/layout.h"
 #include "settings/profileswindow.h"
-#include "main_window/satelliteeditor.h"
-#include "ui/widgets.h"
-#include "main_window/workedbefore.h"
-#include "online/provinceswindow.h"
-#include "online/lookupwindow.h"
 #include "settings/settingswindow.h"
+#include "ui/widgets.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -70,6 +70,16 @@ MainWindow* Windows::form1()
 SettingsWindow* Windows::form2() { return get(g_form2, true); }
 OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
+
+QWidget* Windows::mainWidget() { return form1(); }
+
+void Windows::ShowTx(bool on)
+{
+    QLabel* contest = form4()->Label8;
+    QLabel* main = form1()->Label13;
+    ShowTxLabel(contest, on);
+    ShowTxLabel(main, on);
+}
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
 ContestRecordEditor* Windows::form7() { return get(g_form7, true); }
 ContestAnalysisWindow* Windows::form13() { return get(g_form13, true); }

@@ -19,10 +19,13 @@ class LookupWindow;
 class ContestRecordEditor;
 class ContestAnalysisWindow;
 class AdifImportWindow;
+class QWidget;
 
 // The program's windows: one instance each, made on first use.
 namespace Windows {
 MainWindow* form1();
+// The main window as the parent of a message box.
+QWidget* mainWidget();
 SettingsWindow* form2();
 OpenLogWindow* form3();
 ContestWindow* form4();
@@ -51,6 +54,9 @@ CabrilloWindow* form9();
 bool hasForm4();
 // A contest window that is being closed: the next use makes a new one.
 void releaseForm4(ContestWindow* w);
+// PTT on or off on the "Tx" indicators of the contest window (Label8) and the main window
+// (Label13), each made when missing.
+void ShowTx(bool on);
 // Creates and shows the main window, which runs the start-up.
 void startMainWindow();
 // Deletes every window (tests, and the end of the program).

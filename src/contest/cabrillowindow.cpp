@@ -1,18 +1,18 @@
 #include "contest/cabrillowindow.h"
 
-#include "core/programfolder.h"
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestadif.h"
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "formats/cabrillo.h"
-#include "ui/exportfile.h"
 #include "formats/textfile.h"
-#include "rules/entry_rules.h"
-#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
+#include "ui/exportfile.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

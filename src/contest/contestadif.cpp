@@ -3,9 +3,9 @@
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"
 #include "formats/adif.h"
-#include "ui/adifsave.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "ui/adifsave.h"
 
 #include <QLabel>
 #include <QLineEdit>

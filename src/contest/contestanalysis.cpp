@@ -1,13 +1,13 @@
 #include "contest/contestanalysis.h"
 
 #include "app/windows.h"
-#include "rules/country.h"
-#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/country.h"
 #include "store/database.h"
 #include "store/province.h"
 #include "store/qso.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QDateTime>

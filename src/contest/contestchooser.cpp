@@ -1,9 +1,9 @@
 #include "contest/contestchooser.h"
 
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

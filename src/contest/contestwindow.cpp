@@ -1,19 +1,19 @@
 #include "contest/contestwindow.h"
 
-#include "core/programfolder.h"
-#include "contest/contestlog.h"
-#include "contest/recordeditor.h"
-#include "rules/entry_rules.h"
-#include "main_window/utcclock.h"
-#include "ui/widgets.h"
-#include "core/state.h"
 #include "app/windows.h"
+#include "contest/contestlog.h"
 #include "contest/cwkeyer.h"
+#include "contest/recordeditor.h"
+#include "core/programfolder.h"
+#include "core/state.h"
 #include "formats/textfile.h"
+#include "main_window/utcclock.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/serial.h"
+#include "rules/entry_rules.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include <QVector>
 #include <memory>
 
-#include "ui/widgets.h"
 #include "settings/layout.h"
+#include "ui/widgets.h"
 
 class QAction;
 class QCheckBox;

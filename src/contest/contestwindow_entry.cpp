@@ -1,12 +1,12 @@
 #include "contest/contestwindow.h"
 
-#include "core/state.h"
 #include "contest/contestlog.h"
+#include "core/state.h"
 #include "main_window/boxchecks.h"
-#include "rules/country.h"
-#include "rules/entry_rules.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/country.h"
+#include "rules/entry_rules.h"
 
 #include <QAction>
 #include <QCheckBox>

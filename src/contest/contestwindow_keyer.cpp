@@ -1,13 +1,13 @@
 #include "contest/contestwindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/cwkeyer.h"
 #include "contest/recordeditor.h"
-#include "rules/entry_rules.h"
+#include "core/state.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "platform/serial.h"
+#include "rules/entry_rules.h"
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
 

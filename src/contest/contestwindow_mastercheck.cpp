@@ -1,7 +1,7 @@
 #include "contest/contestwindow.h"
 
-#include "core/state.h"
 #include "contest/mastercheck.h"
+#include "core/state.h"
 
 #include <QLineEdit>
 #include <QListWidget>

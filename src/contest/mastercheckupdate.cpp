@@ -1,10 +1,10 @@
 #include "contest/mastercheckupdate.h"
 
-#include "core/programfolder.h"
-#include "core/state.h"
 #include "contest/contestwindow.h"
-#include "formats/textfile.h"
+#include "core/programfolder.h"
 #include "core/services.h"
+#include "core/state.h"
+#include "formats/textfile.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/web.h"

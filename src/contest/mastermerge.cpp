@@ -1,11 +1,11 @@
 #include "contest/mastermerge.h"
 
+#include "contest/mastercheckupdate.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "contest/mastercheckupdate.h"
-#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,14 +1,14 @@
 #include "contest/recordeditor.h"
 
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestwindow.h"
-#include "rules/entry_rules.h"
-#include "ui/widgets.h"
+#include "core/state.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QDate>

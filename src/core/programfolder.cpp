@@ -1,7 +1,7 @@
 #include "core/programfolder.h"
 
-#include "formats/textfile.h"
 #include "core/services.h"
+#include "formats/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

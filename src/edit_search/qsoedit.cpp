@@ -1,9 +1,9 @@
 #include "edit_search/qsoedit.h"
 
 #include "core/state.h"
+#include "main_window/qsolist.h"
 #include "rules/band.h"
 #include "rules/entry_rules.h"
-#include "main_window/qsolist.h"
 #include "store/database.h"
 
 #include <QApplication>

@@ -2,20 +2,20 @@
 
 #include "online/lookups.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/qslcard.h"
 #include "edit_search/qsoedit.h"
 #include "edit_search/searchwindow.h"
-#include "rules/band.h"
-#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
-#include "ui/widgets.h"
 #include "online/lookups.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "rules/band.h"
+#include "rules/entry_rules.h"
 #include "store/province.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "edit_search/search.h"
 
 #include "formats/adif.h"
-#include "rules/entry_rules.h"
 #include "main_window/qsolist.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/province.h"
 

@@ -1,20 +1,20 @@
 #include "edit_search/searchwindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/search.h"
 #include "formats/adif.h"
-#include "ui/adifsave.h"
-#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "main_window/qsolist.h"
-#include "ui/widgets.h"
-#include "online/uploads.h"
 #include "online/provinceswindow.h"
+#include "online/uploads.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
 #include "store/qso.h"
+#include "ui/adifsave.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

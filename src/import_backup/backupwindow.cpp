@@ -1,18 +1,18 @@
 #include "import_backup/backupwindow.h"
 
-#include "ui/activation.h"
 #include "app/windows.h"
 #include "core/state.h"
 #include "formats/adif.h"
-#include "ui/adifsave.h"
 #include "import_backup/backup.h"
-#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
-#include "ui/widgets.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
+#include "ui/activation.h"
+#include "ui/adifsave.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>

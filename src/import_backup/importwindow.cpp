@@ -1,15 +1,15 @@
 #include "import_backup/importwindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "import_backup/adifimport.h"
-#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
-#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/duplicates.h"
+#include "ui/widgets.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "main_window/boxchecks.h"
 
-#include "rules/entry_rules.h"
-#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
+#include "ui/widgets.h"
 
 #include <QLineEdit>
 

@@ -1,11 +1,11 @@
 #include "main_window/mainwindow.h"
 
-#include "core/state.h"
 #include "contest/mastermerge.h"
-#include "ui/widgets.h"
+#include "core/state.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QApplication>

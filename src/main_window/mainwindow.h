@@ -2,10 +2,10 @@
 #include <QMainWindow>
 #include <QVector>
 
-#include "ui/widgets.h"
 #include "settings/layout.h"
 #include "store/database.h"
 #include "store/logpage.h"
+#include "ui/widgets.h"
 
 class QAction;
 class QCheckBox;

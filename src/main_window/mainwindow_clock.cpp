@@ -1,11 +1,11 @@
 #include "main_window/mainwindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
-#include "rules/entry_rules.h"
+#include "core/state.h"
 #include "main_window/utcclock.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
 #include "settings/settingswindow.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "main_window/mainwindow.h"
 
 #include "core/state.h"
-#include "rules/band.h"
 #include "main_window/boxchecks.h"
-#include "rules/country.h"
-#include "rules/entry_rules.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/band.h"
+#include "rules/country.h"
+#include "rules/entry_rules.h"
 #include "store/addqso.h"
 
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "main_window/mainwindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/qsoedit.h"
 #include "edit_search/qsoeditwindow.h"
-#include "rules/band.h"
-#include "rules/entry_rules.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/band.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
 

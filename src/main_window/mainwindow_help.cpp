@@ -1,7 +1,7 @@
 #include "main_window/mainwindow.h"
 
-#include "core/programfolder.h"
 #include "app/windows.h"
+#include "core/programfolder.h"
 #include "main_window/aboutwindow.h"
 #include "online/website.h"
 #include "platform/platform.h"

@@ -1,11 +1,11 @@
 #include "main_window/mainwindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
-#include "rules/entry_rules.h"
+#include "core/state.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
 #include "settings/config.h"
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"

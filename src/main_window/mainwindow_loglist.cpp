@@ -1,8 +1,8 @@
 #include "main_window/mainwindow.h"
 
 #include "core/state.h"
-#include "rules/entry_rules.h"
 #include "main_window/qsolist.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
 

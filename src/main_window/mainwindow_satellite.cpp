@@ -1,13 +1,13 @@
 #include "main_window/mainwindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "formats/textfile.h"
-#include "rules/band.h"
 #include "main_window/satelliteeditor.h"
 #include "main_window/satellites.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "rules/band.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,8 @@
 #include "main_window/mainwindow.h"
 
-#include "ui/lifecycle.h"
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
 #include "formats/textfile.h"
 #include "main_window/closingwindow.h"
 #include "online/presence.h"
@@ -14,6 +13,7 @@
 #include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
+#include "ui/lifecycle.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,21 +1,21 @@
 #include "main_window/mainwindow.h"
 
-#include "ui/lifecycle.h"
+#include "app/windows.h"
+#include "contest/contestwindow.h"
+#include "contest/mastercheckupdate.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
-#include "contest/mastercheckupdate.h"
-#include "contest/contestwindow.h"
 #include "formats/textfile.h"
-#include "rules/band.h"
-#include "rules/country.h"
-#include "rules/entry_rules.h"
 #include "main_window/satellites.h"
 #include "online/provinces.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "rules/band.h"
+#include "rules/country.h"
+#include "rules/entry_rules.h"
 #include "settings/config.h"
 #include "settings/layout.h"
+#include "ui/lifecycle.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,12 +2,12 @@
 
 #include "app/windows.h"
 #include "formats/textfile.h"
-#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "main_window/satellites.h"
-#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "main_window/utcclock.h"
 
 #include "app/windows.h"
-#include "rules/entry_rules.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
 #include "settings/settingswindow.h"
 
 #include <QLineEdit>

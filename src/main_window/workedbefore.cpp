@@ -1,7 +1,7 @@
 #include "main_window/workedbefore.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

@@ -1,8 +1,8 @@
 // The LdA account test of the settings window ("Probar").
 #include "settings/settingswindow.h"
 
-#include "core/state.h"
 #include "core/services.h"
+#include "core/state.h"
 #include "online/webwait.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

@@ -1,13 +1,13 @@
 #include "online/ldacheck.h"
 
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestanalysis.h"
-#include "rules/entry_rules.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "online/webwait.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
 

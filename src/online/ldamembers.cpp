@@ -1,9 +1,9 @@
 // The LdA members panel of the provinces window (its hidden "Miembros" button).
 #include "online/provinceswindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
 #include "core/services.h"
+#include "core/state.h"
 #include "online/webwait.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

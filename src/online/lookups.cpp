@@ -1,9 +1,9 @@
 #include "online/lookups.h"
 
-#include "core/state.h"
 #include "app/windows.h"
-#include "main_window/mainwindow.h"
 #include "core/services.h"
+#include "core/state.h"
+#include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "settings/settingswindow.h"

@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "online/lookupwindow.h"
 #include "core/services.h"
+#include "online/lookupwindow.h"
 #include "platform/web.h"
 
 class MainWindow;

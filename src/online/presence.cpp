@@ -1,7 +1,7 @@
 #include "online/presence.h"
 
-#include "core/state.h"
 #include "core/services.h"
+#include "core/state.h"
 #include "platform/platform.h"
 #include "platform/web.h"
 

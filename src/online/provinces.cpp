@@ -1,7 +1,7 @@
 #include "online/provinces.h"
 
-#include "rules/entry_rules.h"
 #include "main_window/qsolist.h"
+#include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
 

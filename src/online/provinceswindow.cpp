@@ -1,11 +1,11 @@
 #include "online/provinceswindow.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/services.h"
+#include "core/state.h"
 #include "edit_search/search.h"
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"
-#include "core/services.h"
 #include "online/website.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

@@ -1,9 +1,9 @@
 #include "online/updates.h"
 
 #include "core/programfolder.h"
+#include "core/services.h"
 #include "core/state.h"
 #include "formats/textfile.h"
-#include "core/services.h"
 #include "online/version.h"
 #include "online/webfetch.h"
 #include "platform/dialogs.h"

@@ -1,15 +1,15 @@
 #include "online/uploads.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
 #include "formats/adif.h"
-#include "rules/entry_rules.h"
-#include "ui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/entry_rules.h"
 #include "settings/settingswindow.h"
+#include "ui/widgets.h"
 
 #include <QDate>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 #include "settings/config.h"
 
-#include "core/state.h"
 #include "app/windows.h"
-#include "rules/configfile.h"
-#include "rules/entry_rules.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "rules/configfile.h"
+#include "rules/entry_rules.h"
 #include "settings/settingswindow.h"
 #include "store/qso.h"
 

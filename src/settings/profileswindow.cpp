@@ -1,10 +1,10 @@
 #include "settings/profileswindow.h"
 
-#include "ui/activation.h"
 #include "core/programfolder.h"
 #include "formats/textfile.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "ui/activation.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,10 +1,7 @@
 #include "settings/ptt.h"
 
-#include "core/state.h"
 #include "app/windows.h"
-#include "contest/contestwindow.h"
-#include "main_window/mainwindow.h"
-#include "ui/widgets.h"
+#include "core/state.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -15,17 +12,6 @@
 #include <QComboBox>
 
 namespace {
-void showTx(bool on)
-{
-    const QColor back = colourFromWin(on ? 255u : 64u);
-    QLabel* contest = Windows::form4()->Label8;
-    QLabel* main = Windows::form1()->Label13;
-    setBackColour(contest, back);
-    setBackColour(main, back);
-    setForeColour(contest, Qt::white);
-    setForeColour(main, Qt::white);
-}
-
 bool setPtt(const QString& line, bool on, QString* error)
 {
     SettingsWindow* f = Windows::form2();
@@ -50,11 +36,11 @@ bool setPtt(const QString& line, bool on, QString* error)
                 *error = text;
             else
                 platform().dialogs->message(QApplication::activeWindow() ? QApplication::activeWindow()
-                                                                         : Windows::form1(),
+                                                                         : Windows::mainWidget(),
                                             text, MsgIcon::Exclamation);
         }
     }
-    showTx(on && ok);
+    Windows::ShowTx(on && ok);
     return ok;
 }
 }

@@ -1,17 +1,17 @@
 #include "settings/settingswindow.h"
 
-#include "ui/lifecycle.h"
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
-#include "rules/entry_rules.h"
 #include "main_window/mainwindow.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
-#include "settings/config.h"
+#include "rules/entry_rules.h"
 #include "rules/scramble.h"
+#include "settings/config.h"
 #include "store/province.h"
+#include "ui/lifecycle.h"
 
 #include <QApplication>
 #include <QCheckBox>

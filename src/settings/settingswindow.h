@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "ui/widgets.h"
 #include "platform/serial.h"
+#include "ui/widgets.h"
 
 class QCheckBox;
 class QComboBox;

@@ -204,3 +204,9 @@ bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key)
     }
     return false;
 }
+
+void ShowTxLabel(QLabel* label, bool on)
+{
+    setBackColour(label, colourFromWin(on ? 255u : 64u));
+    setForeColour(label, Qt::white);
+}

@@ -57,6 +57,8 @@ QColor colourFromWin(quint32 value);
 // Sets the background colour of a widget (autoFillBackground on).
 void setBackColour(QWidget* w, const QColor& c);
 void setForeColour(QWidget* w, const QColor& c);
+// A "Tx" indicator: white on red while PTT is on, white on dark red while it is off.
+void ShowTxLabel(QLabel* label, bool on);
 QColor backColour(const QWidget* w);
 QColor foreColour(const QWidget* w);
 

@@ -3,11 +3,11 @@
 // contest rows written straight into Tabla2.
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestchooser.h"
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "store/database.h"
 

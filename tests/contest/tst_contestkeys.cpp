@@ -5,10 +5,10 @@
 #include "contest/cabrillowindow.h"
 #include "contest/cwkeyer.h"
 #include "contest/recordeditor.h"
-#include "ui/widgets.h"
 #include "platform/platform.h"
 #include "settings/config.h"
 #include "settings/settingswindow.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "store/database.h"
 #include "store/qso.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "testsupport.h"

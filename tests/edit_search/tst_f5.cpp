@@ -1,10 +1,10 @@
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
-#include "rules/country.h"
 #include "main_window/mainwindow.h"
+#include "rules/country.h"
 #include "store/database.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "app/windows.h"
 #include "edit_search/qslcard.h"
 #include "edit_search/qsoeditwindow.h"
-#include "ui/widgets.h"
 #include "platform/platform.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QDir>

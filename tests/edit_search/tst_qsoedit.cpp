@@ -1,12 +1,12 @@
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/qsoedit.h"
-#include "main_window/qsolist.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
+#include "main_window/qsolist.h"
 #include "store/database.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "searchfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"

@@ -1,9 +1,9 @@
 #include "testsupport.h"
 
 #include "formats/adif.h"
-#include "ui/adifsave.h"
 #include "formats/windows1252.h"
 #include "store/database.h"
+#include "ui/adifsave.h"
 
 #include <QSqlQuery>
 #include <QTimeZone>

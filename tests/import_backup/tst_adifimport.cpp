@@ -2,8 +2,8 @@
 
 #include "../edit_search/searchfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "import_backup/importwindow.h"
 #include "main_window/mainwindow.h"
 #include "platform/platform.h"

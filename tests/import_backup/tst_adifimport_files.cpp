@@ -4,8 +4,8 @@
 
 #include "../edit_search/searchfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "import_backup/importwindow.h"
 #include "main_window/mainwindow.h"
 #include "store/database.h"

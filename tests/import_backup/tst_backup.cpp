@@ -1,8 +1,8 @@
 #include "backupfixture.h"
 
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
 #include "import_backup/backup.h"
 #include "import_backup/backupwindow.h"
 #include "main_window/mainwindow.h"

@@ -1,7 +1,7 @@
 #include "backupfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "import_backup/backup.h"
 #include "import_backup/backupwindow.h"
 #include "main_window/mainwindow.h"

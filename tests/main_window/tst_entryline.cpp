@@ -1,9 +1,9 @@
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
-#include "rules/country.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
+#include "rules/country.h"
 
 #include <QApplication>
 #include <QCheckBox>

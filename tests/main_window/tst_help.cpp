@@ -1,12 +1,12 @@
 #include "testsupport.h"
 
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
-#include "ui/exportfile.h"
 #include "main_window/aboutwindow.h"
 #include "main_window/mainwindow.h"
 #include "online/website.h"
+#include "ui/exportfile.h"
 
 #include <QAction>
 #include <QApplication>

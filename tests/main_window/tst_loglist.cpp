@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "store/database.h"
 

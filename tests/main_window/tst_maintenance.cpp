@@ -1,8 +1,8 @@
 // The main window's two hidden maintenance buttons: the schema upgrade and emptying all tables.
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "store/database.h"
 

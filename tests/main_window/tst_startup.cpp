@@ -1,11 +1,11 @@
 #include "testsupport.h"
 
-#include "ui/lifecycle.h"
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestwindow.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "settings/settingswindow.h"
+#include "ui/lifecycle.h"
 
 #include <QAction>
 #include <QCheckBox>

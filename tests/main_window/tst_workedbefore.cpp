@@ -1,10 +1,10 @@
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
-#include "rules/country.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "main_window/workedbefore.h"
+#include "rules/country.h"
 #include "store/database.h"
 
 #include <QApplication>

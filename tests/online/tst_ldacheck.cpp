@@ -3,9 +3,9 @@
 
 #include "../edit_search/searchfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/contestanalysis.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "online/ldacheck.h"
 #include "settings/settingswindow.h"

@@ -1,8 +1,8 @@
 #include "testsupport.h"
 #include "webfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "online/provinceswindow.h"
 #include "settings/settingswindow.h"
 

@@ -1,13 +1,13 @@
 // Callsign lookups on QRZ and LdA against fake servers, and the lookup window Form33.
 #include "webfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
-#include "rules/country.h"
 #include "main_window/mainwindow.h"
 #include "online/lookups.h"
 #include "online/lookupwindow.h"
+#include "rules/country.h"
 #include "settings/settingswindow.h"
 
 #include <QApplication>

@@ -2,14 +2,14 @@
 
 #include "../edit_search/searchfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/services.h"
+#include "core/state.h"
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"
 #include "online/provinceswindow.h"
-#include "core/services.h"
 #include "store/database.h"
 #include "store/qso.h"
 

@@ -1,8 +1,8 @@
 // The version check and the presence notices against a fake maker's web site.
 #include "webfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "main_window/closingwindow.h"
 #include "main_window/mainwindow.h"
 #include "online/updates.h"

@@ -4,13 +4,13 @@
 
 #include "../edit_search/searchfixture.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
-#include "ui/widgets.h"
 #include "online/uploads.h"
 #include "settings/settingswindow.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -2,12 +2,12 @@
 // LdA account test of the settings window.
 #include "webfixture.h"
 
+#include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "app/windows.h"
-#include "ui/widgets.h"
 #include "online/webwait.h"
 #include "settings/settingswindow.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>

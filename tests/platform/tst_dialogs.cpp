@@ -1,8 +1,8 @@
 // The real dialogs of the platform layer, driven off screen.
 #include "testsupport.h"
 
-#include "core/programfolder.h"
 #include "app/windows.h"
+#include "core/programfolder.h"
 #include "import_backup/importwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

@@ -1,10 +1,10 @@
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
-#include "settings/config.h"
 #include "rules/scramble.h"
+#include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
 

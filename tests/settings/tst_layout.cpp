@@ -1,12 +1,12 @@
 #include "testsupport.h"
 
-#include "core/state.h"
 #include "app/windows.h"
 #include "contest/cabrillowindow.h"
 #include "contest/contestanalysis.h"
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
 #include "contest/recordeditor.h"
+#include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
 #include "import_backup/backupwindow.h"

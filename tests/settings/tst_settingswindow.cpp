@@ -1,12 +1,12 @@
 #include "testsupport.h"
 
-#include "ui/lifecycle.h"
-#include "core/state.h"
 #include "app/windows.h"
+#include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "settings/config.h"
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
+#include "ui/lifecycle.h"
 
 #include <QAction>
 #include <QApplication>
