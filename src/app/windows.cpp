@@ -22,6 +22,9 @@
 #include "settings/settingswindow.h"
 #include "ui/widgets.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -72,6 +75,19 @@ OpenLogWindow* Windows::form3() { return get(g_form3, true); }
 ContestWindow* Windows::form4() { return get(g_form4, false); }
 
 QWidget* Windows::mainWidget() { return form1(); }
+
+void Windows::ShowStation(const QString& call, const QString& oper, const QString& grid, const QString& log)
+{
+    MainWindow* m = form1();
+    m->Label2->setText(call);
+    m->Label3->setText(oper);
+    m->Label8->setText(grid);
+    m->Frame1->setTitle(log);
+}
+
+QCheckBox* Windows::keepRemarksBox() { return form1()->Check3; }
+QTimer* Windows::presenceTimer() { return form1()->Timer7; }
+void Windows::ApplyMainWindowColours(quint32 colour) { form1()->ApplyMainWindowColours(colour); }
 
 void Windows::ShowTx(bool on)
 {

@@ -1,4 +1,9 @@
 #pragma once
+#include <QtGlobal>
+
+class QCheckBox;
+class QString;
+class QTimer;
 
 class MainWindow;
 class SettingsWindow;
@@ -54,6 +59,16 @@ CabrilloWindow* form9();
 bool hasForm4();
 // A contest window that is being closed: the next use makes a new one.
 void releaseForm4(ContestWindow* w);
+// What the settings show on the main window and keep of it:
+// its station line, callsign (Label2), operator (Label3), locator (Label8) and the log in use
+// as the title of Frame1;
+void ShowStation(const QString& call, const QString& oper, const QString& grid, const QString& log);
+// its "No Borrar" box (Check3), which config.ini keeps;
+QCheckBox* keepRemarksBox();
+// the timer of its presence notice (Timer7);
+QTimer* presenceTimer();
+// its colours (MainWindow::ApplyMainWindowColours).
+void ApplyMainWindowColours(quint32 colour);
 // PTT on or off on the "Tx" indicators of the contest window (Label8) and the main window
 // (Label13), each made when missing.
 void ShowTx(bool on);

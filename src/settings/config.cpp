@@ -2,7 +2,6 @@
 
 #include "app/windows.h"
 #include "core/state.h"
-#include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "rules/configfile.h"
@@ -42,7 +41,7 @@ void fillList(QComboBox* list, const QStringList& entries)
 
 void report(const QString& text)
 {
-    platform().dialogs->message(Windows::form1(), text, MsgIcon::Exclamation);
+    platform().dialogs->message(Windows::mainWidget(), text, MsgIcon::Exclamation);
 }
 }
 
@@ -50,7 +49,6 @@ bool WriteConfigFile()
 {
     AppState& s = app();
     SettingsWindow* f = Windows::form2();
-    MainWindow* m = Windows::form1();
     bool ok = true;
     if (s.CurrentLogName.isEmpty()) {
         s.CurrentLogName = QStringLiteral("Log inicial");
@@ -69,7 +67,7 @@ bool WriteConfigFile()
         f->Text4->text(),
         f->user_lda->text(),
         f->pass_lda->text(),
-        flag(m->Check3->isChecked()),
+        flag(Windows::keepRemarksBox()->isChecked()),
         flag(f->panta->isChecked()),
         f->Text5->text(),
         f->Text6->text(),
@@ -89,10 +87,8 @@ bool WriteConfigFile()
         ok = false;
     }
 
-    m->Label8->setText(f->Text4->text());
-    m->Label2->setText(f->Text1->text().toUpper());
-    m->Label3->setText(f->Text2->text().toUpper());
-    m->Frame1->setTitle(s.CurrentLogName);
+    Windows::ShowStation(f->Text1->text().toUpper(), f->Text2->text().toUpper(), f->Text4->text(),
+                         s.CurrentLogName);
     return ok;
 }
 
@@ -100,7 +96,6 @@ bool ReadConfigFile()
 {
     AppState& s = app();
     SettingsWindow* f = Windows::form2();
-    MainWindow* m = Windows::form1();
 
     QStringList ports{QStringLiteral("NINGUNO")};
     for (int n = 1; n <= 20; ++n)
@@ -141,7 +136,7 @@ bool ReadConfigFile()
             screenSeen = true;
         }
         if (has("NoBorrar="))
-            setCheckFromNumber(m->Check3, value);
+            setCheckFromNumber(Windows::keepRemarksBox(), value);
         if (has("ArcAudio="))
             f->Label6->setText(value);
         if (has("Puerto  =") && !value.isEmpty())
@@ -161,11 +156,8 @@ bool ReadConfigFile()
             setComboText(f->Combo2, value);
     }
 
-    m->Label2->setText(f->Text1->text().toUpper());
-    m->Label3->setText(f->Text2->text().toUpper());
-    m->Frame1->setTitle(s.CurrentLogName);
     f->Text4->setText(grid);
-    m->Label8->setText(grid);
+    Windows::ShowStation(f->Text1->text().toUpper(), f->Text2->text().toUpper(), grid, s.CurrentLogName);
     if (screenSeen)
         setCheckFromNumber(f->panta, screen);
     return true;

@@ -3,7 +3,6 @@
 #include "app/windows.h"
 #include "core/programfolder.h"
 #include "core/state.h"
-#include "main_window/mainwindow.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -358,7 +357,7 @@ void SettingsWindow::reject()
 void SettingsWindow::refuse(QWidget* box, const QString& text, MsgIcon icon)
 {
     platform().dialogs->message(this, text, icon);
-    MainWindow::focusIfPossible(box);
+    FocusIfPossible(box);
 }
 
 bool SettingsWindow::settingsRefused()
@@ -426,7 +425,7 @@ void SettingsWindow::SaveConfig()
         return;
     WriteConfigFile();
     app().FirstRun = false;
-    Windows::form1()->Timer7->start(); // the presence notice goes out again
+    Windows::presenceTimer()->start(); // the presence notice goes out again
     hide();
 }
 
@@ -439,7 +438,7 @@ void SettingsWindow::CloseConfigDialog()
     if (settingsRefused())
         return;
     if (!app().StartingUp)
-        Windows::form1()->Timer7->stop(); // cancels a presence notice still waiting
+        Windows::presenceTimer()->stop(); // cancels a presence notice still waiting
     WriteConfigFile();
     hide();
 }
@@ -481,7 +480,7 @@ void SettingsWindow::SelectDtrPin()
 
 void SettingsWindow::ToggleDarkScreen()
 {
-    Windows::form1()->ApplyMainWindowColours(panta->isChecked() ? 0x404040u : 0x8000000Fu);
+    Windows::ApplyMainWindowColours(panta->isChecked() ? 0x404040u : 0x8000000Fu);
 }
 
 // --- The message player ---
