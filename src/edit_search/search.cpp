@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 namespace {
 // "yyyymmdd" of a day-first date, or "" when the text is no date.
 QString dayKey(const QString& date)
@@ -22,16 +24,20 @@ bool isBlank(const QString& s)
     return s.trimmed().isEmpty();
 }
 
-bool walk(QSqlQuery& q, QList<QStringList>* rows, const Search::Progress& progress,
-          const std::function<bool(QsoRow&, QStringList&)>& keep)
+// The columns a result row shows, read by name (QsoStore::RowReader): no other column is
+// read, so a long log is not converted column by column for nothing.
+const QString kListedColumns = QStringLiteral("id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, "
+                                              "Operador, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento");
+
+bool walk(QSqlQuery& q, QList<CompactCells>* rows, const Search::Progress& progress,
+          const std::function<bool(QsoRow&)>& keep)
 {
     int read = 0;
     const QsoStore::RowReader reader(q);
     while (q.next()) {
         QsoRow r = reader.read(q);
-        QStringList cells = QsoListCells(r);
-        if (keep(r, cells))
-            rows->append(cells);
+        if (keep(r))
+            rows->append(CompactCells::of(r));
         if (++read % 500 == 0 && progress)
             progress(read);
     }
@@ -61,23 +67,24 @@ bool Search::IsFilterDate(const QString& text)
     return text.trimmed().isEmpty() || !dayKey(text).isEmpty();
 }
 
-bool Search::ListLog(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress)
+bool Search::ListLog(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
 {
     rows->clear();
     QSqlQuery q;
     if (!Db::select(q,
-                    QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
-                                   "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC"),
+                    QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
+                                   "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC")
+                        .arg(kListedColumns),
                     {log}, error))
         return false;
-    return walk(q, rows, progress, [](QsoRow&, QStringList&) { return true; });
+    return walk(q, rows, progress, [](QsoRow&) { return true; });
 }
 
-bool Search::SearchLog(const QString& log, const Filters& f, QList<QStringList>* rows, QString* error,
+bool Search::SearchLog(const QString& log, const Filters& f, QList<CompactCells>* rows, QString* error,
                        const Progress& progress)
 {
     rows->clear();
-    QString sql = QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ");
+    QString sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ").arg(kListedColumns);
     QVariantList values{log};
     // Typed patterns are bound values, never part of the statement.
     const QList<QPair<const char*, QString>> patterns = {
@@ -110,7 +117,7 @@ bool Search::SearchLog(const QString& log, const Filters& f, QList<QStringList>*
     QSqlQuery q;
     if (!Db::select(q, sql, values, error))
         return false;
-    return walk(q, rows, progress, [&](QsoRow& r, QStringList& cells) {
+    return walk(q, rows, progress, [&](QsoRow& r) {
         if (hasFrom || hasTo) {
             const QString day = dayKey(r.Fecha);
             if (day.isEmpty() || (hasFrom && day < from) || (hasTo && day > to))
@@ -125,15 +132,29 @@ bool Search::SearchLog(const QString& log, const Filters& f, QList<QStringList>*
                 return false;
             if (f.confirmedOnly && status != 2)
                 return false;
-            cells[Estacion] = call;
+            r.Estacion = call;
         }
-        cells[LdA] = QString::number(status);
+        r.LdA = QString::number(status);
         return true;
     });
 }
 
-bool Search::AdifRecord(const QStringList& c, bool commentAsQslMsg, QString* line, QString* error)
+bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error)
 {
+    return AdifRecord(CompactCells(cells), commentAsQslMsg, line, error);
+}
+
+bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString* line, QString* error)
+{
+    // The cells are read where they stand, without copies.
+    const std::array<QString, ColumnCount> c = [&cells] {
+        std::array<QString, ColumnCount> texts;
+        for (int k = 0; k < ColumnCount; ++k) {
+            const QStringView v = cells.cell(k);
+            texts[k] = QString::fromRawData(v.data(), v.size());
+        }
+        return texts;
+    }();
     using Adif::AdifField;
     bool ok = false;
     const QString date = Adif::AdifDate(c.at(Fecha), &ok);

@@ -218,13 +218,26 @@ StagedQsoRow StagedRowFor(const ImportedRecord& r, const QString& logName, const
     return s;
 }
 
+namespace {
+// The staging table is made again by every import and read back in the same session: its
+// writes need no disk flush of their own (the load's commit flushes the file after them, and
+// in WAL mode an unflushed commit never harms the database).
+class StagingWrites {
+public:
+    StagingWrites() { Db::exec(QStringLiteral("PRAGMA synchronous=NORMAL")); }
+    ~StagingWrites() { Db::exec(QStringLiteral("PRAGMA synchronous=FULL")); }
+};
+}
+
 bool ClearStaging(QString* error)
 {
+    const StagingWrites staging;
     return Db::exec(QStringLiteral("DELETE FROM Tabla3"), {}, error);
 }
 
 bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
 {
+    const StagingWrites staging;
     if (!Db::begin(error))
         return false;
     QSqlQuery q(Db::connection());

@@ -72,7 +72,11 @@ bool Backup::BackupRecords(QStringList* records, QString* error)
 {
     records->clear();
     QSqlQuery q;
-    if (!Db::select(q, QStringLiteral("SELECT * FROM Tabla1 ORDER BY id"), {}, error))
+    // Only the columns a record writes are read (RowReader reads them by name).
+    if (!Db::select(q,
+                    QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                   "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat FROM Tabla1 ORDER BY id"),
+                    {}, error))
         return false;
     const QsoStore::RowReader reader(q);
     while (q.next()) {

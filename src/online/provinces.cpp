@@ -35,14 +35,16 @@ const QStringList& Bands()
     return bands;
 }
 
-bool LoadAwardRows(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress)
+bool LoadAwardRows(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
 {
     rows->clear();
     QSqlQuery q;
-    q.setForwardOnly(true);
-    // A row without mode is a log's placeholder; a province of blanks is none.
+    // A row without mode is a log's placeholder; a province of blanks is none. Only the
+    // columns the list shows are read.
     if (!Db::select(q,
-                    QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' AND trim([Argento])<>'' "
+                    QStringLiteral("SELECT id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                   "Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento FROM Tabla1 "
+                                   "WHERE [Nombre Log]=? AND [Modo]<>'' AND trim([Argento])<>'' "
                                    "ORDER BY [Fecha] ASC, [Hora] ASC, id ASC"),
                     {log}, error))
         return false;
@@ -50,7 +52,7 @@ bool LoadAwardRows(const QString& log, QList<QStringList>* rows, QString* error,
     while (q.next()) {
         QsoRow r = reader.read(q);
         r.SuGrid = r.SuGrid.toUpper();
-        rows->append(QsoListCells(r));
+        rows->append(CompactCells::of(r));
         if (progress && (rows->size() & 1023) == 0)
             progress(int(rows->size()));
     }
