@@ -243,6 +243,15 @@ void SearchWindow::SetResults(QList<CompactCells>&& rows)
     EnableExportByResultCount();
 }
 
+void SearchWindow::SetResults(const QList<QStringList>& rows)
+{
+    QList<CompactCells> compact;
+    compact.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        compact.append(CompactCells(cells));
+    SetResults(std::move(compact));
+}
+
 void SearchWindow::EnableExportByResultCount()
 {
     const bool any = LeadingNumber(Label6->text()) != 0 && !uploadRunning();

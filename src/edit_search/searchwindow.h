@@ -82,6 +82,7 @@ public:
     // Replaces the list with these result rows, which it takes over; a column sort chosen
     // earlier stays in force. Sets the count.
     void SetResults(QList<CompactCells>&& rows);
+    void SetResults(const QList<QStringList>& rows);
     // A result row as the list shows it (dark green cells, dates and numbers sort as such).
     static QTreeWidgetItem* MakeResultItem(CompactCells cells);
     // The 18 cells of a listed row.
