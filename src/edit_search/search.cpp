@@ -24,18 +24,22 @@ bool isBlank(const QString& s)
     return s.trimmed().isEmpty();
 }
 
-// The columns a result row shows, read by name (QsoStore::RowReader): no other column is
-// read, so a long log is not converted column by column for nothing.
+// The columns a result row shows, read by name (QsoStore::CursorRowReader): no other column
+// is read, so a long log is not converted column by column for nothing.
 const QString kListedColumns = QStringLiteral("id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, "
                                               "Operador, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento");
 
-bool walk(QSqlQuery& q, QList<CompactCells>* rows, const Search::Progress& progress,
-          const std::function<bool(QsoRow&)>& keep)
+bool walk(const QString& sql, const QVariantList& values, QList<CompactCells>* rows, QString* error,
+          const Search::Progress& progress, const std::function<bool(QsoRow&)>& keep)
 {
+    Db::Cursor c;
+    if (!c.select(sql, values, error))
+        return false;
     int read = 0;
-    const QsoStore::RowReader reader(q);
-    while (q.next()) {
-        QsoRow r = reader.read(q);
+    const QsoStore::CursorRowReader reader(c);
+    QsoRow r;
+    while (c.next()) {
+        reader.read(c, r);
         if (keep(r))
             rows->append(CompactCells::of(r));
         if (++read % 500 == 0 && progress)
@@ -70,14 +74,10 @@ bool Search::IsFilterDate(const QString& text)
 bool Search::ListLog(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
 {
     rows->clear();
-    QSqlQuery q;
-    if (!Db::select(q,
-                    QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
-                                   "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC")
-                        .arg(kListedColumns),
-                    {log}, error))
-        return false;
-    return walk(q, rows, progress, [](QsoRow&) { return true; });
+    return walk(QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
+                               "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC")
+                    .arg(kListedColumns),
+                {log}, rows, error, progress, [](QsoRow&) { return true; });
 }
 
 bool Search::SearchLog(const QString& log, const Filters& f, QList<CompactCells>* rows, QString* error,
@@ -114,10 +114,7 @@ bool Search::SearchLog(const QString& log, const Filters& f, QList<CompactCells>
         return false;
     }
 
-    QSqlQuery q;
-    if (!Db::select(q, sql, values, error))
-        return false;
-    return walk(q, rows, progress, [&](QsoRow& r) {
+    return walk(sql, values, rows, error, progress, [&](QsoRow& r) {
         if (hasFrom || hasTo) {
             const QString day = dayKey(r.Fecha);
             if (day.isEmpty() || (hasFrom && day < from) || (hasTo && day > to))

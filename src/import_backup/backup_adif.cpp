@@ -5,8 +5,6 @@
 #include "store/database.h"
 #include "store/qso.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 bool blank(const QString& s)
@@ -71,23 +69,20 @@ QString Backup::BackupRecord(const QsoRow& r)
 bool Backup::BackupRecords(QStringList* records, QString* error)
 {
     records->clear();
-    QSqlQuery q;
-    // Only the columns a record writes are read (RowReader reads them by name).
-    if (!Db::select(q,
-                    QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                                   "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat FROM Tabla1 ORDER BY id"),
-                    {}, error))
+    Db::Cursor c;
+    // Only the columns a record writes are read.
+    if (!c.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                 "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat FROM Tabla1 ORDER BY id"),
+                  {}, error))
         return false;
-    const QsoStore::RowReader reader(q);
-    while (q.next()) {
-        const QString line = BackupRecord(reader.read(q));
+    const QsoStore::CursorRowReader reader(c);
+    QsoRow r;
+    while (c.next()) {
+        reader.read(c, r);
+        QString line = BackupRecord(r);
         if (!line.isEmpty())
-            records->append(line);
+            records->append(std::move(line));
     }
     // A read that broke off is no complete backup.
-    if (q.lastError().isValid()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return !c.failed(error);
 }

@@ -38,30 +38,25 @@ const QStringList& Bands()
 bool LoadAwardRows(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
 {
     rows->clear();
-    QSqlQuery q;
+    Db::Cursor c;
     // A row without mode is a log's placeholder; a province of blanks is none. Only the
     // columns the list shows are read.
-    if (!Db::select(q,
-                    QStringLiteral("SELECT id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                                   "Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento FROM Tabla1 "
-                                   "WHERE [Nombre Log]=? AND [Modo]<>'' AND trim([Argento])<>'' "
-                                   "ORDER BY [Fecha] ASC, [Hora] ASC, id ASC"),
-                    {log}, error))
+    if (!c.select(QStringLiteral("SELECT id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                 "Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento FROM Tabla1 "
+                                 "WHERE [Nombre Log]=? AND [Modo]<>'' AND trim([Argento])<>'' "
+                                 "ORDER BY [Fecha] ASC, [Hora] ASC, id ASC"),
+                  {log}, error))
         return false;
-    const QsoStore::RowReader reader(q);
-    while (q.next()) {
-        QsoRow r = reader.read(q);
+    const QsoStore::CursorRowReader reader(c);
+    QsoRow r;
+    while (c.next()) {
+        reader.read(c, r);
         r.SuGrid = r.SuGrid.toUpper();
         rows->append(CompactCells::of(r));
         if (progress && (rows->size() & 1023) == 0)
             progress(int(rows->size()));
     }
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return !c.failed(error);
 }
 
 Status StatusOfLda(const QString& lda)

@@ -128,12 +128,18 @@ void foldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, foldedLikeMatch(text(argv[0]), text(argv[1])) ? 1 : 0);
 }
 
+// The SQLite handle under a connection, null when there is none.
+sqlite3* nativeHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.isValid() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 bool registerFunctions(QSqlDatabase& db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* h = nativeHandle(db);
     return h && sqlite3_create_function_v2(h, "FOLDLIKE", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                            foldLike, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -337,6 +343,155 @@ bool Db::hasColumn(const QString& table, const QString& column)
     if (!open())
         return false;
     return connection().record(table).indexOf(column) >= 0;
+}
+
+Db::Cursor::~Cursor()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Db::Cursor::prepare(const QString& sql, QString* error)
+{
+    return select(sql, {}, error);
+}
+
+void Db::Cursor::bind(int index, const QString& value)
+{
+    sqlite3_bind_text16(m_stmt, index + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+}
+
+void Db::Cursor::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index + 1, value);
+}
+
+bool Db::Cursor::run(QString* error)
+{
+    const int rc = m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        m_error = m_stmt ? QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt))) : QStringLiteral("sin sentencia");
+        g_lastError = m_error;
+        if (error)
+            *error = m_error;
+        if (m_stmt)
+            sqlite3_reset(m_stmt);
+        m_error.clear(); // the next row may run again
+        return false;
+    }
+    sqlite3_reset(m_stmt);
+    return true;
+}
+
+qint64 Db::Cursor::lastInsertId() const
+{
+    return m_stmt ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_stmt)) : 0;
+}
+
+bool Db::Cursor::select(const QString& sql, const QVariantList& values, QString* error)
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_error.clear();
+    auto fail = [&](const QString& why) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        g_lastError = why;
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!open(error))
+        return false;
+    sqlite3* h = nativeHandle(connection());
+    if (!h)
+        return fail(QStringLiteral("sin conexión"));
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        int rc = SQLITE_OK;
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
+            rc = sqlite3_bind_null(m_stmt, i + 1);
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+        } else {
+            const QByteArray value = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            return fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+    return true;
+}
+
+bool Db::Cursor::next()
+{
+    if (!m_stmt || !m_error.isEmpty())
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+        g_lastError = m_error;
+    }
+    sqlite3_reset(m_stmt); // the walk holds no read lock once over
+    return false;
+}
+
+bool Db::Cursor::failed(QString* error) const
+{
+    if (m_error.isEmpty())
+        return false;
+    if (error)
+        *error = m_error;
+    return true;
+}
+
+int Db::Cursor::column(const char* name) const
+{
+    const int n = m_stmt ? sqlite3_column_count(m_stmt) : 0;
+    for (int i = 0; i < n; ++i) {
+        if (sqlite3_stricmp(sqlite3_column_name(m_stmt, i), name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QUtf8StringView Db::Cursor::utf8(int column) const
+{
+    if (column < 0)
+        return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return p ? QUtf8StringView(p, sqlite3_column_bytes(m_stmt, column)) : QUtf8StringView();
+}
+
+QString Db::Cursor::text(int column) const
+{
+    return utf8(column).toString();
+}
+
+qint64 Db::Cursor::integer(int column) const
+{
+    return column < 0 ? 0 : sqlite3_column_int64(m_stmt, column);
+}
+
+void Db::assignUtf8(QString& s, QUtf8StringView text)
+{
+    const qsizetype n = text.size();
+    const char* p = text.data();
+    qsizetype i = 0;
+    while (i < n && uchar(p[i]) < 0x80)
+        ++i;
+    if (i < n) {
+        s = text.toString();
+        return;
+    }
+    s.resize(n); // keeps the memory of a text of its own
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
+    for (i = 0; i < n; ++i)
+        out[i] = char16_t(uchar(p[i]));
 }
 
 QVariant Db::text(const QString& value)

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3_stmt;
+
 // The log database base0.db in the program folder. One connection serves the whole
 // program; it is opened on first use and created from the shipped schema when the file
 // is missing. Every value enters SQL as a bound parameter.
@@ -22,6 +24,43 @@ QSqlQuery* prepared(const QString& sql, QString* error = nullptr);
 bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 // Prepares and runs a SELECT; query is ready to walk.
 bool select(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+
+// A SELECT run straight on the open connection's SQLite handle: forward-only, each cell read
+// where SQLite holds it (UTF-8), with no QVariant per cell. For walks over a whole log.
+class Cursor {
+public:
+    Cursor() = default;
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    // Prepares sql and binds the values (a null text binds Null); false and error on failure.
+    bool select(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+    // A statement run many times (the rows of a bulk write): prepared once, then for each
+    // row its values bound (from 0; a null text binds '') and run().
+    bool prepare(const QString& sql, QString* error = nullptr);
+    void bind(int index, const QString& value);
+    void bind(int index, qint64 value);
+    bool run(QString* error = nullptr);
+    qint64 lastInsertId() const;
+    // Steps to the next row; false at the end, and when a step fails (see failed()).
+    bool next();
+    // Whether the walk broke off; error gets why.
+    bool failed(QString* error = nullptr) const;
+    // Index of the named column of the result, -1 when there is none.
+    int column(const char* name) const;
+    // The cell as stored; Null, and a column of -1, read as "".
+    QUtf8StringView utf8(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_error;
+};
+
+// Sets s to the UTF-8 text, reusing s's memory when it is not shared (texts of ASCII only are
+// copied without a decoder).
+void assignUtf8(QString& s, QUtf8StringView text);
 
 // An empty text is stored as '' (never NULL): a null QString becomes the empty text.
 QVariant text(const QString& value);
