@@ -74,6 +74,8 @@ bool Search::IsFilterDate(const QString& text)
 bool Search::ListLog(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
 {
     rows->clear();
+    // The log's count is kept by the database: the list is made at its size at once.
+    rows->reserve(qMax(0, QsoStore::countQsos(log)));
     return walk(QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
                                "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC")
                     .arg(kListedColumns),
@@ -152,7 +154,10 @@ bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString
         }
         return texts;
     }();
-    using Adif::AdifField;
+    // Each field is written into the line itself.
+    auto field = [](QString& line, const char* tag, const QString& value) {
+        Adif::AppendAdifField(line, QLatin1String(tag), value);
+    };
     bool ok = false;
     const QString date = Adif::AdifDate(c.at(Fecha), &ok);
     if (!ok) {
@@ -164,8 +169,8 @@ bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString
     const QString& satellite = c.at(Satelite);
     QString s;
     s.reserve(256);
-    s += AdifField(QStringLiteral("STATION_CALLSIGN"), c.at(MiCall));
-    s += AdifField(QStringLiteral("CALL"), c.at(Estacion));
+    field(s, "STATION_CALLSIGN", c.at(MiCall));
+    field(s, "CALL", c.at(Estacion));
     // One PROP_MODE at most: a satellite QSO is "SAT" whatever its mode.
     const bool sat = !satellite.isEmpty();
     if (mode == QLatin1String("Echo")) {
@@ -183,29 +188,29 @@ bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString
     } else if (mode == QLatin1String("DVoice")) {
         s += QStringLiteral("<MODE:12>DIGITALVOICE");
     } else {
-        s += AdifField(QStringLiteral("MODE"), mode);
+        field(s, "MODE", mode);
     }
-    s += AdifField(QStringLiteral("BAND"), c.at(Banda));
-    s += AdifField(QStringLiteral("FREQ"), c.at(Frec));
-    s += AdifField(QStringLiteral("QSO_DATE"), date);
-    s += AdifField(QStringLiteral("TIME_ON"), QString(c.at(Hora)).remove(QLatin1Char(':')));
-    s += AdifField(QStringLiteral("RST_SENT"), c.at(RSe));
-    s += AdifField(QStringLiteral("RST_RCVD"), c.at(RSr));
+    field(s, "BAND", c.at(Banda));
+    field(s, "FREQ", c.at(Frec));
+    field(s, "QSO_DATE", date);
+    field(s, "TIME_ON", QString(c.at(Hora)).remove(QLatin1Char(':')));
+    field(s, "RST_SENT", c.at(RSe));
+    field(s, "RST_RCVD", c.at(RSr));
     if (sat) {
         s += QStringLiteral("<PROP_MODE:3>SAT");
-        s += AdifField(QStringLiteral("SAT_NAME"), satellite);
+        field(s, "SAT_NAME", satellite);
     }
     if (!isBlank(c.at(Operador)))
-        s += AdifField(QStringLiteral("OPERATOR"), c.at(Operador));
+        field(s, "OPERATOR", c.at(Operador));
     if (!isBlank(c.at(Observaciones)))
-        s += AdifField(QStringLiteral("COMMENT"), c.at(Observaciones));
+        field(s, "COMMENT", c.at(Observaciones));
     if (commentAsQslMsg && !c.at(Observaciones).isEmpty())
-        s += AdifField(QStringLiteral("QSLMSG"), c.at(Observaciones));
+        field(s, "QSLMSG", c.at(Observaciones));
     if (!isBlank(c.at(MiGrilla)))
-        s += AdifField(QStringLiteral("MY_GRIDSQUARE"), c.at(MiGrilla));
+        field(s, "MY_GRIDSQUARE", c.at(MiGrilla));
     if (!isBlank(c.at(SuGrilla)))
-        s += AdifField(QStringLiteral("GRIDSQUARE"), c.at(SuGrilla));
+        field(s, "GRIDSQUARE", c.at(SuGrilla));
     s += QStringLiteral("<EOR>");
-    *line = s;
+    *line = std::move(s);
     return true;
 }
