@@ -458,6 +458,10 @@ void SearchWindow::ExportResultsToAdif()
             if (!ok)
                 return false;
             lines->append(line);
+            // A long list keeps the window drawn while it is written; no input is taken
+            // meanwhile, so the list stays as it is.
+            if ((i + 1) % 1000 == 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         return true;
     };

@@ -66,7 +66,7 @@ QString Backup::BackupRecord(const QsoRow& r)
     return line;
 }
 
-bool Backup::BackupRecords(QStringList* records, QString* error)
+bool Backup::BackupRecords(QStringList* records, QString* error, const std::function<void(int read)>& progress)
 {
     records->clear();
     Db::Cursor c;
@@ -77,11 +77,14 @@ bool Backup::BackupRecords(QStringList* records, QString* error)
         return false;
     const QsoStore::CursorRowReader reader(c);
     QsoRow r;
+    int read = 0;
     while (c.next()) {
         reader.read(c, r);
         QString line = BackupRecord(r);
         if (!line.isEmpty())
             records->append(std::move(line));
+        if (++read % 1000 == 0 && progress)
+            progress(read);
     }
     // A read that broke off is no complete backup.
     return !c.failed(error);
