@@ -102,8 +102,11 @@ Matrix BuildMatrix(const QList<Input>& rows)
     for (const Input& in : rows) {
         m.anyRow = true;
         const Status s = StatusOfLda(in.lda);
-        const QString grid = in.grid.left(4);
-        if (!grid.trimmed().isEmpty()) {
+        const QStringView gridView = QStringView(in.grid).left(4);
+        if (!gridView.trimmed().isEmpty()) {
+            // A text of its own: the input's texts may lie in memory the caller keeps only
+            // while the matrix is made.
+            const QString grid = gridView.toString();
             if (s == Confirmed) {
                 if (!confirmedSet.contains(grid)) {
                     confirmedSet.insert(grid);

@@ -27,7 +27,8 @@ using Progress = std::function<void(int listed)>;
 // award's QSO list (the QSO list cells, with the worked station's locator in upper case).
 bool LoadAwardRows(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress = {});
 
-// What the matrix reads of one listed QSO.
+// What the matrix reads of one listed QSO (only while BuildMatrix runs: the matrix keeps
+// copies of what it keeps).
 struct Input {
     QString band;      // band text as stored ("40m", "160M")
     QString grid;      // the worked station's locator, upper case

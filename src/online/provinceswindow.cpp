@@ -258,9 +258,14 @@ void ProvincesWindow::BuildProvinceBandMatrix()
     for (int r = 0; r < n; ++r) {
         const QTreeWidgetItem* it = ListView1->topLevelItem(r);
         if (it->type() == CompactQsoItem::kType) {
+            // The cells are read where the row holds them: the rows outlive the matrix's making.
             const CompactCells& c = static_cast<const CompactQsoItem*>(it)->cells();
-            inputs.append({c.text(Search::Banda), c.text(Search::SuGrilla), c.text(Search::LdA),
-                           c.text(Search::Satelite), c.text(Search::Provincia)});
+            auto cell = [&c](int column) {
+                const QStringView v = c.cell(column);
+                return QString::fromRawData(v.data(), v.size());
+            };
+            inputs.append({cell(Search::Banda), cell(Search::SuGrilla), cell(Search::LdA), cell(Search::Satelite),
+                           cell(Search::Provincia)});
             continue;
         }
         inputs.append({it->text(Search::Banda), it->text(Search::SuGrilla), it->text(Search::LdA),
