@@ -350,11 +350,6 @@ Db::Cursor::~Cursor()
     sqlite3_finalize(m_stmt);
 }
 
-bool Db::Cursor::prepare(const QString& sql, QString* error)
-{
-    return select(sql, {}, error);
-}
-
 void Db::Cursor::bind(int index, const QString& value)
 {
     sqlite3_bind_text16(m_stmt, index + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
@@ -387,27 +382,46 @@ qint64 Db::Cursor::lastInsertId() const
     return m_stmt ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_stmt)) : 0;
 }
 
-bool Db::Cursor::select(const QString& sql, const QVariantList& values, QString* error)
+bool Db::Cursor::fail(const QString& why, QString* error)
+{
+    g_lastError = why;
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool Db::Cursor::prepare(const QString& sql, QString* error)
 {
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
     m_error.clear();
-    auto fail = [&](const QString& why) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        g_lastError = why;
-        if (error)
-            *error = why;
-        return false;
-    };
     if (!open(error))
         return false;
     sqlite3* h = nativeHandle(connection());
     if (!h)
-        return fail(QStringLiteral("sin conexión"));
+        return fail(QStringLiteral("sin conexión"), error);
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-        return fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return fail(why, error);
+    }
+    return true;
+}
+
+bool Db::Cursor::select(const QString& sql, const QVariantList& values, QString* error)
+{
+    return prepare(sql, error) && rerun(values, error);
+}
+
+bool Db::Cursor::rerun(const QVariantList& values, QString* error)
+{
+    if (!m_stmt)
+        return fail(QStringLiteral("sin sentencia"), error);
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_error.clear();
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         int rc = SQLITE_OK;
@@ -416,11 +430,11 @@ bool Db::Cursor::select(const QString& sql, const QVariantList& values, QString*
         } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
             rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
         } else {
-            const QByteArray value = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            const QString value = v.toString();
+            rc = sqlite3_bind_text16(m_stmt, i + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
-            return fail(QString::fromUtf8(sqlite3_errmsg(h)));
+            return fail(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt))), error);
     }
     return true;
 }
@@ -438,6 +452,12 @@ bool Db::Cursor::next()
     }
     sqlite3_reset(m_stmt); // the walk holds no read lock once over
     return false;
+}
+
+void Db::Cursor::stop()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
 }
 
 bool Db::Cursor::failed(QString* error) const

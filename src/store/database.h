@@ -35,6 +35,8 @@ public:
     Cursor& operator=(const Cursor&) = delete;
     // Prepares sql and binds the values (a null text binds Null); false and error on failure.
     bool select(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+    // Runs the prepared statement again from its start, with these values bound as select() does.
+    bool rerun(const QVariantList& values, QString* error = nullptr);
     // A statement run many times (the rows of a bulk write): prepared once, then for each
     // row its values bound (from 0; a null text binds '') and run().
     bool prepare(const QString& sql, QString* error = nullptr);
@@ -44,6 +46,8 @@ public:
     qint64 lastInsertId() const;
     // Steps to the next row; false at the end, and when a step fails (see failed()).
     bool next();
+    // Ends a walk before its last row: the statement holds no read of the database after it.
+    void stop();
     // Whether the walk broke off; error gets why.
     bool failed(QString* error = nullptr) const;
     // Index of the named column of the result, -1 when there is none.
@@ -54,6 +58,7 @@ public:
     qint64 integer(int column) const;
 
 private:
+    static bool fail(const QString& why, QString* error);
     sqlite3_stmt* m_stmt = nullptr;
     QString m_error;
 };
