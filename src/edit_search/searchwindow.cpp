@@ -275,6 +275,8 @@ void SearchWindow::SearchLog()
     Label13->setVisible(true);
     QCoreApplication::processEvents();
     ListView2->setVisible(false);
+    // The rows of the last search go before the new ones are read: a long log is never held twice.
+    ListView2->clear();
 
     Search::Filters f;
     f.myCall = Text3->text();
