@@ -61,6 +61,17 @@ double openSearchWindow(QString* rows, const std::function<void()>& whileOpen = 
     OpenSearchExport();
     return shown;
 }
+
+// The log of total QSOs in the program folder dir, current in the main window, which is shown.
+MainWindow* showLog(const QString& dir, int total)
+{
+    ProgramFolder::set(dir);
+    makeBase(dir, total);
+    app().CurrentLogName = QStringLiteral("Base 1");
+    MainWindow* main = Windows::form1();
+    main->show();
+    return main;
+}
 }
 
 int main(int argc, char** argv)
@@ -73,11 +84,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
         const int total = std::atoi(argv[2]);
         QTemporaryDir dir;
-        ProgramFolder::set(dir.path());
-        makeBase(dir.path(), total);
-        app().CurrentLogName = QStringLiteral("Base 1");
-        MainWindow* main = Windows::form1();
-        main->show();
+        MainWindow* main = showLog(dir.path(), total);
         main->ShowFirstPage();
         QCoreApplication::processEvents();
         const double before = peakRssMb();
@@ -94,11 +101,7 @@ int main(int argc, char** argv)
 
     for (const int total : benchSizes(argc, argv)) {
         QTemporaryDir dir;
-        ProgramFolder::set(dir.path());
-        makeBase(dir.path(), total);
-        app().CurrentLogName = QStringLiteral("Base 1");
-        MainWindow* main = Windows::form1();
-        main->show();
+        MainWindow* main = showLog(dir.path(), total);
         const int runs = benchRuns(total);
         std::printf("log of %d QSOs (median of %d runs)\n", total, runs);
 

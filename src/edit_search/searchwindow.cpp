@@ -245,11 +245,7 @@ void SearchWindow::SetResults(QList<CompactCells>&& rows)
 
 void SearchWindow::SetResults(const QList<QStringList>& rows)
 {
-    QList<CompactCells> compact;
-    compact.reserve(rows.size());
-    for (const QStringList& cells : rows)
-        compact.append(CompactCells(cells));
-    SetResults(std::move(compact));
+    SetResults(CompactRows(rows));
 }
 
 void SearchWindow::EnableExportByResultCount()

@@ -85,6 +85,15 @@ CompactCells CompactCells::of(const QsoRow& row)
     return cells;
 }
 
+QList<CompactCells> CompactRows(const QList<QStringList>& rows)
+{
+    QList<CompactCells> compact;
+    compact.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        compact.append(CompactCells(cells));
+    return compact;
+}
+
 void CompactCells::setText(int column, const QString& value)
 {
     if (column < 0 || column >= kColumns)

@@ -40,6 +40,9 @@ private:
     std::array<quint32, kColumns> m_end{};
 };
 
+// The rows' cell lists as compact rows.
+QList<CompactCells> CompactRows(const QList<QStringList>& rows);
+
 // How cell x of a QSO list column compares to cell y (below 0, 0, above 0): "Fecha"
 // (dd/mm/yyyy) by year, month and day; "ID", "Frec" and "LdA" by number; the other columns
 // as text, letter case ignored.

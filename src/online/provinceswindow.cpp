@@ -191,11 +191,7 @@ void ProvincesWindow::ResetQsoList()
 
 void ProvincesWindow::AddQsoRows(const QList<QStringList>& rows)
 {
-    QList<CompactCells> compact;
-    compact.reserve(rows.size());
-    for (const QStringList& cells : rows)
-        compact.append(CompactCells(cells));
-    AddQsoRows(std::move(compact));
+    AddQsoRows(CompactRows(rows));
 }
 
 void ProvincesWindow::AddQsoRows(QList<CompactCells>&& rows)
