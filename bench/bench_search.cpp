@@ -101,7 +101,7 @@ int main(int argc, char** argv)
 
     for (const int total : benchSizes(argc, argv)) {
         QTemporaryDir dir;
-        MainWindow* main = showLog(dir.path(), total);
+        showLog(dir.path(), total);
         const int runs = benchRuns(total);
         std::printf("log of %d QSOs (median of %d runs)\n", total, runs);
 
