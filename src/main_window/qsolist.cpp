@@ -16,7 +16,18 @@ void eachCell(const QsoRow& r, Put put)
     date.replace(QLatin1Char('-'), QLatin1Char('/'));
     date.replace(QLatin1Char(' '), QLatin1Char('/'));
     put(QStringLiteral("nombre1"));
-    put(QString::number(r.id));
+    // The id's digits are written where they are put, not into a text of their own.
+    char16_t digits[24];
+    char16_t* end = digits + 24;
+    char16_t* at = end;
+    quint64 rest = r.id < 0 ? 0 - quint64(r.id) : quint64(r.id);
+    do {
+        *--at = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (r.id < 0)
+        *--at = u'-';
+    put(QStringView(at, end));
     put(r.Estacion);
     put(r.Banda);
     put(r.Frecuencia);

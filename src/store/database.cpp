@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -624,10 +625,26 @@ QString StoredDate::toStored(const QString& text)
 
 QString StoredDate::fromStored(const QString& iso)
 {
+    QString text = iso;
+    fromStoredInPlace(text);
+    return text;
+}
+
+void StoredDate::fromStoredInPlace(QString& text)
+{
     // yyyy-mm-dd, digits only (read for every row of a long list: no pattern matching).
-    if (!digitsAround(iso, 4, 7, QLatin1Char('-')))
-        return iso;
-    return reordered(iso, QLatin1Char('/'), {8, 9, -1, 5, 6, -1, 0, 1, 2, 3});
+    if (!digitsAround(text, 4, 7, QLatin1Char('-')))
+        return;
+    QChar* d = text.data();
+    const QChar year[4] = {d[0], d[1], d[2], d[3]};
+    const QChar month[2] = {d[5], d[6]};
+    d[0] = d[8];
+    d[1] = d[9];
+    d[2] = QLatin1Char('/');
+    d[3] = month[0];
+    d[4] = month[1];
+    d[5] = QLatin1Char('/');
+    std::copy(year, year + 4, d + 6);
 }
 
 QString likePattern(const QString& typed)

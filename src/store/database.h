@@ -110,6 +110,8 @@ namespace StoredDate {
 QString toStored(const QString& ddmmyyyy);
 // "yyyy-mm-dd" to "dd/mm/yyyy"; anything else comes back unchanged.
 QString fromStored(const QString& iso);
+// The same, rewriting text itself (no new text when text is not shared).
+void fromStoredInPlace(QString& text);
 }
 
 // The text filters compare through FOLDLIKE(pattern, value), registered on the connection:

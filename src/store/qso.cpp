@@ -69,7 +69,7 @@ void QsoStore::CursorRowReader::read(const Db::Cursor& c, QsoRow& r) const
     for (int i = 0; i < 17; ++i)
         Db::assignUtf8(*texts[i], c.utf8(m_index[i + 1]));
     if (m_convertDate)
-        r.Fecha = StoredDate::fromStored(r.Fecha);
+        StoredDate::fromStoredInPlace(r.Fecha);
 }
 
 QsoRow QsoStore::fromQuery(const QSqlQuery& q, bool convertDate)
