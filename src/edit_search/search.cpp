@@ -167,8 +167,10 @@ bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString
     }
     const QString& mode = c.at(Modo);
     const QString& satellite = c.at(Satelite);
-    QString s;
-    s.reserve(256);
+    // The line is written into one buffer kept between rows and then kept at its own size.
+    static QString s;
+    s.resize(0);
+    s.reserve(1024);
     field(s, "STATION_CALLSIGN", c.at(MiCall));
     field(s, "CALL", c.at(Estacion));
     // One PROP_MODE at most: a satellite QSO is "SAT" whatever its mode.
@@ -211,6 +213,6 @@ bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString
     if (!isBlank(c.at(SuGrilla)))
         field(s, "GRIDSQUARE", c.at(SuGrilla));
     s += QStringLiteral("<EOR>");
-    *line = std::move(s);
+    *line = QString(s.constData(), s.size());
     return true;
 }

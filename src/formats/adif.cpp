@@ -104,6 +104,15 @@ QString Adif::AdifDate(const QString& ddmmyyyy, bool* ok)
 
 QString Adif::AdifTime(const QString& time)
 {
+    // "hh:mm" as the lists show it (read for every row of a whole log): the four digits.
+    if (time.size() == 5 && time.at(2) == QLatin1Char(':')) {
+        const QChar kept[4] = {time.at(0), time.at(1), time.at(3), time.at(4)};
+        bool plain = true;
+        for (const QChar c : kept)
+            plain = plain && c != QLatin1Char(':') && !c.isSpace();
+        if (plain)
+            return QString(kept, 4);
+    }
     // "hh:mm:ss" is cut to hours and minutes first.
     const QStringList parts = time.trimmed().split(QLatin1Char(':'));
     if (parts.size() >= 2)

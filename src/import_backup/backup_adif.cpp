@@ -13,15 +13,19 @@ bool blank(const QString& s)
 }
 }
 
-QString Backup::BackupRecord(const QsoRow& r)
+namespace {
+// Writes the record of row r into line, which it empties first; false for a row that holds no
+// QSO.
+bool writeRecord(QString& line, const QsoRow& r)
 {
+    line.resize(0);
     auto field = [](QString& line, const char* tag, const QString& value) {
         Adif::AppendAdifField(line, QLatin1String(tag), value);
     };
     // The placeholder row of an empty log holds neither; a QSO stored without an own
     // callsign still has its mode and is written.
     if (r.Modo.isEmpty() && r.MyCall.isEmpty())
-        return {};
+        return false;
     const QString sat = r.Nombre_Sat.trimmed();
     const QString lda = r.LdA.trimmed();
     bool dateOk = false;
@@ -29,8 +33,6 @@ QString Backup::BackupRecord(const QsoRow& r)
     const QString hhmm = FormatTimeHhMm(r.Hora);
     const bool timeOk = hhmm.size() == 5 && hhmm.at(2) == QLatin1Char(':');
 
-    QString line;
-    line.reserve(200);
     field(line, "STATION_CALLSIGN", r.MyCall);
     field(line, "CALL", r.Estacion);
     field(line, "MODE", r.Modo); // as stored: no mode is mapped here
@@ -63,7 +65,15 @@ QString Backup::BackupRecord(const QsoRow& r)
     }
     field(line, "LOG_NAME", r.NombreLog);
     line += QStringLiteral("<EOR>");
-    return line;
+    return true;
+}
+}
+
+QString Backup::BackupRecord(const QsoRow& r)
+{
+    QString line;
+    line.reserve(200);
+    return writeRecord(line, r) ? line : QString();
 }
 
 bool Backup::BackupRecords(QStringList* records, QString* error, const std::function<void(int read)>& progress)
@@ -77,12 +87,14 @@ bool Backup::BackupRecords(QStringList* records, QString* error, const std::func
         return false;
     const QsoStore::CursorRowReader reader(c);
     QsoRow r;
+    // Each line is written into one buffer kept between rows and then kept at its own size.
+    QString line;
+    line.reserve(1024);
     int read = 0;
     while (c.next()) {
         reader.read(c, r);
-        QString line = BackupRecord(r);
-        if (!line.isEmpty())
-            records->append(std::move(line));
+        if (writeRecord(line, r))
+            records->append(QString(line.constData(), line.size()));
         if (++read % 1000 == 0 && progress)
             progress(read);
     }

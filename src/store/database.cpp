@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 // Resources of a static library are registered by hand.
 static void initDataResource()
@@ -30,6 +31,9 @@ qint64 g_openCount = 0; // connections opened so far: part of the change stamp
 // Statements of the open connection kept prepared: a bulk write runs the same few statements
 // for every row, and preparing one (with the count triggers it fires) costs more than running it.
 std::map<QString, std::unique_ptr<QSqlQuery>> g_prepared;
+// Statements of Db::Cursor on the open connection: finished before the connection closes,
+// which SQLite refuses while any is left.
+std::set<Db::Cursor*> g_cursors;
 
 // Each log's QSO count (rows with a mode; the placeholder row of an empty log has none),
 // kept by triggers so that every writer of Tabla1 keeps it right in its own transaction.
@@ -234,6 +238,8 @@ bool Db::open(QString* error)
 void Db::close()
 {
     g_prepared.clear(); // before the connection goes
+    for (Cursor* cursor : g_cursors)
+        cursor->connectionClosing();
     if (QSqlDatabase::contains(QLatin1String(kConnection))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
@@ -346,9 +352,24 @@ bool Db::hasColumn(const QString& table, const QString& column)
     return connection().record(table).indexOf(column) >= 0;
 }
 
+Db::Cursor::Cursor()
+{
+    g_cursors.insert(this);
+}
+
 Db::Cursor::~Cursor()
 {
     sqlite3_finalize(m_stmt);
+    g_cursors.erase(this);
+}
+
+void Db::Cursor::connectionClosing()
+{
+    if (!m_stmt)
+        return;
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_error = QStringLiteral("La base de datos se cerró durante la lectura.");
 }
 
 void Db::Cursor::bind(int index, const QString& value)

@@ -29,7 +29,7 @@ bool select(QSqlQuery& query, const QString& sql, const QVariantList& values = {
 // where SQLite holds it (UTF-8), with no QVariant per cell. For walks over a whole log.
 class Cursor {
 public:
-    Cursor() = default;
+    Cursor();
     ~Cursor();
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
@@ -56,6 +56,9 @@ public:
     QUtf8StringView utf8(int column) const;
     QString text(int column) const;
     qint64 integer(int column) const;
+
+    // Db::close(): the statement ends, and a walk under way breaks off.
+    void connectionClosing();
 
 private:
     static bool fail(const QString& why, QString* error);
