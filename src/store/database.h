@@ -29,10 +29,9 @@ bool select(QSqlQuery& query, const QString& sql, const QVariantList& values = {
 // where SQLite holds it (UTF-8), with no QVariant per cell. For walks over a whole log.
 class Cursor {
 public:
+    Q_DISABLE_COPY_MOVE(Cursor)
     Cursor();
     ~Cursor();
-    Cursor(const Cursor&) = delete;
-    Cursor& operator=(const Cursor&) = delete;
     // Prepares sql and binds the values (a null text binds Null); false and error on failure.
     bool select(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     // Runs the prepared statement again from its start, with these values bound as select() does.
