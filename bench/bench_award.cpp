@@ -1,5 +1,6 @@
-// "Provincias Argentinas" on a log of 100,000 QSOs that all have a province: from the menu
-// click until the matrix shows. Median of five runs.
+// "Provincias Argentinas" on logs of 10^4, 10^5 and 10^6 QSOs (or the sizes given as arguments)
+// that all have a province: from the menu click until the matrix shows. Median of several runs.
+// Usage: bench_award [SIZE ...]
 #include "benchlog.h"
 
 #include "app/windows.h"
@@ -22,53 +23,49 @@
 int main(int argc, char** argv)
 {
     BenchApp bench(argc, argv);
-    FakeDialogs& dialogs = bench.dialogs;
     FakeShell shell;
     platform().shell = &shell;
-    QTemporaryDir dir;
-    ProgramFolder::set(dir.path());
-
-    const int total = 100000;
     const QStringList& names = ProvinceAward::Entities();
     const char* bands[] = {"160m", "80m", "40m", "20m", "15m", "10m", "2m"};
-    buildBenchLog(total, [&](int k, QsoRow& r) {
-        r.Argento = names[k % names.size()];
-        r.Banda = QLatin1String(bands[k % 7]);
-        r.LdA = QString::number(k % 3);
-        r.SuGrid = QStringLiteral("GF%1").arg(k % 100, 2, 10, QLatin1Char('0'));
-        if (k % 50 == 0)
-            r.Nombre_Sat = QStringLiteral("SO-50");
-    });
-    app().CurrentLogName = QStringLiteral("Base 1");
-    MainWindow* main = Windows::form1();
-    main->show();
+    for (const int total : benchSizes(argc, argv)) {
+        QTemporaryDir dir;
+        ProgramFolder::set(dir.path());
+        benchBase(dir.path(), QStringLiteral("award-%1").arg(total), [&] {
+            buildBenchLog(total, [&](int k, QsoRow& r) {
+                r.Argento = names[k % names.size()];
+                r.Banda = QLatin1String(bands[k % 7]);
+                r.LdA = QString::number(k % 3);
+                r.SuGrid = QStringLiteral("GF%1").arg(k % 100, 2, 10, QLatin1Char('0'));
+                if (k % 50 == 0)
+                    r.Nombre_Sat = QStringLiteral("SO-50");
+            });
+        });
+        app().CurrentLogName = QStringLiteral("Base 1");
+        MainWindow* main = Windows::form1();
+        main->show();
+        const int runs = benchRuns(total);
 
-    int rows = 0;
-    // Closes the window as soon as its modal loop runs, that is once the matrix shows.
-    std::function<void()> closeWhenUp = [&] {
-        if (auto* w = qobject_cast<ProvincesWindow*>(QApplication::activeModalWidget())) {
-            rows = w->ListView1->topLevelItemCount();
-            w->close();
-        } else {
+        int rows = 0;
+        QString total0;
+        // Closes the window as soon as its modal loop runs, that is once the matrix shows.
+        std::function<void()> closeWhenUp = [&] {
+            if (auto* w = qobject_cast<ProvincesWindow*>(QApplication::activeModalWidget())) {
+                rows = w->ListView1->topLevelItemCount();
+                total0 = w->ListView2->topLevelItem(25)->text(3);
+                w->close();
+            } else {
+                QTimer::singleShot(0, closeWhenUp);
+            }
+        };
+        const double ms = medianMs(runs, {}, [&] {
             QTimer::singleShot(0, closeWhenUp);
-        }
-    };
-    const double ms = medianMs(5, {}, [&] {
-        QTimer::singleShot(0, closeWhenUp);
-        OpenProvincesAward();
-    });
-    std::printf("Provincias Argentinas, menu to matrix: %8.1f ms, %d listed QSOs\n", ms, rows);
-
-    QList<QStringList> list;
-    const double read = medianMs(5, {}, [&] { ProvinceAward::LoadAwardRows(app().CurrentLogName, &list, nullptr); });
-    std::printf("  of which reading the rows:           %8.1f ms\n", read);
-    ProvincesWindow* w = Windows::newForm14();
-    const double fill = medianMs(5, [&] { w->ResetQsoList(); }, [&] { w->AddQsoRows(list); });
-    std::printf("  of which listing them:               %8.1f ms\n", fill);
-    app().ListedQsoCount = int(list.size());
-    const double matrix = medianMs(5, {}, [&] { w->BuildProvinceBandMatrix(); });
-    std::printf("  the matrix:                          %8.1f ms\n", matrix);
-    Windows::destroyAll();
-    Db::close();
+            OpenProvincesAward();
+        });
+        std::printf("log of %d QSOs: Provincias Argentinas, menu to matrix: %8.1f ms (median of %d), %d listed QSOs, "
+                    "160m %s\n",
+                    total, ms, runs, rows, qPrintable(total0));
+        Windows::destroyAll();
+        Db::close();
+    }
     return 0;
 }

@@ -1,5 +1,8 @@
-// Search window on a log of 100,000 QSOs: the opening list, "Buscar" with no filter and with
-// a remarks filter, and the ADIF export of the whole list. Median of five runs each.
+// Search window on logs of 10^4, 10^5 and 10^6 QSOs (or the sizes given as arguments): the
+// menu's opening until the list shows, "Buscar" with no filter and with a remarks filter, and
+// the ADIF export of the whole list. Medians of several runs each.
+// Usage: bench_search [SIZE ...]
+//        bench_search --open SIZE   opens the window once and prints the peak memory
 #include "benchlog.h"
 
 #include "app/windows.h"
@@ -7,6 +10,7 @@
 #include "core/state.h"
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
+#include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -14,18 +18,62 @@
 #include "store/qso.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <vector>
+
+namespace {
+void makeBase(const QString& dir, int total)
+{
+    benchBase(dir, QStringLiteral("search-%1").arg(total), [total] {
+        buildBenchLog(total, [](int k, QsoRow& r) {
+            r.Obs = k % 10 ? QStringLiteral("Saludos desde Córdoba %1").arg(k) : QStringLiteral("Buen QSO, ñandú");
+            r.Operador = QStringLiteral("LU2OPR");
+        });
+    });
+}
+
+// Archivo > "Buscar/Exportar" until the window's modal loop runs with the list filled; the
+// window is then closed. Returns the ms to show it; rows gets the count shown.
+double openSearchWindow(QString* rows, const std::function<void()>& whileOpen = {})
+{
+    QElapsedTimer t;
+    double shown = 0;
+    std::function<void()> closeWhenUp = [&] {
+        if (auto* w = qobject_cast<SearchWindow*>(QApplication::activeModalWidget())) {
+            shown = double(t.nsecsElapsed()) / 1e6;
+            *rows = w->Label6->text();
+            if (whileOpen)
+                whileOpen();
+            w->reject();
+        } else {
+            QTimer::singleShot(0, closeWhenUp);
+        }
+    };
+    QTimer::singleShot(0, closeWhenUp);
+    t.start();
+    OpenSearchExport();
+    return shown;
+}
+
+// The log of total QSOs in the program folder dir, current in the main window, which is shown.
+MainWindow* showLog(const QString& dir, int total)
+{
+    ProgramFolder::set(dir);
+    makeBase(dir, total);
+    app().CurrentLogName = QStringLiteral("Base 1");
+    MainWindow* main = Windows::form1();
+    main->show();
+    return main;
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -33,49 +81,57 @@ int main(int argc, char** argv)
     FakeDialogs& dialogs = bench.dialogs;
     FakeShell shell;
     platform().shell = &shell;
-    QTemporaryDir dir;
-    ProgramFolder::set(dir.path());
 
-    const int total = 100000;
-    buildBenchLog(total, [](int k, QsoRow& r) {
-        r.Obs = k % 10 ? QStringLiteral("Saludos desde Córdoba %1").arg(k) : QStringLiteral("Buen QSO, ñandú");
-        r.Operador = QStringLiteral("LU2OPR");
-    });
-    app().CurrentLogName = QStringLiteral("Base 1");
+    if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
+        const int total = std::atoi(argv[2]);
+        QTemporaryDir dir;
+        MainWindow* main = showLog(dir.path(), total);
+        main->ShowFirstPage();
+        QCoreApplication::processEvents();
+        const double before = peakRssMb();
+        QString rows;
+        double open = 0;
+        const double ms = openSearchWindow(&rows, [&] { open = peakRssMb(); });
+        std::printf("%d QSOs: search window shown in %.0f ms, %s rows; peak memory %.0f MB before it opens, "
+                    "%.0f MB with it open\n",
+                    total, ms, qPrintable(rows), before, open);
+        Windows::destroyAll();
+        Db::close();
+        return 0;
+    }
 
-    QList<QStringList> rows;
-    const double open = medianMs(5, {}, [&] {
+    for (const int total : benchSizes(argc, argv)) {
+        QTemporaryDir dir;
+        showLog(dir.path(), total);
+        const int runs = benchRuns(total);
+        std::printf("log of %d QSOs (median of %d runs)\n", total, runs);
+
+        QString rows;
+        const double open = medianMs(runs, {}, [&] { openSearchWindow(&rows); });
+        std::printf("  opening, menu to list shown: %8.1f ms, %s rows\n", open, qPrintable(rows));
+
         SearchWindow* w = Windows::newForm6();
-        Search::ListLog(app().CurrentLogName, &rows, nullptr);
-        w->SetResults(rows);
-    });
-    std::printf("opening list (read and list):   %8.1f ms, %d rows\n", open, int(rows.size()));
+        const double all = medianMs(runs, {}, [&] { w->SearchLog(); });
+        std::printf("  Buscar, no filter:           %8.1f ms, %s rows\n", all, qPrintable(w->Label6->text()));
 
-    const double readOnly = medianMs(5, {}, [&] { Search::SearchLog(app().CurrentLogName, {}, &rows, nullptr); });
-    std::printf("  of which reading the rows:    %8.1f ms\n", readOnly);
-    SearchWindow* w = Windows::newForm6();
-    const double listOnly = medianMs(5, {}, [&] { w->SetResults(rows); });
-    std::printf("  of which listing them:        %8.1f ms\n", listOnly);
-    const double all = medianMs(5, {}, [&] { w->SearchLog(); });
-    std::printf("Buscar, no filter:              %8.1f ms, %s rows\n", all, qPrintable(w->Label6->text()));
+        w->Text8->setText(QStringLiteral("ÑANDÚ"));
+        const double remarks = medianMs(runs, {}, [&] { w->SearchLog(); });
+        std::printf("  Buscar, remarks \"ÑANDÚ\":     %8.1f ms, %s rows\n", remarks, qPrintable(w->Label6->text()));
 
-    w->Text8->setText(QStringLiteral("ÑANDÚ"));
-    const double remarks = medianMs(5, {}, [&] { w->SearchLog(); });
-    std::printf("Buscar, remarks \"ÑANDÚ\":        %8.1f ms, %s rows\n", remarks, qPrintable(w->Label6->text()));
-
-    w->Text8->clear();
-    w->SearchLog();
-    const QString file = dir.filePath(QStringLiteral("all.adi"));
-    const double exportMs = medianMs(5, {}, [&] {
-        w->show();
-        dialogs.clear();
-        dialogs.files = {file};
-        dialogs.answers = {MsgResult::No, MsgResult::Yes, MsgResult::No};
-        w->ExportResultsToAdif();
-    });
-    std::printf("Exportar ADIF, whole list:      %8.1f ms, %lld bytes\n", exportMs,
-                static_cast<long long>(QFileInfo(file).size()));
-    Windows::destroyAll();
-    Db::close();
+        w->Text8->clear();
+        w->SearchLog();
+        const QString file = dir.filePath(QStringLiteral("all.adi"));
+        const double exportMs = medianMs(runs, {}, [&] {
+            w->show();
+            dialogs.clear();
+            dialogs.files = {file};
+            dialogs.answers = {MsgResult::No, MsgResult::Yes, MsgResult::No};
+            w->ExportResultsToAdif();
+        });
+        std::printf("  Exportar ADIF, whole list:   %8.1f ms, %lld bytes\n", exportMs,
+                    static_cast<long long>(QFileInfo(file).size()));
+        Windows::destroyAll();
+        Db::close();
+    }
     return 0;
 }

@@ -75,3 +75,72 @@ inline void buildBenchLog(int total, const std::function<void(int k, QsoRow& r)>
     QsoStore::insertPlaceholder(QStringLiteral("Vacio"));
     Db::commit();
 }
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+
+// The log sizes a benchmark runs at: the numbers given on its command line, else 10^4, 10^5
+// and 10^6, so that the growth with the log shows.
+inline QList<int> benchSizes(int argc, char** argv)
+{
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        bool ok = false;
+        const int n = QString::fromLocal8Bit(argv[i]).toInt(&ok);
+        if (ok && n > 0)
+            sizes << n;
+    }
+    if (sizes.isEmpty())
+        sizes = {10000, 100000, 1000000};
+    return sizes;
+}
+
+// Runs of a step at this log size: fewer for the long logs.
+inline int benchRuns(int total)
+{
+    return total >= 1000000 ? 3 : 5;
+}
+
+// Peak resident memory of the process so far, in MB.
+inline double peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// The database of the benchmark in the program folder dir: built by build() the first time
+// and kept under $TIRVANE_BENCH_CACHE (default /tmp/tirvane-bench) by name, copied after that,
+// since a base of a million QSOs takes a while to make.
+inline void benchBase(const QString& dir, const QString& name, const std::function<void()>& build)
+{
+    QString cache = qEnvironmentVariable("TIRVANE_BENCH_CACHE");
+    if (cache.isEmpty())
+        cache = QStringLiteral("/tmp/tirvane-bench");
+    QDir().mkpath(cache);
+    const QString kept = cache + QLatin1Char('/') + name + QStringLiteral(".db");
+    const QString target = dir + QStringLiteral("/base0.db");
+    Db::close();
+    if (QFile::exists(kept)) {
+        QFile::remove(target);
+        QFile::copy(kept, target);
+        Db::open();
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    build();
+    Db::checkpoint();
+    Db::close();
+    QFile::remove(kept + QStringLiteral(".part"));
+    QFile::copy(target, kept + QStringLiteral(".part"));
+    QFile::rename(kept + QStringLiteral(".part"), kept);
+    Db::open();
+    std::printf("  (built base %s in %.0f s)\n", qPrintable(name), double(t.elapsed()) / 1000.0);
+}

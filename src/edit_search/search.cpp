@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 namespace {
 // "yyyymmdd" of a day-first date, or "" when the text is no date.
 QString dayKey(const QString& date)
@@ -22,16 +24,24 @@ bool isBlank(const QString& s)
     return s.trimmed().isEmpty();
 }
 
-bool walk(QSqlQuery& q, QList<QStringList>* rows, const Search::Progress& progress,
-          const std::function<bool(QsoRow&, QStringList&)>& keep)
+// The columns a result row shows, read by name (QsoStore::CursorRowReader): no other column
+// is read, so a long log is not converted column by column for nothing.
+const QString kListedColumns = QStringLiteral("id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, "
+                                              "Operador, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento");
+
+bool walk(const QString& sql, const QVariantList& values, QList<CompactCells>* rows, QString* error,
+          const Search::Progress& progress, const std::function<bool(QsoRow&)>& keep)
 {
+    Db::Cursor c;
+    if (!c.select(sql, values, error))
+        return false;
     int read = 0;
-    const QsoStore::RowReader reader(q);
-    while (q.next()) {
-        QsoRow r = reader.read(q);
-        QStringList cells = QsoListCells(r);
-        if (keep(r, cells))
-            rows->append(cells);
+    const QsoStore::CursorRowReader reader(c);
+    QsoRow r;
+    while (c.next()) {
+        reader.read(c, r);
+        if (keep(r))
+            rows->append(CompactCells::of(r));
         if (++read % 500 == 0 && progress)
             progress(read);
     }
@@ -61,23 +71,22 @@ bool Search::IsFilterDate(const QString& text)
     return text.trimmed().isEmpty() || !dayKey(text).isEmpty();
 }
 
-bool Search::ListLog(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress)
+bool Search::ListLog(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
 {
     rows->clear();
-    QSqlQuery q;
-    if (!Db::select(q,
-                    QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
-                                   "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC"),
-                    {log}, error))
-        return false;
-    return walk(q, rows, progress, [](QsoRow&, QStringList&) { return true; });
+    // The log's count is kept by the database: the list is made at its size at once.
+    rows->reserve(qMax(0, QsoStore::countQsos(log)));
+    return walk(QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
+                               "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC")
+                    .arg(kListedColumns),
+                {log}, rows, error, progress, [](QsoRow&) { return true; });
 }
 
-bool Search::SearchLog(const QString& log, const Filters& f, QList<QStringList>* rows, QString* error,
+bool Search::SearchLog(const QString& log, const Filters& f, QList<CompactCells>* rows, QString* error,
                        const Progress& progress)
 {
     rows->clear();
-    QString sql = QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ");
+    QString sql = QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' ").arg(kListedColumns);
     QVariantList values{log};
     // Typed patterns are bound values, never part of the statement.
     const QList<QPair<const char*, QString>> patterns = {
@@ -107,10 +116,7 @@ bool Search::SearchLog(const QString& log, const Filters& f, QList<QStringList>*
         return false;
     }
 
-    QSqlQuery q;
-    if (!Db::select(q, sql, values, error))
-        return false;
-    return walk(q, rows, progress, [&](QsoRow& r, QStringList& cells) {
+    return walk(sql, values, rows, error, progress, [&](QsoRow& r) {
         if (hasFrom || hasTo) {
             const QString day = dayKey(r.Fecha);
             if (day.isEmpty() || (hasFrom && day < from) || (hasTo && day > to))
@@ -125,16 +131,33 @@ bool Search::SearchLog(const QString& log, const Filters& f, QList<QStringList>*
                 return false;
             if (f.confirmedOnly && status != 2)
                 return false;
-            cells[Estacion] = call;
+            r.Estacion = call;
         }
-        cells[LdA] = QString::number(status);
+        r.LdA = QString::number(status);
         return true;
     });
 }
 
-bool Search::AdifRecord(const QStringList& c, bool commentAsQslMsg, QString* line, QString* error)
+bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error)
 {
-    using Adif::AdifField;
+    return AdifRecord(CompactCells(cells), commentAsQslMsg, line, error);
+}
+
+bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString* line, QString* error)
+{
+    // The cells are read where they stand, without copies.
+    const std::array<QString, ColumnCount> c = [&cells] {
+        std::array<QString, ColumnCount> texts;
+        for (int k = 0; k < ColumnCount; ++k) {
+            const QStringView v = cells.cell(k);
+            texts[k] = QString::fromRawData(v.data(), v.size());
+        }
+        return texts;
+    }();
+    // Each field is written into the line itself.
+    auto field = [](QString& line, const char* tag, const QString& value) {
+        Adif::AppendAdifField(line, QLatin1String(tag), value);
+    };
     bool ok = false;
     const QString date = Adif::AdifDate(c.at(Fecha), &ok);
     if (!ok) {
@@ -144,10 +167,12 @@ bool Search::AdifRecord(const QStringList& c, bool commentAsQslMsg, QString* lin
     }
     const QString& mode = c.at(Modo);
     const QString& satellite = c.at(Satelite);
-    QString s;
-    s.reserve(256);
-    s += AdifField(QStringLiteral("STATION_CALLSIGN"), c.at(MiCall));
-    s += AdifField(QStringLiteral("CALL"), c.at(Estacion));
+    // The line is written into one buffer kept between rows and then kept at its own size.
+    static QString s;
+    s.resize(0);
+    s.reserve(1024);
+    field(s, "STATION_CALLSIGN", c.at(MiCall));
+    field(s, "CALL", c.at(Estacion));
     // One PROP_MODE at most: a satellite QSO is "SAT" whatever its mode.
     const bool sat = !satellite.isEmpty();
     if (mode == QLatin1String("Echo")) {
@@ -165,29 +190,29 @@ bool Search::AdifRecord(const QStringList& c, bool commentAsQslMsg, QString* lin
     } else if (mode == QLatin1String("DVoice")) {
         s += QStringLiteral("<MODE:12>DIGITALVOICE");
     } else {
-        s += AdifField(QStringLiteral("MODE"), mode);
+        field(s, "MODE", mode);
     }
-    s += AdifField(QStringLiteral("BAND"), c.at(Banda));
-    s += AdifField(QStringLiteral("FREQ"), c.at(Frec));
-    s += AdifField(QStringLiteral("QSO_DATE"), date);
-    s += AdifField(QStringLiteral("TIME_ON"), QString(c.at(Hora)).remove(QLatin1Char(':')));
-    s += AdifField(QStringLiteral("RST_SENT"), c.at(RSe));
-    s += AdifField(QStringLiteral("RST_RCVD"), c.at(RSr));
+    field(s, "BAND", c.at(Banda));
+    field(s, "FREQ", c.at(Frec));
+    field(s, "QSO_DATE", date);
+    field(s, "TIME_ON", QString(c.at(Hora)).remove(QLatin1Char(':')));
+    field(s, "RST_SENT", c.at(RSe));
+    field(s, "RST_RCVD", c.at(RSr));
     if (sat) {
         s += QStringLiteral("<PROP_MODE:3>SAT");
-        s += AdifField(QStringLiteral("SAT_NAME"), satellite);
+        field(s, "SAT_NAME", satellite);
     }
     if (!isBlank(c.at(Operador)))
-        s += AdifField(QStringLiteral("OPERATOR"), c.at(Operador));
+        field(s, "OPERATOR", c.at(Operador));
     if (!isBlank(c.at(Observaciones)))
-        s += AdifField(QStringLiteral("COMMENT"), c.at(Observaciones));
+        field(s, "COMMENT", c.at(Observaciones));
     if (commentAsQslMsg && !c.at(Observaciones).isEmpty())
-        s += AdifField(QStringLiteral("QSLMSG"), c.at(Observaciones));
+        field(s, "QSLMSG", c.at(Observaciones));
     if (!isBlank(c.at(MiGrilla)))
-        s += AdifField(QStringLiteral("MY_GRIDSQUARE"), c.at(MiGrilla));
+        field(s, "MY_GRIDSQUARE", c.at(MiGrilla));
     if (!isBlank(c.at(SuGrilla)))
-        s += AdifField(QStringLiteral("GRIDSQUARE"), c.at(SuGrilla));
+        field(s, "GRIDSQUARE", c.at(SuGrilla));
     s += QStringLiteral("<EOR>");
-    *line = s;
+    *line = QString(s.constData(), s.size());
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "main_window/qsolist.h"
 #include "store/qso.h"
 
 // The search of the current log and the rows of the search window's result list, apart from
@@ -37,12 +38,13 @@ bool IsFilterDate(const QString& text);
 using Progress = std::function<void(int read)>;
 
 // Every QSO of the log, newest first (the window's opening).
-bool ListLog(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress = {});
+bool ListLog(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress = {});
 // The QSOs of the log that pass the filters, oldest first. With argentineOnly the worked
 // callsign is shown upper-cased, and the LdA column shows the status as a number.
-bool SearchLog(const QString& log, const Filters& f, QList<QStringList>* rows, QString* error,
+bool SearchLog(const QString& log, const Filters& f, QList<CompactCells>* rows, QString* error,
                const Progress& progress = {});
 
 // One ADIF record line of a result row (the cells above); false when its date is no date.
 bool AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error);
+bool AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString* line, QString* error);
 }

@@ -36,38 +36,6 @@
 namespace {
 const QColor kDarkGreen(0, 64, 0);
 
-// A result row: cells 1 to 16 dark green, sorted as every QSO list (QsoListRowLess).
-// The texts live in the item's own list (a long result list is made and dropped quickly).
-class ResultItem : public QTreeWidgetItem {
-public:
-    explicit ResultItem(const QStringList& cells) : m_cells(cells) {}
-    QVariant data(int column, int role) const override
-    {
-        if (role == Qt::ForegroundRole && column >= 1 && column <= 16)
-            return QBrush(kDarkGreen);
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_cells.size())
-            return m_cells.at(column);
-        return QTreeWidgetItem::data(column, role);
-    }
-    void setData(int column, int role, const QVariant& value) override
-    {
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < m_cells.size()) {
-            m_cells[column] = value.toString();
-            emitDataChanged();
-            return;
-        }
-        QTreeWidgetItem::setData(column, role, value);
-    }
-    QTreeWidgetItem* clone() const override { return new ResultItem(m_cells); }
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        return QsoListRowLess(*this, other, treeWidget() ? treeWidget()->sortColumn() : 0);
-    }
-
-private:
-    QStringList m_cells;
-};
-
 QPixmap satellitePicture()
 {
     QPixmap p(24, 24);
@@ -245,31 +213,41 @@ void SearchWindow::EditSelectedSearchResult()
     EditQsoFromList(ListView2, QStringLiteral("Form6"));
 }
 
-QTreeWidgetItem* SearchWindow::MakeResultItem(const QStringList& cells)
+QTreeWidgetItem* SearchWindow::MakeResultItem(CompactCells cells)
 {
-    return new ResultItem(cells);
+    // Cells 1 to 16 dark green; sorted as every QSO list.
+    return new CompactQsoItem(std::move(cells), kDarkGreen);
 }
 
 QStringList SearchWindow::RowCells(const QTreeWidgetItem* item)
 {
+    if (item->type() == CompactQsoItem::kType)
+        return static_cast<const CompactQsoItem*>(item)->cells().toList();
     QStringList cells;
     for (int c = 0; c < Search::ColumnCount; ++c)
         cells << item->text(c);
     return cells;
 }
 
-void SearchWindow::SetResults(const QList<QStringList>& rows)
+void SearchWindow::SetResults(QList<CompactCells>&& rows)
 {
     ListView2->clear();
+    const qsizetype n = rows.size();
     QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const QStringList& cells : rows)
-        items << MakeResultItem(cells);
+    items.reserve(n);
+    for (CompactCells& cells : rows)
+        items << MakeResultItem(std::move(cells));
+    rows = {}; // only the items hold the rows from here on
     ListView2->addTopLevelItems(items);
     m_sort.reapply(ListView2);
-    app().ListedQsoCount = int(rows.size());
-    Label6->setText(QString::number(rows.size()));
+    app().ListedQsoCount = int(n);
+    Label6->setText(QString::number(n));
     EnableExportByResultCount();
+}
+
+void SearchWindow::SetResults(const QList<QStringList>& rows)
+{
+    SetResults(CompactRows(rows));
 }
 
 void SearchWindow::EnableExportByResultCount()
@@ -299,6 +277,8 @@ void SearchWindow::SearchLog()
     Label13->setVisible(true);
     QCoreApplication::processEvents();
     ListView2->setVisible(false);
+    // The rows of the last search go before the new ones are read: a long log is never held twice.
+    ListView2->clear();
 
     Search::Filters f;
     f.myCall = Text3->text();
@@ -313,14 +293,14 @@ void SearchWindow::SearchLog()
     f.argentineOnly = Check2->isChecked();
     f.confirmedOnly = Option3->isChecked();
 
-    QList<QStringList> rows;
+    QList<CompactCells> rows;
     QString error;
     const bool ok = Search::SearchLog(app().CurrentLogName, f, &rows, &error, [this](int read) {
         Label13->setText(QStringLiteral("Buscando ... ") + QString::number(read));
         QCoreApplication::processEvents();
     });
     Label13->setVisible(false);
-    SetResults(rows);
+    SetResults(std::move(rows));
     ListView2->setVisible(true);
     m_searching = false;
     if (!ok)
@@ -488,10 +468,19 @@ void SearchWindow::ExportResultsToAdif()
         const int rows = qMin(n, ListView2->topLevelItemCount());
         lines->reserve(rows);
         for (int i = 0; i < rows; ++i) {
+            const QTreeWidgetItem* item = ListView2->topLevelItem(i);
             QString line;
-            if (!Search::AdifRecord(RowCells(ListView2->topLevelItem(i)), qslMsg, &line, error))
+            const bool ok = item->type() == CompactQsoItem::kType
+                                ? Search::AdifRecord(static_cast<const CompactQsoItem*>(item)->cells(), qslMsg,
+                                                     &line, error)
+                                : Search::AdifRecord(RowCells(item), qslMsg, &line, error);
+            if (!ok)
                 return false;
             lines->append(line);
+            // A long list keeps the window drawn while it is written; no input is taken
+            // meanwhile, so the list stays as it is.
+            if ((i + 1) % 1000 == 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         return true;
     };
@@ -531,7 +520,7 @@ void OpenSearchExport()
     w->Text1->clear();
     w->Text2->clear();
 
-    QList<QStringList> rows;
+    QList<CompactCells> rows;
     const bool ok = Search::ListLog(s.CurrentLogName, &rows, &error, [main](int read) {
         main->Label9->setText(QStringLiteral("Cargando ... ") + QString::number(read));
         QCoreApplication::processEvents();
@@ -543,6 +532,6 @@ void OpenSearchExport()
         main->reportError(QStringLiteral("No se pudo leer el log \"%1\":\n%2").arg(s.CurrentLogName, error));
         return;
     }
-    w->SetResults(rows);
+    w->SetResults(std::move(rows));
     w->exec();
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "main_window/qsolist.h"
 #include "ui/widgets.h"
 
 class QCheckBox;
@@ -78,11 +79,12 @@ public:
     QPushButton* Command7 = nullptr; // "Cerrar"
     QTimer* Timer2 = nullptr;        // 5000 ms, answer time-out of the uploads
 
-    // Replaces the list with these result rows (cells of Search::ResultCells); a column sort
-    // chosen earlier stays in force. Sets the count.
+    // Replaces the list with these result rows, which it takes over; a column sort chosen
+    // earlier stays in force. Sets the count.
+    void SetResults(QList<CompactCells>&& rows);
     void SetResults(const QList<QStringList>& rows);
     // A result row as the list shows it (dark green cells, dates and numbers sort as such).
-    static QTreeWidgetItem* MakeResultItem(const QStringList& cells);
+    static QTreeWidgetItem* MakeResultItem(CompactCells cells);
     // The 18 cells of a listed row.
     static QStringList RowCells(const QTreeWidgetItem* item);
 

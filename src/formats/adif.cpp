@@ -4,7 +4,6 @@
 #include "formats/windows1252.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cstdio>
@@ -53,16 +52,52 @@ QStringList Adif::AdifHeader(const QString& version, const QDateTime& nowUtc)
 
 QString Adif::AdifDate(const QString& ddmmyyyy, bool* ok)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/. -](\\d{1,2})[/. -](\\d{4})\\s*$"));
-    const auto m = re.match(ddmmyyyy);
-    const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt())
-                                 : QDate();
-    *ok = d.isValid();
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+    // d/m/yyyy or dd/mm/yyyy, the parts apart by "/", ".", "-" or a blank, blanks around
+    // (read for every row of a whole log: no pattern matching).
+    *ok = false;
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13); };
+    QStringView v(ddmmyyyy);
+    while (!v.isEmpty() && blank(v.front()))
+        v = v.mid(1);
+    while (!v.isEmpty() && blank(v.back()))
+        v.chop(1);
+    int part[3] = {0, 0, 0};
+    qsizetype at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype from = at;
+        while (at < v.size() && v[at].unicode() >= '0' && v[at].unicode() <= '9')
+            part[i] = part[i] * 10 + (v[at++].unicode() - '0');
+        const qsizetype digits = at - from;
+        if (i < 2 ? (digits < 1 || digits > 2) : digits != 4)
+            return {};
+        if (i < 2) {
+            if (at >= v.size())
+                return {};
+            const QChar sep = v[at++];
+            if (sep != QLatin1Char('/') && sep != QLatin1Char('.') && sep != QLatin1Char('-') && sep != QLatin1Char(' '))
+                return {};
+        }
+    }
+    if (at != v.size() || !QDate::isValid(part[2], part[1], part[0]))
+        return {};
+    *ok = true;
+    const char out[8] = {char('0' + part[2] / 1000), char('0' + part[2] / 100 % 10), char('0' + part[2] / 10 % 10),
+                         char('0' + part[2] % 10),   char('0' + part[1] / 10),       char('0' + part[1] % 10),
+                         char('0' + part[0] / 10),   char('0' + part[0] % 10)};
+    return QString::fromLatin1(out, 8);
 }
 
 QString Adif::AdifTime(const QString& time)
 {
+    // "hh:mm" as the lists show it (read for every row of a whole log): the four digits.
+    if (time.size() == 5 && time.at(2) == QLatin1Char(':')) {
+        const QChar kept[4] = {time.at(0), time.at(1), time.at(3), time.at(4)};
+        bool plain = true;
+        for (const QChar c : kept)
+            plain = plain && c != QLatin1Char(':') && !c.isSpace();
+        if (plain)
+            return QString(kept, 4);
+    }
     // "hh:mm:ss" is cut to hours and minutes first.
     const QStringList parts = time.trimmed().split(QLatin1Char(':'));
     if (parts.size() >= 2)

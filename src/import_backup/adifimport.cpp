@@ -244,22 +244,25 @@ bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
 {
     if (!Db::begin(error))
         return false;
-    QSqlQuery q(Db::connection());
-    bool ok = q.prepare(QStringLiteral(
-        "INSERT INTO Tabla3 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, [Nombre Log], "
-        "Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    // One statement for every row, its values bound straight from the texts.
+    Db::Cursor q;
+    bool ok = q.prepare(
+        QStringLiteral("INSERT INTO Tabla3 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                       "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        error);
     for (qsizetype i = 0; ok && i < rows.size(); ++i) {
         const QsoRow& r = rows[i].row;
         int k = 0;
-        for (const QString& v : {r.Modo, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE,
-                                 r.RSR, r.Obs, r.Operador, r.NombreLog, r.Frecuencia, r.MiGrid, r.SuGrid, r.LdA,
-                                 r.Nombre_Sat, r.Argento, rows[i].Dupe})
-            q.bindValue(k++, Db::text(v));
-        ok = q.exec();
+        for (const QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion}) // an empty value is ''
+            q.bind(k++, *v);
+        q.bind(k++, StoredDate::toStored(r.Fecha));
+        for (const QString* v : {&r.Hora, &r.RSE, &r.RSR, &r.Obs, &r.Operador, &r.NombreLog, &r.Frecuencia,
+                                 &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat, &r.Argento, &rows[i].Dupe})
+            q.bind(k++, *v);
+        ok = q.run(error);
     }
     if (!ok) {
-        if (error)
-            *error = Db::errorText(q.lastError());
         Db::rollback();
         return false;
     }
@@ -269,11 +272,11 @@ bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
 bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
 {
     rows->clear();
-    QSqlQuery q;
-    if (!Db::select(q, QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                                      "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
-                                      "FROM Tabla3 ORDER BY id"),
-                    {}, error))
+    Db::Cursor q;
+    if (!q.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                 "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
+                                 "FROM Tabla3 ORDER BY id"),
+                  {}, error))
         return false;
     while (q.next()) {
         StagedQsoRow s;
@@ -282,17 +285,12 @@ bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
         for (QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion, &r.Fecha, &r.Hora, &r.RSE, &r.RSR, &r.Obs,
                            &r.Operador, &r.NombreLog, &r.Frecuencia, &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat,
                            &r.Argento, &s.Dupe})
-            *v = q.value(k++).toString(); // NULL in an older file reads as empty
+            *v = q.text(k++); // NULL in an older file reads as empty
         r.Fecha = StoredDate::fromStored(r.Fecha);
         s.Dupe = s.Dupe.trimmed();
         rows->append(s);
     }
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = Db::errorText(q.lastError());
-        return false;
-    }
-    return true;
+    return !q.failed(error);
 }
 
 QsoRow NormaliseForLoad(const QsoRow& staged)
@@ -316,19 +314,19 @@ bool StagedQsoLoader::begin(QString* error)
     if (!Db::begin(error))
         return false;
     m_open = true;
-    m_insert = QSqlQuery(Db::connection());
-    m_update = QSqlQuery(Db::connection());
+    m_insert = std::make_unique<Db::Cursor>();
+    m_update = std::make_unique<Db::Cursor>();
     const bool ok =
-        m_insert.prepare(QStringLiteral(
-            "INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, [Nombre Log], "
-            "Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))
-        && m_update.prepare(QStringLiteral(
-            "UPDATE Tabla1 SET Modo=?, Banda=?, MyCall=?, Estacion=?, Fecha=?, Hora=?, RSE=?, RSR=?, Obs=?, "
-            "Operador=?, MiGrid=?, SuGrid=?, Frecuencia=?, LdA=?, Nombre_Sat=?, Argento=? "
-            "WHERE id=? AND [Nombre Log]=?"));
+        m_insert->prepare(QStringLiteral(
+                              "INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                              "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento) "
+                              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                          error)
+        && m_update->prepare(QStringLiteral("UPDATE Tabla1 SET Modo=?, Banda=?, MyCall=?, Estacion=?, Fecha=?, Hora=?, "
+                                            "RSE=?, RSR=?, Obs=?, Operador=?, MiGrid=?, SuGrid=?, Frecuencia=?, LdA=?, "
+                                            "Nombre_Sat=?, Argento=? WHERE id=? AND [Nombre Log]=?"),
+                             error);
     if (!ok) {
-        if (error)
-            *error = Db::errorText(m_insert.lastError().isValid() ? m_insert.lastError() : m_update.lastError());
         rollback();
         return false;
     }
@@ -342,14 +340,11 @@ bool StagedQsoLoader::insert(const QsoRow& r, const QString& logName, qint64* id
     for (const QString& v : {mode, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE, r.RSR,
                              r.Obs, r.Operador, logName, r.Frecuencia, r.MiGrid, r.SuGrid, r.LdA,
                              r.Nombre_Sat.trimmed(), r.Argento.trimmed()})
-        m_insert.bindValue(k++, Db::text(v));
-    if (!m_insert.exec()) {
-        if (error)
-            *error = Db::errorText(m_insert.lastError());
+        m_insert->bind(k++, v); // an empty value is ''
+    if (!m_insert->run(error))
         return false;
-    }
     if (id)
-        *id = m_insert.lastInsertId().toLongLong();
+        *id = m_insert->lastInsertId();
     return true;
 }
 
@@ -359,21 +354,16 @@ bool StagedQsoLoader::update(const QsoRow& r, const QString& logName, qint64 id,
     for (const QString& v : {r.Modo, r.Banda, r.MyCall, r.Estacion, StoredDate::toStored(r.Fecha), r.Hora, r.RSE,
                              r.RSR, r.Obs, r.Operador, r.MiGrid, r.SuGrid, r.Frecuencia, r.LdA, r.Nombre_Sat,
                              r.Argento})
-        m_update.bindValue(k++, Db::text(v));
-    m_update.bindValue(k++, id);
-    m_update.bindValue(k++, Db::text(logName));
-    if (!m_update.exec()) {
-        if (error)
-            *error = Db::errorText(m_update.lastError());
-        return false;
-    }
-    return true;
+        m_update->bind(k++, v);
+    m_update->bind(k++, id);
+    m_update->bind(k++, logName);
+    return m_update->run(error);
 }
 
 bool StagedQsoLoader::commit(QString* error)
 {
-    m_insert = QSqlQuery();
-    m_update = QSqlQuery();
+    m_insert.reset();
+    m_update.reset();
     m_open = false;
     if (!Db::commit(error)) {
         Db::rollback();
@@ -384,8 +374,8 @@ bool StagedQsoLoader::commit(QString* error)
 
 void StagedQsoLoader::rollback()
 {
-    m_insert = QSqlQuery();
-    m_update = QSqlQuery();
+    m_insert.reset();
+    m_update.reset();
     if (m_open)
         Db::rollback();
     m_open = false;

@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <memory>
+
 #include "store/qso.h"
 
 class AdifFile;
@@ -80,8 +82,8 @@ public:
     void rollback();
 
 private:
-    QSqlQuery m_insert;
-    QSqlQuery m_update;
+    std::unique_ptr<Db::Cursor> m_insert;
+    std::unique_ptr<Db::Cursor> m_update;
     bool m_open = false;
 };
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct QsoRow;
 
 // The two backups of the whole base: every QSO as one ADIF file, and a dated copy of the
@@ -13,8 +15,8 @@ namespace Backup {
 // neither a mode nor an own callsign, such as the placeholder row of an empty log.
 QString BackupRecord(const QsoRow& row);
 // The records of every QSO of the database, all logs together; false with a reason when
-// the database cannot be read.
-bool BackupRecords(QStringList* records, QString* error);
+// the database cannot be read. progress, when given, is called every so many rows read.
+bool BackupRecords(QStringList* records, QString* error, const std::function<void(int read)>& progress = {});
 
 // The day's copy of the database: the program folder, "/base0_", the date as dd_mm_yy, ".db".
 QString DatedCopyPath(const QDate& day);

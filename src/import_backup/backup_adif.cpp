@@ -5,8 +5,6 @@
 #include "store/database.h"
 #include "store/qso.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 bool blank(const QString& s)
@@ -15,15 +13,19 @@ bool blank(const QString& s)
 }
 }
 
-QString Backup::BackupRecord(const QsoRow& r)
+namespace {
+// Writes the record of row r into line, which it empties first; false for a row that holds no
+// QSO.
+bool writeRecord(QString& line, const QsoRow& r)
 {
+    line.resize(0);
     auto field = [](QString& line, const char* tag, const QString& value) {
         Adif::AppendAdifField(line, QLatin1String(tag), value);
     };
     // The placeholder row of an empty log holds neither; a QSO stored without an own
     // callsign still has its mode and is written.
     if (r.Modo.isEmpty() && r.MyCall.isEmpty())
-        return {};
+        return false;
     const QString sat = r.Nombre_Sat.trimmed();
     const QString lda = r.LdA.trimmed();
     bool dateOk = false;
@@ -31,8 +33,6 @@ QString Backup::BackupRecord(const QsoRow& r)
     const QString hhmm = FormatTimeHhMm(r.Hora);
     const bool timeOk = hhmm.size() == 5 && hhmm.at(2) == QLatin1Char(':');
 
-    QString line;
-    line.reserve(200);
     field(line, "STATION_CALLSIGN", r.MyCall);
     field(line, "CALL", r.Estacion);
     field(line, "MODE", r.Modo); // as stored: no mode is mapped here
@@ -65,25 +65,39 @@ QString Backup::BackupRecord(const QsoRow& r)
     }
     field(line, "LOG_NAME", r.NombreLog);
     line += QStringLiteral("<EOR>");
-    return line;
+    return true;
+}
 }
 
-bool Backup::BackupRecords(QStringList* records, QString* error)
+QString Backup::BackupRecord(const QsoRow& r)
+{
+    QString line;
+    line.reserve(200);
+    return writeRecord(line, r) ? line : QString();
+}
+
+bool Backup::BackupRecords(QStringList* records, QString* error, const std::function<void(int read)>& progress)
 {
     records->clear();
-    QSqlQuery q;
-    if (!Db::select(q, QStringLiteral("SELECT * FROM Tabla1 ORDER BY id"), {}, error))
+    Db::Cursor c;
+    // Only the columns a record writes are read.
+    if (!c.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                 "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat FROM Tabla1 ORDER BY id"),
+                  {}, error))
         return false;
-    const QsoStore::RowReader reader(q);
-    while (q.next()) {
-        const QString line = BackupRecord(reader.read(q));
-        if (!line.isEmpty())
-            records->append(line);
+    const QsoStore::CursorRowReader reader(c);
+    QsoRow r;
+    // Each line is written into one buffer kept between rows and then kept at its own size.
+    QString line;
+    line.reserve(1024);
+    int read = 0;
+    while (c.next()) {
+        reader.read(c, r);
+        if (writeRecord(line, r))
+            records->append(QString(line.constData(), line.size()));
+        if (++read % 1000 == 0 && progress)
+            progress(read);
     }
     // A read that broke off is no complete backup.
-    if (q.lastError().isValid()) {
-        *error = Db::errorText(q.lastError());
-        return false;
-    }
-    return true;
+    return !c.failed(error);
 }

@@ -155,7 +155,14 @@ void BackupWindow::applySort()
 void BackupWindow::ExportWholeBaseAsAdif()
 {
     const Adif::SaveResult result = Adif::AdifSaveFlow(
-        this, [](QStringList* records, QString* error) { return Backup::BackupRecords(records, error); },
+        this,
+        [](QStringList* records, QString* error) {
+            // A long base keeps the windows drawn while it is read (the button is disabled,
+            // and no input is taken meanwhile).
+            return Backup::BackupRecords(records, error, [](int) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        },
         // Enabled again only by the next filling from the menu.
         [this] { Command1->setEnabled(false); });
     if (result == Adif::SaveResult::Saved)

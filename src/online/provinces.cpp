@@ -35,31 +35,28 @@ const QStringList& Bands()
     return bands;
 }
 
-bool LoadAwardRows(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress)
+bool LoadAwardRows(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
 {
     rows->clear();
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    // A row without mode is a log's placeholder; a province of blanks is none.
-    if (!Db::select(q,
-                    QStringLiteral("SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' AND trim([Argento])<>'' "
-                                   "ORDER BY [Fecha] ASC, [Hora] ASC, id ASC"),
-                    {log}, error))
+    Db::Cursor c;
+    // A row without mode is a log's placeholder; a province of blanks is none. Only the
+    // columns the list shows are read.
+    if (!c.select(QStringLiteral("SELECT id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                 "Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento FROM Tabla1 "
+                                 "WHERE [Nombre Log]=? AND [Modo]<>'' AND trim([Argento])<>'' "
+                                 "ORDER BY [Fecha] ASC, [Hora] ASC, id ASC"),
+                  {log}, error))
         return false;
-    const QsoStore::RowReader reader(q);
-    while (q.next()) {
-        QsoRow r = reader.read(q);
+    const QsoStore::CursorRowReader reader(c);
+    QsoRow r;
+    while (c.next()) {
+        reader.read(c, r);
         r.SuGrid = r.SuGrid.toUpper();
-        rows->append(QsoListCells(r));
+        rows->append(CompactCells::of(r));
         if (progress && (rows->size() & 1023) == 0)
             progress(int(rows->size()));
     }
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = Db::errorText(q.lastError());
-        return false;
-    }
-    return true;
+    return !c.failed(error);
 }
 
 Status StatusOfLda(const QString& lda)
@@ -105,8 +102,11 @@ Matrix BuildMatrix(const QList<Input>& rows)
     for (const Input& in : rows) {
         m.anyRow = true;
         const Status s = StatusOfLda(in.lda);
-        const QString grid = in.grid.left(4);
-        if (!grid.trimmed().isEmpty()) {
+        const QStringView gridView = QStringView(in.grid).left(4);
+        if (!gridView.trimmed().isEmpty()) {
+            // A text of its own: the input's texts may lie in memory the caller keeps only
+            // while the matrix is made.
+            const QString grid = gridView.toString();
             if (s == Confirmed) {
                 if (!confirmedSet.contains(grid)) {
                     confirmedSet.insert(grid);

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 
+#include "main_window/qsolist.h"
+
 // The Argentine provinces award, apart from its window: the QSOs of a log that count for it,
 // and the province-band matrix with the grid lists built from them.
 namespace ProvinceAward {
@@ -23,9 +25,10 @@ using Progress = std::function<void(int listed)>;
 
 // The QSOs of the log that have a mode and a province, oldest first, as the 18 cells of the
 // award's QSO list (the QSO list cells, with the worked station's locator in upper case).
-bool LoadAwardRows(const QString& log, QList<QStringList>* rows, QString* error, const Progress& progress = {});
+bool LoadAwardRows(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress = {});
 
-// What the matrix reads of one listed QSO.
+// What the matrix reads of one listed QSO (only while BuildMatrix runs: the matrix keeps
+// copies of what it keeps).
 struct Input {
     QString band;      // band text as stored ("40m", "160M")
     QString grid;      // the worked station's locator, upper case

@@ -191,10 +191,17 @@ void ProvincesWindow::ResetQsoList()
 
 void ProvincesWindow::AddQsoRows(const QList<QStringList>& rows)
 {
+    AddQsoRows(CompactRows(rows));
+}
+
+void ProvincesWindow::AddQsoRows(QList<CompactCells>&& rows)
+{
+    // The list's palette draws every cell dark green.
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
-    for (const QStringList& cells : rows)
-        items << new QTreeWidgetItem(cells);
+    for (CompactCells& cells : rows)
+        items << new CompactQsoItem(std::move(cells));
+    rows = {};
     ListView1->addTopLevelItems(items);
 }
 
@@ -246,6 +253,17 @@ void ProvincesWindow::BuildProvinceBandMatrix()
     inputs.reserve(n);
     for (int r = 0; r < n; ++r) {
         const QTreeWidgetItem* it = ListView1->topLevelItem(r);
+        if (it->type() == CompactQsoItem::kType) {
+            // The cells are read where the row holds them: the rows outlive the matrix's making.
+            const CompactCells& c = static_cast<const CompactQsoItem*>(it)->cells();
+            auto cell = [&c](int column) {
+                const QStringView v = c.cell(column);
+                return QString::fromRawData(v.data(), v.size());
+            };
+            inputs.append({cell(Search::Banda), cell(Search::SuGrilla), cell(Search::LdA), cell(Search::Satelite),
+                           cell(Search::Provincia)});
+            continue;
+        }
         inputs.append({it->text(Search::Banda), it->text(Search::SuGrilla), it->text(Search::LdA),
                        it->text(Search::Satelite), it->text(Search::Provincia)});
     }
@@ -323,7 +341,7 @@ void OpenProvincesAward()
 
     // The bar steps once per listed QSO and starts again after 500.
     const int start = qBound(0, main->ProgressBar1->value(), 500);
-    QList<QStringList> rows;
+    QList<CompactCells> rows;
     const bool ok = ProvinceAward::LoadAwardRows(s.CurrentLogName, &rows, &error, [main, start](int listed) {
         main->ProgressBar1->setValue((start + listed) % 501);
         QCoreApplication::processEvents();
@@ -339,9 +357,10 @@ void OpenProvincesAward()
         main->reportError(QStringLiteral("No se pudo leer el log \"%1\":\n%2").arg(s.CurrentLogName, error));
         return;
     }
-    main->ProgressBar1->setValue(int((start + rows.size()) % 501));
-    w->AddQsoRows(rows);
-    s.ListedQsoCount = int(rows.size());
+    const int listed = int(rows.size());
+    main->ProgressBar1->setValue((start + listed) % 501);
+    w->AddQsoRows(std::move(rows));
+    s.ListedQsoCount = listed;
     idle();
     w->exec();
 }

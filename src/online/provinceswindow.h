@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QVector>
 
+#include "main_window/qsolist.h"
 #include "ui/widgets.h"
 
 class QGroupBox;
@@ -46,6 +47,7 @@ public:
     void ResetQsoList();
     // Puts the rows (the cells of the award's QSO list) into ListView1.
     void AddQsoRows(const QList<QStringList>& rows);
+    void AddQsoRows(QList<CompactCells>&& rows);
     // Builds the matrix, the totals and the grid lists from rows 1 to ListedQsoCount of ListView1.
     void BuildProvinceBandMatrix();
     // A click on a column header of the matrix (column counted from 1).

@@ -14,7 +14,7 @@ bool isAsciiUpper(QChar c)
 }
 }
 
-double LeadingNumber(const QString& text)
+double LeadingNumber(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -4,7 +4,7 @@
 
 // The number a text starts with: leading blanks skipped, then an optional sign, digits and one
 // decimal point; 0 when the text starts with no number.
-double LeadingNumber(const QString& text);   // "5?"->5, "?5"->0, ""->0, " 7.1"->7.1, "-3"->-3
+double LeadingNumber(QStringView text);   // "5?"->5, "?5"->0, ""->0, " 7.1"->7.1, "-3"->-3
 
 // CallPattern: a callsign pattern of the search window, the callsign keys and "*".
 enum class KeyRule { Callsign, CallPattern, Grid, Date, Time, Digit, Khz, UtcOffset };

@@ -12,8 +12,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 // Resources of a static library are registered by hand.
 static void initDataResource()
@@ -29,6 +31,9 @@ qint64 g_openCount = 0; // connections opened so far: part of the change stamp
 // Statements of the open connection kept prepared: a bulk write runs the same few statements
 // for every row, and preparing one (with the count triggers it fires) costs more than running it.
 std::map<QString, std::unique_ptr<QSqlQuery>> g_prepared;
+// Statements of Db::Cursor on the open connection: finished before the connection closes,
+// which SQLite refuses while any is left.
+std::set<Db::Cursor*> g_cursors;
 
 // Each log's QSO count (rows with a mode; the placeholder row of an empty log has none),
 // kept by triggers so that every writer of Tabla1 keeps it right in its own transaction.
@@ -128,12 +133,18 @@ void foldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, foldedLikeMatch(text(argv[0]), text(argv[1])) ? 1 : 0);
 }
 
+// The SQLite handle under a connection, null when there is none.
+sqlite3* nativeHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.isValid() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 bool registerFunctions(QSqlDatabase& db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* h = nativeHandle(db);
     return h && sqlite3_create_function_v2(h, "FOLDLIKE", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                            foldLike, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -158,29 +169,40 @@ QString Db::lastError()
     return g_lastError;
 }
 
+namespace {
+// Why SQLite failed, in the operator's words for what the operator can act on; the engine's own
+// text for the rest.
+QString reasonOf(int code, const QString& engineText)
+{
+    switch (code & 0xFF) { // the primary code of an extended one
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno");
+    case SQLITE_IOERR:
+        return QStringLiteral("no se pudo leer o escribir el archivo de la base en el disco");
+    case SQLITE_READONLY:
+        return QStringLiteral("el archivo de la base es de solo lectura");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("la base está en uso por otro programa");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("el archivo de la base está dañado");
+    default:
+        return engineText;
+    }
+}
+
+QString reasonOf(sqlite3* h)
+{
+    return reasonOf(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+}
+}
+
 QString Db::errorText(const QSqlError& error)
 {
     bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xFF; // the primary code of an extended one
-    if (numeric) {
-        switch (code) {
-        case SQLITE_FULL:
-            return QStringLiteral("el disco está lleno");
-        case SQLITE_IOERR:
-            return QStringLiteral("no se pudo leer o escribir el archivo de la base en el disco");
-        case SQLITE_READONLY:
-            return QStringLiteral("el archivo de la base es de solo lectura");
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return QStringLiteral("la base está en uso por otro programa");
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            return QStringLiteral("el archivo de la base está dañado");
-        default:
-            break;
-        }
-    }
-    return error.text();
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    return numeric ? reasonOf(code, error.text()) : error.text();
 }
 
 bool Db::open(QString* error)
@@ -252,6 +274,8 @@ bool Db::open(QString* error)
 void Db::close()
 {
     g_prepared.clear(); // before the connection goes
+    for (Cursor* cursor : g_cursors)
+        cursor->connectionClosing();
     if (QSqlDatabase::contains(QLatin1String(kConnection))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
@@ -364,6 +388,190 @@ bool Db::hasColumn(const QString& table, const QString& column)
     return connection().record(table).indexOf(column) >= 0;
 }
 
+Db::Cursor::Cursor()
+{
+    g_cursors.insert(this);
+}
+
+Db::Cursor::~Cursor()
+{
+    sqlite3_finalize(m_stmt);
+    g_cursors.erase(this);
+}
+
+void Db::Cursor::connectionClosing()
+{
+    if (!m_stmt)
+        return;
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_error = QStringLiteral("La base de datos se cerró durante la lectura.");
+}
+
+void Db::Cursor::bind(int index, const QString& value)
+{
+    sqlite3_bind_text16(m_stmt, index + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+}
+
+void Db::Cursor::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index + 1, value);
+}
+
+bool Db::Cursor::run(QString* error)
+{
+    const int rc = m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        m_error = m_stmt ? reasonOf(sqlite3_db_handle(m_stmt)) : QStringLiteral("sin sentencia");
+        g_lastError = m_error;
+        if (error)
+            *error = m_error;
+        if (m_stmt)
+            sqlite3_reset(m_stmt);
+        m_error.clear(); // the next row may run again
+        return false;
+    }
+    sqlite3_reset(m_stmt);
+    return true;
+}
+
+qint64 Db::Cursor::lastInsertId() const
+{
+    return m_stmt ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_stmt)) : 0;
+}
+
+bool Db::Cursor::fail(const QString& why, QString* error)
+{
+    g_lastError = why;
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool Db::Cursor::prepare(const QString& sql, QString* error)
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_error.clear();
+    if (!open(error))
+        return false;
+    sqlite3* h = nativeHandle(connection());
+    if (!h)
+        return fail(QStringLiteral("sin conexión"), error);
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        const QString why = reasonOf(h);
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return fail(why, error);
+    }
+    return true;
+}
+
+bool Db::Cursor::select(const QString& sql, const QVariantList& values, QString* error)
+{
+    return prepare(sql, error) && rerun(values, error);
+}
+
+bool Db::Cursor::rerun(const QVariantList& values, QString* error)
+{
+    if (!m_stmt)
+        return fail(QStringLiteral("sin sentencia"), error);
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_error.clear();
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        int rc = SQLITE_OK;
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
+            rc = sqlite3_bind_null(m_stmt, i + 1);
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+        } else {
+            const QString value = v.toString();
+            rc = sqlite3_bind_text16(m_stmt, i + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            return fail(reasonOf(sqlite3_db_handle(m_stmt)), error);
+    }
+    return true;
+}
+
+bool Db::Cursor::next()
+{
+    if (!m_stmt || !m_error.isEmpty())
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        m_error = reasonOf(sqlite3_db_handle(m_stmt));
+        g_lastError = m_error;
+    }
+    sqlite3_reset(m_stmt); // the walk holds no read lock once over
+    return false;
+}
+
+void Db::Cursor::stop()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+}
+
+bool Db::Cursor::failed(QString* error) const
+{
+    if (m_error.isEmpty())
+        return false;
+    if (error)
+        *error = m_error;
+    return true;
+}
+
+int Db::Cursor::column(const char* name) const
+{
+    const int n = m_stmt ? sqlite3_column_count(m_stmt) : 0;
+    for (int i = 0; i < n; ++i) {
+        if (sqlite3_stricmp(sqlite3_column_name(m_stmt, i), name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QUtf8StringView Db::Cursor::utf8(int column) const
+{
+    if (column < 0)
+        return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return p ? QUtf8StringView(p, sqlite3_column_bytes(m_stmt, column)) : QUtf8StringView();
+}
+
+QString Db::Cursor::text(int column) const
+{
+    return utf8(column).toString();
+}
+
+qint64 Db::Cursor::integer(int column) const
+{
+    return column < 0 ? 0 : sqlite3_column_int64(m_stmt, column);
+}
+
+void Db::assignUtf8(QString& s, QUtf8StringView text)
+{
+    const qsizetype n = text.size();
+    const char* p = text.data();
+    qsizetype i = 0;
+    while (i < n && uchar(p[i]) < 0x80)
+        ++i;
+    if (i < n) {
+        s = text.toString();
+        return;
+    }
+    s.resize(n); // keeps the memory of a text of its own
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
+    for (i = 0; i < n; ++i)
+        out[i] = char16_t(uchar(p[i]));
+}
+
 QVariant Db::text(const QString& value)
 {
     return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
@@ -474,10 +682,26 @@ QString StoredDate::toStored(const QString& text)
 
 QString StoredDate::fromStored(const QString& iso)
 {
+    QString text = iso;
+    fromStoredInPlace(text);
+    return text;
+}
+
+void StoredDate::fromStoredInPlace(QString& text)
+{
     // yyyy-mm-dd, digits only (read for every row of a long list: no pattern matching).
-    if (!digitsAround(iso, 4, 7, QLatin1Char('-')))
-        return iso;
-    return reordered(iso, QLatin1Char('/'), {8, 9, -1, 5, 6, -1, 0, 1, 2, 3});
+    if (!digitsAround(text, 4, 7, QLatin1Char('-')))
+        return;
+    QChar* d = text.data();
+    const QChar year[4] = {d[0], d[1], d[2], d[3]};
+    const QChar month[2] = {d[5], d[6]};
+    d[0] = d[8];
+    d[1] = d[9];
+    d[2] = QLatin1Char('/');
+    d[3] = month[0];
+    d[4] = month[1];
+    d[5] = QLatin1Char('/');
+    std::copy(year, year + 4, d + 6);
 }
 
 QString likePattern(const QString& typed)

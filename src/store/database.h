@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3_stmt;
+
 // The log database base0.db in the program folder. One connection serves the whole
 // program; it is opened on first use and created from the shipped schema when the file
 // is missing. Every value enters SQL as a bound parameter.
@@ -26,6 +28,50 @@ QSqlQuery* prepared(const QString& sql, QString* error = nullptr);
 bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 // Prepares and runs a SELECT; query is ready to walk.
 bool select(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+
+// A SELECT run straight on the open connection's SQLite handle: forward-only, each cell read
+// where SQLite holds it (UTF-8), with no QVariant per cell. For walks over a whole log.
+class Cursor {
+public:
+    Q_DISABLE_COPY_MOVE(Cursor)
+    Cursor();
+    ~Cursor();
+    // Prepares sql and binds the values (a null text binds Null); false and error on failure.
+    bool select(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+    // Runs the prepared statement again from its start, with these values bound as select() does.
+    bool rerun(const QVariantList& values, QString* error = nullptr);
+    // A statement run many times (the rows of a bulk write): prepared once, then for each
+    // row its values bound (from 0; a null text binds '') and run().
+    bool prepare(const QString& sql, QString* error = nullptr);
+    void bind(int index, const QString& value);
+    void bind(int index, qint64 value);
+    bool run(QString* error = nullptr);
+    qint64 lastInsertId() const;
+    // Steps to the next row; false at the end, and when a step fails (see failed()).
+    bool next();
+    // Ends a walk before its last row: the statement holds no read of the database after it.
+    void stop();
+    // Whether the walk broke off; error gets why.
+    bool failed(QString* error = nullptr) const;
+    // Index of the named column of the result, -1 when there is none.
+    int column(const char* name) const;
+    // The cell as stored; Null, and a column of -1, read as "".
+    QUtf8StringView utf8(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+
+    // Db::close(): the statement ends, and a walk under way breaks off.
+    void connectionClosing();
+
+private:
+    static bool fail(const QString& why, QString* error);
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_error;
+};
+
+// Sets s to the UTF-8 text, reusing s's memory when it is not shared (texts of ASCII only are
+// copied without a decoder).
+void assignUtf8(QString& s, QUtf8StringView text);
 
 // An empty text is stored as '' (never NULL): a null QString becomes the empty text.
 QVariant text(const QString& value);
@@ -70,6 +116,8 @@ namespace StoredDate {
 QString toStored(const QString& ddmmyyyy);
 // "yyyy-mm-dd" to "dd/mm/yyyy"; anything else comes back unchanged.
 QString fromStored(const QString& iso);
+// The same, rewriting text itself (no new text when text is not shared).
+void fromStoredInPlace(QString& text);
 }
 
 // The text filters compare through FOLDLIKE(pattern, value), registered on the connection:

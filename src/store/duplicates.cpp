@@ -4,8 +4,6 @@
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -118,38 +116,35 @@ qint64 DuplicateFinder::find(const QString& logName, const QString& myCall, cons
             *error = QStringLiteral("No se pudo buscar QSOs duplicados.\n%1").arg(why);
         return qint64(-1);
     };
-    if (!m_prepared) {
+    if (!m_query) {
+        auto q = std::make_unique<Db::Cursor>();
         QString why;
-        if (!Db::open(&why))
+        if (!q->prepare(QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE [Nombre Log]=? AND Modo=? "
+                                       "AND Banda=? AND MyCall=? AND Estacion=? ORDER BY id"),
+                        &why))
             return failed(why);
-        m_query = QSqlQuery(Db::connection());
-        m_query.setForwardOnly(true);
-        if (!m_query.prepare(QStringLiteral("SELECT id, Fecha, Hora FROM Tabla1 WHERE [Nombre Log]=? AND Modo=? "
-                                            "AND Banda=? AND MyCall=? AND Estacion=? ORDER BY id")))
-            return failed(Db::errorText(m_query.lastError()));
-        m_prepared = true;
+        m_query = std::move(q);
     }
-    QSqlQuery& q = m_query;
-    int k = 0;
-    for (const QString& v : {logName, mode, band, myCall, station})
-        q.bindValue(k++, v);
-    if (!q.exec())
-        return failed(Db::errorText(q.lastError()));
+    Db::Cursor& q = *m_query;
+    QString why;
+    if (!q.rerun({logName, mode, band, myCall, station}, &why))
+        return failed(why);
     qint64 found = 0;
+    QString fecha, hora;
     while (q.next()) {
-        const QString fecha = q.value(1).toString();
-        const QString hora = q.value(2).toString();
+        Db::assignUtf8(fecha, q.utf8(1));
+        Db::assignUtf8(hora, q.utf8(2));
         qint64 moment = 0;
         // A row whose date or time is empty or unreadable has no moment: it is passed over.
         if (fecha.isEmpty() || hora.isEmpty() || !readMoment(fecha, hora, &moment))
             continue;
         if (qAbs(moment - newMoment) < 10) {
-            found = q.value(0).toLongLong();
+            found = q.integer(0);
             break;
         }
     }
-    if (!found && q.lastError().isValid())
-        return failed(Db::errorText(q.lastError()));
-    q.finish();
+    if (!found && q.failed(&why))
+        return failed(why);
+    q.stop();
     return found;
 }

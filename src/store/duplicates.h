@@ -1,6 +1,9 @@
 #pragma once
-#include <QSqlQuery>
 #include <QString>
+
+#include <memory>
+
+#include "store/database.h"
 
 // The id of a QSO of logName with the same mode, band, own and worked callsign whose whole-minute mark lies fewer
 // than 10 minutes from the new QSO's; 0 when none or when qsoDate is empty or no date; -1 on a database failure
@@ -17,6 +20,5 @@ public:
                 const QString& qsoTime, const QString& band, const QString& mode, QString* error = nullptr);
 
 private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
+    std::unique_ptr<Db::Cursor> m_query;
 };

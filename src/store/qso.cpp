@@ -6,15 +6,19 @@
 #include <QSqlError>
 #include <QVariant>
 
+namespace {
+// The columns of a QsoRow, in its order.
+const char* const kColumnNames[18] = {"id",         "Modo",     "Banda",      "MyCall",     "Estacion", "Fecha",
+                                      "Hora",       "RSE",      "RSR",        "Obs",        "Operador", "Nombre Log",
+                                      "Frecuencia", "MiGrid",   "SuGrid",     "LdA",        "Nombre_Sat", "Argento"};
+}
+
 QsoStore::RowReader::RowReader(const QSqlQuery& q, bool convertDate)
     : m_convertDate(convertDate)
 {
-    static const char* const names[18] = {"id",         "Modo",     "Banda",      "MyCall",     "Estacion", "Fecha",
-                                           "Hora",       "RSE",      "RSR",        "Obs",        "Operador", "Nombre Log",
-                                           "Frecuencia", "MiGrid",   "SuGrid",     "LdA",        "Nombre_Sat", "Argento"};
     const QSqlRecord rec = q.record();
     for (int i = 0; i < 18; ++i)
-        m_index[i] = rec.indexOf(QLatin1String(names[i]));
+        m_index[i] = rec.indexOf(QLatin1String(kColumnNames[i]));
 }
 
 QsoRow QsoStore::RowReader::read(const QSqlQuery& q) const
@@ -46,6 +50,26 @@ QsoRow QsoStore::RowReader::read(const QSqlQuery& q) const
     r.Nombre_Sat = text(16);
     r.Argento = text(17);
     return r;
+}
+
+QsoStore::CursorRowReader::CursorRowReader(const Db::Cursor& c, bool convertDate)
+    : m_convertDate(convertDate)
+{
+    for (int i = 0; i < 18; ++i)
+        m_index[i] = c.column(kColumnNames[i]);
+}
+
+void QsoStore::CursorRowReader::read(const Db::Cursor& c, QsoRow& r) const
+{
+    // A missing column or a Null reads as "".
+    r.id = c.integer(m_index[0]);
+    QString* const texts[17] = {&r.Modo, &r.Banda,    &r.MyCall, &r.Estacion, &r.Fecha,  &r.Hora,
+                                &r.RSE,  &r.RSR,      &r.Obs,    &r.Operador, &r.NombreLog, &r.Frecuencia,
+                                &r.MiGrid, &r.SuGrid, &r.LdA,    &r.Nombre_Sat, &r.Argento};
+    for (int i = 0; i < 17; ++i)
+        Db::assignUtf8(*texts[i], c.utf8(m_index[i + 1]));
+    if (m_convertDate)
+        StoredDate::fromStoredInPlace(r.Fecha);
 }
 
 QsoRow QsoStore::fromQuery(const QSqlQuery& q, bool convertDate)

@@ -2,6 +2,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include "store/database.h"
+
 // One row of Tabla1 (and the first 18 columns of Tabla2 and Tabla3), in column order.
 // Fecha is "dd/mm/yyyy" here; the store converts it at its boundary.
 struct QsoRow {
@@ -31,6 +33,16 @@ class RowReader {
 public:
     explicit RowReader(const QSqlQuery& q, bool convertDate = true);
     QsoRow read(const QSqlQuery& q) const;
+private:
+    int m_index[18];
+    bool m_convertDate;
+};
+// The same over a Db::Cursor, into a row kept between reads: its texts reuse their memory,
+// so a walk over a whole log allocates next to nothing per row.
+class CursorRowReader {
+public:
+    explicit CursorRowReader(const Db::Cursor& c, bool convertDate = true);
+    void read(const Db::Cursor& c, QsoRow& row) const;
 private:
     int m_index[18];
     bool m_convertDate;

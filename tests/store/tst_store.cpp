@@ -52,6 +52,8 @@ private slots:
     void olderFileGetsItsCountsOnce();
     void writeAheadLogWithFullSync();
     void keptStatementsFollowTheOpenFile();
+    void cursorRowsKeepNothingOfTheRowBefore();
+    void cursorWalkEndsWithItsConnection();
     void pagesFromEveryRow_data();
     void pagesFromEveryRow();
 };
@@ -358,4 +360,61 @@ void TestStore::pagesFromEveryRow()
 }
 
 QTEST_MAIN(TestStore)
+// A long walk reads every row into one buffer: texts of every kind, a Null and an empty
+// value must come out as stored, whatever the row before held.
+void TestStore::cursorRowsKeepNothingOfTheRowBefore()
+{
+    TestEnv env;
+    QsoRow first = testQso("LU1AAA");
+    first.Obs = "Córdoba, ñandú";
+    first.SuGrid = "GF05";
+    QVERIFY(QsoStore::insert("Tabla1", first, nullptr));
+    QsoRow second = testQso("LU2BBB", "16/08/2023");
+    second.Obs = "";
+    QVERIFY(QsoStore::insert("Tabla1", second, nullptr));
+    QVERIFY(Db::exec("UPDATE Tabla1 SET SuGrid=NULL WHERE Estacion='LU2BBB'"));
+
+    Db::Cursor c;
+    QVERIFY(c.select("SELECT * FROM Tabla1 WHERE [Nombre Log]=? ORDER BY id", {"Base 1"}));
+    const QsoStore::CursorRowReader reader(c);
+    QsoRow r;
+    QVERIFY(c.next());
+    reader.read(c, r);
+    QCOMPARE(r.Estacion, QString("LU1AAA"));
+    QCOMPARE(r.Obs, first.Obs);
+    QCOMPARE(r.SuGrid, QString("GF05"));
+    QCOMPARE(r.Fecha, QString("15/08/2023"));
+    QVERIFY(c.next());
+    reader.read(c, r);
+    QCOMPARE(r.Estacion, QString("LU2BBB"));
+    QCOMPARE(r.Obs, QString());
+    QCOMPARE(r.SuGrid, QString());
+    QCOMPARE(r.Fecha, QString("16/08/2023"));
+    QVERIFY(!c.next());
+    QVERIFY(!c.failed());
+}
+
+// A walk under way when the connection closes ends with a reason, and does not keep the file
+// open: the write-ahead log is folded in and removed as at every close.
+void TestStore::cursorWalkEndsWithItsConnection()
+{
+    TestEnv env;
+    env.addQsos("Base 1", 3);
+    Db::Cursor c;
+    QVERIFY(c.select("SELECT id FROM Tabla1 WHERE Modo<>'' ORDER BY id"));
+    QVERIFY(c.next());
+    Db::close();
+    QVERIFY(!QFileInfo(env.file("base0.db-wal")).exists() || QFileInfo(env.file("base0.db-wal")).size() == 0);
+    QVERIFY(!c.next());
+    QString why;
+    QVERIFY(c.failed(&why));
+    QVERIFY(!why.isEmpty());
+
+    QVERIFY(c.select("SELECT id FROM Tabla1 WHERE Modo<>'' ORDER BY id"));
+    int rows = 0;
+    while (c.next())
+        ++rows;
+    QCOMPARE(rows, 3);
+}
+
 #include "tst_store.moc"
