@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QTimeZone>
 
-#include <cstdio>
 
 namespace {
 template <typename Tag>
@@ -18,9 +17,14 @@ void appendField(QString& line, Tag tag, const QString& value)
     line += QLatin1Char('<');
     line += tag;
     line += QLatin1Char(':');
-    char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(written.size()));
-    line += QLatin1String(digits, n);
+    char digits[20];
+    int n = sizeof digits;
+    qsizetype size = written.size();
+    do {
+        digits[--n] = char('0' + size % 10);
+        size /= 10;
+    } while (size > 0);
+    line += QLatin1String(digits + n, qsizetype(sizeof digits) - n);
     line += QLatin1Char('>');
     line += written;
 }
