@@ -4,7 +4,11 @@
 #include "contest/contestanalysis.h"
 #include "contest/contestchooser.h"
 #include "contest/contestwindow.h"
+#include "contest/mastercheckupdate.h"
+#include "contest/mastermerge.h"
 #include "contest/recordeditor.h"
+#include "core/state.h"
+#include "edit_search/qsoedit.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
 #include "import_backup/backupwindow.h"
@@ -15,10 +19,19 @@
 #include "main_window/openlogwindow.h"
 #include "main_window/satelliteeditor.h"
 #include "main_window/workedbefore.h"
+#include "online/ldacheck.h"
+#include "online/lookups.h"
 #include "online/lookupwindow.h"
+#include "online/presence.h"
+#include "online/provinces.h"
 #include "online/provinceswindow.h"
+#include "online/updates.h"
+#include "online/uploads.h"
+#include "online/website.h"
+#include "rules/band.h"
 #include "settings/layout.h"
 #include "settings/profileswindow.h"
+#include "settings/ptt.h"
 #include "settings/settingswindow.h"
 #include "ui/widgets.h"
 
@@ -26,6 +39,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -129,6 +143,86 @@ void Windows::releaseForm4(ContestWindow* w)
 {
     if (g_form4 == w)
         g_form4.clear();
+}
+
+void Windows::ReleasePttPort() { ::ReleasePttPort(); }
+
+void Windows::OpenSearchExport() { ::OpenSearchExport(); }
+void Windows::ShowAdifBackupWindow() { ::ShowAdifBackupWindow(); }
+void Windows::BackupDatabaseFile(QWidget* owner) { ::BackupDatabaseFile(owner); }
+void Windows::OpenAdifImport() { AdifImportWindow::OpenAdifImport(); }
+void Windows::CheckForUpdatesNow(QWidget* parent) { ::CheckForUpdatesNow(parent); }
+void Windows::CheckVersionAtStartup(QWidget* parent) { ::CheckVersionAtStartup(parent); }
+void Windows::OpenContestLogChooser() { ::OpenContestLogChooser(); }
+void Windows::OpenProvincesAward() { ::OpenProvincesAward(); }
+void Windows::UploadLogToLdaAndCheck() { ::UploadLogToLdaAndCheck(); }
+void Windows::MarkUploadTick() { ::MarkUploadTick(); }
+void Windows::ShowContestAnalysis() { ::ShowContestAnalysis(); }
+void Windows::OpenServiceHomePage(QWidget* parent, Services::Service s) { ::OpenServiceHomePage(parent, s); }
+QString Windows::MakerWebSite() { return ::MakerWebSite(); }
+
+bool Windows::SendPresenceNotice(const QString& callsign, const QString& command)
+{
+    return ::SendPresenceNotice(callsign, command);
+}
+
+bool Windows::SendPresenceNotice(const QString& callsign, const QString& command, std::function<void()> gone,
+                                 int timeoutMs)
+{
+    return ::SendPresenceNotice(callsign, command, std::move(gone), timeoutMs);
+}
+
+void Windows::AddMasterMergeFrame(QWidget* parent) { new MasterMergeFrame(parent); }
+
+void Windows::LoadMasterCallList(const QString& path)
+{
+    if (MasterList::LoadMasterCallList(path))
+        form4()->Frame2->setTitle(QStringLiteral("MasterCheck (%1)").arg(app().MasterCallCount));
+}
+
+const QStringList& Windows::ProvinceEntities() { return ProvinceAward::Entities(); }
+
+void Windows::EditQsoFromF5(const QsoRow& row)
+{
+    QsoEditWindow* editor = form5();
+    editor->FillFromRow(row, F5EditModes(), MhzListValues());
+    app().EditCallerForm = QStringLiteral("Form1");
+    editor->exec();
+}
+
+void Windows::EditQsoFromList(QTreeWidget* list, const QString& callerForm) { ::EditQsoFromList(list, callerForm); }
+
+CallsignLookup* Windows::NewCallsignLookup(MainWindow* main)
+{
+    auto* lookups = new CallsignLookup(main);
+    QObject::connect(main->Timer8, &QTimer::timeout, lookups, &CallsignLookup::EndLookupDelay);
+    QObject::connect(main->Command12, &QPushButton::clicked, lookups, &CallsignLookup::HamQthLogin);
+    return lookups;
+}
+
+namespace {
+LookupOrigin originOf(bool fromEditWindow)
+{
+    return fromEditWindow ? LookupOrigin::EditWindow : LookupOrigin::MainWindow;
+}
+}
+
+void Windows::StartQrzLookup(CallsignLookup* lookups, bool fromEditWindow, const QString& callsign)
+{
+    lookups->StartQrzLookup(originOf(fromEditWindow), callsign);
+}
+
+void Windows::StartLdaLookup(CallsignLookup* lookups, bool fromEditWindow, const QString& callsign)
+{
+    lookups->StartLdaLookup(originOf(fromEditWindow), callsign);
+}
+
+void Windows::BuildProvinceBandTable() { ::BuildProvinceBandTable(); }
+
+void Windows::EndUploadRun(QObject* searchWindow)
+{
+    if (auto* run = searchWindow->findChild<UploadRun*>())
+        run->end();
 }
 
 void Windows::startMainWindow()

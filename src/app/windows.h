@@ -1,9 +1,17 @@
 #pragma once
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
+#include "core/services.h"
+
 class QCheckBox;
-class QString;
 class QTimer;
+class QTreeWidget;
+struct QsoRow;
+class CallsignLookup;
 
 class MainWindow;
 class SettingsWindow;
@@ -24,6 +32,7 @@ class LookupWindow;
 class ContestRecordEditor;
 class ContestAnalysisWindow;
 class AdifImportWindow;
+class QObject;
 class QWidget;
 
 // The program's windows: one instance each, made on first use.
@@ -72,6 +81,49 @@ void ApplyMainWindowColours(quint32 colour);
 // PTT on or off on the "Tx" indicators of the contest window (Label8) and the main window
 // (Label13), each made when missing.
 void ShowTx(bool on);
+// The PTT line's port (settings/ptt.h) let go, at the end of the program.
+void ReleasePttPort();
+
+// What the windows of the lower folders open or run in the folders above them (the order of
+// the window folders is in docs/ARCHITECTURE.md).
+// The main window's menus, buttons and timers, each calling the function of the same name:
+void OpenSearchExport();
+void ShowAdifBackupWindow();
+void BackupDatabaseFile(QWidget* owner);
+void OpenAdifImport();
+void CheckForUpdatesNow(QWidget* parent);
+void CheckVersionAtStartup(QWidget* parent);
+void OpenContestLogChooser();
+void OpenProvincesAward();
+void UploadLogToLdaAndCheck();
+void MarkUploadTick();
+void ShowContestAnalysis();
+void OpenServiceHomePage(QWidget* parent, Services::Service s);
+QString MakerWebSite();
+bool SendPresenceNotice(const QString& callsign, const QString& command);
+bool SendPresenceNotice(const QString& callsign, const QString& command, std::function<void()> gone,
+                        int timeoutMs);
+// the hidden master-list merge frame (contest/mastermerge.h) on the main window;
+void AddMasterMergeFrame(QWidget* parent);
+// the master call list (master.txt) loaded at start-up, its count shown on the contest window
+// (Frame2) when it loads;
+void LoadMasterCallList(const QString& path);
+// the entities of the provinces award (the usual values of a log list column);
+const QStringList& ProvinceEntities();
+// the QSO edit window (Form5): a row opened from the main window's F5, or the row selected in
+// a list;
+void EditQsoFromF5(const QsoRow& row);
+void EditQsoFromList(QTreeWidget* list, const QString& callerForm);
+// the callsign lookups the main window owns (MainWindow::Lookups), made with its Timer8 and
+// Command12 wired, and a QRZ or LdA lookup from the main window or the QSO edit window.
+CallsignLookup* NewCallsignLookup(MainWindow* main);
+void StartQrzLookup(CallsignLookup* lookups, bool fromEditWindow, const QString& callsign);
+void StartLdaLookup(CallsignLookup* lookups, bool fromEditWindow, const QString& callsign);
+// The search window's buttons: the provinces table of its results, and the end of a running
+// upload when it closes.
+void BuildProvinceBandTable();
+void EndUploadRun(QObject* searchWindow);
+
 // Creates and shows the main window, which runs the start-up.
 void startMainWindow();
 // Deletes every window (tests, and the end of the program).

@@ -1,14 +1,11 @@
 #include "edit_search/qsoeditwindow.h"
 
-#include "online/lookups.h"
-
 #include "app/windows.h"
 #include "core/state.h"
 #include "edit_search/qslcard.h"
 #include "edit_search/qsoedit.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
-#include "online/lookups.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -781,10 +778,10 @@ void QsoEditWindow::MakeQslCardImage()
 // The lookups of the worked callsign; the copy buttons of the answer fill this window.
 void QsoEditWindow::StartEditLdaLookup()
 {
-    Windows::form1()->Lookups->StartLdaLookup(LookupOrigin::EditWindow, Text2->text());
+    Windows::StartLdaLookup(Windows::form1()->Lookups, true, Text2->text());
 }
 
 void QsoEditWindow::StartEditQrzLookup()
 {
-    Windows::form1()->Lookups->StartQrzLookup(LookupOrigin::EditWindow, Text2->text());
+    Windows::StartQrzLookup(Windows::form1()->Lookups, true, Text2->text());
 }

@@ -7,8 +7,6 @@
 #include "formats/adif.h"
 #include "main_window/mainwindow.h"
 #include "main_window/qsolist.h"
-#include "online/provinceswindow.h"
-#include "online/uploads.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "rules/entry_rules.h"
@@ -204,7 +202,7 @@ SearchWindow::SearchWindow(QWidget* parent)
     // Hidden, without caption: the province-band table of the whole log.
     Command5 = place(new QPushButton(this), QStringLiteral("Command5"), 11520, 3240, 1095, 735);
     Command5->setVisible(false);
-    connect(Command5, &QPushButton::clicked, this, [] { BuildProvinceBandTable(); });
+    connect(Command5, &QPushButton::clicked, this, [] { Windows::BuildProvinceBandTable(); });
     EnableExportByResultCount();
 }
 
@@ -449,8 +447,7 @@ void SearchWindow::reject()
 {
     // Closing unloads the window: the next opening starts from its design state. A running
     // upload ends first. Hiding restores the main list.
-    if (auto* run = findChild<UploadRun*>())
-        run->end();
+    Windows::EndUploadRun(this);
     QDialog::reject();
     deleteLater();
 }

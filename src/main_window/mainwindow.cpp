@@ -1,6 +1,6 @@
 #include "main_window/mainwindow.h"
 
-#include "contest/mastermerge.h"
+#include "app/windows.h"
 #include "core/state.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
@@ -65,7 +65,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildLogList();
     buildTimers();
     buildLookupControls();
-    new MasterMergeFrame(central); // hidden, never shown
+    Windows::AddMasterMergeFrame(central); // hidden, never shown
     connectHandlers();
     // Design size and place on a 1366 x 768 screen, leaving room for the title bar and the
     // desktop's panels; CaptureMainLayout records it and fits the window to the real screen.

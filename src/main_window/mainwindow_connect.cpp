@@ -1,13 +1,7 @@
 #include "main_window/mainwindow.h"
 
-#include "contest/contestanalysis.h"
-#include "contest/contestchooser.h"
+#include "app/windows.h"
 #include "core/state.h"
-#include "edit_search/searchwindow.h"
-#include "import_backup/backupwindow.h"
-#include "import_backup/importwindow.h"
-#include "online/ldacheck.h"
-#include "online/provinceswindow.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/config.h"
@@ -18,8 +12,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include "online/updates.h"
-
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -36,7 +28,7 @@ void MainWindow::connectHandlers()
     connect(Command10, &QPushButton::clicked, this, &MainWindow::NavigateHomeAndStartShutdownPing);
     connect(Timer4, &QTimer::timeout, this, [this] {
         Timer4->stop();
-        CheckVersionAtStartup(this);
+        Windows::CheckVersionAtStartup(this);
     });
 
     // Menus.
@@ -44,21 +36,21 @@ void MainWindow::connectHandlers()
     connect(alog, &QAction::triggered, this, &MainWindow::ShowOpenLogDialog);
     connect(nuevo, &QAction::triggered, this, &MainWindow::CreateNewLog);
     connect(borralog, &QAction::triggered, this, &MainWindow::DeleteCurrentLog);
-    connect(eadif, &QAction::triggered, this, [] { OpenSearchExport(); });
-    connect(badif, &QAction::triggered, this, [] { ShowAdifBackupWindow(); });
-    connect(badeda, &QAction::triggered, this, [this] { BackupDatabaseFile(this); });
+    connect(eadif, &QAction::triggered, this, [] { Windows::OpenSearchExport(); });
+    connect(badif, &QAction::triggered, this, [] { Windows::ShowAdifBackupWindow(); });
+    connect(badeda, &QAction::triggered, this, [this] { Windows::BackupDatabaseFile(this); });
     connect(salir, &QAction::triggered, this, &MainWindow::ExitProgram);
-    connect(iadif, &QAction::triggered, this, [] { AdifImportWindow::OpenAdifImport(); });
+    connect(iadif, &QAction::triggered, this, [] { Windows::OpenAdifImport(); });
     connect(ppeerr, &QAction::triggered, this, &MainWindow::ShowProfiles);
     connect(acerca, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(Ayuda, &QAction::triggered, this, &MainWindow::OpenManual);
-    connect(ac, &QAction::triggered, this, [this] { CheckForUpdatesNow(this); });
+    connect(ac, &QAction::triggered, this, [this] { Windows::CheckForUpdatesNow(this); });
     connect(Image1, &ClickLabel::doubleClicked, this, &MainWindow::OpenMakerWebSite);
     connect(Timer9, &QTimer::timeout, this, &MainWindow::ScrollPicture);
-    connect(cabro, &QAction::triggered, this, [] { OpenContestLogChooser(); });
-    connect(parg, &QAction::triggered, this, [] { OpenProvincesAward(); });
-    connect(suych, &QAction::triggered, this, [] { UploadLogToLdaAndCheck(); });
-    connect(anacal, &QAction::triggered, this, [] { ShowContestAnalysis(); });
+    connect(cabro, &QAction::triggered, this, [] { Windows::OpenContestLogChooser(); });
+    connect(parg, &QAction::triggered, this, [] { Windows::OpenProvincesAward(); });
+    connect(suych, &QAction::triggered, this, [] { Windows::UploadLogToLdaAndCheck(); });
+    connect(anacal, &QAction::triggered, this, [] { Windows::ShowContestAnalysis(); });
 
     // Log list and paging.
     connect(anterior, &QPushButton::clicked, this, &MainWindow::GoToFirstLogPage);

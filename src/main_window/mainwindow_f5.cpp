@@ -2,11 +2,8 @@
 
 #include "app/windows.h"
 #include "core/state.h"
-#include "edit_search/qsoedit.h"
-#include "edit_search/qsoeditwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
-#include "rules/band.h"
 #include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
@@ -57,14 +54,11 @@ void MainWindow::EditLastQso()
 
     // Every control is filled from the row, so that nothing of an earlier QSO stays in the
     // window and a save keeps the QSO's own frequency, locators and satellite.
-    QsoEditWindow* editor = Windows::form5();
-    editor->FillFromRow(row, F5EditModes(), MhzListValues());
-    s.EditCallerForm = QStringLiteral("Form1");
-    editor->exec();
+    Windows::EditQsoFromF5(row);
 }
 
 // A double click on the log list: the QSO of that row in the QSO edit window.
 void MainWindow::EditSelectedQso()
 {
-    EditQsoFromList(ListView2, QStringLiteral("Form1"));
+    Windows::EditQsoFromList(ListView2, QStringLiteral("Form1"));
 }

@@ -3,7 +3,6 @@
 #include "app/windows.h"
 #include "core/programfolder.h"
 #include "main_window/aboutwindow.h"
-#include "online/website.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "settings/profileswindow.h"
@@ -27,7 +26,7 @@ void MainWindow::OpenManual()
 
 void MainWindow::OpenMakerWebSite()
 {
-    OpenServiceHomePage(this, Services::Web);
+    Windows::OpenServiceHomePage(this, Services::Web);
 }
 
 void MainWindow::ShowProfiles()

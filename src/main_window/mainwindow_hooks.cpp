@@ -1,7 +1,6 @@
 #include "main_window/mainwindow.h"
 
-#include "online/ldacheck.h"
-#include "online/lookups.h"
+#include "app/windows.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,18 +20,16 @@ void MainWindow::buildLookupControls()
     Command12 = named(new QPushButton(centralWidget()), QStringLiteral("Command12"));
     Command12->setGeometry(1200, 126, 100, 24);
     Command12->setVisible(false);
-    Lookups = new CallsignLookup(this);
-    connect(Timer8, &QTimer::timeout, Lookups, &CallsignLookup::EndLookupDelay);
-    connect(Timer10, &QTimer::timeout, this, [] { MarkUploadTick(); });
-    connect(Command12, &QPushButton::clicked, Lookups, &CallsignLookup::HamQthLogin);
+    Lookups = Windows::NewCallsignLookup(this);
+    connect(Timer10, &QTimer::timeout, this, [] { Windows::MarkUploadTick(); });
 }
 
 void MainWindow::StartQrzLookup()
 {
-    Lookups->StartQrzLookup(LookupOrigin::MainWindow, Corresponsal->text());
+    Windows::StartQrzLookup(Lookups, false, Corresponsal->text());
 }
 
 void MainWindow::StartLdaLookup()
 {
-    Lookups->StartLdaLookup(LookupOrigin::MainWindow, Corresponsal->text());
+    Windows::StartLdaLookup(Lookups, false, Corresponsal->text());
 }

@@ -5,8 +5,6 @@
 #include "core/state.h"
 #include "formats/textfile.h"
 #include "main_window/closingwindow.h"
-#include "online/presence.h"
-#include "online/website.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/web.h"
@@ -115,7 +113,7 @@ void MainWindow::ShutdownCountdown()
         // A later request on the same channel would drop the notice's answer: the timer
         // bounds the wait all the same.
         auto done = [] { app().ShutdownPingDone = true; };
-        if (SendPresenceNotice(Windows::form2()->Text1->text(), QStringLiteral("off"), done, kOffNoticeMs))
+        if (Windows::SendPresenceNotice(Windows::form2()->Text1->text(), QStringLiteral("off"), done, kOffNoticeMs))
             QTimer::singleShot(kOffNoticeMs + 500, this, done);
         else
             done();
@@ -172,14 +170,14 @@ void MainWindow::StartPresenceAfterDelay()
 void MainWindow::AnnouncePresenceOn()
 {
     Timer5->stop();
-    if (!SendPresenceNotice(Windows::form2()->Text1->text(), QStringLiteral("on")))
+    if (!Windows::SendPresenceNotice(Windows::form2()->Text1->text(), QStringLiteral("on")))
         return;
     setWindowTitle(QStringLiteral("VODadoza Tirvane V") + app().ProgramVersion + QLatin1Char('*'));
 }
 
 void MainWindow::NavigateHomeAndStartShutdownPing()
 {
-    const QString home = MakerWebSite();
+    const QString home = Windows::MakerWebSite();
     if (!home.isEmpty())
         platform().web->get(QStringLiteral("WebBrowser1"), QUrl(home + QLatin1Char('/')), [](const WebAnswer&) {});
     Timer6->start();

@@ -1,13 +1,10 @@
 #include "main_window/mainwindow.h"
 
 #include "app/windows.h"
-#include "contest/contestwindow.h"
-#include "contest/mastercheckupdate.h"
 #include "core/programfolder.h"
 #include "core/state.h"
 #include "formats/textfile.h"
 #include "main_window/satellites.h"
-#include "online/provinces.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "rules/band.h"
@@ -115,7 +112,7 @@ void MainWindow::InitMainWindow()
         {2, {call}}, {3, BandListValues()}, {4, {QStringLiteral("1296.000")}}, {5, ModeListValues()},
         {6, {QStringLiteral("599")}}, {7, {QStringLiteral("599")}}, {8, {QStringLiteral("30/12/2024")}},
         {9, {QStringLiteral("23:59")}}, {10, {call}}, {11, {call}}, {13, {QStringLiteral("GF05TG")}},
-        {14, {QStringLiteral("GF05TG")}}, {16, satellites}, {17, ProvinceAward::Entities()}};
+        {14, {QStringLiteral("GF05TG")}}, {16, satellites}, {17, Windows::ProvinceEntities()}};
     for (const auto& [column, values] : usual)
         SetUsualColumnValues(ListView2, column, values);
     ScaleListColumns(ListView2, 1.0);
@@ -162,8 +159,7 @@ void MainWindow::InitMainWindow()
     if (TextFile::readFirstLine(ProgramFolder::file(QStringLiteral("memqSat.cfg")), &line))
         Check2->setChecked(qRound(LeadingNumber(line)) != 0);
 
-    if (MasterList::LoadMasterCallList(ProgramFolder::file(QStringLiteral("master.txt"))))
-        Windows::form4()->Frame2->setTitle(QStringLiteral("MasterCheck (%1)").arg(s.MasterCallCount));
+    Windows::LoadMasterCallList(ProgramFolder::file(QStringLiteral("master.txt")));
     trace.step(4);
 
     LoadDxccFile(ProgramFolder::file(QStringLiteral("dxcc.txt")));

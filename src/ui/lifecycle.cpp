@@ -1,6 +1,6 @@
 #include "ui/lifecycle.h"
 
-#include "settings/ptt.h"
+#include "app/windows.h"
 
 #include <QApplication>
 #include <QThread>
@@ -15,7 +15,7 @@ bool g_loopsEnded = false;
 void EndProgram()
 {
     g_ended = true;
-    ReleasePttPort();
+    Windows::ReleasePttPort();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         for (QTimer* t : w->findChildren<QTimer*>())
             t->stop();

@@ -6,13 +6,16 @@
 #include <QTest>
 
 // The layers of src/, lowest first. A file may include headers of its own layer and of the
-// layers below it, never of a layer above. The one way up allowed is the registry of windows
-// (app/windows.h), through which a window reaches another window. docs/ARCHITECTURE.md says
-// what each layer holds.
+// layers below it, never of a layer above. The window folders are layers of their own, in the
+// order below: a window folder includes the headers of the window folders before it, never of
+// those after. The one way up allowed is the registry of windows (app/windows.h), through which
+// a window reaches a window of a folder after its own. docs/ARCHITECTURE.md says what each layer
+// holds.
 namespace {
 struct Layer {
     const char* name;
     QStringList folders;
+    bool windows = false; // a folder of windows, which may include the registry
 };
 
 const QList<Layer> kLayers = {
@@ -21,11 +24,16 @@ const QList<Layer> kLayers = {
     {"core", {"core"}},
     {"store", {"store"}},
     {"rules", {"rules"}},
-    {"windows", {"ui", "settings", "main_window", "edit_search", "import_backup", "online", "contest"}},
+    {"windows: ui", {"ui"}, true},
+    {"windows: settings", {"settings"}, true},
+    {"windows: main_window", {"main_window"}, true},
+    {"windows: import_backup", {"import_backup"}, true},
+    {"windows: contest", {"contest"}, true},
+    {"windows: edit_search", {"edit_search"}, true},
+    {"windows: online", {"online"}, true},
     {"app", {"app"}},
 };
 const QString kRegistry = QStringLiteral("app/windows.h");
-const QString kWindowsLayer = QStringLiteral("windows");
 
 // The layer of a folder of src/, -1 for a folder no layer names.
 int layerOf(const QString& folder)
@@ -92,7 +100,7 @@ void TestLayers::noIncludeGoesUp()
             }
             if (target <= own)
                 continue;
-            if (header == kRegistry && own >= 0 && kLayers[own].name == kWindowsLayer)
+            if (header == kRegistry && own >= 0 && kLayers[own].windows)
                 continue;
             upward << QStringLiteral("src/%1:%2 (layer %3) includes \"%4\" (layer %5)")
                           .arg(relative)
