@@ -1,6 +1,5 @@
 #include "platform/dialogs.h"
 
-#include "platform/platform.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>

@@ -5,6 +5,9 @@
 
 class QWidget;
 
+// The program's name: the title of the main window and of every box given no title of its own.
+inline const char* kProgramTitle = "VODadoza Tirvane";
+
 enum class MsgIcon { None, Exclamation, Critical, Question, Information };
 enum class MsgButtons { Ok, YesNo, OkCancel };
 enum class MsgResult { Ok, Yes, No, Cancel };

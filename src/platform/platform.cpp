@@ -34,3 +34,19 @@ void installRealPlatform()
     // The serial lines and the audio player are installed beside their implementations.
     installRealDevices();
 }
+
+bool OpenWithDesktop(QWidget* parent, const QString& pathOrUrl)
+{
+    Shell* shell = platform().shell;
+    if (!shell)
+        return false;
+    if (shell->openFile(pathOrUrl))
+        return true;
+    if (platform().dialogs)
+        platform().dialogs->message(parent,
+                                    QStringLiteral("No se pudo abrir\r\n%1\r\n\r\nEl escritorio no tiene un programa "
+                                                   "para abrirlo.")
+                                        .arg(pathOrUrl),
+                                    MsgIcon::Exclamation);
+    return false;
+}

@@ -6,6 +6,8 @@ class AudioPlayerFactory;
 class SerialFactory;
 class Shell;
 class WebClient;
+class QString;
+class QWidget;
 
 // The operating-system services the windows use. The program installs the real ones,
 // tests install fakes; nothing else reaches the operating system directly.
@@ -24,5 +26,6 @@ void installRealPlatform();
 // Installs the real serial lines and audio player where none is set.
 void installRealDevices();
 
-// The program's name: the title of the main window and of every box given no title of its own.
-inline const char* kProgramTitle = "VODadoza Tirvane";
+// Opens the file or address with the desktop's program (platform().shell). When the desktop
+// has no program for it, says so in a message box naming it. False when nothing was opened.
+bool OpenWithDesktop(QWidget* parent, const QString& pathOrUrl);

@@ -1,8 +1,5 @@
 #include "platform/shell.h"
 
-#include "platform/dialogs.h"
-#include "platform/platform.h"
-
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,18 +16,3 @@ bool DesktopShell::startProgram(const QString& program, const QStringList& argum
     return QProcess::startDetached(program, arguments);
 }
 
-bool OpenWithDesktop(QWidget* parent, const QString& pathOrUrl)
-{
-    Shell* shell = platform().shell;
-    if (!shell)
-        return false;
-    if (shell->openFile(pathOrUrl))
-        return true;
-    if (platform().dialogs)
-        platform().dialogs->message(parent,
-                                    QStringLiteral("No se pudo abrir\r\n%1\r\n\r\nEl escritorio no tiene un programa "
-                                                   "para abrirlo.")
-                                        .arg(pathOrUrl),
-                                    MsgIcon::Exclamation);
-    return false;
-}

@@ -34,7 +34,3 @@ public:
         return true;
     }
 };
-
-// Opens the file or address with the desktop's program (platform().shell). When the desktop
-// has no program for it, says so in a message box naming it. False when nothing was opened.
-bool OpenWithDesktop(QWidget* parent, const QString& pathOrUrl);
