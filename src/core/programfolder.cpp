@@ -80,6 +80,7 @@ bool ProgramFolder::prepare(const QString& dir, QString* error)
 void ProgramFolder::set(const QString& dir)
 {
     folder() = dir;
+    Services::setFolder(dir);
 }
 
 QString ProgramFolder::path()

@@ -1,6 +1,5 @@
 #include "core/services.h"
 
-#include "core/programfolder.h"
 #include "formats/textfile.h"
 
 #include <QDir>
@@ -20,6 +19,19 @@ constexpr Default kDefaults[] = {
     {Services::LdA, "LdA", ""},
     {Services::Web, "Web", ""},
 };
+}
+
+namespace {
+QString& programFolder()
+{
+    static QString dir;
+    return dir;
+}
+}
+
+void Services::setFolder(const QString& folder)
+{
+    programFolder() = folder;
 }
 
 QString Services::key(Service s)
@@ -45,7 +57,7 @@ bool Services::writeDefaultsIfMissing(const QString& folder, QString* error)
 QString Services::baseAddress(Service s)
 {
     QByteArray bytes;
-    if (!TextFile::readBytes(ProgramFolder::file(QLatin1String(kFile)), &bytes))
+    if (!TextFile::readBytes(programFolder() + QLatin1Char('/') + QLatin1String(kFile), &bytes))
         return {};
     // The operator edits the file with any editor: LF, CR LF or CR line ends, and perhaps the
     // UTF-8 mark at its start.

@@ -12,6 +12,8 @@ enum Service { QRZ, HamQTH, eQSL, LdA, Web };
 
 inline constexpr const char* kFile = "servicios.ini";
 
+// The program folder, which holds servicios.ini; ProgramFolder::set gives it.
+void setFolder(const QString& folder);
 // The key of a service in servicios.ini, which is also its name in messages.
 QString key(Service s);
 // Writes servicios.ini with the default addresses into the folder when it is missing.
