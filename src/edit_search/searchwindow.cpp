@@ -2,7 +2,6 @@
 
 #include "app/windows.h"
 #include "core/state.h"
-#include "edit_search/qsoeditwindow.h"
 #include "edit_search/search.h"
 #include "formats/adif.h"
 #include "main_window/mainwindow.h"
@@ -208,7 +207,7 @@ SearchWindow::SearchWindow(QWidget* parent)
 
 void SearchWindow::EditSelectedSearchResult()
 {
-    EditQsoFromList(ListView2, QStringLiteral("Form6"));
+    Windows::EditQsoFromList(ListView2, QStringLiteral("Form6"));
 }
 
 QTreeWidgetItem* SearchWindow::MakeResultItem(CompactCells cells)
