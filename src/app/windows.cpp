@@ -192,6 +192,8 @@ void Windows::EditQsoFromF5(const QsoRow& row)
 
 void Windows::EditQsoFromList(QTreeWidget* list, const QString& callerForm) { ::EditQsoFromList(list, callerForm); }
 
+void Windows::EditSelectedContestQso() { ::EditSelectedContestQso(); }
+
 CallsignLookup* Windows::NewCallsignLookup(MainWindow* main)
 {
     auto* lookups = new CallsignLookup(main);

@@ -114,6 +114,8 @@ const QStringList& ProvinceEntities();
 // a list;
 void EditQsoFromF5(const QsoRow& row);
 void EditQsoFromList(QTreeWidget* list, const QString& callerForm);
+// the contest record editor (Form7) on the QSO selected in the contest window's list;
+void EditSelectedContestQso();
 // the callsign lookups the main window owns (MainWindow::Lookups), made with its Timer8 and
 // Command12 wired, and a QRZ or LdA lookup from the main window or the QSO edit window.
 CallsignLookup* NewCallsignLookup(MainWindow* main);

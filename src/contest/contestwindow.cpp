@@ -3,7 +3,6 @@
 #include "app/windows.h"
 #include "contest/contestlog.h"
 #include "contest/cwkeyer.h"
-#include "contest/recordeditor.h"
 #include "core/programfolder.h"
 #include "core/state.h"
 #include "formats/textfile.h"
@@ -369,7 +368,7 @@ void ContestWindow::connectHandlers()
     connect(tbp, &QAction::triggered, Command[4], &QPushButton::click);
     connect(Command[3], &QPushButton::clicked, this, &ContestWindow::DeleteContestLog);
     connect(Command[4], &QPushButton::clicked, this, &ContestWindow::TransferContestLog);
-    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [] { EditSelectedContestQso(); });
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [] { Windows::EditSelectedContestQso(); });
     connect(amc, &QAction::triggered, this, &ContestWindow::UpdateMasterCheckFile);
 
     connect(Corresponsal, &QLineEdit::textChanged, this, &ContestWindow::UpdateContestCallAids);
