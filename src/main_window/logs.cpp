@@ -5,7 +5,7 @@
 #include "main_window/openlogwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
-#include "settings/config.h"
+#include "settings/settingswindow.h"
 #include "store/database.h"
 #include "store/qso.h"
 

@@ -4,7 +4,7 @@
 #include "core/state.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
-#include "settings/config.h"
+#include "settings/settingswindow.h"
 
 #include <QAction>
 #include <QCheckBox>

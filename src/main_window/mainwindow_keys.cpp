@@ -6,7 +6,6 @@
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "rules/entry_rules.h"
-#include "settings/config.h"
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
 #include "store/addqso.h"

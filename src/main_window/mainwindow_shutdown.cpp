@@ -8,7 +8,6 @@
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/web.h"
-#include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
 #include "ui/lifecycle.h"

@@ -10,7 +10,7 @@
 #include "rules/band.h"
 #include "rules/country.h"
 #include "rules/entry_rules.h"
-#include "settings/config.h"
+#include "settings/settingswindow.h"
 #include "settings/layout.h"
 #include "ui/lifecycle.h"
 

@@ -3,7 +3,7 @@
 #include "app/windows.h"
 #include "core/state.h"
 #include "main_window/mainwindow.h"
-#include "settings/config.h"
+#include "settings/settingswindow.h"
 #include "store/database.h"
 
 #include <QListWidget>

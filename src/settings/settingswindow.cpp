@@ -8,7 +8,6 @@
 #include "platform/platform.h"
 #include "rules/entry_rules.h"
 #include "rules/scramble.h"
-#include "settings/config.h"
 #include "store/province.h"
 #include "ui/lifecycle.h"
 

@@ -6,7 +6,6 @@
 #include "contest/cwkeyer.h"
 #include "contest/recordeditor.h"
 #include "platform/platform.h"
-#include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "ui/widgets.h"
 

@@ -5,7 +5,6 @@
 #include "main_window/mainwindow.h"
 #include "platform/platform.h"
 #include "rules/country.h"
-#include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
 

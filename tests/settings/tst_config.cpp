@@ -4,7 +4,6 @@
 #include "core/state.h"
 #include "main_window/mainwindow.h"
 #include "rules/scramble.h"
-#include "settings/config.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
 

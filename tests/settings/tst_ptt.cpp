@@ -4,7 +4,6 @@
 #include "contest/contestwindow.h"
 #include "core/state.h"
 #include "main_window/mainwindow.h"
-#include "settings/config.h"
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
 #include "ui/lifecycle.h"

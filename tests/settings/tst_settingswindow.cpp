@@ -3,7 +3,6 @@
 #include "app/windows.h"
 #include "core/state.h"
 #include "main_window/mainwindow.h"
-#include "settings/config.h"
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
 #include "ui/lifecycle.h"

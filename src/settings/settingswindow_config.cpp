@@ -1,4 +1,4 @@
-#include "settings/config.h"
+#include "settings/settingswindow.h"
 
 #include "app/windows.h"
 #include "core/state.h"
@@ -6,7 +6,6 @@
 #include "platform/platform.h"
 #include "rules/configfile.h"
 #include "rules/entry_rules.h"
-#include "settings/settingswindow.h"
 #include "store/qso.h"
 
 #include <QCheckBox>
