@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 // The layers of src/, lowest first. A file may include headers of its own layer and of the
 // layers below it, never of a layer above. The window folders are layers of their own, in the
 // order below: a window folder includes the headers of the window folders before it, never of
@@ -45,6 +47,13 @@ int layerOf(const QString& folder)
 }
 
 QString srcDir() { return QStringLiteral(TIRVANE_SOURCE_DIR "/src"); }
+
+// A line #include "folder/file.h"; the header is the first capture.
+const QRegularExpression& includeLine()
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
+    return include;
+}
 }
 
 class TestLayers : public QObject {
@@ -52,6 +61,7 @@ class TestLayers : public QObject {
 private slots:
     void everyFolderHasALayer();
     void noIncludeGoesUp();
+    void noRingOfUnits();
 };
 
 void TestLayers::everyFolderHasALayer()
@@ -68,7 +78,7 @@ void TestLayers::everyFolderHasALayer()
 
 void TestLayers::noIncludeGoesUp()
 {
-    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
+    const QRegularExpression& include = includeLine();
     QStringList upward;
     int checked = 0;
     QDirIterator it(srcDir(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
@@ -112,6 +122,78 @@ void TestLayers::noIncludeGoesUp()
     }
     QVERIFY(checked > 100);
     QVERIFY2(upward.isEmpty(), qPrintable(QStringLiteral("includes going up a layer:\n") + upward.join('\n')));
+}
+
+// Inside a folder too, includes run one way: no unit (a header and its source file, or a source
+// file alone) reaches itself again through the includes of others. The registry of windows,
+// which knows every window, is the one unit left out.
+void TestLayers::noRingOfUnits()
+{
+    const QRegularExpression& include = includeLine();
+    const QString registry = QStringLiteral("app/windows");
+    QHash<QString, QStringList> uses; // unit -> the units it includes
+    QDirIterator it(srcDir(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(srcDir()).relativeFilePath(path);
+        const QString unit = relative.section(QLatin1Char('.'), 0, -2);
+        QStringList& targets = uses[unit];
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        while (!file.atEnd()) {
+            const QRegularExpressionMatch m = include.match(QString::fromUtf8(file.readLine()));
+            if (!m.hasMatch() || !m.captured(1).contains(QLatin1Char('/')))
+                continue;
+            const QString target = m.captured(1).section(QLatin1Char('.'), 0, -2);
+            if (target != unit && !targets.contains(target))
+                targets << target;
+        }
+    }
+    uses.remove(registry);
+    QVERIFY(uses.size() > 50);
+
+    // Tarjan's strongly connected components: each one of more than one unit is a ring.
+    QHash<QString, int> index, low;
+    QStringList stack;
+    QList<QStringList> rings;
+    int next = 0;
+    std::function<void(const QString&)> visit = [&](const QString& unit) {
+        index[unit] = low[unit] = next++;
+        stack << unit;
+        for (const QString& target : uses.value(unit)) {
+            if (!uses.contains(target))
+                continue; // the registry, or a header outside src/
+            if (!index.contains(target)) {
+                visit(target);
+                low[unit] = qMin(low[unit], low[target]);
+            } else if (stack.contains(target)) {
+                low[unit] = qMin(low[unit], index[target]);
+            }
+        }
+        if (low[unit] != index[unit])
+            return;
+        QStringList component;
+        QString top;
+        do {
+            top = stack.takeLast();
+            component << top;
+        } while (top != unit);
+        if (component.size() > 1) {
+            component.sort();
+            rings << component;
+        }
+    };
+    QStringList units = uses.keys();
+    units.sort();
+    for (const QString& unit : units)
+        if (!index.contains(unit))
+            visit(unit);
+
+    QStringList found;
+    for (const QStringList& ring : rings)
+        found << ring.join(QStringLiteral(", "));
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("units of src/ that include one another in a ring:\n")
+                                         + found.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestLayers)
