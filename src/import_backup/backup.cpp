@@ -5,8 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -15,14 +13,6 @@
 #include <cstring>
 
 namespace {
-sqlite3* liveHandle()
-{
-    const QVariant handle = Db::connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 void removeWithJournal(const QString& path)
 {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
@@ -46,7 +36,7 @@ bool Backup::CopyDatabase(const QString& target, QString* error)
     }
     if (!Db::open(error))
         return false;
-    sqlite3* live = liveHandle();
+    sqlite3* live = Db::handle();
     if (!live) {
         *error = QStringLiteral("La base de datos no es SQLite.");
         return false;

@@ -294,6 +294,11 @@ QSqlDatabase Db::connection()
     return QSqlDatabase::database(QLatin1String(kConnection), false);
 }
 
+sqlite3* Db::handle()
+{
+    return nativeHandle(connection());
+}
+
 QSqlQuery* Db::prepared(const QString& sql, QString* error)
 {
     if (!open(error))
@@ -408,9 +413,10 @@ void Db::Cursor::connectionClosing()
     m_error = QStringLiteral("La base de datos se cerró durante la lectura.");
 }
 
-void Db::Cursor::bind(int index, const QString& value)
+bool Db::Cursor::bind(int index, const QString& value)
 {
-    sqlite3_bind_text16(m_stmt, index + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+    return sqlite3_bind_text16(m_stmt, index + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT)
+           == SQLITE_OK;
 }
 
 void Db::Cursor::bind(int index, qint64 value)
@@ -455,7 +461,7 @@ bool Db::Cursor::prepare(const QString& sql, QString* error)
     m_error.clear();
     if (!open(error))
         return false;
-    sqlite3* h = nativeHandle(connection());
+    sqlite3* h = handle();
     if (!h)
         return fail(QStringLiteral("sin conexión"), error);
     const QByteArray text = sql.toUtf8();
@@ -487,9 +493,8 @@ bool Db::Cursor::rerun(const QVariantList& values, QString* error)
             rc = sqlite3_bind_null(m_stmt, i + 1);
         } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
             rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
-        } else {
-            const QString value = v.toString();
-            rc = sqlite3_bind_text16(m_stmt, i + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+        } else if (!bind(i, v.toString())) {
+            rc = SQLITE_ERROR;
         }
         if (rc != SQLITE_OK)
             return fail(reasonOf(sqlite3_db_handle(m_stmt)), error);

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 // The log database base0.db in the program folder. One connection serves the whole
@@ -16,6 +17,7 @@ QString fileName();          // full path of base0.db
 bool open(QString* error = nullptr);
 void close();                // closes the connection (tests, folder change)
 QSqlDatabase connection();   // the open connection (open() first)
+sqlite3* handle();           // the SQLite handle under it, null when there is none
 QString lastError();
 // What a failed statement means for the operator, in Spanish where SQLite says why (a full
 // disk, a file that cannot be written or is damaged); any other error as the driver gives it.
@@ -43,7 +45,7 @@ public:
     // A statement run many times (the rows of a bulk write): prepared once, then for each
     // row its values bound (from 0; a null text binds '') and run().
     bool prepare(const QString& sql, QString* error = nullptr);
-    void bind(int index, const QString& value);
+    bool bind(int index, const QString& value);
     void bind(int index, qint64 value);
     bool run(QString* error = nullptr);
     qint64 lastInsertId() const;
