@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         // Closes the window as soon as its modal loop runs, that is once the matrix shows.
         std::function<void()> closeWhenUp = [&] {
             if (auto* w = qobject_cast<ProvincesWindow*>(QApplication::activeModalWidget())) {
-                rows = w->ListView1->topLevelItemCount();
+                rows = w->ListView1->rowCount();
                 total0 = w->ListView2->topLevelItem(25)->text(3);
                 w->close();
             } else {

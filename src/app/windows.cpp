@@ -190,7 +190,7 @@ void Windows::EditQsoFromF5(const QsoRow& row)
     editor->exec();
 }
 
-void Windows::EditQsoFromList(QTreeWidget* list, const QString& callerForm) { ::EditQsoFromList(list, callerForm); }
+void Windows::EditQsoFromList(QAbstractItemView* list, const QString& callerForm) { ::EditQsoFromList(list, callerForm); }
 
 void Windows::EditSelectedContestQso() { ::EditSelectedContestQso(); }
 

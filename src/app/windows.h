@@ -9,7 +9,7 @@
 
 class QCheckBox;
 class QTimer;
-class QTreeWidget;
+class QAbstractItemView;
 struct QsoRow;
 class CallsignLookup;
 
@@ -113,7 +113,7 @@ const QStringList& ProvinceEntities();
 // the QSO edit window (Form5): a row opened from the main window's F5, or the row selected in
 // a list;
 void EditQsoFromF5(const QsoRow& row);
-void EditQsoFromList(QTreeWidget* list, const QString& callerForm);
+void EditQsoFromList(QAbstractItemView* list, const QString& callerForm);
 // the contest record editor (Form7) on the QSO selected in the contest window's list;
 void EditSelectedContestQso();
 // the callsign lookups the main window owns (MainWindow::Lookups), made with its Timer8 and

@@ -1,7 +1,7 @@
 #include "edit_search/qsoedit.h"
 
 #include "core/state.h"
-#include "main_window/qsolist.h"
+#include "main_window/qsolistview.h"
 #include "rules/band.h"
 #include "rules/entry_rules.h"
 #include "store/database.h"
@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QTreeWidget>
 
 namespace {
 bool allDigits(const QString& text)
@@ -136,16 +135,18 @@ void RefreshSearchListRow(const SearchListView& view, qint64 id)
 
     if (!found || !row.Modo.isEmpty()) {
         // Every listed row is looked at: a deleted QSO never stays listed.
-        for (int i = 0; i < view.list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = view.list->topLevelItem(i);
-            if (qint64(LeadingNumber(item->text(1))) != id)
+        QsoListModel* rows = view.list->rows();
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            if (qint64(LeadingNumber(view.list->text(i, 1))) != id)
                 continue;
             if (row.Estacion.isEmpty()) {
-                delete view.list->takeTopLevelItem(i);
+                rows->removeRowAt(i);
             } else {
-                const QStringList cells = QsoListCells(row);
-                for (int c = 2; c < cells.size(); ++c)
-                    item->setText(c, cells.at(c));
+                // Cells 0 and 1 stay as listed.
+                QStringList cells = QsoListCells(row);
+                cells[0] = view.list->text(i, 0);
+                cells[1] = view.list->text(i, 1);
+                rows->setCells(i, cells);
             }
             break;
         }
@@ -156,7 +157,7 @@ void RefreshSearchListRow(const SearchListView& view, qint64 id)
         view.progress->setVisible(false);
     QCoreApplication::processEvents();
     view.list->setVisible(true);
-    app().ListedQsoCount = view.list->topLevelItemCount();
+    app().ListedQsoCount = view.list->rowCount();
     if (view.setCount)
-        view.setCount(view.list->topLevelItemCount());
+        view.setCount(view.list->rowCount());
 }

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
+class QsoListView;
 
 // The QSO edit window's rules that need no window: the lists its openers fill, the tests of
 // its boxes, and writing or deleting the edited row.
@@ -36,7 +36,7 @@ bool DeleteEditedQsoRow(qint64 id, QString* error);
 
 // The search window's part in the refresh after a save or a delete.
 struct SearchListView {
-    QTreeWidget* list = nullptr;        // the result list (18 columns, the id in column 1)
+    QsoListView* list = nullptr;        // the result list (18 columns, the id in column 1)
     QLabel* progress = nullptr;         // "Actualizando ..." while the row is re-read
     QLineEdit* dateFrom = nullptr;      // the date filter boxes, emptied by the refresh
     QLineEdit* dateTo = nullptr;

@@ -30,7 +30,8 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -376,36 +377,40 @@ void QsoEditWindow::FillFromRow(const QsoRow& r, const QStringList& modes, const
     }
 }
 
-void EditQsoFromList(QTreeWidget* list, const QString& callerForm)
+void EditQsoFromList(QAbstractItemView* list, const QString& callerForm)
 {
     AppState& s = app();
     s.EditCallerForm = callerForm;
     // The log's count comes from the store: a log name may itself hold ", con".
     if (QsoStore::countQsos(s.CurrentLogName) <= 0)
         return;
-    QTreeWidgetItem* item = list ? list->currentItem() : nullptr;
-    if (!item || !item->isSelected())
+    // The current row, when it is selected.
+    const QModelIndex current = list ? list->currentIndex() : QModelIndex();
+    if (!current.isValid() || !list->selectionModel()->isSelected(current.siblingAtColumn(0)))
         return;
     s.EditOpenedFromList = true;
+    const auto text = [list, &current](int column) {
+        return list->model()->index(current.row(), column, current.parent()).data().toString();
+    };
 
     const bool fromMain = callerForm == QLatin1String("Form1");
     QsoRow r;
-    r.id = qint64(LeadingNumber(item->text(1)));
-    r.Estacion = item->text(2);
-    r.Banda = item->text(3);
-    r.Frecuencia = item->text(4);
-    r.Modo = item->text(5);
-    r.RSE = item->text(6);
-    r.RSR = item->text(7);
-    r.Fecha = item->text(8);
-    r.Hora = item->text(9);
-    r.MyCall = item->text(10);
-    r.Operador = item->text(11);
-    r.Obs = item->text(12);
-    r.MiGrid = item->text(13);
-    r.SuGrid = item->text(14);
-    r.LdA = item->text(15);
-    r.Nombre_Sat = item->text(16);
+    r.id = qint64(LeadingNumber(text(1)));
+    r.Estacion = text(2);
+    r.Banda = text(3);
+    r.Frecuencia = text(4);
+    r.Modo = text(5);
+    r.RSE = text(6);
+    r.RSR = text(7);
+    r.Fecha = text(8);
+    r.Hora = text(9);
+    r.MyCall = text(10);
+    r.Operador = text(11);
+    r.Obs = text(12);
+    r.MiGrid = text(13);
+    r.SuGrid = text(14);
+    r.LdA = text(15);
+    r.Nombre_Sat = text(16);
 
     QsoEditWindow* f = Windows::form5();
     QsoRow shown = r;

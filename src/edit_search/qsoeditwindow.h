@@ -12,14 +12,14 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTreeWidget;
+class QAbstractItemView;
 
 // The QSO edit window Form5 ("Edición de QSO #<id>"): one QSO of Tabla1 in editable
 // fields. Its openers fill the controls, name the list to refresh in EditCallerForm, write
 // the id into the caption and show it modally. "Guardar" and "Eliminar" write the row back
 // or delete it and hide the window (its controls keep their values); Esc or the close box
 // closes it and brings every control back to its design state.
-void EditQsoFromList(QTreeWidget* list, const QString& callerForm);
+void EditQsoFromList(QAbstractItemView* list, const QString& callerForm);
 
 class QsoEditWindow : public QDialog {
     Q_OBJECT
@@ -103,7 +103,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    friend void EditQsoFromList(QTreeWidget* list, const QString& callerForm);
+    friend void EditQsoFromList(QAbstractItemView* list, const QString& callerForm);
     void editedText(QLineEdit* box, const QString& text);
     void applyGridRule(QLineEdit* box);
     bool leaveCheck(QWidget* box);
@@ -122,4 +122,4 @@ private:
 // QSO lists (id, callsign, band, frequency, mode, reports, date, time, own callsign, operator,
 // remarks, locators, LdA, satellite); callerForm ("Form1" main list, "Form6" search list)
 // names the list that a save or a delete refreshes. Shows the window modally.
-void EditQsoFromList(QTreeWidget* list, const QString& callerForm);
+void EditQsoFromList(QAbstractItemView* list, const QString& callerForm);

@@ -29,7 +29,7 @@ bool isBlank(const QString& s)
 const QString kListedColumns = QStringLiteral("id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, "
                                               "Operador, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento");
 
-bool walk(const QString& sql, const QVariantList& values, QList<CompactCells>* rows, QString* error,
+bool walk(const QString& sql, const QVariantList& values, QsoRowTable* rows, QString* error,
           const Search::Progress& progress, const std::function<bool(QsoRow&)>& keep)
 {
     Db::Cursor c;
@@ -41,7 +41,7 @@ bool walk(const QString& sql, const QVariantList& values, QList<CompactCells>* r
     while (c.next()) {
         reader.read(c, r);
         if (keep(r))
-            rows->append(CompactCells::of(r));
+            rows->append(r);
         if (++read % 500 == 0 && progress)
             progress(read);
     }
@@ -71,7 +71,7 @@ bool Search::IsFilterDate(const QString& text)
     return text.trimmed().isEmpty() || !dayKey(text).isEmpty();
 }
 
-bool Search::ListLog(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
+bool Search::ListLog(const QString& log, QsoRowTable* rows, QString* error, const Progress& progress)
 {
     rows->clear();
     // The log's count is kept by the database: the list is made at its size at once.
@@ -82,7 +82,7 @@ bool Search::ListLog(const QString& log, QList<CompactCells>* rows, QString* err
                 {log}, rows, error, progress, [](QsoRow&) { return true; });
 }
 
-bool Search::SearchLog(const QString& log, const Filters& f, QList<CompactCells>* rows, QString* error,
+bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, QString* error,
                        const Progress& progress)
 {
     rows->clear();
@@ -138,22 +138,33 @@ bool Search::SearchLog(const QString& log, const Filters& f, QList<CompactCells>
     });
 }
 
-bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error)
-{
-    return AdifRecord(CompactCells(cells), commentAsQslMsg, line, error);
+namespace {
+using RowTexts = std::array<QString, Search::ColumnCount>;
+bool adifRecord(const RowTexts& c, bool commentAsQslMsg, QString* line, QString* error);
 }
 
-bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString* line, QString* error)
+bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error)
 {
-    // The cells are read where they stand, without copies.
-    const std::array<QString, ColumnCount> c = [&cells] {
-        std::array<QString, ColumnCount> texts;
-        for (int k = 0; k < ColumnCount; ++k) {
-            const QStringView v = cells.cell(k);
-            texts[k] = QString::fromRawData(v.data(), v.size());
-        }
-        return texts;
-    }();
+    RowTexts texts;
+    for (int k = 0; k < ColumnCount && k < cells.size(); ++k)
+        texts[k] = cells.at(k);
+    return adifRecord(texts, commentAsQslMsg, line, error);
+}
+
+bool Search::AdifRecord(const QsoRowTable& rows, int row, bool commentAsQslMsg, QString* line, QString* error)
+{
+    // The cells are decoded into texts kept between rows, so a long export allocates little.
+    static RowTexts texts;
+    const QsoRowTable::Row r = rows.row(row);
+    for (int k = 0; k < ColumnCount; ++k)
+        Db::assignUtf8(texts[k], QsoRowTable::cell(r, k));
+    return adifRecord(texts, commentAsQslMsg, line, error);
+}
+
+namespace {
+bool adifRecord(const RowTexts& c, bool commentAsQslMsg, QString* line, QString* error)
+{
+    using namespace Search;
     // Each field is written into the line itself.
     auto field = [](QString& line, const char* tag, const QString& value) {
         Adif::AppendAdifField(line, QLatin1String(tag), value);
@@ -215,4 +226,5 @@ bool Search::AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString
     s += QStringLiteral("<EOR>");
     *line = QString(s.constData(), s.size());
     return true;
+}
 }

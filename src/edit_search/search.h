@@ -38,13 +38,13 @@ bool IsFilterDate(const QString& text);
 using Progress = std::function<void(int read)>;
 
 // Every QSO of the log, newest first (the window's opening).
-bool ListLog(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress = {});
+bool ListLog(const QString& log, QsoRowTable* rows, QString* error, const Progress& progress = {});
 // The QSOs of the log that pass the filters, oldest first. With argentineOnly the worked
 // callsign is shown upper-cased, and the LdA column shows the status as a number.
-bool SearchLog(const QString& log, const Filters& f, QList<CompactCells>* rows, QString* error,
+bool SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, QString* error,
                const Progress& progress = {});
 
 // One ADIF record line of a result row (the cells above); false when its date is no date.
 bool AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error);
-bool AdifRecord(const CompactCells& cells, bool commentAsQslMsg, QString* line, QString* error);
+bool AdifRecord(const QsoRowTable& rows, int row, bool commentAsQslMsg, QString* line, QString* error);
 }

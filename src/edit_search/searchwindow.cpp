@@ -28,7 +28,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 const QColor kDarkGreen(0, 64, 0);
@@ -147,11 +146,9 @@ SearchWindow::SearchWindow(QWidget* parent)
     Label6 = place(new QLabel(this), QStringLiteral("Label6"), 4800, 3360, 1815, 255);
 
     Frame1 = place(new QGroupBox(this), QStringLiteral("Frame1"), 120, 3720, 13455, 4695);
-    ListView2 = place(new QTreeWidget(Frame1), QStringLiteral("ListView2"), 120, 240, 13215, 4335);
-    ListView2->setRootIsDecorated(false);
-    ListView2->setUniformRowHeights(true);
-    ListView2->setAllColumnsShowFocus(true);
-    ListView2->setHeaderLabels(Search::Headers());
+    // Cells 1 to 16 dark green; sorted as every QSO list.
+    ListView2 = place(new QsoListView(Search::Headers(), kDarkGreen, Frame1), QStringLiteral("ListView2"), 120, 240,
+                      13215, 4335);
     ListView2->header()->setMinimumSectionSize(0);
     const QList<int> widths = Search::WidthsTwips();
     for (int c = 0; c < widths.size(); ++c)
@@ -194,8 +191,8 @@ SearchWindow::SearchWindow(QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, &SearchWindow::MarkUploadResponseTimeout);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortResultsByColumn(section + 1); });
-    connect(ListView2, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { emit resultDoubleClicked(item); });
+    connect(ListView2, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit resultDoubleClicked(index.row()); });
     connect(this, &SearchWindow::resultDoubleClicked, this, &SearchWindow::EditSelectedSearchResult);
 
     // Hidden, without caption: the province-band table of the whole log.
@@ -210,41 +207,23 @@ void SearchWindow::EditSelectedSearchResult()
     Windows::EditQsoFromList(ListView2, QStringLiteral("Form6"));
 }
 
-QTreeWidgetItem* SearchWindow::MakeResultItem(CompactCells cells)
+void SearchWindow::SetResults(QsoRowTable&& rows)
 {
-    // Cells 1 to 16 dark green; sorted as every QSO list.
-    return new CompactQsoItem(std::move(cells), kDarkGreen);
-}
-
-QStringList SearchWindow::RowCells(const QTreeWidgetItem* item)
-{
-    if (item->type() == CompactQsoItem::kType)
-        return static_cast<const CompactQsoItem*>(item)->cells().toList();
-    QStringList cells;
-    for (int c = 0; c < Search::ColumnCount; ++c)
-        cells << item->text(c);
-    return cells;
-}
-
-void SearchWindow::SetResults(QList<CompactCells>&& rows)
-{
-    ListView2->clear();
-    const qsizetype n = rows.size();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(n);
-    for (CompactCells& cells : rows)
-        items << MakeResultItem(std::move(cells));
-    rows = {}; // only the items hold the rows from here on
-    ListView2->addTopLevelItems(items);
+    const int n = rows.size();
+    ListView2->rows()->setRows(std::move(rows));
     m_sort.reapply(ListView2);
-    app().ListedQsoCount = int(n);
+    app().ListedQsoCount = n;
     Label6->setText(QString::number(n));
     EnableExportByResultCount();
 }
 
 void SearchWindow::SetResults(const QList<QStringList>& rows)
 {
-    SetResults(CompactRows(rows));
+    QsoRowTable table;
+    table.reserve(int(rows.size()));
+    for (const QStringList& cells : rows)
+        table.append(cells);
+    SetResults(std::move(table));
 }
 
 void SearchWindow::EnableExportByResultCount()
@@ -275,7 +254,7 @@ void SearchWindow::SearchLog()
     QCoreApplication::processEvents();
     ListView2->setVisible(false);
     // The rows of the last search go before the new ones are read: a long log is never held twice.
-    ListView2->clear();
+    ListView2->rows()->clear();
 
     Search::Filters f;
     f.myCall = Text3->text();
@@ -290,7 +269,7 @@ void SearchWindow::SearchLog()
     f.argentineOnly = Check2->isChecked();
     f.confirmedOnly = Option3->isChecked();
 
-    QList<CompactCells> rows;
+    QsoRowTable rows;
     QString error;
     const bool ok = Search::SearchLog(app().CurrentLogName, f, &rows, &error, [this](int read) {
         Label13->setText(QStringLiteral("Buscando ... ") + QString::number(read));
@@ -461,16 +440,12 @@ void SearchWindow::ExportResultsToAdif()
     }
     const bool qslMsg = app().UseCommentAsQslMsg;
     const auto records = [this, n, qslMsg](QStringList* lines, QString* error) {
-        const int rows = qMin(n, ListView2->topLevelItemCount());
+        const QsoRowTable& table = ListView2->rows()->table();
+        const int rows = qMin(n, table.size());
         lines->reserve(rows);
         for (int i = 0; i < rows; ++i) {
-            const QTreeWidgetItem* item = ListView2->topLevelItem(i);
             QString line;
-            const bool ok = item->type() == CompactQsoItem::kType
-                                ? Search::AdifRecord(static_cast<const CompactQsoItem*>(item)->cells(), qslMsg,
-                                                     &line, error)
-                                : Search::AdifRecord(RowCells(item), qslMsg, &line, error);
-            if (!ok)
+            if (!Search::AdifRecord(table, i, qslMsg, &line, error))
                 return false;
             lines->append(line);
             // A long list keeps the window drawn while it is written; no input is taken
@@ -516,7 +491,7 @@ void OpenSearchExport()
     w->Text1->clear();
     w->Text2->clear();
 
-    QList<CompactCells> rows;
+    QsoRowTable rows;
     const bool ok = Search::ListLog(s.CurrentLogName, &rows, &error, [main](int read) {
         main->Label9->setText(QStringLiteral("Cargando ... ") + QString::number(read));
         QCoreApplication::processEvents();

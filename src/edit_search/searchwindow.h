@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "main_window/qsolist.h"
+#include "main_window/qsolistview.h"
 #include "ui/widgets.h"
 
 class QCheckBox;
@@ -14,8 +14,6 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // The search window Form6 ("Exportar ..."): the QSOs of the log in use in a list of 18
 // columns, narrowed by the filters, written as ADIF or handed to the uploads. Modal; when it
@@ -70,7 +68,7 @@ public:
     QLabel* Label12 = nullptr;  // "QSOs:"
     QLabel* Label6 = nullptr;   // number of listed QSOs
     QGroupBox* Frame1 = nullptr;
-    QTreeWidget* ListView2 = nullptr;
+    QsoListView* ListView2 = nullptr;
 
     // Reply panel of the uploads.
     QGroupBox* Frame5 = nullptr; // "Respuesta"
@@ -81,12 +79,8 @@ public:
 
     // Replaces the list with these result rows, which it takes over; a column sort chosen
     // earlier stays in force. Sets the count.
-    void SetResults(QList<CompactCells>&& rows);
+    void SetResults(QsoRowTable&& rows);
     void SetResults(const QList<QStringList>& rows);
-    // A result row as the list shows it (dark green cells, dates and numbers sort as such).
-    static QTreeWidgetItem* MakeResultItem(CompactCells cells);
-    // The 18 cells of a listed row.
-    static QStringList RowCells(const QTreeWidgetItem* item);
 
 public slots:
     // A double click on a listed row: the QSO in the QSO edit window, whose save or delete
@@ -119,7 +113,7 @@ public:
 
 signals:
     // A double click on a listed row (the QSO edit window opens it).
-    void resultDoubleClicked(QTreeWidgetItem* item);
+    void resultDoubleClicked(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

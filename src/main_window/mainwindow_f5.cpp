@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QTreeWidget>
 
 // F5: the last stored QSO (the id in Label4), or the newest QSO of the log in use when no
 // QSO has been stored since start, in the QSO edit window.

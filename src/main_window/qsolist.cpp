@@ -2,10 +2,11 @@
 
 #include "rules/entry_rules.h"
 
-#include <QBrush>
 #include <QTreeWidget>
 
-#include <utility>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace {
 // The 18 cells of a row, handed one by one to put (QStringView or QString).
@@ -46,24 +47,23 @@ void eachCell(const QsoRow& r, Put put)
     put(QStringView(r.Argento).trimmed());
 }
 
-// Builds the one text of a compact row in a buffer kept between rows, so that each row's
-// text is allocated once at its exact size.
-struct CompactBuilder {
-    QString& buffer;
-    std::array<quint32, CompactCells::kColumns>& end;
-    int next = 0;
-    void operator()(QStringView cell)
-    {
-        buffer += cell;
-        end[next++] = quint32(buffer.size());
-    }
-};
-
-QString& scratch()
+// The bytes of the row being built: cells in UTF-8, each closed by 0xFF.
+QByteArray& scratch()
 {
-    static QString buffer;
-    buffer.resize(0);
-    return buffer;
+    static QByteArray bytes;
+    bytes.resize(0);
+    return bytes;
+}
+
+void putCell(QByteArray& bytes, QStringView cell)
+{
+    // Texts of ASCII only (nearly every cell) are narrowed without the encoder.
+    qsizetype i = 0;
+    for (const qsizetype n = cell.size(); i < n && cell[i].unicode() < 0x80; ++i)
+        bytes.append(char(cell[i].unicode()));
+    if (i < cell.size())
+        bytes.append(cell.mid(i).toUtf8());
+    bytes.append(char(0xFF));
 }
 
 // Columns of QsoListCells that do not sort as text.
@@ -73,54 +73,161 @@ enum { kId = 1, kFrec = 4, kFecha = 8, kHora = 9, kLdA = 15 };
 QStringList QsoListCells(const QsoRow& r)
 {
     QStringList cells;
-    cells.reserve(CompactCells::kColumns);
+    cells.reserve(QsoRowTable::kColumns);
     eachCell(r, [&cells](QStringView cell) { cells.append(cell.toString()); });
     return cells;
 }
 
-CompactCells::CompactCells(const QStringList& cells)
+void QsoRowTable::clear()
 {
-    QString& buffer = scratch();
-    CompactBuilder put{buffer, m_end};
-    for (int c = 0; c < kColumns; ++c)
-        put(c < cells.size() ? QStringView(cells.at(c)) : QStringView());
-    m_text = QString(buffer.constData(), buffer.size());
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
 }
 
-CompactCells CompactCells::of(const QsoRow& row)
+QsoRowTable::Row QsoRowTable::keep(const QByteArray& bytes)
 {
-    CompactCells cells;
-    QString& buffer = scratch();
-    eachCell(row, CompactBuilder{buffer, cells.m_end});
-    cells.m_text = QString(buffer.constData(), buffer.size());
-    return cells;
+    // Blocks of 1 MB; a longer row gets a block of its own.
+    constexpr qsizetype kBlock = 1 << 20;
+    const qsizetype n = bytes.size();
+    if (n > m_left) {
+        const qsizetype size = qMax(kBlock, n);
+        m_blocks.push_back(std::make_unique<char[]>(size_t(size)));
+        m_free = m_blocks.back().get();
+        m_left = size;
+    }
+    char* at = m_free;
+    std::memcpy(at, bytes.constData(), size_t(n));
+    m_free += n;
+    m_left -= n;
+    return at;
 }
 
-QList<CompactCells> CompactRows(const QList<QStringList>& rows)
+void QsoRowTable::append(const QsoRow& row)
 {
-    QList<CompactCells> compact;
-    compact.reserve(rows.size());
-    for (const QStringList& cells : rows)
-        compact.append(CompactCells(cells));
-    return compact;
+    QByteArray& bytes = scratch();
+    eachCell(row, [&bytes](QStringView cell) { putCell(bytes, cell); });
+    m_rows.push_back(keep(bytes));
 }
 
-void CompactCells::setText(int column, const QString& value)
+namespace {
+QByteArray& cellBytes(const QStringList& cells)
+{
+    QByteArray& bytes = scratch();
+    for (int c = 0; c < QsoRowTable::kColumns; ++c)
+        putCell(bytes, c < cells.size() ? QStringView(cells.at(c)) : QStringView());
+    return bytes;
+}
+}
+
+void QsoRowTable::append(const QStringList& cells)
+{
+    m_rows.push_back(keep(cellBytes(cells)));
+}
+
+void QsoRowTable::replace(int i, const QStringList& cells)
+{
+    // The old bytes stay in their block until the table is cleared.
+    m_rows[size_t(i)] = keep(cellBytes(cells));
+}
+
+void QsoRowTable::remove(int i)
+{
+    m_rows.erase(m_rows.begin() + i);
+}
+
+QUtf8StringView QsoRowTable::cell(Row row, int column)
 {
     if (column < 0 || column >= kColumns)
-        return;
-    QStringList cells = toList();
-    cells[column] = value;
-    *this = CompactCells(cells);
+        return {};
+    const char* p = row;
+    for (int c = 0; c < column; ++c) {
+        while (*p != char(0xFF))
+            ++p;
+        ++p;
+    }
+    const char* end = p;
+    while (*end != char(0xFF))
+        ++end;
+    return QUtf8StringView(p, end - p);
 }
 
-QStringList CompactCells::toList() const
+QStringList QsoRowTable::cells(int i) const
 {
-    QStringList cells;
-    cells.reserve(kColumns);
+    QStringList out;
+    out.reserve(kColumns);
     for (int c = 0; c < kColumns; ++c)
-        cells.append(text(c));
-    return cells;
+        out.append(text(i, c));
+    return out;
+}
+
+namespace {
+// A cell as UTF-16 for the comparisons: ASCII widened into a buffer on the stack, anything
+// else decoded.
+class WideCell {
+public:
+    explicit WideCell(QUtf8StringView cell)
+    {
+        const qsizetype n = cell.size();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(cell.data());
+        bool ascii = n <= qsizetype(std::size(m_buffer));
+        for (qsizetype i = 0; ascii && i < n; ++i) {
+            ascii = bytes[i] < 0x80;
+            m_buffer[i] = bytes[i];
+        }
+        if (ascii) {
+            m_view = QStringView(m_buffer, n);
+        } else {
+            m_decoded = QString::fromUtf8(cell);
+            m_view = m_decoded;
+        }
+    }
+    QStringView view() const { return m_view; }
+
+private:
+    char16_t m_buffer[96];
+    QString m_decoded;
+    QStringView m_view;
+};
+}
+
+void QsoRowTable::sort(int column, Qt::SortOrder order, std::vector<int>* moved)
+{
+    const size_t n = m_rows.size();
+    // Each row with its place, so that the order of equal rows is kept and reported.
+    struct Entry {
+        double key;
+        Row row;
+        int from;
+    };
+    std::vector<Entry> entries(n);
+    const bool numeric = column == kId || column == kFrec || column == kLdA;
+    for (size_t i = 0; i < n; ++i) {
+        const Row r = m_rows[i];
+        entries[i] = {numeric ? LeadingNumber(WideCell(cell(r, column)).view()) : 0.0, r, int(i)};
+    }
+    auto less = [column, numeric](const Entry& a, const Entry& b) {
+        if (numeric)
+            return a.key < b.key;
+        const int r = QsoListCellCompare(WideCell(cell(a.row, column)).view(), WideCell(cell(b.row, column)).view(),
+                                         column);
+        if (r == 0 && column == kFecha)
+            return WideCell(cell(a.row, kHora)).view().compare(WideCell(cell(b.row, kHora)).view()) < 0;
+        return r < 0;
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(entries.begin(), entries.end(), less);
+    else
+        std::stable_sort(entries.begin(), entries.end(), [&less](const Entry& a, const Entry& b) { return less(b, a); });
+    if (moved)
+        moved->resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        m_rows[i] = entries[i].row;
+        if (moved)
+            (*moved)[i] = entries[i].from;
+    }
 }
 
 int QsoListCellCompare(QStringView x, QStringView y, int column)
@@ -158,47 +265,4 @@ bool QsoListItem::operator<(const QTreeWidgetItem& other) const
 {
     const QTreeWidget* list = treeWidget();
     return QsoListRowLess(*this, other, list ? list->sortColumn() : 0);
-}
-
-CompactQsoItem::CompactQsoItem(CompactCells cells, const QColor& cellColour)
-    : QTreeWidgetItem(kType), m_cells(std::move(cells)), m_colour(cellColour)
-{
-}
-
-QVariant CompactQsoItem::data(int column, int role) const
-{
-    if (role == Qt::ForegroundRole && m_colour.isValid() && column >= 1 && column <= 16)
-        return QBrush(m_colour);
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < CompactCells::kColumns)
-        return m_cells.text(column);
-    return QTreeWidgetItem::data(column, role);
-}
-
-void CompactQsoItem::setData(int column, int role, const QVariant& value)
-{
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < CompactCells::kColumns) {
-        m_cells.setText(column, value.toString());
-        emitDataChanged();
-        return;
-    }
-    QTreeWidgetItem::setData(column, role, value);
-}
-
-QTreeWidgetItem* CompactQsoItem::clone() const
-{
-    return new CompactQsoItem(m_cells, m_colour);
-}
-
-bool CompactQsoItem::operator<(const QTreeWidgetItem& other) const
-{
-    const QTreeWidget* list = treeWidget();
-    const int column = list ? list->sortColumn() : 0;
-    if (other.type() != kType)
-        return QsoListRowLess(*this, other, column);
-    // Both compact: the cells are compared where they stand, without copies.
-    const CompactCells& b = static_cast<const CompactQsoItem&>(other).m_cells;
-    const int r = QsoListCellCompare(m_cells.cell(column), b.cell(column), column);
-    if (r == 0 && column == kFecha)
-        return m_cells.cell(kHora).compare(b.cell(kHora)) < 0;
-    return r < 0;
 }

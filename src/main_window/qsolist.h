@@ -5,7 +5,8 @@
 #include <QStringView>
 #include <QTreeWidgetItem>
 
-#include <array>
+#include <memory>
+#include <vector>
 
 #include "store/qso.h"
 
@@ -15,33 +16,52 @@
 // locators, and the LdA status, satellite and province trimmed.
 QStringList QsoListCells(const QsoRow& row);
 
-// The same 18 cells held in little memory: one text and where each cell ends. For lists of
-// a whole log, where a string per cell would cost more than the QSO itself.
-class CompactCells {
+// The rows of a list of a whole log (the search window's results, the award's QSOs) held in
+// little memory: each row is its 18 cells in UTF-8 one after another, each closed by the byte
+// 0xFF (which UTF-8 never uses), kept in large blocks. A row is known by where it starts, so the
+// list's order, a sort, a rewritten or a removed row only move those pointers.
+class QsoRowTable {
 public:
     static constexpr int kColumns = 18;
-    CompactCells() = default;
-    explicit CompactCells(const QStringList& cells);
-    static CompactCells of(const QsoRow& row);
+    using Row = const char*;
 
-    QStringView cell(int column) const
-    {
-        if (column < 0 || column >= kColumns)
-            return {};
-        const quint32 from = column ? m_end[column - 1] : 0;
-        return QStringView(m_text).mid(from, m_end[column] - from);
-    }
-    QString text(int column) const { return cell(column).toString(); }
-    void setText(int column, const QString& value);
-    QStringList toList() const;
+    QsoRowTable() = default;
+    QsoRowTable(QsoRowTable&&) noexcept = default;
+    QsoRowTable& operator=(QsoRowTable&&) noexcept = default;
+    Q_DISABLE_COPY(QsoRowTable)
+
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    void reserve(int rows) { m_rows.reserve(size_t(qMax(0, rows))); }
+    void clear();
+
+    // A row of QsoListCells(row), or of these cells (missing ones empty, extra ones dropped).
+    void append(const QsoRow& row);
+    void append(const QStringList& cells);
+    // Row i gets these cells; row i leaves the list.
+    void replace(int i, const QStringList& cells);
+    void remove(int i);
+
+    Row row(int i) const { return m_rows[size_t(i)]; }
+    static QUtf8StringView cell(Row row, int column);
+    QUtf8StringView cell(int i, int column) const { return cell(row(i), column); }
+    QString text(int i, int column) const { return QString::fromUtf8(cell(i, column)); }
+    QStringList cells(int i) const;
+
+    // Sorts the rows by the column as the QSO lists do (QsoListCellCompare, equal dates by
+    // their time), keeping the order of equal rows; descending puts the greater first.
+    // moved, when given, gets each row's earlier place at its new place.
+    void sort(int column, Qt::SortOrder order, std::vector<int>* moved = nullptr);
 
 private:
-    QString m_text;
-    std::array<quint32, kColumns> m_end{};
-};
+    // Copies a row's bytes into the blocks.
+    Row keep(const QByteArray& bytes);
 
-// The rows' cell lists as compact rows.
-QList<CompactCells> CompactRows(const QList<QStringList>& rows);
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_free = nullptr;
+    qsizetype m_left = 0;
+    std::vector<Row> m_rows;
+};
 
 // How cell x of a QSO list column compares to cell y (below 0, 0, above 0): "Fecha"
 // (dd/mm/yyyy) by year, month and day; "ID", "Frec" and "LdA" by number; the other columns
@@ -56,22 +76,4 @@ bool QsoListRowLess(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int colu
 class QsoListItem : public QTreeWidgetItem {
 public:
     bool operator<(const QTreeWidgetItem& other) const override;
-};
-
-// A row of a list of a whole log (the search window's results, the award's QSOs): its cells
-// are CompactCells, sorted by QsoListRowLess; cells 1 to 16 are drawn in cellColour when
-// one is given.
-class CompactQsoItem : public QTreeWidgetItem {
-public:
-    static constexpr int kType = QTreeWidgetItem::UserType + 18;
-    explicit CompactQsoItem(CompactCells cells, const QColor& cellColour = QColor());
-    QVariant data(int column, int role) const override;
-    void setData(int column, int role, const QVariant& value) override;
-    QTreeWidgetItem* clone() const override;
-    bool operator<(const QTreeWidgetItem& other) const override;
-    const CompactCells& cells() const { return m_cells; }
-
-private:
-    CompactCells m_cells;
-    QColor m_colour;
 };

@@ -35,7 +35,7 @@ const QStringList& Bands()
     return bands;
 }
 
-bool LoadAwardRows(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress)
+bool LoadAwardRows(const QString& log, QsoRowTable* rows, QString* error, const Progress& progress)
 {
     rows->clear();
     Db::Cursor c;
@@ -52,7 +52,7 @@ bool LoadAwardRows(const QString& log, QList<CompactCells>* rows, QString* error
     while (c.next()) {
         reader.read(c, r);
         r.SuGrid = r.SuGrid.toUpper();
-        rows->append(CompactCells::of(r));
+        rows->append(r);
         if (progress && (rows->size() & 1023) == 0)
             progress(int(rows->size()));
     }

@@ -25,7 +25,7 @@ using Progress = std::function<void(int listed)>;
 
 // The QSOs of the log that have a mode and a province, oldest first, as the 18 cells of the
 // award's QSO list (the QSO list cells, with the worked station's locator in upper case).
-bool LoadAwardRows(const QString& log, QList<CompactCells>* rows, QString* error, const Progress& progress = {});
+bool LoadAwardRows(const QString& log, QsoRowTable* rows, QString* error, const Progress& progress = {});
 
 // What the matrix reads of one listed QSO (only while BuildMatrix runs: the matrix keeps
 // copies of what it keeps).

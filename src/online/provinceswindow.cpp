@@ -139,14 +139,14 @@ ProvincesWindow::ProvincesWindow(QWidget* parent) : QDialog(parent)
                    7095);
     Frame5->setAutoFillBackground(true); // covers the matrix while it is open
     Frame5->setVisible(false);
-    ListView1 = place(new QTreeWidget(Frame5), QStringLiteral("ListView1"), 120, 240, 9735, 4695);
+    ListView1 = place(new QsoListView(Search::Headers(), QColor(), Frame5), QStringLiteral("ListView1"), 120, 240, 9735,
+                      4695);
     List3 = place(new QListWidget(Frame5), QStringLiteral("List3"), 120, 5040, 8295, 1935);
     Command2 = place(new QPushButton(QStringLiteral("Command2"), Frame5), QStringLiteral("Command2"), 8520, 5040, 1335,
                      375);
     Command1 = place(new QPushButton(QStringLiteral("Miembros"), this), QStringLiteral("Command1"), 10680, 240, 2415, 375);
     Command1->setVisible(false);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
+    ListView1->setAllColumnsShowFocus(false);
     ListView1->header()->setMinimumSectionSize(0);
     // Every cell of the list is drawn in dark green (&H4000).
     QPalette green = ListView1->palette();
@@ -181,9 +181,7 @@ ProvincesWindow::ProvincesWindow(QWidget* parent) : QDialog(parent)
 
 void ProvincesWindow::ResetQsoList()
 {
-    ListView1->clear();
-    ListView1->setColumnCount(0);
-    ListView1->setHeaderLabels(Search::Headers());
+    ListView1->rows()->clear();
     const QList<int> widths = Search::WidthsTwips();
     for (int c = 0; c < widths.size(); ++c)
         ListView1->setColumnWidth(c, twips(widths.at(c)));
@@ -191,18 +189,17 @@ void ProvincesWindow::ResetQsoList()
 
 void ProvincesWindow::AddQsoRows(const QList<QStringList>& rows)
 {
-    AddQsoRows(CompactRows(rows));
+    QsoRowTable table;
+    table.reserve(int(rows.size()));
+    for (const QStringList& cells : rows)
+        table.append(cells);
+    AddQsoRows(std::move(table));
 }
 
-void ProvincesWindow::AddQsoRows(QList<CompactCells>&& rows)
+void ProvincesWindow::AddQsoRows(QsoRowTable&& rows)
 {
     // The list's palette draws every cell dark green.
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (CompactCells& cells : rows)
-        items << new CompactQsoItem(std::move(cells));
-    rows = {};
-    ListView1->addTopLevelItems(items);
+    ListView1->rows()->appendRows(std::move(rows));
 }
 
 void ProvincesWindow::showEvent(QShowEvent* e)
@@ -248,24 +245,13 @@ void ProvincesWindow::BuildProvinceBandMatrix()
     ProgressBar1->setRange(0, 26);
     ProgressBar1->setValue(0);
 
-    const int n = qMin(app().ListedQsoCount, ListView1->topLevelItemCount());
+    const QsoRowTable& table = ListView1->rows()->table();
+    const int n = qMin(app().ListedQsoCount, table.size());
     QList<Input> inputs;
     inputs.reserve(n);
     for (int r = 0; r < n; ++r) {
-        const QTreeWidgetItem* it = ListView1->topLevelItem(r);
-        if (it->type() == CompactQsoItem::kType) {
-            // The cells are read where the row holds them: the rows outlive the matrix's making.
-            const CompactCells& c = static_cast<const CompactQsoItem*>(it)->cells();
-            auto cell = [&c](int column) {
-                const QStringView v = c.cell(column);
-                return QString::fromRawData(v.data(), v.size());
-            };
-            inputs.append({cell(Search::Banda), cell(Search::SuGrilla), cell(Search::LdA), cell(Search::Satelite),
-                           cell(Search::Provincia)});
-            continue;
-        }
-        inputs.append({it->text(Search::Banda), it->text(Search::SuGrilla), it->text(Search::LdA),
-                       it->text(Search::Satelite), it->text(Search::Provincia)});
+        inputs.append({table.text(r, Search::Banda), table.text(r, Search::SuGrilla), table.text(r, Search::LdA),
+                       table.text(r, Search::Satelite), table.text(r, Search::Provincia)});
     }
     const Matrix m = BuildMatrix(inputs);
 
@@ -341,7 +327,7 @@ void OpenProvincesAward()
 
     // The bar steps once per listed QSO and starts again after 500.
     const int start = qBound(0, main->ProgressBar1->value(), 500);
-    QList<CompactCells> rows;
+    QsoRowTable rows;
     const bool ok = ProvinceAward::LoadAwardRows(s.CurrentLogName, &rows, &error, [main, start](int listed) {
         main->ProgressBar1->setValue((start + listed) % 501);
         QCoreApplication::processEvents();
@@ -357,7 +343,7 @@ void OpenProvincesAward()
         main->reportError(QStringLiteral("No se pudo leer el log \"%1\":\n%2").arg(s.CurrentLogName, error));
         return;
     }
-    const int listed = int(rows.size());
+    const int listed = rows.size();
     main->ProgressBar1->setValue((start + listed) % 501);
     w->AddQsoRows(std::move(rows));
     s.ListedQsoCount = listed;

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QVector>
 
-#include "main_window/qsolist.h"
+#include "main_window/qsolistview.h"
 #include "ui/widgets.h"
 
 class QGroupBox;
@@ -33,7 +33,7 @@ public:
     QVector<QIcon> ImageList1;         // pictures 1 to 3 of the matrix cells (index 0 to 2)
     QPushButton* Command1 = nullptr;   // "Miembros" (hidden)
     QGroupBox* Frame5 = nullptr;       // "Miembros de LdA" panel (hidden)
-    QTreeWidget* ListView1 = nullptr;  // the QSOs the matrix is built from
+    QsoListView* ListView1 = nullptr;  // the QSOs the matrix is built from
     QListWidget* List3 = nullptr;      // the members lines, one per fetch
     QPushButton* Command2 = nullptr;   // closes the members panel
     ClickLabel* Image4 = nullptr;      // LdA picture
@@ -47,7 +47,7 @@ public:
     void ResetQsoList();
     // Puts the rows (the cells of the award's QSO list) into ListView1.
     void AddQsoRows(const QList<QStringList>& rows);
-    void AddQsoRows(QList<CompactCells>&& rows);
+    void AddQsoRows(QsoRowTable&& rows);
     // Builds the matrix, the totals and the grid lists from rows 1 to ListedQsoCount of ListView1.
     void BuildProvinceBandMatrix();
     // A click on a column header of the matrix (column counted from 1).

@@ -87,8 +87,8 @@ void BuildProvinceBandTable()
         return;
     // Every row the search lists: a count elsewhere that is larger reads no row that is not there.
     QList<QStringList> rows;
-    for (int r = 0; r < search->ListView2->topLevelItemCount(); ++r)
-        rows << SearchWindow::RowCells(search->ListView2->topLevelItem(r));
+    for (int r = 0; r < search->ListView2->rowCount(); ++r)
+        rows << search->ListView2->cells(r);
     w->FillSearchTable(rows);
     w->hide();
     w->exec();

@@ -460,11 +460,11 @@ void startUpload(SearchWindow* w, UploadRun::Kind kind, const QString& user, con
         return;
     }
     // The rows as listed now: a later change of the list leaves the run alone.
-    const int listed = qMin(n, w->ListView2->topLevelItemCount());
+    const int listed = qMin(n, w->ListView2->rowCount());
     QList<QStringList> rows;
     rows.reserve(listed);
     for (int i = 0; i < listed; ++i)
-        rows << SearchWindow::RowCells(w->ListView2->topLevelItem(i));
+        rows << w->ListView2->cells(i);
     runOf(w)->start(kind, rows, listed < n, user, password, app().UseCommentAsQslMsg);
 }
 }

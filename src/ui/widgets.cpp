@@ -170,21 +170,30 @@ void GuardPastedText()
     qApp->installEventFilter(guard);
 }
 
-void ListSort::click(QTreeWidget* list, int column)
+void ListSort::click(QTreeView* list, int column)
 {
     m_key = column - 1 == 1 ? 3 : column - 1;
     m_order = 1 - m_order;
     m_on = true;
-    const Qt::SortOrder order = m_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-    list->sortItems(m_key, order);
+    sort(list);
     list->header()->setSortIndicatorShown(true);
-    list->header()->setSortIndicator(m_key, order);
 }
 
-void ListSort::reapply(QTreeWidget* list) const
+void ListSort::reapply(QTreeView* list) const
 {
     if (m_on)
-        list->sortItems(m_key, m_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        sort(list);
+}
+
+void ListSort::sort(QTreeView* list) const
+{
+    const Qt::SortOrder order = m_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (auto* tree = qobject_cast<QTreeWidget*>(list)) {
+        tree->sortItems(m_key, order);
+    } else {
+        list->header()->setSortIndicator(m_key, order);
+        list->model()->sort(m_key, order);
+    }
 }
 
 void FocusIfPossible(QWidget* w)

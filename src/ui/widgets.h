@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 class QKeyEvent;
+class QTreeView;
 class QTreeWidget;
 class QLineEdit;
 class QWidget;
@@ -107,13 +108,14 @@ void GuardPastedText();
 // The sort of a report list by column-header clicks: the key is the clicked column's number
 // minus 1, where the hidden "ID" column (key 1) sorts by the band (key 3), and every click flips
 // the one direction of the whole list, starting from ascending (so the first click sorts
-// descending). How cells compare is the rows' own (QTreeWidgetItem::operator<).
+// descending). How cells compare is the rows' own (QTreeWidgetItem::operator<, or the model's sort).
 class ListSort {
 public:
-    void click(QTreeWidget* list, int column);
+    void click(QTreeView* list, int column);
     // Sorts rows added since, while a sort is in force.
-    void reapply(QTreeWidget* list) const;
+    void reapply(QTreeView* list) const;
 private:
+    void sort(QTreeView* list) const;
     int m_key = 0;
     int m_order = 0; // 0 ascending, 1 descending
     bool m_on = false;

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "edit_search/qsoedit.h"
 #include "edit_search/qsoeditwindow.h"
+#include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/qsolist.h"
@@ -43,6 +44,16 @@ QTreeWidgetItem* rowOf(QTreeWidget* list, qint64 id)
             return list->topLevelItem(i);
     }
     return nullptr;
+}
+
+// The search list's row of the QSO id, -1 when it is not listed.
+int rowOf(const QsoListView* list, qint64 id)
+{
+    for (int i = 0; i < list->rowCount(); ++i) {
+        if (list->text(i, 1) == QString::number(id))
+            return i;
+    }
+    return -1;
 }
 
 // Opens the QSO id of the main list by a double click and runs act in the open window.
@@ -626,23 +637,23 @@ SearchWindow* searchWindow()
     return w;
 }
 
-QStringList ids(QTreeWidget* list)
+QStringList ids(const QsoListView* list)
 {
     QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(1);
+    for (int i = 0; i < list->rowCount(); ++i)
+        out << list->text(i, 1);
     return out;
 }
 
 // Opens the listed QSO id by a double click on its row and runs act in the edit window.
 bool editFromSearch(SearchWindow* w, qint64 id, const std::function<void(QsoEditWindow*)>& act)
 {
-    QTreeWidgetItem* item = rowOf(w->ListView2, id);
-    if (!item)
+    const int row = rowOf(w->ListView2, id);
+    if (row < 0)
         return false;
-    w->ListView2->scrollToItem(item);
-    w->ListView2->setCurrentItem(item);
-    const QPoint at = w->ListView2->visualItemRect(item).center();
+    w->ListView2->scrollTo(w->ListView2->model()->index(row, 2));
+    w->ListView2->setCurrentRow(row);
+    const QPoint at = w->ListView2->rowRect(row).center();
     ModalWatch watch([&](QWidget* m) { act(static_cast<QsoEditWindow*>(m)); });
     QTest::mouseClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
@@ -701,20 +712,21 @@ void TestQsoEdit::searchListSaveAndDelete()
         f->Command1->click();
     }));
     QCOMPARE(ids(w->ListView2), all);
-    QTreeWidgetItem* edited = w->ListView2->topLevelItem(1);
-    QCOMPARE(edited->text(12), QString("cambiado"));
-    QCOMPARE(edited->text(15), QString()); // LdA emptied by the save
-    QCOMPARE(edited->text(0), QString("nombre1"));
-    QCOMPARE(w->ListView2->topLevelItem(0)->text(15), QString("1"));
+    QCOMPARE(w->ListView2->text(1, 12), QString("cambiado"));
+    QCOMPARE(w->ListView2->text(1, 15), QString()); // LdA emptied by the save
+    QCOMPARE(w->ListView2->text(1, 0), QString("nombre1"));
+    QCOMPARE(w->ListView2->text(0, 15), QString("1"));
     QVERIFY(w->Text1->text().isEmpty() && w->Text2->text().isEmpty());
     QCOMPARE(w->Label6->text(), QString("3"));
     QVERIFY(w->ListView2->isVisible() && !w->Label13->isVisible());
 
     // Delete with No: nothing deleted, the row rewritten from the database.
     env.dialogs.answers = {MsgResult::No};
-    w->ListView2->topLevelItem(0)->setText(2, "STALE");
+    QStringList stale = w->ListView2->cells(0);
+    stale[2] = "STALE";
+    w->ListView2->rows()->setCells(0, stale);
     QVERIFY(editFromSearch(w, a, [](QsoEditWindow* f) { f->Command2->click(); }));
-    QCOMPARE(w->ListView2->topLevelItem(0)->text(2), QString("LU1AAA"));
+    QCOMPARE(w->ListView2->text(0, 2), QString("LU1AAA"));
     QCOMPARE(w->Label6->text(), QString("3"));
 
     // Delete with Yes: the row leaves the list, the count drops, and the main list is emptied.
@@ -732,7 +744,7 @@ void TestQsoEdit::searchListSaveAndDelete()
         env.dialogs.answers = {MsgResult::Yes};
         QVERIFY(editFromSearch(w, id, [](QsoEditWindow* f) { f->Command2->click(); }));
     }
-    QCOMPARE(w->ListView2->topLevelItemCount(), 0);
+    QCOMPARE(w->ListView2->rowCount(), 0);
     QCOMPARE(w->Label6->text(), QString("0"));
     QVERIFY(!w->Command1->isEnabled() && !w->Command6->isEnabled() && !w->Command8->isEnabled());
 }
@@ -779,32 +791,32 @@ void TestQsoEdit::searchListRefreshWalksEveryRow()
     app().CurrentLogName = "Base 1";
     const qint64 last = insertQso(testQso("LU9ZZZ"));
     const qint64 emptied = insertQso(testQso("LU8YYY"));
-    QTreeWidget list;
+    QsoListView list(Search::Headers());
     QList<int> counts;
     SearchListView view;
     view.list = &list;
     view.setCount = [&](int n) { counts << n; };
     QsoRow filler = testQso("LU1AAA");
-    QList<QTreeWidgetItem*> rows;
+    QsoRowTable rows;
     for (int i = 0; i < 10005; ++i) {
         filler.id = 100000 + i;
-        rows << new QTreeWidgetItem(QsoListCells(filler));
+        rows.append(filler);
     }
-    list.addTopLevelItems(rows);
     QsoRow r = testQso("LU8YYY");
     r.id = emptied;
-    list.addTopLevelItem(new QTreeWidgetItem(QsoListCells(r)));
+    rows.append(r);
     r.id = last;
-    list.addTopLevelItem(new QTreeWidgetItem(QsoListCells(r)));
+    rows.append(r);
+    list.rows()->setRows(std::move(rows));
 
     // A QSO deleted elsewhere leaves the list, also beyond the 10,000th row.
     QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE id=?", {last}));
     RefreshSearchListRow(view, last);
-    QCOMPARE(list.topLevelItemCount(), 10006);
+    QCOMPARE(list.rowCount(), 10006);
     // So does a QSO left without a worked callsign.
     QVERIFY(Db::exec("UPDATE Tabla1 SET Estacion='' WHERE id=?", {emptied}));
     RefreshSearchListRow(view, emptied);
-    QCOMPARE(list.topLevelItemCount(), 10005);
+    QCOMPARE(list.rowCount(), 10005);
     QCOMPARE(counts, QList<int>({10006, 10005}));
 }
 

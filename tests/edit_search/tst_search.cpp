@@ -19,17 +19,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QBrush>
 
 namespace {
 using SearchFixture::mainWindow;
 using SearchFixture::withSearchWindow;
 
-QStringList column(QTreeWidget* list, int c)
+QStringList column(const QsoListView* list, int c)
 {
     QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(c);
+    for (int i = 0; i < list->rowCount(); ++i)
+        out << list->text(i, c);
     return out;
 }
 
@@ -104,8 +104,8 @@ void TestSearch::openingListsLogNewestFirst()
     QVERIFY(withSearchWindow(main, [&](SearchWindow* w) {
         QVERIFY(!main->ListView2->isVisibleTo(main)); // hidden while the search window is up
         QCOMPARE(w->windowTitle(), QStringLiteral("Exportar ..."));
-        QCOMPARE(w->ListView2->columnCount(), 18);
-        QCOMPARE(w->ListView2->headerItem()->text(16), QStringLiteral("Satélite"));
+        QCOMPARE(w->ListView2->model()->columnCount(), 18);
+        QCOMPARE(w->ListView2->model()->headerData(16, Qt::Horizontal).toString(), QStringLiteral("Satélite"));
         QCOMPARE(w->ListView2->columnWidth(0), 0);
         QCOMPARE(w->ListView2->columnWidth(12), 200);
         // Placeholder row and the other log never listed.
@@ -116,24 +116,24 @@ void TestSearch::openingListsLogNewestFirst()
         QVERIFY(!main->Label9->isVisibleTo(main));
         QVERIFY(!app().SearchListLoading);
 
-        QTreeWidgetItem* a = w->ListView2->topLevelItem(2);
-        const QStringList cells = SearchWindow::RowCells(a);
+        const QStringList cells = w->ListView2->cells(2);
         QCOMPARE(cells.mid(2), (QStringList{"LU1AAA", "40m", "7.050", "SSB", "59", "57", "05/01/2024", "10:00",
                                             "LU1ZZZ", " LU2OPR", "Ñandú en CÓRDOBA", "FF78", "GF05", "2", "",
                                             "Capital Federal"}));
         QCOMPARE(cells.at(0), QStringLiteral("nombre1"));
         // Null fields are empty; time cut to hh:mm; LdA and the satellite trimmed.
-        const QStringList w1 = SearchWindow::RowCells(w->ListView2->topLevelItem(4));
+        const QStringList w1 = w->ListView2->cells(4);
         QCOMPARE(w1.at(Search::Frec), QString());
         QCOMPARE(w1.at(Search::RSr), QString());
         QCOMPARE(w1.at(Search::Hora), QStringLiteral("14:05"));
         QCOMPARE(w1.at(Search::MiGrilla), QString());
-        QCOMPARE(SearchWindow::RowCells(w->ListView2->topLevelItem(0)).at(Search::LdA), QStringLiteral("2"));
-        QCOMPARE(SearchWindow::RowCells(w->ListView2->topLevelItem(1)).at(Search::Satelite), QStringLiteral("SO-50"));
-        QCOMPARE(SearchWindow::RowCells(w->ListView2->topLevelItem(1)).at(Search::LdA), QString());
+        QCOMPARE(w->ListView2->cells(0).at(Search::LdA), QStringLiteral("2"));
+        QCOMPARE(w->ListView2->cells(1).at(Search::Satelite), QStringLiteral("SO-50"));
+        QCOMPARE(w->ListView2->cells(1).at(Search::LdA), QString());
         // Cells 1 to 16 dark green, "Provincia" and the item text not.
         for (int c = 0; c < 18; ++c) {
-            const bool green = a->foreground(c).color() == QColor(0, 64, 0);
+            const QVariant brush = w->ListView2->model()->index(2, c).data(Qt::ForegroundRole);
+            const bool green = brush.value<QBrush>().color() == QColor(0, 64, 0);
             QVERIFY2(green == (c >= 1 && c <= 16), qPrintable(QString::number(c)));
         }
         checked = true;
@@ -179,7 +179,7 @@ void TestSearch::countFromStoreNotFromCaption()
     env.addQsos(QStringLiteral("DX, con amigo's"), 3);
     MainWindow* main = mainWindow(QStringLiteral("DX, con amigo's"));
     int listed = -1;
-    QVERIFY(withSearchWindow(main, [&](SearchWindow* w) { listed = w->ListView2->topLevelItemCount(); }));
+    QVERIFY(withSearchWindow(main, [&](SearchWindow* w) { listed = w->ListView2->rowCount(); }));
     QCOMPARE(listed, 3);
     QVERIFY(env.dialogs.messages.isEmpty());
 }
@@ -530,17 +530,16 @@ void TestSearch::doubleClickSignalAndRefresh()
     SearchWindow* w = searchWindow();
     setFilters(w, "Text5=LU*");
     w->SearchLog();
-    QTreeWidgetItem* seen = nullptr;
-    connect(w, &SearchWindow::resultDoubleClicked, this, [&](QTreeWidgetItem* item) { seen = item; });
-    QTreeWidgetItem* second = w->ListView2->topLevelItem(1);
-    w->ListView2->setCurrentItem(second);
+    int seen = -1;
+    connect(w, &SearchWindow::resultDoubleClicked, this, [&](int row) { seen = row; });
+    w->ListView2->setCurrentRow(1);
     // The double-clicked QSO opens in the edit window.
     QString caption;
     ModalWatch edit([&](QWidget* m) { caption = m->windowTitle(); });
-    emit w->ListView2->itemDoubleClicked(second, 2);
+    emit w->ListView2->doubleClicked(w->ListView2->model()->index(1, 2));
     QVERIFY(edit.seen());
-    QCOMPARE(caption, QStringLiteral("Edición de QSO #") + second->text(Search::Id));
-    QCOMPARE(seen, second);
+    QCOMPARE(caption, QStringLiteral("Edición de QSO #") + w->ListView2->text(1, Search::Id));
+    QCOMPARE(seen, 1);
     // A changed QSO shows after a refresh with the same filters.
     QVERIFY(Db::exec(QStringLiteral("UPDATE Tabla1 SET Estacion='LU7NEW' WHERE Estacion='LU1AAA'")));
     w->SearchLog();

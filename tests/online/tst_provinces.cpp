@@ -94,6 +94,14 @@ QStringList column(QTreeWidget* list, int c)
         out << list->topLevelItem(i)->text(c);
     return out;
 }
+
+QStringList column(const QsoListView* list, int c)
+{
+    QStringList out;
+    for (int i = 0; i < list->rowCount(); ++i)
+        out << list->text(i, c);
+    return out;
+}
 }
 
 class TestProvinces : public QObject {
@@ -147,15 +155,15 @@ void TestProvinces::menuLoadsProvinceQsosOldestFirst()
         QCOMPARE(main->ProgressBar1->maximum(), 500);
         QCOMPARE(w->windowTitle(), QStringLiteral("Argentina en LdA"));
         QCOMPARE(app().ListedQsoCount, 3);
-        QTreeWidget* l = w->ListView1;
+        QsoListView* l = w->ListView1;
         QVERIFY(!w->Frame5->isVisibleTo(w));
-        QCOMPARE(l->columnCount(), 18);
-        QCOMPARE(l->headerItem()->text(17), QStringLiteral("Provincia"));
+        QCOMPARE(l->model()->columnCount(), 18);
+        QCOMPARE(l->model()->headerData(17, Qt::Horizontal).toString(), QStringLiteral("Provincia"));
         QCOMPARE(l->columnWidth(1), 0);
         QCOMPARE(l->columnWidth(8), 1300 / 15);
         QCOMPARE(l->palette().color(QPalette::Text), QColor(0, 64, 0));
         QCOMPARE(column(l, Search::Estacion), (QStringList{"LU2BBB", "LU5EEE", "LU1AAA"}));
-        const QStringList cells = SearchWindow::RowCells(l->topLevelItem(2));
+        const QStringList cells = l->cells(2);
         QCOMPARE(cells.mid(0, 2), (QStringList{"nombre1", QString::number(aid)}));
         QCOMPARE(cells.at(Search::Fecha), QStringLiteral("02/03/2024"));
         QCOMPARE(cells.at(Search::Hora), QStringLiteral("09:05"));
@@ -430,7 +438,7 @@ void TestProvinces::searchWindowTable()
     ModalWatch watch([&](QWidget* modal) {
         auto* w = qobject_cast<ProvincesWindow*>(modal);
         QVERIFY(w);
-        QCOMPARE(search->ListView2->topLevelItemCount(), 10);
+        QCOMPARE(search->ListView2->rowCount(), 10);
         QVERIFY(!search->isVisible());
         QVERIFY(!search->Command5->isEnabled());
         QVERIFY(w->ListView2->isVisibleTo(w));
