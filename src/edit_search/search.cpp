@@ -29,8 +29,9 @@ bool isBlank(const QString& s)
 const QString kListedColumns = QStringLiteral("id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, "
                                               "Operador, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento");
 
+// fromRow: the fields keep may change, which the row then shows as changed.
 bool walk(const QString& sql, const QVariantList& values, QsoRowTable* rows, QString* error,
-          const Search::Progress& progress, const std::function<bool(QsoRow&)>& keep)
+          const Search::Progress& progress, quint32 fromRow, const std::function<bool(QsoRow&)>& keep)
 {
     Db::Cursor c;
     if (!c.select(sql, values, error))
@@ -38,10 +39,13 @@ bool walk(const QString& sql, const QVariantList& values, QsoRowTable* rows, QSt
     int read = 0;
     const QsoStore::CursorRowReader reader(c);
     QsoRow r;
+    // Only the texts the filters and the rewritten cells need are decoded; the list copies
+    // the others as stored.
+    const quint32 decoded = QsoRowTable::kRewrittenFields | fromRow;
     while (c.next()) {
-        reader.read(c, r);
+        reader.read(c, r, decoded);
         if (keep(r))
-            rows->append(r);
+            rows->append(r, fromRow, c, reader);
         if (++read % 500 == 0 && progress)
             progress(read);
     }
@@ -79,7 +83,7 @@ bool Search::ListLog(const QString& log, QsoRowTable* rows, QString* error, cons
     return walk(QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
                                "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC")
                     .arg(kListedColumns),
-                {log}, rows, error, progress, [](QsoRow&) { return true; });
+                {log}, rows, error, progress, 0, [](QsoRow&) { return true; });
 }
 
 bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, QString* error,
@@ -116,7 +120,8 @@ bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, 
         return false;
     }
 
-    return walk(sql, values, rows, error, progress, [&](QsoRow& r) {
+    const quint32 estacion = 1u << QsoStore::CursorRowReader::Estacion;
+    return walk(sql, values, rows, error, progress, f.argentineOnly ? estacion : 0, [&](QsoRow& r) {
         if (hasFrom || hasTo) {
             const QString day = dayKey(r.Fecha);
             if (day.isEmpty() || (hasFrom && day < from) || (hasTo && day > to))

@@ -9,14 +9,28 @@
 #include <iterator>
 
 namespace {
-// The 18 cells of a row, handed one by one to put (QStringView or QString).
-template <typename Put>
-void eachCell(const QsoRow& r, Put put)
+using Field = QsoStore::CursorRowReader::Field;
+using Reader = QsoStore::CursorRowReader;
+
+// A cell as a list takes it: a text, or a field's bytes as the database stores them.
+struct Cell {
+    QStringView text;
+    QUtf8StringView stored;
+    bool isStored = false;
+    Cell(QStringView t) : text(t) {}
+    Cell(const QString& t) : text(t) {}
+    Cell(QUtf8StringView s) : stored(s), isStored(true) {}
+};
+
+// The 18 cells of a row, handed one by one to put. shown(field, text) is the cell of a field
+// the list shows as it is: the row's text, or the field's stored bytes.
+template <typename Shown, typename Put>
+void eachCell(const QsoRow& r, Shown shown, Put put)
 {
     QString date = r.Fecha;
     date.replace(QLatin1Char('-'), QLatin1Char('/'));
     date.replace(QLatin1Char(' '), QLatin1Char('/'));
-    put(QStringLiteral("nombre1"));
+    put(Cell(u"nombre1"));
     // The id's digits are written where they are put, not into a text of their own.
     char16_t digits[24];
     char16_t* end = digits + 24;
@@ -28,23 +42,28 @@ void eachCell(const QsoRow& r, Put put)
     } while (rest);
     if (r.id < 0)
         *--at = u'-';
-    put(QStringView(at, end));
-    put(r.Estacion);
-    put(r.Banda);
-    put(r.Frecuencia);
-    put(r.Modo);
-    put(r.RSE);
-    put(r.RSR);
-    put(date);
-    put(FormatTimeHhMm(r.Hora));
-    put(r.MyCall);
-    put(r.Operador);
-    put(r.Obs);
-    put(r.MiGrid);
-    put(r.SuGrid);
-    put(QStringView(r.LdA).trimmed());
-    put(QStringView(r.Nombre_Sat).trimmed());
-    put(QStringView(r.Argento).trimmed());
+    put(Cell(QStringView(at, end)));
+    put(shown(Reader::Estacion, r.Estacion));
+    put(shown(Reader::Banda, r.Banda));
+    put(shown(Reader::Frecuencia, r.Frecuencia));
+    put(shown(Reader::Modo, r.Modo));
+    put(shown(Reader::RSE, r.RSE));
+    put(shown(Reader::RSR, r.RSR));
+    put(Cell(date));
+    put(Cell(FormatTimeHhMm(r.Hora)));
+    put(shown(Reader::MyCall, r.MyCall));
+    put(shown(Reader::Operador, r.Operador));
+    put(shown(Reader::Obs, r.Obs));
+    put(shown(Reader::MiGrid, r.MiGrid));
+    put(shown(Reader::SuGrid, r.SuGrid));
+    put(Cell(QStringView(r.LdA).trimmed()));
+    put(Cell(QStringView(r.Nombre_Sat).trimmed()));
+    put(Cell(QStringView(r.Argento).trimmed()));
+}
+
+Cell rowText(Field, const QString& text)
+{
+    return Cell(text);
 }
 
 // The bytes of the row being built: cells in UTF-8, each closed by 0xFF.
@@ -55,15 +74,43 @@ QByteArray& scratch()
     return bytes;
 }
 
+void putCell(QByteArray& bytes, QStringView cell);
+
+void putCell(QByteArray& bytes, const Cell& cell)
+{
+    if (!cell.isStored) {
+        putCell(bytes, cell.text);
+        return;
+    }
+    // Stored bytes are copied as they are, unless they hold the byte that closes a cell
+    // (no UTF-8 text does): those go through the decoder.
+    const QUtf8StringView v = cell.stored;
+    if (std::memchr(v.data(), 0xFF, size_t(v.size()))) {
+        putCell(bytes, QStringView(QString::fromUtf8(v)));
+        return;
+    }
+    bytes.append(v.data(), v.size());
+    bytes.append(char(0xFF));
+}
+
 void putCell(QByteArray& bytes, QStringView cell)
 {
     // Texts of ASCII only (nearly every cell) are narrowed without the encoder.
+    const qsizetype n = cell.size();
+    const qsizetype at = bytes.size();
+    bytes.resize(at + n + 1);
+    char* out = bytes.data() + at;
+    const char16_t* in = cell.utf16();
     qsizetype i = 0;
-    for (const qsizetype n = cell.size(); i < n && cell[i].unicode() < 0x80; ++i)
-        bytes.append(char(cell[i].unicode()));
-    if (i < cell.size())
+    for (; i < n && in[i] < 0x80; ++i)
+        out[i] = char(in[i]);
+    if (i < n) {
+        bytes.resize(at + i);
         bytes.append(cell.mid(i).toUtf8());
-    bytes.append(char(0xFF));
+        bytes.append(char(0xFF));
+        return;
+    }
+    out[n] = char(0xFF);
 }
 
 // Columns of QsoListCells that do not sort as text.
@@ -74,7 +121,9 @@ QStringList QsoListCells(const QsoRow& r)
 {
     QStringList cells;
     cells.reserve(QsoRowTable::kColumns);
-    eachCell(r, [&cells](QStringView cell) { cells.append(cell.toString()); });
+    eachCell(r, rowText, [&cells](const Cell& cell) {
+        cells.append(cell.isStored ? QString::fromUtf8(cell.stored) : cell.text.toString());
+    });
     return cells;
 }
 
@@ -108,7 +157,17 @@ QsoRowTable::Row QsoRowTable::keep(const QByteArray& bytes)
 void QsoRowTable::append(const QsoRow& row)
 {
     QByteArray& bytes = scratch();
-    eachCell(row, [&bytes](QStringView cell) { putCell(bytes, cell); });
+    eachCell(row, rowText, [&bytes](const Cell& cell) { putCell(bytes, cell); });
+    m_rows.push_back(keep(bytes));
+}
+
+void QsoRowTable::append(const QsoRow& row, quint32 fromRow, const Db::Cursor& c, const Reader& reader)
+{
+    QByteArray& bytes = scratch();
+    const auto shown = [&](Field f, const QString& text) {
+        return fromRow & (1u << f) ? Cell(text) : Cell(reader.utf8(c, f));
+    };
+    eachCell(row, shown, [&bytes](const Cell& cell) { putCell(bytes, cell); });
     m_rows.push_back(keep(bytes));
 }
 

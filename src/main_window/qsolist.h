@@ -38,6 +38,15 @@ public:
     // A row of QsoListCells(row), or of these cells (missing ones empty, extra ones dropped).
     void append(const QsoRow& row);
     void append(const QStringList& cells);
+    // The same row for the QSO under the cursor, read quickly: the fields in fromRow come from
+    // row, the other fields the list shows as they are are taken as stored under the cursor.
+    // row must hold at least the fields of kRewrittenFields and those in fromRow.
+    void append(const QsoRow& row, quint32 fromRow, const Db::Cursor& c, const QsoStore::CursorRowReader& reader);
+    // The fields a row's cells show rewritten (date, time, trimmed texts).
+    static constexpr quint32 kRewrittenFields =
+        (1u << QsoStore::CursorRowReader::Fecha) | (1u << QsoStore::CursorRowReader::Hora)
+        | (1u << QsoStore::CursorRowReader::LdA) | (1u << QsoStore::CursorRowReader::Nombre_Sat)
+        | (1u << QsoStore::CursorRowReader::Argento);
     // Row i gets these cells; row i leaves the list.
     void replace(int i, const QStringList& cells);
     void remove(int i);

@@ -49,10 +49,12 @@ bool LoadAwardRows(const QString& log, QsoRowTable* rows, QString* error, const 
         return false;
     const QsoStore::CursorRowReader reader(c);
     QsoRow r;
+    // Only the texts the list shows rewritten are decoded; the others are copied as stored.
+    const quint32 suGrid = 1u << QsoStore::CursorRowReader::SuGrid;
     while (c.next()) {
-        reader.read(c, r);
+        reader.read(c, r, QsoRowTable::kRewrittenFields | suGrid);
         r.SuGrid = r.SuGrid.toUpper();
-        rows->append(r);
+        rows->append(r, suGrid, c, reader);
         if (progress && (rows->size() & 1023) == 0)
             progress(int(rows->size()));
     }

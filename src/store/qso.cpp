@@ -59,16 +59,18 @@ QsoStore::CursorRowReader::CursorRowReader(const Db::Cursor& c, bool convertDate
         m_index[i] = c.column(kColumnNames[i]);
 }
 
-void QsoStore::CursorRowReader::read(const Db::Cursor& c, QsoRow& r) const
+void QsoStore::CursorRowReader::read(const Db::Cursor& c, QsoRow& r, quint32 fields) const
 {
     // A missing column or a Null reads as "".
     r.id = c.integer(m_index[0]);
     QString* const texts[17] = {&r.Modo, &r.Banda,    &r.MyCall, &r.Estacion, &r.Fecha,  &r.Hora,
                                 &r.RSE,  &r.RSR,      &r.Obs,    &r.Operador, &r.NombreLog, &r.Frecuencia,
                                 &r.MiGrid, &r.SuGrid, &r.LdA,    &r.Nombre_Sat, &r.Argento};
-    for (int i = 0; i < 17; ++i)
-        Db::assignUtf8(*texts[i], c.utf8(m_index[i + 1]));
-    if (m_convertDate)
+    for (int i = 0; i < 17; ++i) {
+        if (fields & (1u << (i + 1)))
+            Db::assignUtf8(*texts[i], c.utf8(m_index[i + 1]));
+    }
+    if (m_convertDate && (fields & (1u << Fecha)))
         StoredDate::fromStoredInPlace(r.Fecha);
 }
 

@@ -41,8 +41,16 @@ private:
 // so a walk over a whole log allocates next to nothing per row.
 class CursorRowReader {
 public:
+    // The fields of a QsoRow, in its order (id first); a set of them is a mask of 1 << Field.
+    enum Field { Id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, NombreLog, Frecuencia,
+                 MiGrid, SuGrid, LdA, Nombre_Sat, Argento };
+    static constexpr quint32 kAllFields = (1u << 18) - 1;
+
     explicit CursorRowReader(const Db::Cursor& c, bool convertDate = true);
-    void read(const Db::Cursor& c, QsoRow& row) const;
+    // The id and the texts of the fields in the mask (the others are left as they were).
+    void read(const Db::Cursor& c, QsoRow& row, quint32 fields = kAllFields) const;
+    // A field as stored, in UTF-8 (Fecha unconverted).
+    QUtf8StringView utf8(const Db::Cursor& c, Field f) const { return c.utf8(m_index[f]); }
 private:
     int m_index[18];
     bool m_convertDate;

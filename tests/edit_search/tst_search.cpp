@@ -7,6 +7,10 @@
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
+#include "main_window/qsolist.h"
+#include "rules/entry_rules.h"
+#include "store/database.h"
+#include "store/qso.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QBrush>
 
@@ -72,6 +77,8 @@ private slots:
     void countFromStoreNotFromCaption();
     void closingShowsMainListAtPageOne();
     void sortByColumn();
+    void listedRowsAreTheirQsosCells();
+    void sortKeepsTheListsOrder();
     void filters_data();
     void filters();
     void argentineCallShownUpperCased();
@@ -227,6 +234,95 @@ void TestSearch::sortByColumn()
     setFilters(w, "Text6=SSB");
     w->SearchLog();
     QCOMPARE(column(w->ListView2, Search::Banda), (QStringList{"80m", "40m", "40m"}).mid(1));
+}
+
+void TestSearch::listedRowsAreTheirQsosCells()
+{
+    // Texts the list copies as stored and texts it rewrites, with accents, blanks, Nulls, a
+    // number stored as such, an odd date and time, and bytes that are no UTF-8 at all.
+    TestEnv env;
+    SearchFixture::fill();
+    QsoRow odd = SearchFixture::row(QStringLiteral("lu5ñé/p"), QStringLiteral("7/3/2024"), QStringLiteral(" 9:5 "),
+                                    QStringLiteral("SSB"), QStringLiteral("40m"), QStringLiteral("7,100"));
+    odd.Obs = QStringLiteral("\u00A0emoji \U0001F600 y tab\t");
+    odd.LdA = QStringLiteral("\u00A02\u00A0");
+    odd.Nombre_Sat = QStringLiteral("\u3000AO-7 ");
+    odd.Argento = QStringLiteral("Tierra del Fuego\u2028");
+    odd.MiGrid = QStringLiteral("ff78ab");
+    SearchFixture::insert(odd);
+    QVERIFY(Db::exec(QStringLiteral("UPDATE Tabla1 SET LdA=1, SuGrid=NULL, RSR=CAST(X'4142FF43' AS TEXT), "
+                                    "Operador=CAST(X'C3' AS TEXT) WHERE Estacion='W1AW'")));
+    // Each listed row shows the cells of its QSO as the store reads it.
+    auto expected = [](const QString& id) {
+        QSqlQuery q;
+        if (!Db::select(q, QStringLiteral("SELECT * FROM Tabla1 WHERE id=?"), {id.toLongLong()}) || !q.next())
+            return QStringList();
+        return QsoListCells(QsoStore::fromQuery(q));
+    };
+    auto checkAll = [&](const QsoListView* list) {
+        QCOMPARE(list->rowCount(), 6);
+        for (int i = 0; i < list->rowCount(); ++i)
+            QCOMPARE(list->cells(i), expected(list->text(i, Search::Id)));
+    };
+    MainWindow* main = mainWindow();
+    bool checked = false;
+    QVERIFY(withSearchWindow(main, [&](SearchWindow* w) {
+        checkAll(w->ListView2); // opening
+        w->SearchLog();         // "Buscar"; LdA shows its number here
+        QCOMPARE(w->ListView2->rowCount(), 6);
+        for (int i = 0; i < w->ListView2->rowCount(); ++i) {
+            QStringList cells = expected(w->ListView2->text(i, Search::Id));
+            cells[Search::LdA] = QString::number(int(LeadingNumber(cells.at(Search::LdA))));
+            QCOMPARE(w->ListView2->cells(i), cells);
+        }
+        checked = true;
+        w->reject();
+    }));
+    QVERIFY(checked);
+}
+
+void TestSearch::sortKeepsTheListsOrder()
+{
+    // Rows whose cells compare in every way: letter case, accents, numbers with blanks and
+    // signs, equal dates with their times, dates that are no date, long and empty cells.
+    const QList<QStringList> tricky = {
+        {"nombre1", "10", "lu1aaa", "40m", "7.050", "SSB", "59", "57", "05/01/2024", "10:00", "LU1ZZZ", "", "b", "", "", "2", "", ""},
+        {"nombre1", "9", "LU1AAA", "40M", " 7.05", "ssb", "5", "57", "05/01/2024", "09:30", "lu1zzz", "Ñ", "B", "", "", " 2", "AO-7", "Chaco"},
+        {"nombre1", "-3", "Ñandú", "2m", "145.500", "FM", "", "", "5/1/2024", "23:59", "", "", "", "FF78", "", "1", "", "chaco"},
+        {"nombre1", "100", "éa1xyz", "20m", "", "CW", "599", "", "05/01/2024", "10:00", "", "o", "a", "", "GF05", "x", "", ""},
+        {"nombre1", "7", "EA1XYZ", "20m", "14.074abc", "CW", "599", "", "", "", "", "", QString(200, QLatin1Char('z')), "", "", "", "", "Córdoba"},
+        {"nombre1", "7", "w1aw", "80m", "3.5", "DV IP", "", "", "31/12/1999", "00:00", "", "", "\U0001F600", "", "", "0", "", "córdoba"},
+        {"nombre1", "8", "W1AW", "80m", "3.50", "Echo", "", "", "01/01/2000", "00:00", "", "", "ü", "", "", "", " SO-50", ""},
+    };
+    QList<QStringList> reference = tricky;
+    QsoRowTable table;
+    for (const QStringList& cells : tricky)
+        table.append(cells);
+    auto less = [](int column) {
+        return [column](const QStringList& a, const QStringList& b) {
+            const int r = QsoListCellCompare(a.at(column), b.at(column), column);
+            if (r == 0 && column == Search::Fecha)
+                return a.at(Search::Hora) < b.at(Search::Hora);
+            return r < 0;
+        };
+    };
+    // Each sort starts from the order the one before left, as clicks on the headers do.
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        for (int column = 0; column < Search::ColumnCount; ++column) {
+            if (order == Qt::AscendingOrder)
+                std::stable_sort(reference.begin(), reference.end(), less(column));
+            else
+                std::stable_sort(reference.begin(), reference.end(),
+                                 [&](const QStringList& a, const QStringList& b) { return less(column)(b, a); });
+            std::vector<int> moved;
+            table.sort(column, order, &moved);
+            QList<QStringList> sorted;
+            for (int i = 0; i < table.size(); ++i)
+                sorted << table.cells(i);
+            QVERIFY2(sorted == reference, qPrintable(QStringLiteral("column %1, order %2").arg(column).arg(order)));
+            QCOMPARE(int(moved.size()), table.size());
+        }
+    }
 }
 
 void TestSearch::filters_data()
