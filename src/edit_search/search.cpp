@@ -160,9 +160,9 @@ bool Search::AdifRecord(const QsoRowTable& rows, int row, bool commentAsQslMsg, 
 {
     // The cells are decoded into texts kept between rows, so a long export allocates little.
     static RowTexts texts;
-    const QsoRowTable::Row r = rows.row(row);
+    const auto cells = QsoRowTable::split(rows.row(row));
     for (int k = 0; k < ColumnCount; ++k)
-        Db::assignUtf8(texts[k], QsoRowTable::cell(r, k));
+        Db::assignUtf8(texts[k], cells[size_t(k)]);
     return adifRecord(texts, commentAsQslMsg, line, error);
 }
 

@@ -213,12 +213,26 @@ QUtf8StringView QsoRowTable::cell(Row row, int column)
     return QUtf8StringView(p, end - p);
 }
 
+std::array<QUtf8StringView, QsoRowTable::kColumns> QsoRowTable::split(Row row)
+{
+    std::array<QUtf8StringView, kColumns> out;
+    const char* p = row;
+    for (int c = 0; c < kColumns; ++c) {
+        const char* end = p;
+        while (*end != char(0xFF))
+            ++end;
+        out[size_t(c)] = QUtf8StringView(p, end - p);
+        p = end + 1;
+    }
+    return out;
+}
+
 QStringList QsoRowTable::cells(int i) const
 {
     QStringList out;
     out.reserve(kColumns);
-    for (int c = 0; c < kColumns; ++c)
-        out.append(text(i, c));
+    for (const QUtf8StringView cell : split(row(i)))
+        out.append(QString::fromUtf8(cell));
     return out;
 }
 

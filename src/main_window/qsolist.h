@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QTreeWidgetItem>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     QUtf8StringView cell(int i, int column) const { return cell(row(i), column); }
     QString text(int i, int column) const { return QString::fromUtf8(cell(i, column)); }
     QStringList cells(int i) const;
+    // Every cell of a row in one pass.
+    static std::array<QUtf8StringView, kColumns> split(Row row);
 
     // Sorts the rows by the column as the QSO lists do (QsoListCellCompare, equal dates by
     // their time), keeping the order of equal rows; descending puts the greater first.
