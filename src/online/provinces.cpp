@@ -89,47 +89,69 @@ Matrix::Matrix()
     best.fill(None);
 }
 
-Matrix BuildMatrix(const QList<Input>& rows)
+namespace {
+// The entity of a province text, -1 when it is none (compared by length first: cheaper than
+// hashing every listed QSO's province).
+int entityOf(QStringView province)
 {
-    Matrix m;
-    QHash<QString, int> entity;
-    for (int i = 0; i < kEntityCount; ++i)
-        entity.insert(Entities()[i], i);
+    const QStringList& names = Entities();
+    for (int i = 0; i < kEntityCount; ++i) {
+        const QString& name = names[i];
+        if (name.size() == province.size() && name == province)
+            return i;
+    }
+    return -1;
+}
+}
 
-    QSet<QString> confirmedSet, workedSet;
+MatrixBuilder::GridKey MatrixBuilder::keyOf(QStringView grid)
+{
+    // Four UTF-16 units fit in 64 bits; the length tells "AB" from "AB" followed by NULs.
+    quint64 units = 0;
+    for (qsizetype i = 0; i < grid.size() && i < 4; ++i)
+        units |= quint64(grid[i].unicode()) << (16 * i);
+    return {units, qMin<qsizetype>(grid.size(), 4)};
+}
+
+void MatrixBuilder::add(const Input& in)
+{
+    Matrix& m = m_matrix;
     auto raise = [](Status& cell, Status s) {
         if (s > cell)
             cell = s;
     };
-    for (const Input& in : rows) {
-        m.anyRow = true;
-        const Status s = StatusOfLda(in.lda);
-        const QStringView gridView = QStringView(in.grid).left(4);
-        if (!gridView.trimmed().isEmpty()) {
-            // A text of its own: the input's texts may lie in memory the caller keeps only
-            // while the matrix is made.
-            const QString grid = gridView.toString();
-            if (s == Confirmed) {
-                if (!confirmedSet.contains(grid)) {
-                    confirmedSet.insert(grid);
-                    m.confirmedGrids << grid;
-                }
-            } else if (!workedSet.contains(grid)) {
-                workedSet.insert(grid);
-                m.workedGrids << grid;
+    m.anyRow = true;
+    const Status s = StatusOfLda(in.lda);
+    const QStringView gridView = QStringView(in.grid).left(4);
+    if (!gridView.trimmed().isEmpty()) {
+        // A grid is listed once, in a text of its own: the input's texts may lie in memory the
+        // caller keeps only while the matrix is made.
+        const GridKey key = keyOf(gridView);
+        if (s == Confirmed) {
+            if (!m_confirmed.contains(key)) {
+                m_confirmed.insert(key);
+                m.confirmedGrids << gridView.toString();
             }
+        } else if (!m_worked.contains(key)) {
+            m_worked.insert(key);
+            m.workedGrids << gridView.toString();
         }
-        const auto e = entity.constFind(in.province);
-        if (e == entity.constEnd())
-            continue;
-        auto& cells = m.cells[*e];
-        const int band = BandColumn(in.band);
-        if (band >= 0)
-            raise(cells[band], s);
-        if (!in.satellite.isEmpty())
-            raise(cells[kSatBand], s);
     }
-    m.workedGrids.removeIf([&confirmedSet](const QString& g) { return confirmedSet.contains(g); });
+    const int e = entityOf(in.province);
+    if (e < 0)
+        return;
+    auto& cells = m.cells[e];
+    const int band = BandColumn(in.band);
+    if (band >= 0)
+        raise(cells[band], s);
+    if (!in.satellite.isEmpty())
+        raise(cells[kSatBand], s);
+}
+
+Matrix MatrixBuilder::finish()
+{
+    Matrix m = m_matrix;
+    m.workedGrids.removeIf([this](const QString& g) { return m_confirmed.contains(keyOf(g)); });
 
     for (int e = 0; e < kEntityCount; ++e) {
         for (int b = 0; b < kBandCount; ++b) {
@@ -143,5 +165,13 @@ Matrix BuildMatrix(const QList<Input>& rows)
         }
     }
     return m;
+}
+
+Matrix BuildMatrix(const QList<Input>& rows)
+{
+    MatrixBuilder b;
+    for (const Input& in : rows)
+        b.add(in);
+    return b.finish();
 }
 }

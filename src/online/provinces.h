@@ -1,9 +1,11 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <utility>
 #include <functional>
 
 #include "main_window/qsolist.h"
@@ -59,6 +61,19 @@ struct Matrix {
 int BandColumn(const QString& band);
 
 Matrix BuildMatrix(const QList<Input>& rows);
+
+// The same matrix made one QSO at a time, for a list too long to copy.
+class MatrixBuilder {
+public:
+    void add(const Input& in);
+    Matrix finish();
+
+private:
+    using GridKey = std::pair<quint64, qsizetype>;
+    static GridKey keyOf(QStringView grid);
+    Matrix m_matrix;
+    QSet<GridKey> m_confirmed, m_worked;
+};
 
 // The plainer table of the search window's list: a band counts only by its exact text ("Sat"
 // too), and only uploaded and confirmed QSOs mark a cell.

@@ -245,15 +245,22 @@ void ProvincesWindow::BuildProvinceBandMatrix()
     ProgressBar1->setRange(0, 26);
     ProgressBar1->setValue(0);
 
+    // Each listed QSO is read into the same texts and counted at once: the list is never
+    // copied.
     const QsoRowTable& table = ListView1->rows()->table();
     const int n = qMin(app().ListedQsoCount, table.size());
-    QList<Input> inputs;
-    inputs.reserve(n);
+    MatrixBuilder builder;
+    Input in;
     for (int r = 0; r < n; ++r) {
-        inputs.append({table.text(r, Search::Banda), table.text(r, Search::SuGrilla), table.text(r, Search::LdA),
-                       table.text(r, Search::Satelite), table.text(r, Search::Provincia)});
+        const auto cells = QsoRowTable::split(table.row(r));
+        Db::assignUtf8(in.band, cells[Search::Banda]);
+        Db::assignUtf8(in.grid, cells[Search::SuGrilla]);
+        Db::assignUtf8(in.lda, cells[Search::LdA]);
+        Db::assignUtf8(in.satellite, cells[Search::Satelite]);
+        Db::assignUtf8(in.province, cells[Search::Provincia]);
+        builder.add(in);
     }
-    const Matrix m = BuildMatrix(inputs);
+    const Matrix m = builder.finish();
 
     List1->addItems(m.confirmedGrids);
     List2->addItems(m.workedGrids);
