@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace {
 using Field = QsoStore::CursorRowReader::Field;
@@ -66,17 +67,31 @@ Cell rowText(Field, const QString& text)
     return Cell(text);
 }
 
-// The bytes of the row being built: cells in UTF-8, each closed by 0xFF.
-QByteArray& scratch()
+// The bytes of the row being built: cells in UTF-8, each closed by 0xFF. Kept between rows,
+// so that building a row allocates nothing.
+std::string& scratch()
 {
-    static QByteArray bytes;
-    bytes.resize(0);
+    static std::string bytes;
+    bytes.clear();
     return bytes;
 }
 
-void putCell(QByteArray& bytes, QStringView cell);
+void putCell(std::string& bytes, QStringView cell)
+{
+    // Texts of ASCII only (nearly every cell) are narrowed without the encoder.
+    const char16_t* in = cell.utf16();
+    const qsizetype n = cell.size();
+    qsizetype i = 0;
+    for (; i < n && in[i] < 0x80; ++i)
+        bytes.push_back(char(in[i]));
+    if (i < n) {
+        const QByteArray rest = cell.mid(i).toUtf8();
+        bytes.append(rest.constData(), size_t(rest.size()));
+    }
+    bytes.push_back(char(0xFF));
+}
 
-void putCell(QByteArray& bytes, const Cell& cell)
+void putCell(std::string& bytes, const Cell& cell)
 {
     if (!cell.isStored) {
         putCell(bytes, cell.text);
@@ -89,28 +104,8 @@ void putCell(QByteArray& bytes, const Cell& cell)
         putCell(bytes, QStringView(QString::fromUtf8(v)));
         return;
     }
-    bytes.append(v.data(), v.size());
-    bytes.append(char(0xFF));
-}
-
-void putCell(QByteArray& bytes, QStringView cell)
-{
-    // Texts of ASCII only (nearly every cell) are narrowed without the encoder.
-    const qsizetype n = cell.size();
-    const qsizetype at = bytes.size();
-    bytes.resize(at + n + 1);
-    char* out = bytes.data() + at;
-    const char16_t* in = cell.utf16();
-    qsizetype i = 0;
-    for (; i < n && in[i] < 0x80; ++i)
-        out[i] = char(in[i]);
-    if (i < n) {
-        bytes.resize(at + i);
-        bytes.append(cell.mid(i).toUtf8());
-        bytes.append(char(0xFF));
-        return;
-    }
-    out[n] = char(0xFF);
+    bytes.append(v.data(), size_t(v.size()));
+    bytes.push_back(char(0xFF));
 }
 
 // Columns of QsoListCells that do not sort as text.
@@ -136,11 +131,11 @@ void QsoRowTable::clear()
     m_left = 0;
 }
 
-QsoRowTable::Row QsoRowTable::keep(const QByteArray& bytes)
+QsoRowTable::Row QsoRowTable::keep(const std::string& bytes)
 {
     // Blocks of 1 MB; a longer row gets a block of its own.
     constexpr qsizetype kBlock = 1 << 20;
-    const qsizetype n = bytes.size();
+    const qsizetype n = qsizetype(bytes.size());
     if (n > m_left) {
         const qsizetype size = qMax(kBlock, n);
         m_blocks.push_back(std::make_unique<char[]>(size_t(size)));
@@ -148,7 +143,7 @@ QsoRowTable::Row QsoRowTable::keep(const QByteArray& bytes)
         m_left = size;
     }
     char* at = m_free;
-    std::memcpy(at, bytes.constData(), size_t(n));
+    std::memcpy(at, bytes.data(), size_t(n));
     m_free += n;
     m_left -= n;
     return at;
@@ -156,14 +151,14 @@ QsoRowTable::Row QsoRowTable::keep(const QByteArray& bytes)
 
 void QsoRowTable::append(const QsoRow& row)
 {
-    QByteArray& bytes = scratch();
+    std::string& bytes = scratch();
     eachCell(row, rowText, [&bytes](const Cell& cell) { putCell(bytes, cell); });
     m_rows.push_back(keep(bytes));
 }
 
 void QsoRowTable::append(const QsoRow& row, quint32 fromRow, const Db::Cursor& c, const Reader& reader)
 {
-    QByteArray& bytes = scratch();
+    std::string& bytes = scratch();
     const auto shown = [&](Field f, const QString& text) {
         return fromRow & (1u << f) ? Cell(text) : Cell(reader.utf8(c, f));
     };
@@ -172,9 +167,9 @@ void QsoRowTable::append(const QsoRow& row, quint32 fromRow, const Db::Cursor& c
 }
 
 namespace {
-QByteArray& cellBytes(const QStringList& cells)
+std::string& cellBytes(const QStringList& cells)
 {
-    QByteArray& bytes = scratch();
+    std::string& bytes = scratch();
     for (int c = 0; c < QsoRowTable::kColumns; ++c)
         putCell(bytes, c < cells.size() ? QStringView(cells.at(c)) : QStringView());
     return bytes;

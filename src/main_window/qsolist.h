@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "store/qso.h"
@@ -67,7 +68,7 @@ public:
 
 private:
     // Copies a row's bytes into the blocks.
-    Row keep(const QByteArray& bytes);
+    Row keep(const std::string& bytes);
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;

@@ -563,6 +563,13 @@ qint64 Db::Cursor::integer(int column) const
 void Db::assignUtf8(QString& s, QUtf8StringView text)
 {
     const qsizetype n = text.size();
+    // An empty text read into a text without memory stays as it is: resizing it would go
+    // through the allocator for nothing, on every row of a long walk.
+    if (n == 0 && s.capacity() == 0) {
+        if (!s.isEmpty())
+            s.clear();
+        return;
+    }
     const char* p = text.data();
     qsizetype i = 0;
     while (i < n && uchar(p[i]) < 0x80)
