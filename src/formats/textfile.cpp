@@ -86,7 +86,8 @@ bool TextFile::Writer::commit(QString* error)
     const bool written = write({}) && m_file.flush() && m_file.error() == QFileDevice::NoError;
     if (!written || !m_file.commit()) {
         if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2").arg(m_file.fileName(), m_file.errorString());
+            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2")
+                         .arg(m_file.fileName(), m_file.errorString());
         m_file.cancelWriting();
         return false;
     }

@@ -64,12 +64,20 @@ struct RecordValues {
     Value mode, band, myCall, call, date, time, sent, rcvd, remarks, op, log, freq, myGrid, grid, lda, sat;
 };
 
-void field(QByteArray& out, const char* tag, const Value& v)
+template <qsizetype N>
+void field(QByteArray& out, const char (&tag)[N], const Value& v)
 {
     if (v.isAscii)
-        Adif::AppendAdifField(out, QLatin1String(tag), v.ascii);
+        Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v.ascii);
     else
-        Adif::AppendAdifField(out, QLatin1String(tag), v.text);
+        Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v.text);
+}
+
+// A fixed text of the record.
+template <qsizetype N>
+void fixed(QByteArray& out, const char (&text)[N])
+{
+    out.append(text, N - 1);
 }
 
 // Appends the record line of v to out, without its line end; false for a row that holds no QSO.
@@ -92,7 +100,7 @@ bool writeRecord(QByteArray& out, const RecordValues& v)
     field(out, "RST_SENT", v.sent);
     field(out, "RST_RCVD", v.rcvd);
     if (!sat.isEmpty()) {
-        out += "<PROP_MODE:3>SAT";
+        fixed(out, "<PROP_MODE:3>SAT");
         field(out, "SAT_NAME", sat);
     }
     if (!v.op.blank())
@@ -107,12 +115,12 @@ bool writeRecord(QByteArray& out, const RecordValues& v)
         // 0 (and a text that is no number) not uploaded, 2 confirmed; 1, uploaded, says nothing.
         const double status = lda.number();
         if (status == 0)
-            out += "<QSL_RCVD:1>N";
+            fixed(out, "<QSL_RCVD:1>N");
         else if (status == 2)
-            out += "<QSL_RCVD:1>Y";
+            fixed(out, "<QSL_RCVD:1>Y");
     }
     field(out, "LOG_NAME", v.log);
-    out += "<EOR>";
+    fixed(out, "<EOR>");
     return true;
 }
 
@@ -261,7 +269,7 @@ bool Backup::BackupRecords(QByteArray* records, QString* error, const std::funct
     int read = 0;
     while (c.next()) {
         if (writeRecord(*records, values.read()))
-            *records += "\r\n";
+            fixed(*records, "\r\n");
         if (++read % 1000 == 0 && progress && !progress(read)) {
             c.stop();
             return false;
