@@ -6,8 +6,21 @@
 #include <QDate>
 #include <QTimeZone>
 
+#include <cstring>
+
 
 namespace {
+// The decimal digits of a field's length, written at the end of digits.
+QLatin1String lengthText(qsizetype size, char (&digits)[20])
+{
+    int n = sizeof digits;
+    do {
+        digits[--n] = char('0' + size % 10);
+        size /= 10;
+    } while (size > 0);
+    return QLatin1String(digits + n, qsizetype(sizeof digits) - n);
+}
+
 template <typename Tag>
 void appendField(QString& line, Tag tag, const QString& value)
 {
@@ -18,15 +31,22 @@ void appendField(QString& line, Tag tag, const QString& value)
     line += tag;
     line += QLatin1Char(':');
     char digits[20];
-    int n = sizeof digits;
-    qsizetype size = written.size();
-    do {
-        digits[--n] = char('0' + size % 10);
-        size /= 10;
-    } while (size > 0);
-    line += QLatin1String(digits + n, qsizetype(sizeof digits) - n);
+    line += lengthText(written.size(), digits);
     line += QLatin1Char('>');
     line += written;
+}
+
+// "<TAG:length>" at p; answers where the value goes.
+char* writeHead(char* p, QLatin1String tag, QLatin1String length)
+{
+    *p++ = '<';
+    std::memcpy(p, tag.data(), size_t(tag.size()));
+    p += tag.size();
+    *p++ = ':';
+    std::memcpy(p, length.data(), size_t(length.size()));
+    p += length.size();
+    *p++ = '>';
+    return p;
 }
 }
 
@@ -41,6 +61,36 @@ QString Adif::AdifField(const QString& tag, const QString& value)
 void Adif::AppendAdifField(QString& line, QLatin1String tag, const QString& value)
 {
     appendField(line, tag, value);
+}
+
+void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, QStringView value)
+{
+    // The value goes in first, to learn how many bytes it takes; its head is then put before it.
+    const qsizetype at = bytes.size();
+    Windows1252::append(bytes, value);
+    const qsizetype size = bytes.size() - at;
+    char digits[20];
+    const QLatin1String length = lengthText(size, digits);
+    const qsizetype head = tag.size() + length.size() + 3;
+    bytes.resize(bytes.size() + head);
+    char* p = bytes.data() + at;
+    std::memmove(p + head, p, size_t(size));
+    writeHead(p, tag, length);
+}
+
+void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, QUtf8StringView value)
+{
+    if (!Windows1252::isAscii(value)) {
+        AppendAdifField(bytes, tag, QStringView(value.toString()));
+        return;
+    }
+    char digits[20];
+    const QLatin1String length = lengthText(value.size(), digits);
+    const qsizetype at = bytes.size();
+    bytes.resize(at + tag.size() + length.size() + 3 + value.size());
+    char* p = writeHead(bytes.data() + at, tag, length);
+    if (!value.isEmpty())
+        std::memcpy(p, value.data(), size_t(value.size()));
 }
 
 QStringList Adif::AdifHeader(const QString& version, const QDateTime& nowUtc)

@@ -14,6 +14,11 @@ namespace Adif {
 QString AdifField(const QString& tag, const QString& value);
 // The same field appended to line, with no text of its own: for writers of many records.
 void AppendAdifField(QString& line, QLatin1String tag, const QString& value);
+// The same field appended in the bytes the file holds (code page 1252, one byte a character),
+// for writers that put their records straight into the file's bytes.
+void AppendAdifField(QByteArray& bytes, QLatin1String tag, QStringView value);
+// A value in UTF-8, as the database holds it: plain ASCII, its bytes as they are.
+void AppendAdifField(QByteArray& bytes, QLatin1String tag, QUtf8StringView value);
 // The lines before the records: free text, PROGRAMID, PROGRAMVERSION, ADIF_VER,
 // CREATED_TIMESTAMP (nowUtc in UTC, "yyyymmdd hhmmss") and "<EOH>".
 QStringList AdifHeader(const QString& version, const QDateTime& nowUtc);

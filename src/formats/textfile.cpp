@@ -59,16 +59,36 @@ bool TextFile::readFirstLine(const QString& path, QString* line)
 
 bool TextFile::writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile f(path);
+    Writer file(path);
+    file.write(bytes);
+    return file.commit(error);
+}
+
+TextFile::Writer::Writer(const QString& path)
+    : m_file(path)
+{
+}
+
+bool TextFile::Writer::write(QByteArrayView bytes)
+{
+    if (m_ok && !m_file.isOpen())
+        m_ok = m_file.open(QIODevice::WriteOnly);
+    if (m_ok && !bytes.isEmpty())
+        m_ok = m_file.write(bytes.data(), bytes.size()) == bytes.size();
+    return m_ok;
+}
+
+bool TextFile::Writer::commit(QString* error)
+{
     // QSaveFile buffers what is written, and its commit() can answer true after that buffer
     // failed to reach the disk, putting a short or empty file in place of the old one. The
     // buffer is therefore flushed and checked here, before anything replaces the old file.
-    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush()
-                         && f.error() == QFileDevice::NoError;
-    if (!written || !f.commit()) {
+    const bool written = write({}) && m_file.flush() && m_file.error() == QFileDevice::NoError;
+    if (!written || !m_file.commit()) {
         if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2").arg(path, f.errorString());
-        f.cancelWriting();
+            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2")
+                         .arg(m_file.fileName(), m_file.errorString());
+        m_file.cancelWriting();
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,24 @@ bool readFirstLine(const QString& path, QString* line);
 // removed, and error says why. writeLines writes the lines in the code page, each ended by
 // CR LF.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// A file written by the same rules in parts as they come (a long export): it is opened at the
+// first part, and only commit() puts it in place of the old file. Left without a commit, it
+// leaves the old file as it was.
+class Writer {
+public:
+    Q_DISABLE_COPY_MOVE(Writer)
+    explicit Writer(const QString& path);
+    // False once a part could not be written; the parts after it are not written.
+    bool write(QByteArrayView bytes);
+    // Whether every part so far was written.
+    bool good() const { return m_ok; }
+    // False, with the reason, when any part failed or the file cannot be put in place.
+    bool commit(QString* error = nullptr);
+
+private:
+    QSaveFile m_file;
+    bool m_ok = true;
+};
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr,
                 CodePage page = CodePage::Latin1);
 bool exists(const QString& path);

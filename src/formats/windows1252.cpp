@@ -1,5 +1,7 @@
 #include "formats/windows1252.h"
 
+#include <cstring>
+
 namespace {
 // Bytes 0x80 to 0x9F. The five bytes the code page leaves unassigned read as the control
 // character of the same number, so that they come back as they went in.
@@ -48,6 +50,22 @@ void eachByte(QStringView text, Out out)
 }
 }
 
+bool Windows1252::isAscii(QUtf8StringView text)
+{
+    // Eight bytes at a time: a byte of a longer character has its top bit set.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    quint64 bits = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        bits |= word;
+    }
+    for (; p < end; ++p)
+        bits |= uchar(*p);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
 QString Windows1252::decode(const char* data, qsizetype size)
 {
     QString s = QString::fromLatin1(data, size);
@@ -63,9 +81,23 @@ QByteArray Windows1252::encode(QStringView text)
     if (isPlain(text))
         return text.toLatin1();
     QByteArray bytes;
-    bytes.reserve(text.size());
-    eachByte(text, [&](char b) { bytes += b; });
+    append(bytes, text);
     return bytes;
+}
+
+void Windows1252::append(QByteArray& bytes, QStringView text)
+{
+    // One byte for each unit at most (one for a character of two units).
+    const qsizetype at = bytes.size();
+    bytes.resize(at + text.size());
+    char* out = bytes.data() + at;
+    if (isPlain(text)) {
+        for (const QChar c : text)
+            *out++ = static_cast<char>(c.unicode());
+    } else {
+        eachByte(text, [&](char b) { *out++ = b; });
+    }
+    bytes.resize(out - bytes.constData());
 }
 
 QString Windows1252::representable(const QString& text)

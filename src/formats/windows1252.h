@@ -8,8 +8,12 @@
 // the quotes, dashes, euro sign and the like rather than control characters.
 namespace Windows1252 {
 QString decode(const char* data, qsizetype size);
+// Whether a UTF-8 text is plain ASCII, whose bytes are then its bytes in this code page too.
+bool isAscii(QUtf8StringView text);
 // Each character the code page lacks becomes one "?", also one written with two UTF-16 units.
 QByteArray encode(QStringView text);
+// The same bytes appended to bytes: as many as the text has characters.
+void append(QByteArray& bytes, QStringView text);
 // The text as it will read back from its encoded bytes: characters the code page lacks are
 // "?", so its size is the number of bytes written.
 QString representable(const QString& text);

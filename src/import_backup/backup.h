@@ -14,9 +14,12 @@ namespace Backup {
 // marked with its log's name), or the empty text for a row that holds no QSO: one with
 // neither a mode nor an own callsign, such as the placeholder row of an empty log.
 QString BackupRecord(const QsoRow& row);
-// The records of every QSO of the database, all logs together; false with a reason when
-// the database cannot be read. progress, when given, is called every so many rows read.
-bool BackupRecords(QStringList* records, QString* error, const std::function<void(int read)>& progress = {});
+// The records of every QSO of the database, all logs together, appended to records in the
+// bytes of the file (code page 1252, each line ending in CR LF); false with a reason when the
+// database cannot be read. progress, when given, is called every so many rows read and may
+// take the records made so far out of records; its false stops the walk, and the answer is
+// then false with error left as it was.
+bool BackupRecords(QByteArray* records, QString* error, const std::function<bool(int read)>& progress = {});
 
 // The day's copy of the database: the program folder, "/base0_", the date as dd_mm_yy, ".db".
 QString DatedCopyPath(const QDate& day);

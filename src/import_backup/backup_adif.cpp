@@ -1,102 +1,279 @@
 #include "import_backup/backup.h"
 
 #include "formats/adif.h"
+#include "formats/windows1252.h"
 #include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
 
+#include <QDate>
 
 namespace {
-bool blank(const QString& s)
+// A value a record is written from. A whole base is read where SQLite holds it, in UTF-8: a
+// value of plain ASCII (nearly every one) is used as those bytes, which are also its bytes in
+// the file; any other value as decoded text.
+struct Value {
+    QUtf8StringView ascii; // when isAscii
+    QStringView text;      // otherwise
+    bool isAscii = false;
+
+    static Value of(QStringView text)
+    {
+        Value v;
+        v.text = text;
+        return v;
+    }
+    static Value ofAscii(QUtf8StringView bytes)
+    {
+        Value v;
+        v.ascii = bytes;
+        v.isAscii = true;
+        return v;
+    }
+
+    bool isEmpty() const { return isAscii ? ascii.isEmpty() : text.isEmpty(); }
+    // Without the blanks around it, the same blanks as QString::trimmed.
+    Value trimmed() const
+    {
+        if (!isAscii)
+            return of(text.trimmed());
+        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        const char* from = ascii.data();
+        const char* to = from + ascii.size();
+        while (from < to && blank(*from))
+            ++from;
+        while (to > from && blank(to[-1]))
+            --to;
+        return ofAscii(QUtf8StringView(from, to - from));
+    }
+    bool blank() const { return trimmed().isEmpty(); }
+    // The number it starts with (LeadingNumber).
+    double number() const
+    {
+        if (!isAscii)
+            return LeadingNumber(text);
+        if (ascii.size() == 1) // "0", "1", "2": the LdA status as stored
+            return ascii.data()[0] >= '0' && ascii.data()[0] <= '9' ? ascii.data()[0] - '0' : 0;
+        return LeadingNumber(QString::fromLatin1(ascii.data(), ascii.size()));
+    }
+};
+
+// What a record is written from: the row's values, with the date and the time already in the
+// file's form (yyyymmdd, hhmm; empty when they cannot be read).
+struct RecordValues {
+    Value mode, band, myCall, call, date, time, sent, rcvd, remarks, op, log, freq, myGrid, grid, lda, sat;
+};
+
+template <qsizetype N>
+void field(QByteArray& out, const char (&tag)[N], const Value& v)
 {
-    return s.trimmed().isEmpty();
-}
+    if (v.isAscii)
+        Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v.ascii);
+    else
+        Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v.text);
 }
 
-namespace {
-// Writes the record of row r into line, which it empties first; false for a row that holds no
-// QSO.
-bool writeRecord(QString& line, const QsoRow& r)
+// A fixed text of the record.
+template <qsizetype N>
+void fixed(QByteArray& out, const char (&text)[N])
 {
-    line.resize(0);
-    auto field = [](QString& line, const char* tag, const QString& value) {
-        Adif::AppendAdifField(line, QLatin1String(tag), value);
-    };
+    out.append(text, N - 1);
+}
+
+// Appends the record line of v to out, without its line end; false for a row that holds no QSO.
+bool writeRecord(QByteArray& out, const RecordValues& v)
+{
     // The placeholder row of an empty log holds neither; a QSO stored without an own
     // callsign still has its mode and is written.
-    if (r.Modo.isEmpty() && r.MyCall.isEmpty())
+    if (v.mode.isEmpty() && v.myCall.isEmpty())
         return false;
-    const QString sat = r.Nombre_Sat.trimmed();
-    const QString lda = r.LdA.trimmed();
-    bool dateOk = false;
-    const QString date = Adif::AdifDate(r.Fecha, &dateOk);
-    const QString hhmm = FormatTimeHhMm(r.Hora);
-    const bool timeOk = hhmm.size() == 5 && hhmm.at(2) == QLatin1Char(':');
+    const Value sat = v.sat.trimmed();
+    const Value lda = v.lda.trimmed();
 
-    field(line, "STATION_CALLSIGN", r.MyCall);
-    field(line, "CALL", r.Estacion);
-    field(line, "MODE", r.Modo); // as stored: no mode is mapped here
-    field(line, "BAND", r.Banda);
-    field(line, "FREQ", r.Frecuencia);
-    // A date or time that cannot be read gives an empty field, never a wrong one.
-    field(line, "QSO_DATE", dateOk ? date : QString());
-    field(line, "TIME_ON", timeOk ? Adif::AdifTime(hhmm) : QString());
-    field(line, "RST_SENT", r.RSE);
-    field(line, "RST_RCVD", r.RSR);
+    field(out, "STATION_CALLSIGN", v.myCall);
+    field(out, "CALL", v.call);
+    field(out, "MODE", v.mode); // as stored: no mode is mapped here
+    field(out, "BAND", v.band);
+    field(out, "FREQ", v.freq);
+    field(out, "QSO_DATE", v.date);
+    field(out, "TIME_ON", v.time);
+    field(out, "RST_SENT", v.sent);
+    field(out, "RST_RCVD", v.rcvd);
     if (!sat.isEmpty()) {
-        line += QStringLiteral("<PROP_MODE:3>SAT");
-        field(line, "SAT_NAME", sat);
+        fixed(out, "<PROP_MODE:3>SAT");
+        field(out, "SAT_NAME", sat);
     }
-    if (!blank(r.Operador))
-        field(line, "OPERATOR", r.Operador);
-    if (!blank(r.Obs))
-        field(line, "COMMENT", r.Obs);
-    if (!blank(r.MiGrid))
-        field(line, "MY_GRIDSQUARE", r.MiGrid);
-    if (!blank(r.SuGrid))
-        field(line, "GRIDSQUARE", r.SuGrid);
+    if (!v.op.blank())
+        field(out, "OPERATOR", v.op);
+    if (!v.remarks.blank())
+        field(out, "COMMENT", v.remarks);
+    if (!v.myGrid.blank())
+        field(out, "MY_GRIDSQUARE", v.myGrid);
+    if (!v.grid.blank())
+        field(out, "GRIDSQUARE", v.grid);
     if (!lda.isEmpty()) {
         // 0 (and a text that is no number) not uploaded, 2 confirmed; 1, uploaded, says nothing.
-        const double status = LeadingNumber(lda);
+        const double status = lda.number();
         if (status == 0)
-            line += QStringLiteral("<QSL_RCVD:1>N");
+            fixed(out, "<QSL_RCVD:1>N");
         else if (status == 2)
-            line += QStringLiteral("<QSL_RCVD:1>Y");
+            fixed(out, "<QSL_RCVD:1>Y");
     }
-    field(line, "LOG_NAME", r.NombreLog);
-    line += QStringLiteral("<EOR>");
+    field(out, "LOG_NAME", v.log);
+    fixed(out, "<EOR>");
     return true;
 }
+
+// A stored time "hh:mm" or "hh:mm:ss" as "hhmm"; the empty text when it cannot be read (a date
+// or time that cannot be read gives an empty field, never a wrong one).
+QString adifTime(const QString& time)
+{
+    const QString hhmm = FormatTimeHhMm(time);
+    const bool ok = hhmm.size() == 5 && hhmm.at(2) == QLatin1Char(':');
+    return ok ? Adif::AdifTime(hhmm) : QString();
+}
+
+// The columns a record is written from, in the order StoredValues reads them.
+const char* const kSelect = "SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                            "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat FROM Tabla1 ORDER BY id";
+
+// The values of the current row of a walk over kSelect, read where SQLite holds them.
+class StoredValues {
+public:
+    explicit StoredValues(const Db::Cursor& c)
+        : m_cursor(c)
+    {
+    }
+
+    RecordValues read()
+    {
+        RecordValues v;
+        Value* const values[kColumns] = {&v.mode, &v.band, &v.myCall, &v.call, &v.date,   &v.time,
+                                         &v.sent, &v.rcvd, &v.remarks, &v.op,  &v.log,    &v.freq,
+                                         &v.myGrid, &v.grid, &v.lda,  &v.sat};
+        for (int i = 0; i < kColumns; ++i) {
+            if (i != kFecha && i != kHora)
+                *values[i] = value(i);
+        }
+        v.date = date(m_cursor.utf8(kFecha));
+        v.time = time(m_cursor.utf8(kHora));
+        return v;
+    }
+
+private:
+    static constexpr int kColumns = 16;
+    static constexpr int kFecha = 4;
+    static constexpr int kHora = 5;
+
+    Value value(int column)
+    {
+        const QUtf8StringView stored = m_cursor.utf8(column);
+        if (Windows1252::isAscii(stored))
+            return Value::ofAscii(stored);
+        Db::assignUtf8(m_decoded[column], stored);
+        return Value::of(m_decoded[column]);
+    }
+
+    // Fecha as stored, yyyy-mm-dd, nearly always: its digits in their new order.
+    Value date(QUtf8StringView stored)
+    {
+        const char* s = stored.data();
+        auto digits = [s](int from, int to) {
+            int n = 0;
+            for (int i = from; i < to; ++i) {
+                if (s[i] < '0' || s[i] > '9')
+                    return -1;
+                n = n * 10 + (s[i] - '0');
+            }
+            return n;
+        };
+        if (stored.size() == 10 && s[4] == '-' && s[7] == '-') {
+            const int year = digits(0, 4), month = digits(5, 7), day = digits(8, 10);
+            if (year >= 0 && month >= 0 && day >= 0) {
+                if (!QDate::isValid(year, month, day))
+                    return Value::ofAscii({});
+                const int from[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+                for (int i = 0; i < 8; ++i)
+                    m_date[i] = s[from[i]];
+                return Value::ofAscii(QUtf8StringView(m_date, 8));
+            }
+        }
+        // Anything else as the rest of the program reads it.
+        Db::assignUtf8(m_text, stored);
+        StoredDate::fromStoredInPlace(m_text);
+        bool ok = false;
+        m_dateText = Adif::AdifDate(m_text, &ok);
+        return Value::of(m_dateText);
+    }
+
+    // Hora as stored, "hh:mm" or "hh:mm:ss", nearly always: its four digits.
+    Value time(QUtf8StringView stored)
+    {
+        if (IsStoredTime(stored)) {
+            const char* s = stored.data();
+            m_time[0] = s[0];
+            m_time[1] = s[1];
+            m_time[2] = s[3];
+            m_time[3] = s[4];
+            return Value::ofAscii(QUtf8StringView(m_time, 4));
+        }
+        Db::assignUtf8(m_text, stored);
+        m_timeText = adifTime(m_text);
+        return Value::of(m_timeText);
+    }
+
+    const Db::Cursor& m_cursor;
+    QString m_decoded[kColumns]; // the values that are not plain ASCII
+    char m_date[8];
+    char m_time[4];
+    QString m_text;
+    QString m_dateText;
+    QString m_timeText;
+};
 }
 
 QString Backup::BackupRecord(const QsoRow& r)
 {
-    QString line;
-    line.reserve(200);
-    return writeRecord(line, r) ? line : QString();
+    bool dateOk = false;
+    const QString date = Adif::AdifDate(r.Fecha, &dateOk);
+    const QString time = adifTime(r.Hora);
+    RecordValues v;
+    v.mode = Value::of(r.Modo);
+    v.band = Value::of(r.Banda);
+    v.myCall = Value::of(r.MyCall);
+    v.call = Value::of(r.Estacion);
+    v.date = Value::of(date);
+    v.time = Value::of(time);
+    v.sent = Value::of(r.RSE);
+    v.rcvd = Value::of(r.RSR);
+    v.remarks = Value::of(r.Obs);
+    v.op = Value::of(r.Operador);
+    v.log = Value::of(r.NombreLog);
+    v.freq = Value::of(r.Frecuencia);
+    v.myGrid = Value::of(r.MiGrid);
+    v.grid = Value::of(r.SuGrid);
+    v.lda = Value::of(r.LdA);
+    v.sat = Value::of(r.Nombre_Sat);
+    QByteArray line;
+    if (!writeRecord(line, v))
+        return QString();
+    return Windows1252::decode(line.constData(), line.size());
 }
 
-bool Backup::BackupRecords(QStringList* records, QString* error, const std::function<void(int read)>& progress)
+bool Backup::BackupRecords(QByteArray* records, QString* error, const std::function<bool(int read)>& progress)
 {
-    records->clear();
     Db::Cursor c;
-    // Only the columns a record writes are read.
-    if (!c.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                                 "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat FROM Tabla1 ORDER BY id"),
-                  {}, error))
+    if (!c.select(QLatin1String(kSelect), {}, error))
         return false;
-    const QsoStore::CursorRowReader reader(c);
-    QsoRow r;
-    // Each line is written into one buffer kept between rows and then kept at its own size.
-    QString line;
-    line.reserve(1024);
+    StoredValues values(c);
     int read = 0;
     while (c.next()) {
-        reader.read(c, r);
-        if (writeRecord(line, r))
-            records->append(QString(line.constData(), line.size()));
-        if (++read % 1000 == 0 && progress)
-            progress(read);
+        if (writeRecord(*records, values.read()))
+            fixed(*records, "\r\n");
+        if (++read % 1000 == 0 && progress && !progress(read)) {
+            c.stop();
+            return false;
+        }
     }
     // A read that broke off is no complete backup.
     return !c.failed(error);

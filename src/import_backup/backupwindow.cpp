@@ -156,11 +156,12 @@ void BackupWindow::ExportWholeBaseAsAdif()
 {
     const Adif::SaveResult result = Adif::AdifSaveFlow(
         this,
-        [](QStringList* records, QString* error) {
+        [](QByteArray* records, const std::function<bool()>& spill, QString* error) {
             // A long base keeps the windows drawn while it is read (the button is disabled,
-            // and no input is taken meanwhile).
-            return Backup::BackupRecords(records, error, [](int) {
+            // and no input is taken meanwhile), and goes to the file a part at a time.
+            return Backup::BackupRecords(records, error, [&spill](int) {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return spill();
             });
         },
         // Enabled again only by the next filling from the menu.

@@ -212,13 +212,8 @@ QString FormatTimeHhMm(const QString& text)
     // Reads "h:m", "hh:mm" or "hh:mm:ss" (one or two digits each, blanks around allowed);
     // anything else does not read as a time.
     // The stored form "hh:mm" or "hh:mm:ss" needs no splitting (long lists read many).
-    const qsizetype n = text.size();
-    if ((n == 5 || (n == 8 && text.at(5) == QLatin1Char(':') && isAsciiDigit(text.at(6)) && isAsciiDigit(text.at(7))
-                    && text.at(6).unicode() <= '5'))
-        && text.at(2) == QLatin1Char(':') && isAsciiDigit(text.at(0)) && isAsciiDigit(text.at(1))
-        && isAsciiDigit(text.at(3)) && isAsciiDigit(text.at(4)) && text.at(3).unicode() <= '5'
-        && (text.at(0).unicode() < '2' || (text.at(0).unicode() == '2' && text.at(1).unicode() <= '3')))
-        return n == 5 ? text : text.left(5);
+    if (IsStoredTime(text))
+        return text.size() == 5 ? text : text.left(5);
     const QString t = text.trimmed();
     const QStringList parts = t.split(QLatin1Char(':'));
     if (parts.size() < 2 || parts.size() > 3)
@@ -233,6 +228,39 @@ QString FormatTimeHhMm(const QString& text)
     if (values[0] > 23 || values[1] > 59 || values[2] > 59)
         return text;
     return QStringLiteral("%1:%2").arg(values[0], 2, 10, QLatin1Char('0')).arg(values[1], 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+char16_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t unitAt(QUtf8StringView text, qsizetype i)
+{
+    return uchar(text.data()[i]); // a byte of a longer character is no digit and no ":"
+}
+
+template <typename View>
+bool storedTime(View text)
+{
+    const qsizetype n = text.size();
+    auto digit = [&](qsizetype i, char16_t most) { return unitAt(text, i) >= u'0' && unitAt(text, i) <= most; };
+    if (n != 5 && !(n == 8 && unitAt(text, 5) == u':' && digit(6, u'5') && digit(7, u'9')))
+        return false;
+    return unitAt(text, 2) == u':' && digit(0, u'2') && digit(1, unitAt(text, 0) == u'2' ? u'3' : u'9')
+           && digit(3, u'5') && digit(4, u'9');
+}
+}
+
+bool IsStoredTime(QStringView text)
+{
+    return storedTime(text);
+}
+
+bool IsStoredTime(QUtf8StringView text)
+{
+    return storedTime(text);
 }
 
 bool HasLetterAndDigit(const QString& text)

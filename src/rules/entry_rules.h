@@ -32,3 +32,7 @@ QString CutGridToRule(const QString& text);
 bool HasLetterAndDigit(const QString& text);
 // "9:5" -> "09:05", "12:3" -> "12:03"; text that does not read as a time comes back unchanged.
 QString FormatTimeHhMm(const QString& text);
+// Whether text is a time in the form it is stored in, "hh:mm" or "hh:mm:ss" (hours 00 to 23,
+// minutes and seconds 00 to 59): FormatTimeHhMm gives its first five characters.
+bool IsStoredTime(QStringView text);
+bool IsStoredTime(QUtf8StringView text);

@@ -17,6 +17,21 @@ const QString kFilter = QStringLiteral("ADIF (*.adi)");
 Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare,
                                     const SaveOptions& options)
 {
+    return AdifSaveFlow(
+        window,
+        [&records](QByteArray* bytes, const std::function<bool()>&, QString* error) {
+            QStringList lines;
+            if (!records(&lines, error))
+                return false;
+            *bytes = AdifFileBytes({}, lines, false);
+            return true;
+        },
+        prepare, options);
+}
+
+Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordStream& records, const std::function<void()>& prepare,
+                                    const SaveOptions& options)
+{
     Dialogs* dialogs = platform().dialogs;
     const QString path = ExportFile::ChooseExportFile(window, kTitle, kFilter, false);
     if (path.isEmpty())
@@ -24,21 +39,37 @@ Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records
     if (prepare)
         prepare();
 
-    QStringList lines;
+    // Written beside the target and put in its place when complete: a failure never leaves a
+    // truncated file. Nothing is written before the first records are ready: the header then
+    // goes first, stamped with that moment.
+    TextFile::Writer file(path);
+    bool started = false;
+    QByteArray bytes;
+    const auto spill = [&] {
+        if (!started) {
+            started = true;
+            const QString version = app().ProgramVersion.isEmpty() ? QString::fromLatin1(kProgramVersion)
+                                                                   : app().ProgramVersion;
+            const QDateTime now = platform().clock ? platform().clock->now() : QDateTime::currentDateTime();
+            file.write(AdifFileBytes(AdifHeader(version, now), {}, false));
+        }
+        const bool ok = file.write(bytes);
+        bytes.resize(0); // its memory is kept for the next records
+        return ok;
+    };
     QString error;
-    if (!records(&lines, &error)) {
+    const bool made = records(&bytes, spill, &error);
+    if (made) {
+        bytes += AdifFileBytes({}, {}, options.endOfFile);
+        spill();
+    } else if (file.good()) {
         if (!error.isEmpty())
             dialogs->message(window, QStringLiteral("No se pudo exportar el archivo %1:\n%2").arg(path, error),
                              MsgIcon::Critical);
         return SaveResult::Failed;
     }
-    const QString version = app().ProgramVersion.isEmpty() ? QString::fromLatin1(kProgramVersion)
-                                                           : app().ProgramVersion;
-    const QDateTime now = platform().clock ? platform().clock->now() : QDateTime::currentDateTime();
-    const QByteArray bytes = AdifFileBytes(AdifHeader(version, now), lines, options.endOfFile);
-    // Written beside the target and put in its place when complete: a failure never leaves a
-    // truncated file.
-    if (!TextFile::writeBytes(path, bytes, &error)) {
+    // A file that could not take its bytes is reported as such, also when that stopped the writer.
+    if (!file.commit(&error)) {
         dialogs->message(window, error, MsgIcon::Critical);
         return SaveResult::Failed;
     }

@@ -16,6 +16,12 @@ enum class SaveResult { Cancelled, Failed, Saved };
 // Produces the record lines (each ending in "<EOR>"); false with a reason stops the save. A
 // writer that has already told the operator why returns false with an empty reason.
 using RecordWriter = std::function<bool(QStringList* records, QString* error)>;
+// For writers of many records: the records are appended straight in the bytes the file holds
+// (code page 1252, each line ending in CR LF), and every so often spill() hands what records
+// holds to the file and empties it. spill() answers false once the file cannot be written; the
+// writer then stops and answers false (the save reports the file's failure).
+using RecordStream =
+    std::function<bool(QByteArray* records, const std::function<bool()>& spill, QString* error)>;
 
 // The save dialogue every ADIF writer runs:
 //  1. the save dialog "Exportar a ADIF ..." with the filter for .adi files (the chosen name is
@@ -33,5 +39,7 @@ struct SaveOptions {
     bool endOfFile = true;  // the last line "<EOF>"
 };
 SaveResult AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare = {},
+                        const SaveOptions& options = {});
+SaveResult AdifSaveFlow(QWidget* window, const RecordStream& records, const std::function<void()>& prepare = {},
                         const SaveOptions& options = {});
 }

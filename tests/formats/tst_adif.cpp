@@ -16,6 +16,8 @@ class TestAdif : public QObject {
 private slots:
     void field_data();
     void field();
+    void fieldInBytes_data();
+    void fieldInBytes();
     void header();
     void dateAndTime_data();
     void dateAndTime();
@@ -44,6 +46,41 @@ void TestAdif::field()
     QFETCH(QString, value);
     QFETCH(QByteArray, bytes);
     QCOMPARE(Windows1252::encode(AdifField(QStringLiteral("CALL"), value)), bytes);
+}
+
+void TestAdif::fieldInBytes_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "N0CALL";
+    QTest::newRow("empty") << "";
+    QTest::newRow("accent") << "Córdoba";
+    QTest::newRow("code page 1252") << "It’s 5€ “ok” – Ñ";
+    QTest::newRow("outside the code page") << "5Ω";
+    QTest::newRow("emoji") << "73 \U0001F600!";
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + "x" + QChar(0xDC00);
+    QTest::newRow("control bytes of 0x80 to 0x9F") << QString(QChar(0x81)) + QChar(0x80) + QChar(0x9D);
+    QTest::newRow("NUL inside") << QString("a") + QChar(0) + "b";
+    QTest::newRow("no-break spaces") << "\u00A0x\u00A0";
+    QTest::newRow("accent in the first eight bytes") << "ABCDEFé";
+    QTest::newRow("accent after them") << "ABCDEFGHIJé";
+    QTest::newRow("long, ASCII") << QString(1000, 'x');
+    QTest::newRow("long, accent last") << QString(12345, 'x') + "é";
+}
+
+void TestAdif::fieldInBytes()
+{
+    // A writer of bytes, from UTF-16 text or from UTF-8 (ASCII taken as it stands), writes
+    // what the file of the text field holds, after whatever the line already has.
+    QFETCH(QString, value);
+    const QByteArray before = "<EOR>";
+    const QByteArray expected = before + Windows1252::encode(AdifField(QStringLiteral("COMMENT"), value));
+    QByteArray fromText = before;
+    AppendAdifField(fromText, QLatin1String("COMMENT"), QStringView(value));
+    QCOMPARE(fromText, expected);
+    const QByteArray utf8 = value.toUtf8();
+    QByteArray fromUtf8 = before;
+    AppendAdifField(fromUtf8, QLatin1String("COMMENT"), QUtf8StringView(utf8));
+    QCOMPARE(fromUtf8, expected);
 }
 
 void TestAdif::header()

@@ -5,6 +5,7 @@
 #include "import_backup/backup.h"
 #include "import_backup/backupwindow.h"
 #include "main_window/mainwindow.h"
+#include "formats/windows1252.h"
 #include "store/database.h"
 
 #include <QFile>
@@ -79,6 +80,9 @@ class TestBackupAdif : public QObject {
 private slots:
     void record_data();
     void record();
+    void storedRowAsItsRecord_data();
+    void storedRowAsItsRecord();
+    void longBaseInParts();
     void fixtureBaseThroughWindow();
     void independentReaderFindsEveryField();
     void emptyBase();
@@ -161,6 +165,92 @@ void TestBackupAdif::record()
     QFETCH(QsoRow, row);
     QFETCH(QString, expected);
     QCOMPARE(Backup::BackupRecord(row), expected);
+}
+
+void TestBackupAdif::storedRowAsItsRecord_data()
+{
+    // The columns as stored, in this order: Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR,
+    // Obs, Operador, Nombre Log, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat.
+    QTest::addColumn<QStringList>("stored");
+    const QStringList plain = {"SSB", "40m", "LU1ZZZ", "LU2AAA", "2024-03-05", "14:07:33", "59", "57",
+                               "",    "",    "Base",   "7.100",  "",           "",         "1",  ""};
+    auto with = [&](std::initializer_list<std::pair<int, QString>> changes) {
+        QStringList r = plain;
+        for (const auto& [column, value] : changes)
+            r[column] = value;
+        return r;
+    };
+    QTest::newRow("plain ASCII") << plain;
+    QTest::newRow("letters of the code page everywhere")
+        << QStringList{"Señal", "40m", "LÜ1", "Ñandú", "2024-03-05", "14:07", "5€", "–", "Córdoba “ok”",
+                       "Ño",    "Satélites", "7,100", "ñ", "é", "0", "AO‑91"};
+    QTest::newRow("outside the code page, emoji")
+        << with({{3, "Ω"}, {8, "73 \U0001F600"}, {10, "Ωlog"}, {15, "\U0001F6F0"}});
+    QTest::newRow("blanks of other alphabets") << with(
+        {{9, "\u00A0"}, {8, "\u2003x\u2003"}, {15, "\u00A0AO-7\u00A0"}, {14, "\u00A02\u3000"}, {12, "\u3000"}});
+    QTest::newRow("ASCII blanks")
+        << with({{9, " \t"}, {8, "\r\n"}, {15, " SO-50 "}, {14, " 0 "}, {13, "\v"}, {12, " FF57 "}});
+    QTest::newRow("date and time of an older file") << with({{4, "05/03/2024"}, {5, "9:5"}});
+    QTest::newRow("no such day, no such hour") << with({{4, "2024-02-30"}, {5, "24:00"}});
+    QTest::newRow("date not quite stored form") << with({{4, "2024-3-05"}, {5, "14:07:60"}});
+    QTest::newRow("date with blanks, time short") << with({{4, " 2024-03-05"}, {5, "14:07:5"}});
+    QTest::newRow("digits of another alphabet") << with({{4, "２０２４-03-05"}, {5, "１4:07"}, {14, "２"}});
+    QTest::newRow("LdA 2.0") << with({{14, "2.0"}});
+    QTest::newRow("LdA +0") << with({{14, "+0"}});
+    QTest::newRow("LdA -2") << with({{14, "-2"}});
+    QTest::newRow("LdA 02") << with({{14, "02"}});
+    QTest::newRow("LdA x") << with({{14, "x"}});
+    QTest::newRow("LdA point") << with({{14, "."}});
+    QTest::newRow("empty but the mode") << QStringList{"CW", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+    QTest::newRow("no mode, an own callsign") << with({{0, ""}});
+    QTest::newRow("neither mode nor own callsign") << with({{0, ""}, {2, ""}});
+    QTest::newRow("long remarks") << with({{8, QString(5000, 'x') + "é"}, {9, QString(300, 'O')}});
+    QTest::newRow("NUL inside") << with({{8, QString("a") + QChar(0) + "b"}});
+}
+
+void TestBackupAdif::storedRowAsItsRecord()
+{
+    // The backup reads the base where SQLite holds it, taking plain ASCII as it stands; each
+    // record is still the record of the row as the rest of the program reads it.
+    QFETCH(QStringList, stored);
+    TestEnv env;
+    QVariantList values(stored.cbegin(), stored.cend());
+    QString error;
+    QVERIFY2(Db::exec("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                      "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat) "
+                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                      values, &error),
+             qPrintable(error));
+    Db::Cursor c;
+    QVERIFY(c.select("SELECT * FROM Tabla1"));
+    QVERIFY(c.next());
+    QsoRow row;
+    QsoStore::CursorRowReader(c).read(c, row);
+    c.stop();
+    const QString record = Backup::BackupRecord(row);
+
+    QByteArray bytes;
+    QVERIFY2(Backup::BackupRecords(&bytes, &error), qPrintable(error));
+    QCOMPARE(bytes, record.isEmpty() ? QByteArray() : Windows1252::encode(record) + "\r\n");
+}
+
+void TestBackupAdif::longBaseInParts()
+{
+    // A base of a few thousand QSOs goes to the file a part at a time: the header once, every
+    // record once and in order, "<EOF>" last.
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1), QTimeZone::utc());
+    env.addQsos("Base", 1500);
+    env.addQsos("Satélites", 1001);
+    QByteArray records;
+    QString error;
+    QVERIFY2(Backup::BackupRecords(&records, &error), qPrintable(error));
+    QCOMPARE(records.count("<EOR>\r\n"), 2501);
+
+    backupTo(env, env.file("todo.adi"));
+    const QByteArray golden = fixtureBytes("backup_whole_base.adi");
+    QCOMPARE(env.readRaw("todo.adi"), golden.left(golden.indexOf("<EOH>\r\n") + 7) + records + "<EOF>\r\n");
+    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
 }
 
 void TestBackupAdif::fixtureBaseThroughWindow()
