@@ -28,11 +28,6 @@ const QVector<QLatin1StringView>& tagNames()
     return names;
 }
 
-bool hasControlCharacter(const QString& s)
-{
-    return DropControlCharacters(s).size() != s.size();
-}
-
 bool isSat(const QString& s)
 {
     return s.compare(QLatin1String("SAT"), Qt::CaseInsensitive) == 0;
@@ -107,7 +102,7 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     file.fields(record, tagNames(), v, present);
     // A control character is no part of a value; in the callsign it makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
-        if (k != CALL && hasControlCharacter(v[k])) {
+        if (k != CALL && HasControlCharacter(v[k])) {
             v[k] = DropControlCharacters(v[k]);
             r->controlRemoved = true;
         }
@@ -175,7 +170,7 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     if (r->CALL.isEmpty() || r->QSO_DATE.isEmpty() || r->TIME_ON.isEmpty())
         return RecordFault::Adif;
     // A callsign cut or read short would be another station.
-    if (hasControlCharacter(r->CALL))
+    if (HasControlCharacter(r->CALL))
         return RecordFault::CallControl;
     if (r->CALL.size() > 20)
         return RecordFault::CallLength;
