@@ -291,8 +291,12 @@ bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
 QsoRow NormaliseForLoad(const QsoRow& staged)
 {
     QsoRow q = staged;
-    // Day and month get two digits: "5/3/2024" becomes "05/03/2024".
-    const QStringList parts = staged.Fecha.split(QLatin1Char('/'));
+    // Day and month get two digits: "5/3/2024" becomes "05/03/2024". A date staged by the
+    // analysis has them already and needs no splitting.
+    const QString& d = staged.Fecha;
+    const bool twoDigits = d.size() == 10 && d.at(2) == QLatin1Char('/') && d.at(5) == QLatin1Char('/')
+                           && d.indexOf(QLatin1Char('/'), 6) < 0;
+    const QStringList parts = twoDigits ? QStringList() : staged.Fecha.split(QLatin1Char('/'));
     if (parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() <= 2 && parts[2].size() == 4)
         q.Fecha = parts[0].rightJustified(2, QLatin1Char('0')) + QLatin1Char('/')
                   + parts[1].rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') + parts[2];
