@@ -10,6 +10,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <utility>
+
 namespace {
 enum Tag {
     GRIDSQUARE, MY_GRIDSQUARE, QSL_RCVD, STATION_CALLSIGN, CALL, QSO_DATE, TIME_ON, BAND, FREQ, RST_SENT,
@@ -264,28 +266,39 @@ bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
     return Db::commit(error);
 }
 
+bool StagedRowWalk::start(QString* error)
+{
+    return m_query.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                         "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
+                                         "FROM Tabla3 ORDER BY id"),
+                          {}, error);
+}
+
+bool StagedRowWalk::next(StagedQsoRow* s)
+{
+    if (!m_query.next())
+        return false;
+    QsoRow& r = s->row;
+    int k = 0;
+    for (QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion, &r.Fecha, &r.Hora, &r.RSE, &r.RSR, &r.Obs,
+                       &r.Operador, &r.NombreLog, &r.Frecuencia, &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat,
+                       &r.Argento, &s->Dupe})
+        Db::assignUtf8(*v, m_query.utf8(k++)); // NULL in an older file reads as empty
+    StoredDate::fromStoredInPlace(r.Fecha);
+    s->Dupe = std::move(s->Dupe).trimmed();
+    return true;
+}
+
 bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
 {
     rows->clear();
-    Db::Cursor q;
-    if (!q.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                                 "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
-                                 "FROM Tabla3 ORDER BY id"),
-                  {}, error))
+    StagedRowWalk walk;
+    if (!walk.start(error))
         return false;
-    while (q.next()) {
-        StagedQsoRow s;
-        QsoRow& r = s.row;
-        int k = 0;
-        for (QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion, &r.Fecha, &r.Hora, &r.RSE, &r.RSR, &r.Obs,
-                           &r.Operador, &r.NombreLog, &r.Frecuencia, &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat,
-                           &r.Argento, &s.Dupe})
-            *v = q.text(k++); // NULL in an older file reads as empty
-        r.Fecha = StoredDate::fromStored(r.Fecha);
-        s.Dupe = s.Dupe.trimmed();
-        rows->append(s);
-    }
-    return !q.failed(error);
+    StagedQsoRow s;
+    while (walk.next(&s))
+        rows->append(std::exchange(s, StagedQsoRow()));
+    return !walk.failed(error);
 }
 
 QsoRow NormaliseForLoad(const QsoRow& staged)

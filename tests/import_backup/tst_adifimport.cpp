@@ -133,6 +133,7 @@ private slots:
     void loadGoesIntoCurrentLog();
     void storedColumnsOfTrickyRecords_data();
     void storedColumnsOfTrickyRecords();
+    void loadCarriesNothingFromRowToRow();
     void noStationCallsign_data();
     void noStationCallsign();
     void fileWithoutQsos();
@@ -347,6 +348,27 @@ void TestAdifImport::storedColumnsOfTrickyRecords()
                  qPrintable(name + ": " + expected.value(name).toString()));
     }
     QVERIFY(!q.next());
+}
+
+// The staged rows are loaded one after another: a row takes nothing from the longer, fuller
+// row before it, and a Null left by an older file is stored as empty.
+void TestAdifImport::loadCarriesNothingFromRowToRow()
+{
+    Fixture f;
+    QByteArray file = header("LdA");
+    file += qso("EA1AA", "20240315", "1230",
+                adifField("COMMENT", QString::fromUtf8("Córdoba, saludos a todos").toUtf8()) + adifField("OPERATOR", "LU1ZZZ")
+                    + adifField("MY_GRIDSQUARE", "GF05tj") + adifField("GRIDSQUARE", "IN80dk")
+                    + adifField("QSL_RCVD", "Y") + adifField("SAT_NAME", "AO-91"));
+    file += qso("EA1BB", "20240316", "0800");
+    file += qso("EA1CC", "20240317", "0900", adifField("COMMENT", "ab") + adifField("QSL_RCVD", "N"));
+    f.open(file);
+    QVERIFY(Db::exec("UPDATE Tabla3 SET Obs=NULL, SuGrid=NULL, LdA=NULL WHERE Estacion='EA1BB'"));
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Fecha || '|' || Hora || '|' || Obs || '|' || Operador || '|' || MiGrid "
+                    "|| '|' || SuGrid || '|' || LdA || '|' || Nombre_Sat FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
+             (QStringList{QString::fromUtf8("EA1AA|2024-03-15|12:30|Córdoba, saludos a todos|LU1ZZZ|GF05tj|IN80dk|2|AO-91"),
+                          "EA1BB|2024-03-16|08:00|||||0|", "EA1CC|2024-03-17|09:00|ab||||1|"}));
 }
 
 void TestAdifImport::loadGoesIntoCurrentLog()
