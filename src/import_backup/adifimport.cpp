@@ -10,6 +10,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <utility>
+
 namespace {
 enum Tag {
     GRIDSQUARE, MY_GRIDSQUARE, QSL_RCVD, STATION_CALLSIGN, CALL, QSO_DATE, TIME_ON, BAND, FREQ, RST_SENT,
@@ -26,11 +28,6 @@ const QVector<QLatin1StringView>& tagNames()
         QLatin1StringView("MODE"), QLatin1StringView("PROP_MODE"), QLatin1StringView("COMMENT"),
         QLatin1StringView("SAT_NAME")};
     return names;
-}
-
-bool hasControlCharacter(const QString& s)
-{
-    return DropControlCharacters(s).size() != s.size();
 }
 
 bool isSat(const QString& s)
@@ -107,7 +104,7 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     file.fields(record, tagNames(), v, present);
     // A control character is no part of a value; in the callsign it makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
-        if (k != CALL && hasControlCharacter(v[k])) {
+        if (k != CALL && HasControlCharacter(v[k])) {
             v[k] = DropControlCharacters(v[k]);
             r->controlRemoved = true;
         }
@@ -175,7 +172,7 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     if (r->CALL.isEmpty() || r->QSO_DATE.isEmpty() || r->TIME_ON.isEmpty())
         return RecordFault::Adif;
     // A callsign cut or read short would be another station.
-    if (hasControlCharacter(r->CALL))
+    if (HasControlCharacter(r->CALL))
         return RecordFault::CallControl;
     if (r->CALL.size() > 20)
         return RecordFault::CallLength;
@@ -269,35 +266,50 @@ bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
     return Db::commit(error);
 }
 
+bool StagedRowWalk::start(QString* error)
+{
+    return m_query.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                         "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
+                                         "FROM Tabla3 ORDER BY id"),
+                          {}, error);
+}
+
+bool StagedRowWalk::next(StagedQsoRow* s)
+{
+    if (!m_query.next())
+        return false;
+    QsoRow& r = s->row;
+    int k = 0;
+    for (QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion, &r.Fecha, &r.Hora, &r.RSE, &r.RSR, &r.Obs,
+                       &r.Operador, &r.NombreLog, &r.Frecuencia, &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat,
+                       &r.Argento, &s->Dupe})
+        Db::assignUtf8(*v, m_query.utf8(k++)); // NULL in an older file reads as empty
+    StoredDate::fromStoredInPlace(r.Fecha);
+    s->Dupe = std::move(s->Dupe).trimmed();
+    return true;
+}
+
 bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
 {
     rows->clear();
-    Db::Cursor q;
-    if (!q.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                                 "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
-                                 "FROM Tabla3 ORDER BY id"),
-                  {}, error))
+    StagedRowWalk walk;
+    if (!walk.start(error))
         return false;
-    while (q.next()) {
-        StagedQsoRow s;
-        QsoRow& r = s.row;
-        int k = 0;
-        for (QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion, &r.Fecha, &r.Hora, &r.RSE, &r.RSR, &r.Obs,
-                           &r.Operador, &r.NombreLog, &r.Frecuencia, &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat,
-                           &r.Argento, &s.Dupe})
-            *v = q.text(k++); // NULL in an older file reads as empty
-        r.Fecha = StoredDate::fromStored(r.Fecha);
-        s.Dupe = s.Dupe.trimmed();
-        rows->append(s);
-    }
-    return !q.failed(error);
+    StagedQsoRow s;
+    while (walk.next(&s))
+        rows->append(std::exchange(s, StagedQsoRow()));
+    return !walk.failed(error);
 }
 
 QsoRow NormaliseForLoad(const QsoRow& staged)
 {
     QsoRow q = staged;
-    // Day and month get two digits: "5/3/2024" becomes "05/03/2024".
-    const QStringList parts = staged.Fecha.split(QLatin1Char('/'));
+    // Day and month get two digits: "5/3/2024" becomes "05/03/2024". A date staged by the
+    // analysis has them already and needs no splitting.
+    const QString& d = staged.Fecha;
+    const bool twoDigits = d.size() == 10 && d.at(2) == QLatin1Char('/') && d.at(5) == QLatin1Char('/')
+                           && d.indexOf(QLatin1Char('/'), 6) < 0;
+    const QStringList parts = twoDigits ? QStringList() : staged.Fecha.split(QLatin1Char('/'));
     if (parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() <= 2 && parts[2].size() == 4)
         q.Fecha = parts[0].rightJustified(2, QLatin1Char('0')) + QLatin1Char('/')
                   + parts[1].rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') + parts[2];

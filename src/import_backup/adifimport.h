@@ -64,6 +64,22 @@ bool StageRows(const QList<StagedQsoRow>& rows, QString* error = nullptr);
 // Every row of Tabla3, in the order they were staged.
 bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error = nullptr);
 
+// The rows of Tabla3 one at a time, in the order they were staged: a load writes each row
+// before it reads the next, with no copy of the whole table in memory.
+class StagedRowWalk {
+public:
+    bool start(QString* error = nullptr);
+    // The next row into *row, reusing the memory of its texts; false at the end and when
+    // the walk breaks off (see failed()).
+    bool next(StagedQsoRow* row);
+    bool failed(QString* error = nullptr) const { return m_query.failed(error); }
+    // Ends the walk before its last row.
+    void stop() { m_query.stop(); }
+
+private:
+    Db::Cursor m_query;
+};
+
 // A staged row as it goes into the log: the date as "dd/mm/yyyy", the time as "hh:mm", the
 // LdA status as "0", "1" or "2".
 QsoRow NormaliseForLoad(const QsoRow& staged);

@@ -478,13 +478,16 @@ void AdifImportWindow::LoadStagedQsosIntoLog()
     QString error;
     bool failed = false;
     qint64 lastId = 0;
-    QList<StagedQsoRow> rows;
     StagedQsoLoader loader;
-    if (!ReadStagedRows(&rows, &error) || !loader.begin(&error)) {
+    // The staged rows are read one by one inside the load's transaction.
+    StagedRowWalk rows;
+    if (!loader.begin(&error) || !rows.start(&error)) {
+        loader.rollback();
         failed = true;
     } else {
         int loaded = 0;
-        for (const StagedQsoRow& staged : rows) {
+        StagedQsoRow staged;
+        while (rows.next(&staged)) {
             if (m_stopRequested)
                 break;
             const bool isNew = staged.Dupe == kNewQsoMark;
@@ -512,6 +515,9 @@ void AdifImportWindow::LoadStagedQsosIntoLog()
                     break;
             }
         }
+        rows.stop();
+        if (!failed && rows.failed(&error))
+            failed = true;
         ProgressBar1->setValue(qMin(loaded, ProgressBar1->maximum()));
         if (failed)
             loader.rollback();

@@ -109,6 +109,18 @@ QString DropControlCharacters(const QString& text)
     return out;
 }
 
+bool HasControlCharacter(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7f)
+            continue; // printable ASCII: no category to look up
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
 int IsInvalidDate(const QString& text)
 {
     if (text.size() != 10 || text.at(2) != QLatin1Char('/') || text.at(5) != QLatin1Char('/'))

@@ -17,6 +17,8 @@ QChar FilterKey(KeyRule rule, QChar c);
 QString FilterText(KeyRule rule, const QString& text);
 // Drops the control characters (tab, CR, LF, NUL, ESC, ...) from pasted text.
 QString DropControlCharacters(const QString& text);
+// Whether the text holds a character that DropControlCharacters drops.
+bool HasControlCharacter(const QString& text);
 
 int IsInvalidDate(const QString& text);   // 1 invalid, 0 valid ("dd/mm/yyyy")
 int IsInvalidTime(const QString& text);   // 1 invalid, 0 valid ("hh:mm")

@@ -415,8 +415,28 @@ void Db::Cursor::connectionClosing()
 
 bool Db::Cursor::bind(int index, const QString& value)
 {
-    return sqlite3_bind_text16(m_stmt, index + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT)
-           == SQLITE_OK;
+    if (!m_stmt || index < 0)
+        return false;
+    if (size_t(index) >= m_utf8.size())
+        m_utf8.resize(size_t(index) + 1);
+    QByteArray& buffer = m_utf8[size_t(index)];
+    // Texts of ASCII only, nearly every value of a log, are copied byte by byte into the
+    // parameter's own buffer; any other text goes through the UTF-8 encoder.
+    const qsizetype n = value.size();
+    const QChar* in = value.constData();
+    qsizetype i = 0;
+    while (i < n && in[i].unicode() < 0x80)
+        ++i;
+    if (i < n) {
+        buffer = value.toUtf8();
+    } else {
+        buffer.resize(n); // keeps the memory of a buffer of its own
+        char* out = buffer.data();
+        for (i = 0; i < n; ++i)
+            out[i] = char(in[i].unicode());
+    }
+    // constData() is never null: an empty or null text binds '' (not NULL).
+    return sqlite3_bind_text(m_stmt, index + 1, buffer.constData(), int(buffer.size()), SQLITE_STATIC) == SQLITE_OK;
 }
 
 void Db::Cursor::bind(int index, qint64 value)

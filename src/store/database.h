@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -69,6 +71,9 @@ private:
     static bool fail(const QString& why, QString* error);
     sqlite3_stmt* m_stmt = nullptr;
     QString m_error;
+    // The UTF-8 form of each bound text, kept (and its memory reused) until the next bind of
+    // that parameter: SQLite reads it in place, with no copy and no conversion of its own.
+    std::vector<QByteArray> m_utf8;
 };
 
 // Sets s to the UTF-8 text, reusing s's memory when it is not shared (texts of ASCII only are

@@ -269,6 +269,11 @@ void TestAdifAnalysis::loadNormalisation_data()
     QTest::newRow("short day") << "5/03/2024" << "9:05" << "" << "05/03/2024 09:05 0";
     QTest::newRow("uploaded") << "15/03/2024" << "12:30" << "1" << "15/03/2024 12:30 1";
     QTest::newRow("letter status") << "15/03/2024" << "12:30" << "R" << "15/03/2024 12:30 0";
+    QTest::newRow("short day and month") << "5/3/2024" << "12:30" << "" << "05/03/2024 12:30 0";
+    QTest::newRow("hyphens") << "5-3-2024" << "12:30" << "" << "5/3/2024 12:30 0";
+    QTest::newRow("hyphen inside the year") << "12/03/-024" << "12:30" << "" << "12/03//024 12:30 0";
+    QTest::newRow("a third slash") << "12/03/20/4" << "12:30" << "" << "12/03/20/4 12:30 0";
+    QTest::newRow("year of two digits") << "12/03/24" << "12:30" << "" << "12/03/24 12:30 0";
 }
 
 void TestAdifAnalysis::loadNormalisation()

@@ -131,6 +131,9 @@ private slots:
     void duplicatesAndLoad_data();
     void duplicatesAndLoad();
     void loadGoesIntoCurrentLog();
+    void storedColumnsOfTrickyRecords_data();
+    void storedColumnsOfTrickyRecords();
+    void loadCarriesNothingFromRowToRow();
     void noStationCallsign_data();
     void noStationCallsign();
     void fileWithoutQsos();
@@ -262,6 +265,110 @@ void TestAdifImport::duplicatesAndLoad()
     QVERIFY(!f.w->isVisible());
     QVERIFY(!importState().ImportBusy && !importState().ImportCancelRequested);
     QVERIFY(!f.w->Command1->isEnabled() && !f.w->Command3->isEnabled());
+}
+
+// One ADIF field with its length counted in bytes.
+QByteArray adifField(const QByteArray& tag, const QByteArray& value)
+{
+    return "<" + tag + ":" + QByteArray::number(value.size()) + ">" + value;
+}
+
+void TestAdifImport::storedColumnsOfTrickyRecords_data()
+{
+    // Fields in front of the usual ones of qso() for EA1AA at 12:30 on 15/03/2024, and the
+    // stored columns that differ from those of that plain record.
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<QVariantMap>("differs");
+    QTest::addColumn<bool>("replace"); // a duplicate of a QSO of the log, replaced
+
+    const QByteArray ene = QString::fromUtf8("ñ").toUtf8();
+    const struct {
+        const char* name;
+        QByteArray fields;
+        QVariantMap differs;
+    } records[] = {
+        {"plain", {}, {}},
+        {"UTF-8 accents, euro and a sign outside the BMP",
+         adifField("COMMENT", QString::fromUtf8("José ñandú € \xf0\x9f\x93\xbb").toUtf8())
+             + adifField("OPERATOR", QString::fromUtf8("Íñigo").toUtf8()),
+         {{"Obs", QString::fromUtf8("José ñandú € \xf0\x9f\x93\xbb")}, {"Operador", QString::fromUtf8("Íñigo")}}},
+        {"code page 1252", adifField("COMMENT", "Jos\xe9 \x80 C\xf3rdoba"),
+         {{"Obs", QString::fromUtf8("José € Córdoba")}}},
+        {"apostrophes, quotes and LIKE signs", adifField("COMMENT", "O'Higgins \"73\" 100%_x") + adifField("OPERATOR", "D'Angelo"),
+         {{"Obs", "O'Higgins \"73\" 100%_x"}, {"Operador", "D'Angelo"}}},
+        {"accented comment cut at 100 characters", adifField("COMMENT", ene.repeated(150)),
+         {{"Obs", QString::fromUtf8("ñ").repeated(100)}}},
+        {"longer values cut, grids trimmed",
+         adifField("RST_SENT", "59+10") + adifField("MY_GRIDSQUARE", " GF05") + adifField("GRIDSQUARE", "IN80dkxx")
+             + adifField("FREQ", "7.05012345678"),
+         {{"RSE", "59+"}, {"MiGrid", "GF05"}, {"SuGrid", "IN80dk"}, {"Frecuencia", "7.05012345"}}},
+        {"call in lower case", adifField("CALL", "ea1aa"), {{"Estacion", "ea1aa"}}},
+        {"empty values", adifField("RST_RCVD", "") + adifField("COMMENT", "") + adifField("BAND", ""),
+         {}},
+    };
+    for (const auto& r : records) {
+        QTest::addRow("%s, new", r.name) << r.fields << r.differs << false;
+        QTest::addRow("%s, replaced", r.name) << r.fields << r.differs << true;
+    }
+    // The insert trims the satellite's name; the replacement writes it as staged.
+    const QByteArray sat = adifField("SAT_NAME", " AO-91 ");
+    QTest::newRow("satellite name, new") << sat << QVariantMap{{"Nombre_Sat", "AO-91"}} << false;
+    QTest::newRow("satellite name, replaced") << sat << QVariantMap{{"Nombre_Sat", " AO-91 "}} << true;
+}
+
+// Every column of the stored QSO, whether the record is inserted or replaces a duplicate.
+void TestAdifImport::storedColumnsOfTrickyRecords()
+{
+    QFETCH(QByteArray, fields);
+    QFETCH(QVariantMap, differs);
+    QFETCH(bool, replace);
+    Fixture f;
+    const qint64 old = replace ? addQso("EA1AA", "15/03/2024", "12:25") : 0;
+    f.open(header() + qso("EA1AA", "20240315", "1230", fields));
+    QCOMPARE(f.w->Label10->text(), QString(replace ? "1" : "0"));
+    if (replace)
+        f.env.dialogs.answers << MsgResult::Yes;
+    f.load();
+
+    const QStringList names{"Modo", "Banda", "MyCall", "Estacion", "Fecha", "Hora", "RSE", "RSR", "Obs",
+                            "Operador", "Nombre Log", "Frecuencia", "MiGrid", "SuGrid", "LdA", "Nombre_Sat", "Argento"};
+    QVariantMap expected{{"Modo", "SSB"}, {"Banda", "40m"}, {"MyCall", "LU1ZZZ"}, {"Estacion", "EA1AA"},
+                         {"Fecha", "2024-03-15"}, {"Hora", "12:30"}, {"RSE", "59"}, {"RSR", "59"}, {"Obs", ""},
+                         {"Operador", ""}, {"Nombre Log", kLog}, {"Frecuencia", "7.050"}, {"MiGrid", ""},
+                         {"SuGrid", ""}, {"LdA", "0"}, {"Nombre_Sat", ""}, {"Argento", ""}};
+    expected.insert(differs);
+    QSqlQuery q;
+    QVERIFY(Db::select(q, "SELECT * FROM Tabla1 WHERE Modo<>'' ORDER BY id"));
+    QVERIFY(q.next());
+    if (replace)
+        QCOMPARE(q.value("id").toLongLong(), old);
+    for (const QString& name : names) {
+        QCOMPARE(q.value(name).typeId(), QMetaType::QString);
+        QCOMPARE(qPrintable(name + ": " + q.value(name).toString()),
+                 qPrintable(name + ": " + expected.value(name).toString()));
+    }
+    QVERIFY(!q.next());
+}
+
+// The staged rows are loaded one after another: a row takes nothing from the longer, fuller
+// row before it, and a Null left by an older file is stored as empty.
+void TestAdifImport::loadCarriesNothingFromRowToRow()
+{
+    Fixture f;
+    QByteArray file = header("LdA");
+    file += qso("EA1AA", "20240315", "1230",
+                adifField("COMMENT", QString::fromUtf8("Córdoba, saludos a todos").toUtf8()) + adifField("OPERATOR", "LU1ZZZ")
+                    + adifField("MY_GRIDSQUARE", "GF05tj") + adifField("GRIDSQUARE", "IN80dk")
+                    + adifField("QSL_RCVD", "Y") + adifField("SAT_NAME", "AO-91"));
+    file += qso("EA1BB", "20240316", "0800");
+    file += qso("EA1CC", "20240317", "0900", adifField("COMMENT", "ab") + adifField("QSL_RCVD", "N"));
+    f.open(file);
+    QVERIFY(Db::exec("UPDATE Tabla3 SET Obs=NULL, SuGrid=NULL, LdA=NULL WHERE Estacion='EA1BB'"));
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Fecha || '|' || Hora || '|' || Obs || '|' || Operador || '|' || MiGrid "
+                    "|| '|' || SuGrid || '|' || LdA || '|' || Nombre_Sat FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
+             (QStringList{QString::fromUtf8("EA1AA|2024-03-15|12:30|Córdoba, saludos a todos|LU1ZZZ|GF05tj|IN80dk|2|AO-91"),
+                          "EA1BB|2024-03-16|08:00|||||0|", "EA1CC|2024-03-17|09:00|ab||||1|"}));
 }
 
 void TestAdifImport::loadGoesIntoCurrentLog()

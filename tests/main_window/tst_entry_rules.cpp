@@ -29,6 +29,8 @@ private slots:
     void keyRules_data();
     void keyRules();
     void filterText();
+    void controlCharacters_data();
+    void controlCharacters();
     void invalidDate_data();
     void invalidDate();
     void invalidTime_data();
@@ -241,6 +243,31 @@ void TestEntryRules::filterText()
     QCOMPARE(FilterText(KeyRule::Date, "11-12-2024\r\n"), QString("11-12-2024"));
     QCOMPARE(DropControlCharacters(QStringLiteral("a\tb\rc\nd") + QChar(0) + QChar(27) + QChar(127) + "e f"),
              QString("abcde f"));
+}
+
+void TestEntryRules::controlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("control");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("printable ASCII") << QString(" ~EA1/LU1ZZZ <59+10>") << false;
+    QTest::newRow("tab") << QString("a\tb") << true;
+    QTest::newRow("NUL") << QString("a") + QChar(0) << true;
+    QTest::newRow("DEL") << QString("a") + QChar(0x7f) << true;
+    QTest::newRow("C1 control") << QString("a") + QChar(0x85) + "b" << true;
+    QTest::newRow("last C1 control") << QChar(0x9f) + QString("b") << true;
+    QTest::newRow("no-break space") << QString("a") + QChar(0xa0) + "b" << false;
+    QTest::newRow("accented letters and euro") << QString::fromUtf8("José ñandú €") << false;
+    QTest::newRow("outside the BMP") << QString::fromUtf8("73 \xf0\x9f\x93\xbb") << false;
+}
+
+// The test agrees with the cleaning: true exactly when DropControlCharacters takes something out.
+void TestEntryRules::controlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, control);
+    QCOMPARE(HasControlCharacter(text), control);
+    QCOMPARE(DropControlCharacters(text) != text, control);
 }
 
 void TestEntryRules::invalidDate_data()

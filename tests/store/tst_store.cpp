@@ -54,6 +54,7 @@ private slots:
     void keptStatementsFollowTheOpenFile();
     void cursorRowsKeepNothingOfTheRowBefore();
     void cursorWalkEndsWithItsConnection();
+    void cursorStoresEachBoundTextAsGiven();
     void pagesFromEveryRow_data();
     void pagesFromEveryRow();
 };
@@ -415,6 +416,38 @@ void TestStore::cursorWalkEndsWithItsConnection()
     while (c.next())
         ++rows;
     QCOMPARE(rows, 3);
+}
+
+// A statement run row after row with texts bound: each row stores its own text whole, in any
+// script, whatever the longer or shorter text bound before it; an empty or null text is ''.
+void TestStore::cursorStoresEachBoundTextAsGiven()
+{
+    TestEnv env;
+    const QStringList values = {QString::fromUtf8("Saludos desde la costa, 73"),
+                                QString::fromUtf8("LU1"),
+                                QString::fromUtf8("José María, Córdoba ñandú €"),
+                                QString::fromUtf8("EA8/DL1ABC \xf0\x9f\x93\xbb ok"),
+                                QString(),
+                                QString(""),
+                                QString::fromUtf8("O'Higgins \"x\" 100%_"),
+                                QString("a") + QChar(0) + QString("b"),
+                                QString::fromUtf8("ab")};
+    Db::Cursor c;
+    QVERIFY(c.prepare("INSERT INTO Tabla3 (Obs, Dupe) VALUES (?, ?)"));
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY(c.bind(0, values[i]));
+        QVERIFY(c.bind(1, QString::number(i)));
+        QVERIFY(c.run());
+    }
+    QSqlQuery q;
+    QVERIFY(Db::select(q, "SELECT Obs, typeof(Obs), Dupe FROM Tabla3 ORDER BY id"));
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), values[i].isNull() ? QString("") : values[i]);
+        QCOMPARE(q.value(1).toString(), QString("text"));
+        QCOMPARE(q.value(2).toString(), QString::number(i));
+    }
+    QVERIFY(!q.next());
 }
 
 #include "tst_store.moc"
