@@ -1,6 +1,7 @@
 #include "edit_search/search.h"
 
 #include "formats/adif.h"
+#include "formats/windows1252.h"
 #include "main_window/qsolist.h"
 #include "rules/entry_rules.h"
 #include "store/database.h"
@@ -17,11 +18,6 @@ QString dayKey(const QString& date)
     bool ok = false;
     const QString key = Adif::AdifDate(date, &ok);
     return ok ? key : QString();
-}
-
-bool isBlank(const QString& s)
-{
-    return s.trimmed().isEmpty();
 }
 
 // The columns a result row shows, read by name (QsoStore::CursorRowReader): no other column
@@ -144,92 +140,161 @@ bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, 
 }
 
 namespace {
-using RowTexts = std::array<QString, Search::ColumnCount>;
-bool adifRecord(const RowTexts& c, bool commentAsQslMsg, QString* line, QString* error);
-}
+using Adif::Value;
+using RowValues = std::array<Value, Search::ColumnCount>;
 
-bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error)
+// What a record is written into: a line of text, or the file's bytes (code page 1252).
+void field(QString& line, const char* tag, const Value& v)
 {
-    RowTexts texts;
-    for (int k = 0; k < ColumnCount && k < cells.size(); ++k)
-        texts[k] = cells.at(k);
-    return adifRecord(texts, commentAsQslMsg, line, error);
+    Adif::AppendAdifField(line, QLatin1String(tag),
+                          v.isAscii ? QString::fromLatin1(v.ascii.data(), v.ascii.size()) : v.text.toString());
 }
 
-bool Search::AdifRecord(const QsoRowTable& rows, int row, bool commentAsQslMsg, QString* line, QString* error)
+void field(QByteArray& bytes, const char* tag, const Value& v)
 {
-    // The cells are decoded into texts kept between rows, so a long export allocates little.
-    static RowTexts texts;
-    const auto cells = QsoRowTable::split(rows.row(row));
-    for (int k = 0; k < ColumnCount; ++k)
-        Db::assignUtf8(texts[k], cells[size_t(k)]);
-    return adifRecord(texts, commentAsQslMsg, line, error);
+    Adif::AppendAdifField(bytes, QLatin1String(tag), v);
 }
 
-namespace {
-bool adifRecord(const RowTexts& c, bool commentAsQslMsg, QString* line, QString* error)
+void fixed(QString& line, QLatin1String text)
+{
+    line += text;
+}
+
+void fixed(QByteArray& bytes, QLatin1String text)
+{
+    bytes.append(text.data(), text.size());
+}
+
+QString textOf(const Value& v)
+{
+    return v.isAscii ? QString::fromLatin1(v.ascii.data(), v.ascii.size()) : v.text.toString();
+}
+
+bool is(const Value& v, QLatin1String text)
+{
+    return v.isAscii ? QLatin1String(v.ascii.data(), v.ascii.size()) == text : v.text == text;
+}
+
+// Appends the record of a result row to out; false (and why) when its date is no date.
+template <typename Out>
+bool writeRecord(Out& s, const RowValues& c, bool commentAsQslMsg, QString* error)
 {
     using namespace Search;
-    // Each field is written into the line itself.
-    auto field = [](QString& line, const char* tag, const QString& value) {
-        Adif::AppendAdifField(line, QLatin1String(tag), value);
-    };
+    // The date as yyyymmdd: straight from its digits when they are plain ASCII.
+    char digits[8];
+    QString dateText;
+    Value date;
     bool ok = false;
-    const QString date = Adif::AdifDate(c.at(Fecha), &ok);
+    if (c.at(Fecha).isAscii) {
+        ok = Adif::AdifDate(c.at(Fecha).ascii, digits);
+        date = Value::ofAscii(QUtf8StringView(digits, 8));
+    } else {
+        dateText = Adif::AdifDate(c.at(Fecha).text.toString(), &ok);
+        date = Value::of(dateText);
+    }
     if (!ok) {
         if (error)
-            *error = QStringLiteral("La fecha \"%1\" del QSO con %2 no es válida.").arg(c.at(Fecha), c.at(Estacion));
+            *error = QStringLiteral("La fecha \"%1\" del QSO con %2 no es válida.")
+                         .arg(textOf(c.at(Fecha)), textOf(c.at(Estacion)));
         return false;
     }
-    const QString& mode = c.at(Modo);
-    const QString& satellite = c.at(Satelite);
-    // The line is written into one buffer kept between rows and then kept at its own size.
-    static QString s;
-    s.resize(0);
-    s.reserve(1024);
+    // The time without its colons.
+    char timeDigits[16];
+    QString timeText;
+    Value time;
+    const Value& hora = c.at(Hora);
+    if (hora.isAscii && hora.ascii.size() <= qsizetype(sizeof timeDigits)) {
+        qsizetype n = 0;
+        for (const char ch : hora.ascii) {
+            if (ch != ':')
+                timeDigits[n++] = ch;
+        }
+        time = Value::ofAscii(QUtf8StringView(timeDigits, n));
+    } else {
+        timeText = textOf(hora).remove(QLatin1Char(':'));
+        time = Value::of(timeText);
+    }
+    const Value& mode = c.at(Modo);
+    const Value& satellite = c.at(Satelite);
     field(s, "STATION_CALLSIGN", c.at(MiCall));
     field(s, "CALL", c.at(Estacion));
     // One PROP_MODE at most: a satellite QSO is "SAT" whatever its mode.
     const bool sat = !satellite.isEmpty();
-    if (mode == QLatin1String("Echo")) {
-        s += QStringLiteral("<MODE:2>FM");
+    if (is(mode, QLatin1String("Echo"))) {
+        fixed(s, QLatin1String("<MODE:2>FM"));
         if (!sat)
-            s += QStringLiteral("<PROP_MODE:3>ECH");
-    } else if (mode == QLatin1String("Echo IP")) {
-        s += QStringLiteral("<MODE:3>VOI");
+            fixed(s, QLatin1String("<PROP_MODE:3>ECH"));
+    } else if (is(mode, QLatin1String("Echo IP"))) {
+        fixed(s, QLatin1String("<MODE:3>VOI"));
         if (!sat)
-            s += QStringLiteral("<PROP_MODE:3>ECH");
-    } else if (mode == QLatin1String("DV IP")) {
-        s += QStringLiteral("<MODE:12>DIGITALVOICE");
+            fixed(s, QLatin1String("<PROP_MODE:3>ECH"));
+    } else if (is(mode, QLatin1String("DV IP"))) {
+        fixed(s, QLatin1String("<MODE:12>DIGITALVOICE"));
         if (!sat)
-            s += QStringLiteral("<PROP_MODE:8>INTERNET");
-    } else if (mode == QLatin1String("DVoice")) {
-        s += QStringLiteral("<MODE:12>DIGITALVOICE");
+            fixed(s, QLatin1String("<PROP_MODE:8>INTERNET"));
+    } else if (is(mode, QLatin1String("DVoice"))) {
+        fixed(s, QLatin1String("<MODE:12>DIGITALVOICE"));
     } else {
         field(s, "MODE", mode);
     }
     field(s, "BAND", c.at(Banda));
     field(s, "FREQ", c.at(Frec));
     field(s, "QSO_DATE", date);
-    field(s, "TIME_ON", QString(c.at(Hora)).remove(QLatin1Char(':')));
+    field(s, "TIME_ON", time);
     field(s, "RST_SENT", c.at(RSe));
     field(s, "RST_RCVD", c.at(RSr));
     if (sat) {
-        s += QStringLiteral("<PROP_MODE:3>SAT");
+        fixed(s, QLatin1String("<PROP_MODE:3>SAT"));
         field(s, "SAT_NAME", satellite);
     }
-    if (!isBlank(c.at(Operador)))
+    if (!c.at(Operador).blank())
         field(s, "OPERATOR", c.at(Operador));
-    if (!isBlank(c.at(Observaciones)))
+    if (!c.at(Observaciones).blank())
         field(s, "COMMENT", c.at(Observaciones));
     if (commentAsQslMsg && !c.at(Observaciones).isEmpty())
         field(s, "QSLMSG", c.at(Observaciones));
-    if (!isBlank(c.at(MiGrilla)))
+    if (!c.at(MiGrilla).blank())
         field(s, "MY_GRIDSQUARE", c.at(MiGrilla));
-    if (!isBlank(c.at(SuGrilla)))
+    if (!c.at(SuGrilla).blank())
         field(s, "GRIDSQUARE", c.at(SuGrilla));
-    s += QStringLiteral("<EOR>");
-    *line = QString(s.constData(), s.size());
+    fixed(s, QLatin1String("<EOR>"));
     return true;
 }
+}
+
+bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error)
+{
+    RowValues values;
+    for (int k = 0; k < ColumnCount && k < cells.size(); ++k)
+        values[size_t(k)] = Value::of(cells.at(k));
+    QString s;
+    s.reserve(1024);
+    if (!writeRecord(s, values, commentAsQslMsg, error))
+        return false;
+    *line = s;
+    return true;
+}
+
+bool Search::AppendAdifRecord(QByteArray& bytes, const QsoRowTable& rows, int row, bool commentAsQslMsg,
+                              QString* error)
+{
+    // Cells of plain ASCII are written as the bytes the list holds; the others are decoded
+    // into texts kept between rows.
+    static std::array<QString, ColumnCount> decoded;
+    const auto cells = QsoRowTable::split(rows.row(row));
+    RowValues values;
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (Windows1252::isAscii(cells[k])) {
+            values[k] = Value::ofAscii(cells[k]);
+        } else {
+            Db::assignUtf8(decoded[k], cells[k]);
+            values[k] = Value::of(decoded[k]);
+        }
+    }
+    const qsizetype before = bytes.size();
+    if (!writeRecord(bytes, values, commentAsQslMsg, error)) {
+        bytes.truncate(before);
+        return false;
+    }
+    return true;
 }

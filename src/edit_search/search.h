@@ -46,5 +46,7 @@ bool SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, QString*
 
 // One ADIF record line of a result row (the cells above); false when its date is no date.
 bool AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error);
-bool AdifRecord(const QsoRowTable& rows, int row, bool commentAsQslMsg, QString* line, QString* error);
+// The record of a listed row appended straight in the file's bytes (code page 1252), without
+// its line end; false, with nothing appended, when its date is no date.
+bool AppendAdifRecord(QByteArray& bytes, const QsoRowTable& rows, int row, bool commentAsQslMsg, QString* error);
 }

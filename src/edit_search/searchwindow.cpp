@@ -439,19 +439,21 @@ void SearchWindow::ExportResultsToAdif()
         return;
     }
     const bool qslMsg = app().UseCommentAsQslMsg;
-    const auto records = [this, n, qslMsg](QStringList* lines, QString* error) {
+    const Adif::RecordStream records = [this, n, qslMsg](QByteArray* bytes, const std::function<bool()>& spill,
+                                                         QString* error) {
         const QsoRowTable& table = ListView2->rows()->table();
         const int rows = qMin(n, table.size());
-        lines->reserve(rows);
         for (int i = 0; i < rows; ++i) {
-            QString line;
-            if (!Search::AdifRecord(table, i, qslMsg, &line, error))
+            if (!Search::AppendAdifRecord(*bytes, table, i, qslMsg, error))
                 return false;
-            lines->append(line);
-            // A long list keeps the window drawn while it is written; no input is taken
-            // meanwhile, so the list stays as it is.
-            if ((i + 1) % 1000 == 0)
+            bytes->append("\r\n", 2);
+            // A long list goes to the file a part at a time and keeps the window drawn while it
+            // is written; no input is taken meanwhile, so the list stays as it is.
+            if ((i + 1) % 1000 == 0) {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                if (!spill())
+                    return false;
+            }
         }
         return true;
     };

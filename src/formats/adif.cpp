@@ -104,41 +104,79 @@ QStringList Adif::AdifHeader(const QString& version, const QDateTime& nowUtc)
             QStringLiteral("<EOH>")};
 }
 
-QString Adif::AdifDate(const QString& ddmmyyyy, bool* ok)
+namespace {
+// d/m/yyyy or dd/mm/yyyy, the parts apart by "/", ".", "-" or a blank, blanks around, in
+// UTF-16 or UTF-8 code units alike (read for every row of a whole log: no pattern matching).
+template <typename Unit>
+bool dateDigits(const Unit* p, qsizetype n, char out[8])
 {
-    // d/m/yyyy or dd/mm/yyyy, the parts apart by "/", ".", "-" or a blank, blanks around
-    // (read for every row of a whole log: no pattern matching).
-    *ok = false;
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13); };
-    QStringView v(ddmmyyyy);
-    while (!v.isEmpty() && blank(v.front()))
-        v = v.mid(1);
-    while (!v.isEmpty() && blank(v.back()))
-        v.chop(1);
+    auto blank = [](Unit c) { return c == Unit(' ') || (c >= Unit(9) && c <= Unit(13)); };
+    auto digit = [](Unit c) { return c >= Unit('0') && c <= Unit('9'); };
+    while (n > 0 && blank(p[0])) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && blank(p[n - 1]))
+        --n;
     int part[3] = {0, 0, 0};
     qsizetype at = 0;
     for (int i = 0; i < 3; ++i) {
         const qsizetype from = at;
-        while (at < v.size() && v[at].unicode() >= '0' && v[at].unicode() <= '9')
-            part[i] = part[i] * 10 + (v[at++].unicode() - '0');
+        while (at < n && digit(p[at]))
+            part[i] = part[i] * 10 + int(p[at++] - Unit('0'));
         const qsizetype digits = at - from;
         if (i < 2 ? (digits < 1 || digits > 2) : digits != 4)
-            return {};
+            return false;
         if (i < 2) {
-            if (at >= v.size())
-                return {};
-            const QChar sep = v[at++];
-            if (sep != QLatin1Char('/') && sep != QLatin1Char('.') && sep != QLatin1Char('-') && sep != QLatin1Char(' '))
-                return {};
+            if (at >= n)
+                return false;
+            const Unit sep = p[at++];
+            if (sep != Unit('/') && sep != Unit('.') && sep != Unit('-') && sep != Unit(' '))
+                return false;
         }
     }
-    if (at != v.size() || !QDate::isValid(part[2], part[1], part[0]))
-        return {};
-    *ok = true;
-    const char out[8] = {char('0' + part[2] / 1000), char('0' + part[2] / 100 % 10), char('0' + part[2] / 10 % 10),
-                         char('0' + part[2] % 10),   char('0' + part[1] / 10),       char('0' + part[1] % 10),
-                         char('0' + part[0] / 10),   char('0' + part[0] % 10)};
-    return QString::fromLatin1(out, 8);
+    if (at != n || !QDate::isValid(part[2], part[1], part[0]))
+        return false;
+    const char digits[8] = {char('0' + part[2] / 1000), char('0' + part[2] / 100 % 10), char('0' + part[2] / 10 % 10),
+                            char('0' + part[2] % 10),   char('0' + part[1] / 10),       char('0' + part[1] % 10),
+                            char('0' + part[0] / 10),   char('0' + part[0] % 10)};
+    std::memcpy(out, digits, 8);
+    return true;
+}
+}
+
+QString Adif::AdifDate(const QString& ddmmyyyy, bool* ok)
+{
+    char out[8];
+    *ok = dateDigits(ddmmyyyy.utf16(), ddmmyyyy.size(), out);
+    return *ok ? QString::fromLatin1(out, 8) : QString();
+}
+
+bool Adif::AdifDate(QUtf8StringView ddmmyyyy, char yyyymmdd[8])
+{
+    return dateDigits(reinterpret_cast<const unsigned char*>(ddmmyyyy.data()), ddmmyyyy.size(), yyyymmdd);
+}
+
+Adif::Value Adif::Value::trimmed() const
+{
+    if (!isAscii)
+        return of(text.trimmed());
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const char* from = ascii.data();
+    const char* to = from + ascii.size();
+    while (from < to && blank(*from))
+        ++from;
+    while (to > from && blank(to[-1]))
+        --to;
+    return ofAscii(QUtf8StringView(from, to - from));
+}
+
+void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, const Value& value)
+{
+    if (value.isAscii)
+        AppendAdifField(bytes, tag, value.ascii);
+    else
+        AppendAdifField(bytes, tag, value.text);
 }
 
 QString Adif::AdifTime(const QString& time)

@@ -2,6 +2,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QUtf8StringView>
 
 // ADIF files as the program writes them (ADIF 3.04, tagged text form, Latin-1, CR LF):
 //   a line of free text (an ADIF file must not begin with "<"), the header fields, "<EOH>",
@@ -19,12 +21,41 @@ void AppendAdifField(QString& line, QLatin1String tag, const QString& value);
 void AppendAdifField(QByteArray& bytes, QLatin1String tag, QStringView value);
 // A value in UTF-8, as the database holds it: plain ASCII, its bytes as they are.
 void AppendAdifField(QByteArray& bytes, QLatin1String tag, QUtf8StringView value);
+// A value a record is written from, as writers of many records read it where the database
+// holds it (UTF-8): a value of plain ASCII (nearly every one) as those bytes, which are also
+// its bytes in the file; any other value as decoded text.
+struct Value {
+    QUtf8StringView ascii; // when isAscii
+    QStringView text;      // otherwise
+    bool isAscii = false;
+
+    static Value of(QStringView text)
+    {
+        Value v;
+        v.text = text;
+        return v;
+    }
+    static Value ofAscii(QUtf8StringView bytes)
+    {
+        Value v;
+        v.ascii = bytes;
+        v.isAscii = true;
+        return v;
+    }
+    bool isEmpty() const { return isAscii ? ascii.isEmpty() : text.isEmpty(); }
+    // Without the blanks around it, the same blanks as QString::trimmed.
+    Value trimmed() const;
+    bool blank() const { return trimmed().isEmpty(); }
+};
+void AppendAdifField(QByteArray& bytes, QLatin1String tag, const Value& value);
 // The lines before the records: free text, PROGRAMID, PROGRAMVERSION, ADIF_VER,
 // CREATED_TIMESTAMP (nowUtc in UTC, "yyyymmdd hhmmss") and "<EOH>".
 QStringList AdifHeader(const QString& version, const QDateTime& nowUtc);
 // A stored date "dd/mm/yyyy" (day first, whatever the locale) as "yyyymmdd"; ok is false
 // when the text is no date.
 QString AdifDate(const QString& ddmmyyyy, bool* ok);
+// The same for a date in UTF-8: its eight digits into yyyymmdd; false when it is no date.
+bool AdifDate(QUtf8StringView ddmmyyyy, char yyyymmdd[8]);
 // A stored time "hh:mm" or "hh:mm:ss" as "hhmm"; seconds are never written.
 QString AdifTime(const QString& time);
 // The whole file: header, records, "<EOF>" (unless endOfFile is false), each line ending in

@@ -9,54 +9,17 @@
 #include <QDate>
 
 namespace {
-// A value a record is written from. A whole base is read where SQLite holds it, in UTF-8: a
-// value of plain ASCII (nearly every one) is used as those bytes, which are also its bytes in
-// the file; any other value as decoded text.
-struct Value {
-    QUtf8StringView ascii; // when isAscii
-    QStringView text;      // otherwise
-    bool isAscii = false;
+using Adif::Value;
 
-    static Value of(QStringView text)
-    {
-        Value v;
-        v.text = text;
-        return v;
-    }
-    static Value ofAscii(QUtf8StringView bytes)
-    {
-        Value v;
-        v.ascii = bytes;
-        v.isAscii = true;
-        return v;
-    }
-
-    bool isEmpty() const { return isAscii ? ascii.isEmpty() : text.isEmpty(); }
-    // Without the blanks around it, the same blanks as QString::trimmed.
-    Value trimmed() const
-    {
-        if (!isAscii)
-            return of(text.trimmed());
-        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        const char* from = ascii.data();
-        const char* to = from + ascii.size();
-        while (from < to && blank(*from))
-            ++from;
-        while (to > from && blank(to[-1]))
-            --to;
-        return ofAscii(QUtf8StringView(from, to - from));
-    }
-    bool blank() const { return trimmed().isEmpty(); }
-    // The number it starts with (LeadingNumber).
-    double number() const
-    {
-        if (!isAscii)
-            return LeadingNumber(text);
-        if (ascii.size() == 1) // "0", "1", "2": the LdA status as stored
-            return ascii.data()[0] >= '0' && ascii.data()[0] <= '9' ? ascii.data()[0] - '0' : 0;
-        return LeadingNumber(QString::fromLatin1(ascii.data(), ascii.size()));
-    }
-};
+// The number a value starts with (LeadingNumber).
+double numberOf(const Value& v)
+{
+    if (!v.isAscii)
+        return LeadingNumber(v.text);
+    if (v.ascii.size() == 1) // "0", "1", "2": the LdA status as stored
+        return v.ascii.data()[0] >= '0' && v.ascii.data()[0] <= '9' ? v.ascii.data()[0] - '0' : 0;
+    return LeadingNumber(QString::fromLatin1(v.ascii.data(), v.ascii.size()));
+}
 
 // What a record is written from: the row's values, with the date and the time already in the
 // file's form (yyyymmdd, hhmm; empty when they cannot be read).
@@ -67,10 +30,7 @@ struct RecordValues {
 template <qsizetype N>
 void field(QByteArray& out, const char (&tag)[N], const Value& v)
 {
-    if (v.isAscii)
-        Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v.ascii);
-    else
-        Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v.text);
+    Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v);
 }
 
 // A fixed text of the record.
@@ -113,7 +73,7 @@ bool writeRecord(QByteArray& out, const RecordValues& v)
         field(out, "GRIDSQUARE", v.grid);
     if (!lda.isEmpty()) {
         // 0 (and a text that is no number) not uploaded, 2 confirmed; 1, uploaded, says nothing.
-        const double status = lda.number();
+        const double status = numberOf(lda);
         if (status == 0)
             fixed(out, "<QSL_RCVD:1>N");
         else if (status == 2)

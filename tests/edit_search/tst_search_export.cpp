@@ -3,6 +3,7 @@
 #include "searchfixture.h"
 
 #include "edit_search/search.h"
+#include "formats/windows1252.h"
 #include "formats/adif.h"
 #include "main_window/qsolist.h"
 
@@ -48,6 +49,8 @@ private slots:
     void independentReaderFindsSameFields();
     void recordFields_data();
     void recordFields();
+    void listedRowInBytesAsItsLine_data();
+    void listedRowInBytesAsItsLine();
     void emptyListAsksQuestionFirst();
     void recordsFollowListOrder();
     void cancelOrNoLeavesFileAlone();
@@ -170,6 +173,53 @@ void TestSearchExport::recordFields()
     QString line;
     QVERIFY(Search::AdifRecord(QsoListCells(r), qslMsg, &line, nullptr));
     QCOMPARE(line, "<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL" + middle + "<RST_SENT:2>59<RST_RCVD:2>57" + tail);
+}
+
+void TestSearchExport::listedRowInBytesAsItsLine_data()
+{
+    // A listed row is exported straight from the bytes the list holds; these rows show that
+    // its record has the bytes its text line has in the file, for values of every kind.
+    QTest::addColumn<QStringList>("changes"); // column=value
+    QTest::addColumn<bool>("qslMsg");
+    QTest::addColumn<bool>("dateOk");
+    QTest::newRow("plain") << QStringList() << false << true;
+    QTest::newRow("accents and code page") << QStringList{"12=Ñandú “5€” — ok", "2=ea1ñ"} << true << true;
+    QTest::newRow("outside the code page") << QStringList{"12=\U0001F600 Ω 中", "16=\u0100-sat"} << true << true;
+    QTest::newRow("blanks of other alphabets") << QStringList{"11=\u00A0", "12=\u3000", "13=\u2028", "14= \t"} << true
+                                               << true;
+    QTest::newRow("modes") << QStringList{"5=Echo IP"} << false << true;
+    QTest::newRow("mode, not ascii") << QStringList{"5=Écho"} << false << true;
+    QTest::newRow("time with seconds") << QStringList{"9=09:30:15"} << false << true;
+    QTest::newRow("time, not ascii") << QStringList{"9=0９:30"} << false << true;
+    QTest::newRow("long time") << QStringList{"9=" + QString(40, QLatin1Char(':')) + "12"} << false << true;
+    QTest::newRow("date, short parts") << QStringList{"8= 5.1.2024 "} << false << true;
+    QTest::newRow("date, not ascii") << QStringList{"8=0５/01/2024"} << false << false;
+    QTest::newRow("no date") << QStringList{"8=31/02/2024"} << false << false;
+    QTest::newRow("empty") << QStringList{"2=", "3=", "4=", "6=", "10=", "15="} << true << true;
+}
+
+void TestSearchExport::listedRowInBytesAsItsLine()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(bool, qslMsg);
+    QFETCH(bool, dateOk);
+    QsoRow r = SearchFixture::row("N1CALL", "05/01/2024", "09:30", "SSB", "40m", "7.100");
+    r.Obs = QStringLiteral("hola");
+    r.Operador = QStringLiteral("LU2X");
+    QStringList cells = QsoListCells(r);
+    for (const QString& change : changes) {
+        const qsizetype eq = change.indexOf(QLatin1Char('='));
+        cells[change.left(eq).toInt()] = change.mid(eq + 1);
+    }
+    QString line, lineError;
+    QCOMPARE(Search::AdifRecord(cells, qslMsg, &line, &lineError), dateOk);
+    QsoRowTable table;
+    table.append(cells);
+    QByteArray bytes("before");
+    QString bytesError;
+    QCOMPARE(Search::AppendAdifRecord(bytes, table, 0, qslMsg, &bytesError), dateOk);
+    QCOMPARE(bytesError, lineError);
+    QCOMPARE(bytes, QByteArray("before") + (dateOk ? Windows1252::encode(line) : QByteArray()));
 }
 
 void TestSearchExport::emptyListAsksQuestionFirst()
