@@ -123,8 +123,10 @@ bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, 
             if (day.isEmpty() || (hasFrom && day < from) || (hasTo && day > to))
                 return false;
         }
-        const QString lda = r.LdA.trimmed();
-        const int status = int(LeadingNumber(lda));
+        // The status as stored is nearly always one digit: read without the number parser.
+        const QStringView lda = QStringView(r.LdA).trimmed();
+        const bool digit = lda.size() == 1 && lda[0] >= QLatin1Char('0') && lda[0] <= QLatin1Char('9');
+        const int status = digit ? lda[0].unicode() - '0' : int(LeadingNumber(lda));
         if (f.argentineOnly) {
             QString call = r.Estacion;
             const CallResult province = ProvinceOfCall(call);
@@ -134,7 +136,13 @@ bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, 
                 return false;
             r.Estacion = call;
         }
-        r.LdA = QString::number(status);
+        // Written into the text's own memory: no allocation per row.
+        if (status >= 0 && status <= 9) {
+            r.LdA.resize(1);
+            r.LdA[0] = QLatin1Char(char('0' + status));
+        } else {
+            r.LdA = QString::number(status);
+        }
         return true;
     });
 }
