@@ -219,11 +219,7 @@ void SearchWindow::SetResults(QsoRowTable&& rows)
 
 void SearchWindow::SetResults(const QList<QStringList>& rows)
 {
-    QsoRowTable table;
-    table.reserve(int(rows.size()));
-    for (const QStringList& cells : rows)
-        table.append(cells);
-    SetResults(std::move(table));
+    SetResults(QsoRowTable::of(rows));
 }
 
 void SearchWindow::EnableExportByResultCount()

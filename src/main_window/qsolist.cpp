@@ -181,6 +181,15 @@ void QsoRowTable::append(const QStringList& cells)
     m_rows.push_back(keep(cellBytes(cells)));
 }
 
+QsoRowTable QsoRowTable::of(const QList<QStringList>& rows)
+{
+    QsoRowTable table;
+    table.reserve(int(rows.size()));
+    for (const QStringList& cells : rows)
+        table.append(cells);
+    return table;
+}
+
 void QsoRowTable::replace(int i, const QStringList& cells)
 {
     // The old bytes stay in their block until the table is cleared.

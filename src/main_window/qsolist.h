@@ -40,6 +40,8 @@ public:
     // A row of QsoListCells(row), or of these cells (missing ones empty, extra ones dropped).
     void append(const QsoRow& row);
     void append(const QStringList& cells);
+    // A table of these rows of cells.
+    static QsoRowTable of(const QList<QStringList>& rows);
     // The same row for the QSO under the cursor, read quickly: the fields in fromRow come from
     // row, the other fields the list shows as they are are taken as stored under the cursor.
     // row must hold at least the fields of kRewrittenFields and those in fromRow.

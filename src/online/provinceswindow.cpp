@@ -189,11 +189,7 @@ void ProvincesWindow::ResetQsoList()
 
 void ProvincesWindow::AddQsoRows(const QList<QStringList>& rows)
 {
-    QsoRowTable table;
-    table.reserve(int(rows.size()));
-    for (const QStringList& cells : rows)
-        table.append(cells);
-    AddQsoRows(std::move(table));
+    AddQsoRows(QsoRowTable::of(rows));
 }
 
 void ProvincesWindow::AddQsoRows(QsoRowTable&& rows)
