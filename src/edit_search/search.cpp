@@ -151,21 +151,10 @@ namespace {
 using Adif::Value;
 using RowValues = std::array<Value, Search::ColumnCount>;
 
-// What a record is written into: a line of text, or the file's bytes (code page 1252).
-void field(QString& line, const char* tag, const Value& v)
-{
-    Adif::AppendAdifField(line, QLatin1String(tag),
-                          v.isAscii ? QString::fromLatin1(v.ascii.data(), v.ascii.size()) : v.text.toString());
-}
-
+// A record is written in the file's bytes (code page 1252).
 void field(QByteArray& bytes, const char* tag, const Value& v)
 {
     Adif::AppendAdifField(bytes, QLatin1String(tag), v);
-}
-
-void fixed(QString& line, QLatin1String text)
-{
-    line += text;
 }
 
 void fixed(QByteArray& bytes, QLatin1String text)
@@ -183,9 +172,8 @@ bool is(const Value& v, QLatin1String text)
     return v.isAscii ? QLatin1String(v.ascii.data(), v.ascii.size()) == text : v.text == text;
 }
 
-// Appends the record of a result row to out; false (and why) when its date is no date.
-template <typename Out>
-bool writeRecord(Out& s, const RowValues& c, bool commentAsQslMsg, QString* error)
+// Appends the record of a result row to s; false (and why) when its date is no date.
+bool writeRecord(QByteArray& s, const RowValues& c, bool commentAsQslMsg, QString* error)
 {
     using namespace Search;
     // The date as yyyymmdd: straight from its digits when they are plain ASCII.
@@ -275,11 +263,10 @@ bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString*
     RowValues values;
     for (int k = 0; k < ColumnCount && k < cells.size(); ++k)
         values[size_t(k)] = Value::of(cells.at(k));
-    QString s;
-    s.reserve(1024);
-    if (!writeRecord(s, values, commentAsQslMsg, error))
+    QByteArray bytes;
+    if (!writeRecord(bytes, values, commentAsQslMsg, error))
         return false;
-    *line = s;
+    *line = Windows1252::decode(bytes.constData(), bytes.size());
     return true;
 }
 

@@ -44,7 +44,8 @@ bool ListLog(const QString& log, QsoRowTable* rows, QString* error, const Progre
 bool SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, QString* error,
                const Progress& progress = {});
 
-// One ADIF record line of a result row (the cells above); false when its date is no date.
+// One ADIF record line of a result row (the cells above), as it reads back from the file
+// (characters outside code page 1252 as "?"); false when its date is no date.
 bool AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error);
 // The record of a listed row appended straight in the file's bytes (code page 1252), without
 // its line end; false, with nothing appended, when its date is no date.
