@@ -113,9 +113,6 @@ QsoListView::QsoListView(const QStringList& headers, const QColor& cellColour, Q
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 int QsoListView::sortColumn() const

@@ -36,7 +36,7 @@ private:
 };
 
 // A list of a whole log's QSOs: a tree view without branches over a QsoListModel, one row
-// selected at a time.
+// selected at a time (a tree view's own way).
 class QsoListView : public QTreeView {
     Q_OBJECT
 public:

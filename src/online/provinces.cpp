@@ -55,7 +55,7 @@ bool LoadAwardRows(const QString& log, QsoRowTable* rows, QString* error, const 
         reader.read(c, r, QsoRowTable::kRewrittenFields | suGrid);
         r.SuGrid = r.SuGrid.toUpper();
         rows->append(r, suGrid, c, reader);
-        if (progress && (rows->size() & 1023) == 0)
+        if (progress && (rows->size() & 4095) == 0)
             progress(int(rows->size()));
     }
     return !c.failed(error);

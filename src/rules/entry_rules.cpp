@@ -21,14 +21,21 @@ double LeadingNumber(QStringView text)
     while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
         ++i;
     const qsizetype start = i;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+    const bool minus = i < n && text.at(i) == QLatin1Char('-');
+    if (i < n && (text.at(i) == QLatin1Char('+') || minus))
         ++i;
     bool digits = false;
     bool point = false;
+    // A whole number of up to 15 digits (nearly every one read: statuses, ids) is exact as it is
+    // counted; others go through the number parser.
+    qint64 whole = 0;
+    int count = 0;
     for (; i < n; ++i) {
         const QChar c = text.at(i);
         if (isAsciiDigit(c)) {
             digits = true;
+            if (!point && ++count <= 15)
+                whole = whole * 10 + (c.unicode() - '0');
         } else if (c == QLatin1Char('.') && !point) {
             point = true;
         } else {
@@ -37,6 +44,8 @@ double LeadingNumber(QStringView text)
     }
     if (!digits)
         return 0;
+    if (!point && count <= 15)
+        return minus ? -double(whole) : double(whole);
     return text.mid(start, i - start).toDouble();
 }
 

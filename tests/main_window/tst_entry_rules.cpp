@@ -191,6 +191,11 @@ void TestEntryRules::leadingNumber_data()
     QTest::newRow("point first") << ".5" << 0.5;
     QTest::newRow("sign alone") << "-" << 0.0;
     QTest::newRow("leading zeros") << "007" << 7.0;
+    QTest::newRow("tab, sign, digits") << "\t-42 kHz" << -42.0;
+    QTest::newRow("15 digits") << "123456789012345" << 123456789012345.0;
+    QTest::newRow("16 digits") << "1234567890123456" << 1234567890123456.0;
+    QTest::newRow("20 digits then text") << "12345678901234567890abc" << 12345678901234567890.0;
+    QTest::newRow("digits, point, digits") << "123456789012345.5" << 123456789012345.5;
 }
 
 void TestEntryRules::leadingNumber()
