@@ -215,9 +215,14 @@ void TestSearch::sortByColumn()
     SearchWindow* w = searchWindow();
     w->SearchLog();
     QHeaderView* header = w->ListView2->header();
+    // The chosen row follows its QSO through the sorts.
+    w->ListView2->setCurrentRow(int(stations(w).indexOf("LU2BBB")));
+    const auto chosen = [w] { return w->ListView2->text(w->ListView2->selectedRow(), Search::Estacion); };
+    QCOMPARE(chosen(), QStringLiteral("LU2BBB"));
     // First click: descending by callsign.
     header->sectionClicked(2);
     QCOMPARE(stations(w), (QStringList{"W1AW", "LU3CCC", "LU2BBB", "LU1AAA", "EA1XYZ"}));
+    QCOMPARE(chosen(), QStringLiteral("LU2BBB"));
     // Next click flips the one direction: ascending by frequency, as numbers; empty first.
     header->sectionClicked(4);
     QCOMPARE(column(w->ListView2, Search::Frec), (QStringList{"", "3.650", "7.050", "14.074", "145.500"}));
@@ -226,6 +231,7 @@ void TestSearch::sortByColumn()
     QCOMPARE(stations(w), (QStringList{"LU3CCC", "EA1XYZ", "LU1AAA", "LU2BBB", "W1AW"}));
     header->sectionClicked(8);
     QCOMPARE(stations(w), (QStringList{"W1AW", "LU2BBB", "LU1AAA", "EA1XYZ", "LU3CCC"}));
+    QCOMPARE(chosen(), QStringLiteral("LU2BBB"));
     // The hidden "ID" column sorts by band (descending now).
     header->sectionClicked(1);
     QCOMPARE(w->ListView2->sortColumn(), int(Search::Banda));
