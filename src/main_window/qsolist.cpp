@@ -2,6 +2,7 @@
 
 #include "rules/entry_rules.h"
 
+#include <QStringDecoder>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -241,56 +242,127 @@ QStringList QsoRowTable::cells(int i) const
 }
 
 namespace {
-// A cell as UTF-16 for the comparisons: ASCII widened into a buffer on the stack, anything
-// else decoded.
+// A cell as UTF-16 for the comparisons, in a buffer on the stack: ASCII widened, anything else
+// decoded as QString::fromUtf8 would (a long cell into a text of its own).
 class WideCell {
 public:
     explicit WideCell(QUtf8StringView cell)
     {
         const qsizetype n = cell.size();
+        if (n > qsizetype(std::size(m_buffer))) {
+            m_decoded = QString::fromUtf8(cell);
+            m_view = m_decoded;
+            return;
+        }
         const auto* bytes = reinterpret_cast<const unsigned char*>(cell.data());
-        bool ascii = n <= qsizetype(std::size(m_buffer));
+        bool ascii = true;
         for (qsizetype i = 0; ascii && i < n; ++i) {
             ascii = bytes[i] < 0x80;
             m_buffer[i] = bytes[i];
         }
         if (ascii) {
             m_view = QStringView(m_buffer, n);
-        } else {
-            m_decoded = QString::fromUtf8(cell);
-            m_view = m_decoded;
+            return;
         }
+        // UTF-8 never has fewer bytes than UTF-16 units: the buffer holds the decoded cell.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QChar* out = reinterpret_cast<QChar*>(m_buffer);
+        const QChar* end = decoder.appendToBuffer(out, QByteArrayView(cell.data(), n));
+        m_view = QStringView(out, end - out);
     }
     QStringView view() const { return m_view; }
 
 private:
-    char16_t m_buffer[96];
+    char16_t m_buffer[128];
     QString m_decoded;
     QStringView m_view;
 };
+
+// QStringView::compare with letter case ignored, of two cells in UTF-8: their ASCII start
+// compared byte by byte, the rest, from the first other character, as UTF-16.
+int compareIgnoringCase(QUtf8StringView x, QUtf8StringView y)
+{
+    const qsizetype n = qMin(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        uchar a = uchar(x.data()[i]);
+        uchar b = uchar(y.data()[i]);
+        if (a >= 0x80 || b >= 0x80)
+            return WideCell(x.sliced(i)).view().compare(WideCell(y.sliced(i)).view(), Qt::CaseInsensitive);
+        if (a >= 'A' && a <= 'Z')
+            a += 'a' - 'A';
+        if (b >= 'A' && b <= 'Z')
+            b += 'a' - 'A';
+        if (a != b)
+            return int(a) - int(b);
+    }
+    return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+}
+
+// A date cell "dd/mm/yyyy" and the time after it ("hh:mm"), both ASCII, as two numbers that
+// compare as QsoListCellCompare and the time's text do; false for cells of another form.
+bool dateKeys(QUtf8StringView date, QUtf8StringView time, quint64* dateKey, quint64* timeKey)
+{
+    const char* d = date.data();
+    if (date.size() != 10 || time.size() > 8)
+        return false;
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (uchar(d[i]) >= 0x80)
+            return false;
+    }
+    quint64 key = 0;
+    for (const int i : {6, 7, 8, 9, 3, 4, 0, 1})
+        key = key << 8 | uchar(d[i]);
+    *dateKey = key;
+    // The time's bytes from the most significant on, a shorter time padded with zeros: no
+    // byte may be zero itself.
+    key = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        const uchar c = i < time.size() ? uchar(time.data()[i]) : 0;
+        if (i < time.size() && (c == 0 || c >= 0x80))
+            return false;
+        key = key << 8 | c;
+    }
+    *timeKey = key;
+    return true;
+}
 }
 
 void QsoRowTable::sort(int column, Qt::SortOrder order, std::vector<int>* moved)
 {
     const size_t n = m_rows.size();
-    // Each row with its place, so that the order of equal rows is kept and reported.
+    // Each row with its place, so that the order of equal rows is kept and reported, and with
+    // what it is sorted by, found once: the number of a numeric column, else the cell.
     struct Entry {
         double key;
         Row row;
+        const char* cell;
+        quint32 size;
         int from;
+        quint64 dateKey; // with timeKey, when hasKeys
+        quint64 timeKey;
+        bool hasKeys;
+        QUtf8StringView text() const { return QUtf8StringView(cell, size); }
     };
     std::vector<Entry> entries(n);
     const bool numeric = column == kId || column == kFrec || column == kLdA;
     for (size_t i = 0; i < n; ++i) {
         const Row r = m_rows[i];
-        entries[i] = {numeric ? LeadingNumber(WideCell(cell(r, column)).view()) : 0.0, r, int(i)};
+        const QUtf8StringView c = cell(r, column);
+        Entry& e = entries[i];
+        e = {numeric ? LeadingNumber(WideCell(c).view()) : 0.0, r, c.data(), quint32(c.size()), int(i), 0, 0, false};
+        if (column == kFecha)
+            e.hasKeys = dateKeys(c, cell(r, kHora), &e.dateKey, &e.timeKey);
     }
     auto less = [column, numeric](const Entry& a, const Entry& b) {
         if (numeric)
             return a.key < b.key;
-        const int r = QsoListCellCompare(WideCell(cell(a.row, column)).view(), WideCell(cell(b.row, column)).view(),
-                                         column);
-        if (r == 0 && column == kFecha)
+        if (column != kFecha)
+            return compareIgnoringCase(a.text(), b.text()) < 0;
+        if (a.hasKeys && b.hasKeys)
+            return a.dateKey != b.dateKey ? a.dateKey < b.dateKey : a.timeKey < b.timeKey;
+        const int r = QsoListCellCompare(WideCell(a.text()).view(), WideCell(b.text()).view(), column);
+        if (r == 0)
             return WideCell(cell(a.row, kHora)).view().compare(WideCell(cell(b.row, kHora)).view()) < 0;
         return r < 0;
     };
