@@ -25,28 +25,27 @@ QString dayKey(const QString& date)
 const QString kListedColumns = QStringLiteral("id, Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, "
                                               "Operador, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento");
 
-// fromRow: the fields keep may change, which the row then shows as changed.
+// read: the fields keep looks at; fromRow: those it may change, which the row then shows as
+// changed. The list takes every other cell from the bytes SQLite holds.
 bool walk(const QString& sql, const QVariantList& values, QsoRowTable* rows, QString* error,
-          const Search::Progress& progress, quint32 fromRow, const std::function<bool(QsoRow&)>& keep)
+          const Search::Progress& progress, quint32 read, quint32 fromRow,
+          const std::function<bool(QsoRow&)>& keep)
 {
     Db::Cursor c;
     if (!c.select(sql, values, error))
         return false;
-    int read = 0;
+    int count = 0;
     const QsoStore::CursorRowReader reader(c);
     QsoRow r;
-    // Only the texts the filters and the rewritten cells need are decoded; the list copies
-    // the others as stored.
-    const quint32 decoded = QsoRowTable::kRewrittenFields | fromRow;
     while (c.next()) {
-        reader.read(c, r, decoded);
+        reader.read(c, r, read | fromRow);
         if (keep(r))
             rows->append(r, fromRow, c, reader);
-        if (++read % 500 == 0 && progress)
-            progress(read);
+        if (++count % 500 == 0 && progress)
+            progress(count);
     }
     if (progress)
-        progress(read);
+        progress(count);
     return true;
 }
 }
@@ -79,7 +78,7 @@ bool Search::ListLog(const QString& log, QsoRowTable* rows, QString* error, cons
     return walk(QStringLiteral("SELECT %1 FROM Tabla1 WHERE [Nombre Log]=? AND [Modo]<>'' "
                                "ORDER BY [Fecha] DESC, [Hora] DESC, id DESC")
                     .arg(kListedColumns),
-                {log}, rows, error, progress, 0, [](QsoRow&) { return true; });
+                {log}, rows, error, progress, 0, 0, [](QsoRow&) { return true; });
 }
 
 bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, QString* error,
@@ -116,8 +115,12 @@ bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, 
         return false;
     }
 
-    const quint32 estacion = 1u << QsoStore::CursorRowReader::Estacion;
-    return walk(sql, values, rows, error, progress, f.argentineOnly ? estacion : 0, [&](QsoRow& r) {
+    // The filters read the date and the LdA status; the list then shows the status as a number,
+    // and with "Solo Argentinos" the callsign upper-cased.
+    using Reader = QsoStore::CursorRowReader;
+    const quint32 read = (hasFrom || hasTo) ? 1u << Reader::Fecha : 0;
+    const quint32 fromRow = 1u << Reader::LdA | (f.argentineOnly ? 1u << Reader::Estacion : 0);
+    return walk(sql, values, rows, error, progress, read, fromRow, [&](QsoRow& r) {
         if (hasFrom || hasTo) {
             const QString day = dayKey(r.Fecha);
             if (day.isEmpty() || (hasFrom && day < from) || (hasTo && day > to))

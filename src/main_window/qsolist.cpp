@@ -24,48 +24,179 @@ struct Cell {
     Cell(QUtf8StringView s) : stored(s), isStored(true) {}
 };
 
-// The 18 cells of a row, handed one by one to put. shown(field, text) is the cell of a field
-// the list shows as it is: the row's text, or the field's stored bytes.
-template <typename Shown, typename Put>
-void eachCell(const QsoRow& r, Shown shown, Put put)
+// The text of a field of a row.
+const QString& fieldOf(const QsoRow& r, Field f)
 {
-    QString date = r.Fecha;
+    switch (f) {
+    case Reader::Modo: return r.Modo;
+    case Reader::Banda: return r.Banda;
+    case Reader::MyCall: return r.MyCall;
+    case Reader::Estacion: return r.Estacion;
+    case Reader::Fecha: return r.Fecha;
+    case Reader::Hora: return r.Hora;
+    case Reader::RSE: return r.RSE;
+    case Reader::RSR: return r.RSR;
+    case Reader::Obs: return r.Obs;
+    case Reader::Operador: return r.Operador;
+    case Reader::NombreLog: return r.NombreLog;
+    case Reader::Frecuencia: return r.Frecuencia;
+    case Reader::MiGrid: return r.MiGrid;
+    case Reader::SuGrid: return r.SuGrid;
+    case Reader::LdA: return r.LdA;
+    case Reader::Nombre_Sat: return r.Nombre_Sat;
+    case Reader::Argento: return r.Argento;
+    case Reader::Id: break;
+    }
+    static const QString none;
+    return none;
+}
+
+// The list's date: the date with "-" and blanks as "/".
+QString listDate(const QString& fecha)
+{
+    QString date = fecha;
     date.replace(QLatin1Char('-'), QLatin1Char('/'));
     date.replace(QLatin1Char(' '), QLatin1Char('/'));
+    return date;
+}
+
+// The cells of a QSO's texts.
+class RowCells {
+public:
+    explicit RowCells(const QsoRow& r) : m_row(r) {}
+    qint64 id() const { return m_row.id; }
+    Cell shown(Field f) const { return Cell(fieldOf(m_row, f)); }
+    Cell date() const
+    {
+        m_date = listDate(m_row.Fecha);
+        return Cell(m_date);
+    }
+    Cell time() const
+    {
+        m_time = FormatTimeHhMm(m_row.Hora);
+        return Cell(m_time);
+    }
+    Cell trimmed(Field f) const { return Cell(QStringView(fieldOf(m_row, f)).trimmed()); }
+
+private:
+    const QsoRow& m_row;
+    mutable QString m_date, m_time;
+};
+
+// The cells of the QSO under a cursor: the fields in fromRow from the row's texts, the others
+// from the bytes SQLite holds. A cell the list rewrites (date, time, trimmed texts) is made
+// from those bytes in their common forms, else from their text by the same rules as above.
+class CursorCells {
+public:
+    CursorCells(const QsoRow& r, quint32 fromRow, const Db::Cursor& c, const Reader& reader)
+        : m_row(r), m_fromRow(fromRow), m_cursor(c), m_reader(reader)
+    {
+    }
+    qint64 id() const { return m_row.id; }
+    Cell shown(Field f) const { return fromRow(f) ? Cell(fieldOf(m_row, f)) : Cell(stored(f)); }
+    Cell date() const
+    {
+        if (fromRow(Reader::Fecha)) {
+            m_text = listDate(m_row.Fecha);
+            return Cell(m_text);
+        }
+        const QUtf8StringView s = stored(Reader::Fecha);
+        // Stored as yyyy-mm-dd, digits only: dd/mm/yyyy.
+        if (m_reader.convertsDates() && s.size() == 10 && s.data()[4] == '-' && s.data()[7] == '-') {
+            bool digits = true;
+            for (const int i : {0, 1, 2, 3, 5, 6, 8, 9})
+                digits = digits && s.data()[i] >= '0' && s.data()[i] <= '9';
+            if (digits) {
+                const int from[10] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3};
+                for (int i = 0; i < 10; ++i)
+                    m_dateBytes[i] = from[i] < 0 ? '/' : s.data()[from[i]];
+                return Cell(QUtf8StringView(m_dateBytes, 10));
+            }
+        }
+        Db::assignUtf8(m_decoded, s);
+        if (m_reader.convertsDates())
+            StoredDate::fromStoredInPlace(m_decoded);
+        m_text = listDate(m_decoded);
+        return Cell(m_text);
+    }
+    Cell time() const
+    {
+        if (fromRow(Reader::Hora)) {
+            m_text = FormatTimeHhMm(m_row.Hora);
+            return Cell(m_text);
+        }
+        const QUtf8StringView s = stored(Reader::Hora);
+        if (IsStoredTime(s))
+            return Cell(s.first(5));
+        Db::assignUtf8(m_decoded, s);
+        m_text = FormatTimeHhMm(m_decoded);
+        return Cell(m_text);
+    }
+    Cell trimmed(Field f) const
+    {
+        if (fromRow(f))
+            return Cell(QStringView(fieldOf(m_row, f)).trimmed());
+        // Blanks of ASCII off both ends; a text that then starts or ends with another
+        // character goes through QString::trimmed, whose blanks are more.
+        const QUtf8StringView s = stored(f);
+        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        const char* from = s.data();
+        const char* to = from + s.size();
+        while (from < to && blank(*from))
+            ++from;
+        while (to > from && blank(to[-1]))
+            --to;
+        if (from == to || (uchar(*from) < 0x80 && uchar(to[-1]) < 0x80))
+            return Cell(QUtf8StringView(from, to - from));
+        Db::assignUtf8(m_decoded, s);
+        return Cell(QStringView(m_decoded).trimmed());
+    }
+
+private:
+    bool fromRow(Field f) const { return m_fromRow & (1u << f); }
+    QUtf8StringView stored(Field f) const { return m_reader.utf8(m_cursor, f); }
+    const QsoRow& m_row;
+    quint32 m_fromRow;
+    const Db::Cursor& m_cursor;
+    const Reader& m_reader;
+    mutable QString m_decoded, m_text;
+    mutable char m_dateBytes[10];
+};
+
+// The 18 cells of a row, handed one by one to put, each before the next is asked for.
+template <typename Source, typename Put>
+void eachCell(const Source& row, Put put)
+{
     put(Cell(u"nombre1"));
     // The id's digits are written where they are put, not into a text of their own.
+    const qint64 id = row.id();
     char16_t digits[24];
     char16_t* end = digits + 24;
     char16_t* at = end;
-    quint64 rest = r.id < 0 ? 0 - quint64(r.id) : quint64(r.id);
+    quint64 rest = id < 0 ? 0 - quint64(id) : quint64(id);
     do {
         *--at = char16_t(u'0' + rest % 10);
         rest /= 10;
     } while (rest);
-    if (r.id < 0)
+    if (id < 0)
         *--at = u'-';
     put(Cell(QStringView(at, end)));
-    put(shown(Reader::Estacion, r.Estacion));
-    put(shown(Reader::Banda, r.Banda));
-    put(shown(Reader::Frecuencia, r.Frecuencia));
-    put(shown(Reader::Modo, r.Modo));
-    put(shown(Reader::RSE, r.RSE));
-    put(shown(Reader::RSR, r.RSR));
-    put(Cell(date));
-    put(Cell(FormatTimeHhMm(r.Hora)));
-    put(shown(Reader::MyCall, r.MyCall));
-    put(shown(Reader::Operador, r.Operador));
-    put(shown(Reader::Obs, r.Obs));
-    put(shown(Reader::MiGrid, r.MiGrid));
-    put(shown(Reader::SuGrid, r.SuGrid));
-    put(Cell(QStringView(r.LdA).trimmed()));
-    put(Cell(QStringView(r.Nombre_Sat).trimmed()));
-    put(Cell(QStringView(r.Argento).trimmed()));
-}
-
-Cell rowText(Field, const QString& text)
-{
-    return Cell(text);
+    put(row.shown(Reader::Estacion));
+    put(row.shown(Reader::Banda));
+    put(row.shown(Reader::Frecuencia));
+    put(row.shown(Reader::Modo));
+    put(row.shown(Reader::RSE));
+    put(row.shown(Reader::RSR));
+    put(row.date());
+    put(row.time());
+    put(row.shown(Reader::MyCall));
+    put(row.shown(Reader::Operador));
+    put(row.shown(Reader::Obs));
+    put(row.shown(Reader::MiGrid));
+    put(row.shown(Reader::SuGrid));
+    put(row.trimmed(Reader::LdA));
+    put(row.trimmed(Reader::Nombre_Sat));
+    put(row.trimmed(Reader::Argento));
 }
 
 // The bytes of the row being built: cells in UTF-8, each closed by 0xFF. Kept between rows,
@@ -117,7 +248,7 @@ QStringList QsoListCells(const QsoRow& r)
 {
     QStringList cells;
     cells.reserve(QsoRowTable::kColumns);
-    eachCell(r, rowText, [&cells](const Cell& cell) {
+    eachCell(RowCells(r), [&cells](const Cell& cell) {
         cells.append(cell.isStored ? QString::fromUtf8(cell.stored) : cell.text.toString());
     });
     return cells;
@@ -153,17 +284,14 @@ QsoRowTable::Row QsoRowTable::keep(const std::string& bytes)
 void QsoRowTable::append(const QsoRow& row)
 {
     std::string& bytes = scratch();
-    eachCell(row, rowText, [&bytes](const Cell& cell) { putCell(bytes, cell); });
+    eachCell(RowCells(row), [&bytes](const Cell& cell) { putCell(bytes, cell); });
     m_rows.push_back(keep(bytes));
 }
 
 void QsoRowTable::append(const QsoRow& row, quint32 fromRow, const Db::Cursor& c, const Reader& reader)
 {
     std::string& bytes = scratch();
-    const auto shown = [&](Field f, const QString& text) {
-        return fromRow & (1u << f) ? Cell(text) : Cell(reader.utf8(c, f));
-    };
-    eachCell(row, shown, [&bytes](const Cell& cell) { putCell(bytes, cell); });
+    eachCell(CursorCells(row, fromRow, c, reader), [&bytes](const Cell& cell) { putCell(bytes, cell); });
     m_rows.push_back(keep(bytes));
 }
 

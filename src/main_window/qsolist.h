@@ -43,14 +43,8 @@ public:
     // A table of these rows of cells.
     static QsoRowTable of(const QList<QStringList>& rows);
     // The same row for the QSO under the cursor, read quickly: the fields in fromRow come from
-    // row, the other fields the list shows as they are are taken as stored under the cursor.
-    // row must hold at least the fields of kRewrittenFields and those in fromRow.
+    // row (which must hold them, and the id), the others from the bytes under the cursor.
     void append(const QsoRow& row, quint32 fromRow, const Db::Cursor& c, const QsoStore::CursorRowReader& reader);
-    // The fields a row's cells show rewritten (date, time, trimmed texts).
-    static constexpr quint32 kRewrittenFields =
-        (1u << QsoStore::CursorRowReader::Fecha) | (1u << QsoStore::CursorRowReader::Hora)
-        | (1u << QsoStore::CursorRowReader::LdA) | (1u << QsoStore::CursorRowReader::Nombre_Sat)
-        | (1u << QsoStore::CursorRowReader::Argento);
     // Row i gets these cells; row i leaves the list.
     void replace(int i, const QStringList& cells);
     void remove(int i);

@@ -49,10 +49,11 @@ bool LoadAwardRows(const QString& log, QsoRowTable* rows, QString* error, const 
         return false;
     const QsoStore::CursorRowReader reader(c);
     QsoRow r;
-    // Only the texts the list shows rewritten are decoded; the others are copied as stored.
+    // Only the locator, shown upper-cased, is decoded; the list takes the other cells from the
+    // bytes SQLite holds.
     const quint32 suGrid = 1u << QsoStore::CursorRowReader::SuGrid;
     while (c.next()) {
-        reader.read(c, r, QsoRowTable::kRewrittenFields | suGrid);
+        reader.read(c, r, suGrid);
         r.SuGrid = r.SuGrid.toUpper();
         rows->append(r, suGrid, c, reader);
         if (progress && (rows->size() & 4095) == 0)

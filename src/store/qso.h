@@ -51,6 +51,8 @@ public:
     void read(const Db::Cursor& c, QsoRow& row, quint32 fields = kAllFields) const;
     // A field as stored, in UTF-8 (Fecha unconverted).
     QUtf8StringView utf8(const Db::Cursor& c, Field f) const { return c.utf8(m_index[f]); }
+    // Whether read() turns the stored date into dd/mm/yyyy.
+    bool convertsDates() const { return m_convertDate; }
 private:
     int m_index[18];
     bool m_convertDate;

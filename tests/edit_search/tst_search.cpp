@@ -258,6 +258,12 @@ void TestSearch::listedRowsAreTheirQsosCells()
     SearchFixture::insert(odd);
     QVERIFY(Db::exec(QStringLiteral("UPDATE Tabla1 SET LdA=1, SuGrid=NULL, RSR=CAST(X'4142FF43' AS TEXT), "
                                     "Operador=CAST(X'C3' AS TEXT) WHERE Estacion='W1AW'")));
+    // Stored dates and times in other forms, and blanks of ASCII and others around texts.
+    QVERIFY(Db::exec(QStringLiteral("UPDATE Tabla1 SET Fecha='2024-1-5', Hora='23:59:60', Argento=?, "
+                                    "Nombre_Sat=? WHERE Estacion='LU2BBB'"),
+                     {QStringLiteral("\tChaco "), QStringLiteral("AO-7\u00A0")}));
+    QVERIFY(Db::exec(QStringLiteral("UPDATE Tabla1 SET Fecha='2024-02-11 ', Hora='7:05', LdA=CAST(X'20FF' AS TEXT), "
+                                    "Argento=CAST(X'43C3' AS TEXT) WHERE Estacion='LU3CCC'")));
     // Each listed row shows the cells of its QSO as the store reads it.
     auto expected = [](const QString& id) {
         QSqlQuery q;
