@@ -159,16 +159,7 @@ bool Adif::AdifDate(QUtf8StringView ddmmyyyy, char yyyymmdd[8])
 
 Adif::Value Adif::Value::trimmed() const
 {
-    if (!isAscii)
-        return of(text.trimmed());
-    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    const char* from = ascii.data();
-    const char* to = from + ascii.size();
-    while (from < to && blank(*from))
-        ++from;
-    while (to > from && blank(to[-1]))
-        --to;
-    return ofAscii(QUtf8StringView(from, to - from));
+    return isAscii ? ofAscii(TextFile::TrimAsciiBlanks(ascii)) : of(text.trimmed());
 }
 
 void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, const Value& value)

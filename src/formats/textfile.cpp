@@ -124,3 +124,15 @@ QString TextFile::cannotHoldMessage(const QString& what, const QString& where)
            + QStringLiteral(" (saltos de línea, tabulaciones o signos como € y –). Escríbalo solo con letras, "
                             "números y signos comunes.");
 }
+
+QUtf8StringView TextFile::TrimAsciiBlanks(QUtf8StringView text)
+{
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const char* from = text.data();
+    const char* to = from + text.size();
+    while (from < to && blank(*from))
+        ++from;
+    while (to > from && blank(to[-1]))
+        --to;
+    return QUtf8StringView(from, to - from);
+}

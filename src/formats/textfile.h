@@ -3,12 +3,16 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 
 // The program's own text files: Latin-1, one byte a character (files that other programs read
 // too may be in code page 1252 instead). A line ends at CR or at CR LF; a lone LF stays inside
 // the line; a last line without an ending is still a line. Every line written ends in CR LF.
 namespace TextFile {
 enum class CodePage { Latin1, Windows1252 };
+// The text without the ASCII blanks at its ends (space, tab to carriage return: those of
+// QString::trimmed below 128).
+QUtf8StringView TrimAsciiBlanks(QUtf8StringView text);
 QStringList splitLines(const QByteArray& bytes, CodePage page = CodePage::Latin1);
 bool readLines(const QString& path, QStringList* lines, QString* error = nullptr, CodePage page = CodePage::Latin1);
 // The whole file as it is on disk.

@@ -1,5 +1,6 @@
 #include "main_window/qsolist.h"
 
+#include "formats/textfile.h"
 #include "rules/entry_rules.h"
 
 #include <QStringDecoder>
@@ -139,15 +140,9 @@ public:
         // Blanks of ASCII off both ends; a text that then starts or ends with another
         // character goes through QString::trimmed, whose blanks are more.
         const QUtf8StringView s = stored(f);
-        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        const char* from = s.data();
-        const char* to = from + s.size();
-        while (from < to && blank(*from))
-            ++from;
-        while (to > from && blank(to[-1]))
-            --to;
-        if (from == to || (uchar(*from) < 0x80 && uchar(to[-1]) < 0x80))
-            return Cell(QUtf8StringView(from, to - from));
+        const QUtf8StringView t = TextFile::TrimAsciiBlanks(s);
+        if (t.isEmpty() || (uchar(t.front()) < 0x80 && uchar(t.back()) < 0x80))
+            return Cell(t);
         Db::assignUtf8(m_decoded, s);
         return Cell(QStringView(m_decoded).trimmed());
     }
