@@ -30,14 +30,7 @@ TestEnv::TestEnv()
     resetAppState();
     ResetProgramEnded();
     ProgramFolder::set(m_dir.path());
-    Platform& p = platform();
-    p.dialogs = &dialogs;
-    p.clock = &clock;
-    p.shell = &shell;
-    p.serial = &serial;
-    p.audio = &audio;
-    web.setLoopbackOnly(true);
-    p.web = &web;
+    install();
 }
 
 TestEnv::~TestEnv()
@@ -45,13 +38,7 @@ TestEnv::~TestEnv()
     Windows::destroyAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Db::close();
-    Platform& p = platform();
-    p.dialogs = nullptr;
-    p.clock = nullptr;
-    p.shell = nullptr;
-    p.serial = nullptr;
-    p.audio = nullptr;
-    p.web = nullptr;
+    uninstall();
 }
 
 QString TestEnv::file(const QString& name) const

@@ -22,8 +22,9 @@ class QListWidget;
 class QWidget;
 
 // One test's world: a temporary program folder, fresh process-wide state and fake
-// operating-system services. Destroying it deletes every window and closes the database.
-class TestEnv {
+// operating-system services (dialogs, clock, shell, serial, audio, web: the FakePlatform's).
+// Destroying it deletes every window and closes the database.
+class TestEnv : public FakePlatform {
 public:
     TestEnv();
     ~TestEnv();
@@ -37,13 +38,6 @@ public:
     void copyShipped() const;
     // Inserts n QSOs into a log: station "LU<k>ABC", dates one minute apart from base.
     void addQsos(const QString& log, int n, const QDateTime& base = QDateTime(QDate(2024, 1, 1), QTime(0, 0))) const;
-
-    FakeDialogs dialogs;
-    FakeClock clock;
-    FakeShell shell;
-    FakeSerialFactory serial;
-    FakeAudioFactory audio;
-    WebClient web; // reaches only this machine
 
 private:
     QTemporaryDir m_dir;

@@ -39,12 +39,7 @@
 
 namespace {
 
-FakeDialogs g_dialogs;
-FakeClock g_clock;
-FakeShell g_shell;
-FakeSerialFactory g_serial;
-FakeAudioFactory g_audio;
-WebClient g_web;
+FakePlatform g_fakes;
 QString g_out;
 bool g_failed = false;
 
@@ -261,15 +256,8 @@ int main(int argc, char** argv)
         return 1;
     }
     ProgramFolder::set(home.path());
-    Platform& p = platform();
-    g_clock.current = QDateTime(QDate(2024, 10, 12), QTime(14, 32, 10));
-    p.dialogs = &g_dialogs;
-    p.clock = &g_clock;
-    p.shell = &g_shell;
-    p.serial = &g_serial;
-    p.audio = &g_audio;
-    g_web.setLoopbackOnly(true);
-    p.web = &g_web;
+    g_fakes.clock.current = QDateTime(QDate(2024, 10, 12), QTime(14, 32, 10));
+    g_fakes.install();
 
     TextFile::writeLines(ProgramFolder::file(QStringLiteral("config.ini")),
                          {QStringLiteral("Estacion=LU1ZZZ"), QStringLiteral("Operador=LU1ZZZ"),
@@ -304,7 +292,7 @@ int main(int argc, char** argv)
 
     grabWindow(QStringLiteral("Form12"), QStringLiteral("importar.png"), [main] { main->iadif->trigger(); },
                [adif](QWidget* w) {
-                   g_dialogs.files = {adif};
+                   g_fakes.dialogs.files = {adif};
                    w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
                    wait(300);
                });

@@ -201,3 +201,26 @@ FakeAudioPlayer* FakeAudioFactory::playerOf(const QObject* parent) const
     }
     return nullptr;
 }
+
+void FakePlatform::install()
+{
+    Platform& p = platform();
+    p.dialogs = &dialogs;
+    p.clock = &clock;
+    p.shell = &shell;
+    p.serial = &serial;
+    p.audio = &audio;
+    web.setLoopbackOnly(true);
+    p.web = &web;
+}
+
+void FakePlatform::uninstall()
+{
+    Platform& p = platform();
+    p.dialogs = nullptr;
+    p.clock = nullptr;
+    p.shell = nullptr;
+    p.serial = nullptr;
+    p.audio = nullptr;
+    p.web = nullptr;
+}

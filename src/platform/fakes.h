@@ -6,7 +6,11 @@
 #include <QStringList>
 
 #include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/serial.h"
+#include "platform/shell.h"
+#include "platform/web.h"
 
 // Fake serial lines for tests: every open, close and line change is recorded with the
 // clock's time. A port listed in failing cannot be opened and gives its error text.
@@ -105,4 +109,19 @@ public:
     AudioPlayer* create(QObject* parent) override;
     // The player made for the given parent (a window), or null.
     FakeAudioPlayer* playerOf(const QObject* parent) const;
+};
+
+// Every service of the platform faked, as the tests and the grabbing of the manual's pictures
+// run the program: scripted messages, a clock set by hand, a recording shell, recorded serial
+// lines and audio, and a web client that reaches only this machine. install() puts them in
+// place; uninstall() leaves the platform without them.
+struct FakePlatform {
+    FakeDialogs dialogs;
+    FakeClock clock;
+    FakeShell shell;
+    FakeSerialFactory serial;
+    FakeAudioFactory audio;
+    WebClient web;
+    void install();
+    static void uninstall();
 };
