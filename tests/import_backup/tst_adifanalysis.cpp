@@ -30,9 +30,13 @@ QString faultName(RecordFault f)
     return {};
 }
 
-// The staged row's columns as "name=value" for the names asked for.
-QString columns(const StagedQsoRow& s, const QStringList& names)
+// The staged row's columns as "name=value;..." for the names that expected ("name=value;...")
+// holds, in its order.
+QString columns(const StagedQsoRow& s, const QString& expected)
 {
+    QStringList names;
+    for (const QString& pair : expected.split(';'))
+        names << pair.section('=', 0, 0);
     const QsoRow& r = s.row;
     const QMap<QString, QString> all{{"Modo", r.Modo},         {"Banda", r.Banda},    {"MyCall", r.MyCall},
                                      {"Estacion", r.Estacion}, {"Fecha", r.Fecha},    {"Hora", r.Hora},
@@ -162,10 +166,7 @@ void TestAdifAnalysis::repairs()
     QCOMPARE(missing, noBandOrFreq);
     if (fault == "staged") {
         const StagedQsoRow s = StagedRowFor(r, "Base 1", kNewQsoMark);
-        QStringList names;
-        for (const QString& pair : expected.split(';'))
-            names << pair.section('=', 0, 0);
-        QCOMPARE(columns(s, names), expected);
+        QCOMPARE(columns(s, expected), expected);
         QCOMPARE(s.row.NombreLog, QString("Base 1"));
     }
 }
@@ -207,10 +208,7 @@ void TestAdifAnalysis::controlCharacters()
         return;
     QCOMPARE(r.controlRemoved, removed);
     const StagedQsoRow s = StagedRowFor(r, "Base 1", kNewQsoMark);
-    QStringList names;
-    for (const QString& pair : expected.split(';'))
-        names << pair.section('=', 0, 0);
-    QCOMPARE(columns(s, names), expected);
+    QCOMPARE(columns(s, expected), expected);
 }
 
 void TestAdifAnalysis::ldaStatusDoesNotCarryOver()
