@@ -25,33 +25,6 @@ struct Cell {
     Cell(QUtf8StringView s) : stored(s), isStored(true) {}
 };
 
-// The text of a field of a row.
-const QString& fieldOf(const QsoRow& r, Field f)
-{
-    switch (f) {
-    case Reader::Modo: return r.Modo;
-    case Reader::Banda: return r.Banda;
-    case Reader::MyCall: return r.MyCall;
-    case Reader::Estacion: return r.Estacion;
-    case Reader::Fecha: return r.Fecha;
-    case Reader::Hora: return r.Hora;
-    case Reader::RSE: return r.RSE;
-    case Reader::RSR: return r.RSR;
-    case Reader::Obs: return r.Obs;
-    case Reader::Operador: return r.Operador;
-    case Reader::NombreLog: return r.NombreLog;
-    case Reader::Frecuencia: return r.Frecuencia;
-    case Reader::MiGrid: return r.MiGrid;
-    case Reader::SuGrid: return r.SuGrid;
-    case Reader::LdA: return r.LdA;
-    case Reader::Nombre_Sat: return r.Nombre_Sat;
-    case Reader::Argento: return r.Argento;
-    case Reader::Id: break;
-    }
-    static const QString none;
-    return none;
-}
-
 // The list's date: the date with "-" and blanks as "/".
 QString listDate(const QString& fecha)
 {
@@ -66,7 +39,7 @@ class RowCells {
 public:
     explicit RowCells(const QsoRow& r) : m_row(r) {}
     qint64 id() const { return m_row.id; }
-    Cell shown(Field f) const { return Cell(fieldOf(m_row, f)); }
+    Cell shown(Field f) const { return Cell(QsoStore::textOf(m_row, f)); }
     Cell date() const
     {
         m_date = listDate(m_row.Fecha);
@@ -77,7 +50,7 @@ public:
         m_time = FormatTimeHhMm(m_row.Hora);
         return Cell(m_time);
     }
-    Cell trimmed(Field f) const { return Cell(QStringView(fieldOf(m_row, f)).trimmed()); }
+    Cell trimmed(Field f) const { return Cell(QStringView(QsoStore::textOf(m_row, f)).trimmed()); }
 
 private:
     const QsoRow& m_row;
@@ -94,7 +67,7 @@ public:
     {
     }
     qint64 id() const { return m_row.id; }
-    Cell shown(Field f) const { return fromRow(f) ? Cell(fieldOf(m_row, f)) : Cell(stored(f)); }
+    Cell shown(Field f) const { return fromRow(f) ? Cell(QsoStore::textOf(m_row, f)) : Cell(stored(f)); }
     Cell date() const
     {
         if (fromRow(Reader::Fecha)) {
@@ -136,7 +109,7 @@ public:
     Cell trimmed(Field f) const
     {
         if (fromRow(f))
-            return Cell(QStringView(fieldOf(m_row, f)).trimmed());
+            return Cell(QStringView(QsoStore::textOf(m_row, f)).trimmed());
         // Blanks of ASCII off both ends; a text that then starts or ends with another
         // character goes through QString::trimmed, whose blanks are more.
         const QUtf8StringView s = stored(f);

@@ -52,6 +52,21 @@ QsoRow QsoStore::RowReader::read(const QSqlQuery& q) const
     return r;
 }
 
+namespace {
+// The texts of a QsoRow in field order; the id is no text.
+QString QsoRow::* const kTexts[18] = {nullptr,         &QsoRow::Modo,     &QsoRow::Banda,      &QsoRow::MyCall,
+                                      &QsoRow::Estacion, &QsoRow::Fecha,  &QsoRow::Hora,       &QsoRow::RSE,
+                                      &QsoRow::RSR,     &QsoRow::Obs,      &QsoRow::Operador,  &QsoRow::NombreLog,
+                                      &QsoRow::Frecuencia, &QsoRow::MiGrid, &QsoRow::SuGrid,   &QsoRow::LdA,
+                                      &QsoRow::Nombre_Sat, &QsoRow::Argento};
+}
+
+const QString& QsoStore::textOf(const QsoRow& row, CursorRowReader::Field f)
+{
+    static const QString none;
+    return f > CursorRowReader::Id && f <= CursorRowReader::Argento ? row.*kTexts[f] : none;
+}
+
 QsoStore::CursorRowReader::CursorRowReader(const Db::Cursor& c, bool convertDate)
     : m_convertDate(convertDate)
 {
@@ -63,12 +78,9 @@ void QsoStore::CursorRowReader::read(const Db::Cursor& c, QsoRow& r, quint32 fie
 {
     // A missing column or a Null reads as "".
     r.id = c.integer(m_index[0]);
-    QString* const texts[17] = {&r.Modo, &r.Banda,    &r.MyCall, &r.Estacion, &r.Fecha,  &r.Hora,
-                                &r.RSE,  &r.RSR,      &r.Obs,    &r.Operador, &r.NombreLog, &r.Frecuencia,
-                                &r.MiGrid, &r.SuGrid, &r.LdA,    &r.Nombre_Sat, &r.Argento};
-    for (int i = 0; i < 17; ++i) {
-        if (fields & (1u << (i + 1)))
-            Db::assignUtf8(*texts[i], c.utf8(m_index[i + 1]));
+    for (int f = Modo; f <= Argento; ++f) {
+        if (fields & (1u << f))
+            Db::assignUtf8(r.*kTexts[f], c.utf8(m_index[f]));
     }
     if (m_convertDate && (fields & (1u << Fecha)))
         StoredDate::fromStoredInPlace(r.Fecha);

@@ -57,6 +57,8 @@ private:
     int m_index[18];
     bool m_convertDate;
 };
+// The text of a field of a row (Id, a number, has none: an empty text).
+const QString& textOf(const QsoRow& row, CursorRowReader::Field f);
 // Reads the current row of a SELECT * by column name; Null reads as "".
 // convertDate: Fecha is stored ISO (Tabla1, Tabla3) and comes back as dd/mm/yyyy.
 QsoRow fromQuery(const QSqlQuery& q, bool convertDate = true);
