@@ -6,7 +6,6 @@
 #include "store/database.h"
 #include "store/qso.h"
 
-#include <QDate>
 
 namespace {
 using Adif::Value;
@@ -137,26 +136,11 @@ private:
     // Fecha as stored, yyyy-mm-dd, nearly always: its digits in their new order.
     Value date(QUtf8StringView stored)
     {
-        const char* s = stored.data();
-        auto digits = [s](int from, int to) {
-            int n = 0;
-            for (int i = from; i < to; ++i) {
-                if (s[i] < '0' || s[i] > '9')
-                    return -1;
-                n = n * 10 + (s[i] - '0');
-            }
-            return n;
-        };
-        if (stored.size() == 10 && s[4] == '-' && s[7] == '-') {
-            const int year = digits(0, 4), month = digits(5, 7), day = digits(8, 10);
-            if (year >= 0 && month >= 0 && day >= 0) {
-                if (!QDate::isValid(year, month, day))
-                    return Value::ofAscii({});
-                const int from[8] = {0, 1, 2, 3, 5, 6, 8, 9};
-                for (int i = 0; i < 8; ++i)
-                    m_date[i] = s[from[i]];
-                return Value::ofAscii(QUtf8StringView(m_date, 8));
-            }
+        char ddmmyyyy[10];
+        if (StoredDate::fromStored(stored, ddmmyyyy)) {
+            if (!Adif::AdifDate(QUtf8StringView(ddmmyyyy, 10), m_date))
+                return Value::ofAscii({});
+            return Value::ofAscii(QUtf8StringView(m_date, 8));
         }
         // Anything else as the rest of the program reads it.
         Db::assignUtf8(m_text, stored);

@@ -75,18 +75,8 @@ public:
             return Cell(m_text);
         }
         const QUtf8StringView s = stored(Reader::Fecha);
-        // Stored as yyyy-mm-dd, digits only: dd/mm/yyyy.
-        if (m_reader.convertsDates() && s.size() == 10 && s.data()[4] == '-' && s.data()[7] == '-') {
-            bool digits = true;
-            for (const int i : {0, 1, 2, 3, 5, 6, 8, 9})
-                digits = digits && s.data()[i] >= '0' && s.data()[i] <= '9';
-            if (digits) {
-                const int from[10] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3};
-                for (int i = 0; i < 10; ++i)
-                    m_dateBytes[i] = from[i] < 0 ? '/' : s.data()[from[i]];
-                return Cell(QUtf8StringView(m_dateBytes, 10));
-            }
-        }
+        if (m_reader.convertsDates() && StoredDate::fromStored(s, m_dateBytes))
+            return Cell(QUtf8StringView(m_dateBytes, 10));
         Db::assignUtf8(m_decoded, s);
         if (m_reader.convertsDates())
             StoredDate::fromStoredInPlace(m_decoded);

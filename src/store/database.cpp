@@ -671,25 +671,38 @@ Db::ChangeStamp Db::changeStamp()
 
 namespace {
 // Ten characters with sep at a and b and decimal digits everywhere else (dates of bulk reads
-// and writes are checked without pattern matching).
-bool digitsAround(const QString& t, int a, int b, QLatin1Char sep)
+// and writes are checked without pattern matching), in UTF-16 or UTF-8 alike.
+template <typename Unit>
+bool digitsAround(const Unit* t, qsizetype n, int a, int b, char sep)
 {
-    if (t.size() != 10 || t.at(a) != sep || t.at(b) != sep)
+    if (n != 10 || t[a] != Unit(sep) || t[b] != Unit(sep))
         return false;
     for (int i = 0; i < 10; ++i)
-        if (i != a && i != b && (t.at(i).unicode() < '0' || t.at(i).unicode() > '9'))
+        if (i != a && i != b && (t[i] < Unit('0') || t[i] > Unit('9')))
             return false;
     return true;
 }
 
-// "dd/mm/yyyy" and "yyyy-mm-dd" into each other: to[i] = from[take[i]] where take[i] >= 0.
+bool digitsAround(const QString& t, int a, int b, QLatin1Char sep)
+{
+    return digitsAround(t.utf16(), t.size(), a, b, sep.toLatin1());
+}
+
+// "dd/mm/yyyy" and "yyyy-mm-dd" into each other: to[i] = from[take[i]] where take[i] >= 0,
+// sep elsewhere.
+template <typename In, typename Out>
+void reorder(const In* from, Out* to, char sep, const int (&take)[10])
+{
+    for (int i = 0; i < 10; ++i)
+        to[i] = take[i] >= 0 ? Out(from[take[i]]) : Out(sep);
+}
+
+const int kFromStored[10] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3};
+
 QString reordered(const QString& from, QLatin1Char sep, const int (&take)[10])
 {
     QString out(10, sep);
-    QChar* d = out.data();
-    for (int i = 0; i < 10; ++i)
-        if (take[i] >= 0)
-            d[i] = from.at(take[i]);
+    reorder(from.utf16(), reinterpret_cast<char16_t*>(out.data()), sep.toLatin1(), take);
     return out;
 }
 }
@@ -724,16 +737,17 @@ void StoredDate::fromStoredInPlace(QString& text)
     // yyyy-mm-dd, digits only (read for every row of a long list: no pattern matching).
     if (!digitsAround(text, 4, 7, QLatin1Char('-')))
         return;
-    QChar* d = text.data();
-    const QChar year[4] = {d[0], d[1], d[2], d[3]};
-    const QChar month[2] = {d[5], d[6]};
-    d[0] = d[8];
-    d[1] = d[9];
-    d[2] = QLatin1Char('/');
-    d[3] = month[0];
-    d[4] = month[1];
-    d[5] = QLatin1Char('/');
-    std::copy(year, year + 4, d + 6);
+    char16_t stored[10];
+    std::copy(text.utf16(), text.utf16() + 10, stored);
+    reorder(stored, reinterpret_cast<char16_t*>(text.data()), '/', kFromStored);
+}
+
+bool StoredDate::fromStored(QUtf8StringView iso, char ddmmyyyy[10])
+{
+    if (!digitsAround(iso.data(), iso.size(), 4, 7, '-'))
+        return false;
+    reorder(iso.data(), ddmmyyyy, '/', kFromStored);
+    return true;
 }
 
 QString likePattern(const QString& typed)

@@ -125,6 +125,8 @@ QString toStored(const QString& ddmmyyyy);
 QString fromStored(const QString& iso);
 // The same, rewriting text itself (no new text when text is not shared).
 void fromStoredInPlace(QString& text);
+// The same for a stored date in UTF-8: its "dd/mm/yyyy" into ddmmyyyy; false for anything else.
+bool fromStored(QUtf8StringView iso, char ddmmyyyy[10]);
 }
 
 // The text filters compare through FOLDLIKE(pattern, value), registered on the connection:
