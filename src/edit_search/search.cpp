@@ -126,10 +126,7 @@ bool Search::SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, 
             if (day.isEmpty() || (hasFrom && day < from) || (hasTo && day > to))
                 return false;
         }
-        // The status as stored is nearly always one digit: read without the number parser.
-        const QStringView lda = QStringView(r.LdA).trimmed();
-        const bool digit = lda.size() == 1 && lda[0] >= QLatin1Char('0') && lda[0] <= QLatin1Char('9');
-        const int status = digit ? lda[0].unicode() - '0' : int(LeadingNumber(lda));
+        const int status = int(LeadingNumber(QStringView(r.LdA).trimmed()));
         if (f.argentineOnly) {
             QString call = r.Estacion;
             const CallResult province = ProvinceOfCall(call);

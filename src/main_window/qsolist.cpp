@@ -292,16 +292,7 @@ QUtf8StringView QsoRowTable::cell(Row row, int column)
 {
     if (column < 0 || column >= kColumns)
         return {};
-    const char* p = row;
-    for (int c = 0; c < column; ++c) {
-        while (*p != char(0xFF))
-            ++p;
-        ++p;
-    }
-    const char* end = p;
-    while (*end != char(0xFF))
-        ++end;
-    return QUtf8StringView(p, end - p);
+    return split(row)[size_t(column)];
 }
 
 std::array<QUtf8StringView, QsoRowTable::kColumns> QsoRowTable::split(Row row)
