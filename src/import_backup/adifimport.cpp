@@ -268,23 +268,23 @@ bool StageRows(const QList<StagedQsoRow>& rows, QString* error)
 
 bool StagedRowWalk::start(QString* error)
 {
-    return m_query.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
-                                         "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
-                                         "FROM Tabla3 ORDER BY id"),
-                          {}, error);
+    if (!m_query.select(QStringLiteral("SELECT Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                                       "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento, Dupe "
+                                       "FROM Tabla3 ORDER BY id"),
+                        {}, error))
+        return false;
+    m_reader = std::make_unique<QsoStore::CursorRowReader>(m_query);
+    m_dupe = m_query.column("Dupe");
+    return true;
 }
 
 bool StagedRowWalk::next(StagedQsoRow* s)
 {
     if (!m_query.next())
         return false;
-    QsoRow& r = s->row;
-    int k = 0;
-    for (QString* v : {&r.Modo, &r.Banda, &r.MyCall, &r.Estacion, &r.Fecha, &r.Hora, &r.RSE, &r.RSR, &r.Obs,
-                       &r.Operador, &r.NombreLog, &r.Frecuencia, &r.MiGrid, &r.SuGrid, &r.LdA, &r.Nombre_Sat,
-                       &r.Argento, &s->Dupe})
-        Db::assignUtf8(*v, m_query.utf8(k++)); // NULL in an older file reads as empty
-    StoredDate::fromStoredInPlace(r.Fecha);
+    // NULL in an older file reads as empty; the date as dd/mm/yyyy; a staged row has no id (0).
+    m_reader->read(m_query, s->row);
+    Db::assignUtf8(s->Dupe, m_query.utf8(m_dupe));
     s->Dupe = std::move(s->Dupe).trimmed();
     return true;
 }

@@ -78,6 +78,8 @@ public:
 
 private:
     Db::Cursor m_query;
+    std::unique_ptr<QsoStore::CursorRowReader> m_reader; // the row's columns, found by name
+    int m_dupe = -1;
 };
 
 // A staged row as it goes into the log: the date as "dd/mm/yyyy", the time as "hh:mm", the
