@@ -4,11 +4,18 @@
 #include "contest/contestwindow.h"
 #include "main_window/mainwindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QTreeWidget>
 
 namespace {
 
@@ -54,6 +61,81 @@ QStringList cells(const QString& line)
     return parts;
 }
 
+QStringList manualLines()
+{
+    QFile file(QStringLiteral(TIRVANE_SOURCE_DIR "/data/manual.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+// The words a caption is compared by: without its access key mark and a closing ":".
+QString captionWords(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    text = text.simplified();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// Every caption the operator can see in a window as it stands: its title, the texts of its
+// labels, buttons and frames, their tooltips, and the titles of its lists' columns.
+QSet<QString> visibleCaptions(QWidget* window)
+{
+    QSet<QString> seen{captionWords(window->windowTitle())};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        seen << captionWords(w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w))
+            seen << captionWords(l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            seen << captionWords(b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            seen << captionWords(g->title());
+        if (auto* t = qobject_cast<QTreeWidget*>(w)) {
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (!t->isColumnHidden(c))
+                    seen << captionWords(t->headerItem()->text(c));
+        }
+    }
+    return seen;
+}
+
+// The menus and their entries, as the main window shows them.
+QSet<QString> menuCaptions(QMainWindow* w)
+{
+    QSet<QString> seen;
+    for (QAction* a : w->menuBar()->actions()) {
+        seen << captionWords(a->text());
+        if (QMenu* m = a->menu())
+            for (QAction* e : m->actions())
+                seen << captionWords(e->text());
+    }
+    return seen;
+}
+
+// The phrases a chapter of the manual sets in bold: from its heading to the next heading.
+QStringList boldPhrases(const QStringList& lines, const QString& heading)
+{
+    const qsizetype at = lines.indexOf(heading);
+    if (at < 0)
+        return {QStringLiteral("(no heading \"%1\")").arg(heading)};
+    QString body;
+    for (qsizetype i = at + 1; i < lines.size() && !lines.at(i).startsWith(QLatin1Char('#')); ++i)
+        body += lines.at(i) + QLatin1Char(' ');
+    static const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+)\\*\\*"));
+    static const QRegularExpression key(QStringLiteral("^(F\\d+|Esc|Enter)$"));
+    QStringList phrases;
+    for (const QRegularExpressionMatch& m : bold.globalMatch(body)) {
+        const QString phrase = captionWords(m.captured(1));
+        if (!key.match(phrase).hasMatch())
+            phrases << phrase;
+    }
+    return phrases;
+}
+
 } // namespace
 
 // The manual's source names every command of the program's menus, as the windows build them:
@@ -62,6 +144,8 @@ class TestManual : public QObject {
     Q_OBJECT
 private slots:
     void everyMenuCommandIsDescribed();
+    void chaptersNameOnlyControlsTheWindowShows_data();
+    void chaptersNameOnlyControlsTheWindowShows();
 };
 
 void TestManual::everyMenuCommandIsDescribed()
@@ -72,9 +156,8 @@ void TestManual::everyMenuCommandIsDescribed()
     commands += commandsOf(Windows::form4());
     QVERIFY(mainCommands > 10 && commands.size() > mainCommands);
 
-    QFile file(QStringLiteral(TIRVANE_SOURCE_DIR "/data/manual.md"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = manualLines();
+    QVERIFY(!lines.isEmpty());
     QList<QStringList> rows;
     QStringList headings;
     for (const QString& line : lines) {
@@ -99,6 +182,64 @@ void TestManual::everyMenuCommandIsDescribed()
             missing << QStringLiteral("%1: no section whose heading names \"%2\"").arg(name, last);
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+// A control the manual names in bold (a button, a box, a list, a frame) is one the operator finds
+// in the window the chapter describes, opened from its menu: not one kept out of sight.
+void TestManual::chaptersNameOnlyControlsTheWindowShows_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("settings") << "### Configuración (Ctrl+C)" << "Form2";
+    QTest::newRow("PTT port") << "#### El puerto del PTT" << "Form2";
+    QTest::newRow("recorded message") << "#### El mensaje grabado" << "Form2";
+    QTest::newRow("contest logs") << "### Concursos (Ctrl+O)" << "Form8";
+    QTest::newRow("ADIF backup") << "### Hacer BackUp > ADIF (Ctrl+F)" << "Form15";
+    QTest::newRow("contest analysis") << "### Análisis de Concurso (Ctrl+M)" << "Form13";
+}
+
+void TestManual::chaptersNameOnlyControlsTheWindowShows()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, window);
+    TestEnv env;
+    MainWindow* m = Windows::form1();
+    m->InitMainWindow();
+    m->SetFileMenuEnabled(QStringLiteral("1"));
+    m->show();
+    pump();
+
+    QSet<QString> shown;
+    if (window == QLatin1String("Form2")) {
+        // Modal: its captions are read while it is up, then it is put away.
+        ModalWatch watch([&shown](QWidget* w) {
+            shown = visibleCaptions(w);
+            w->hide();
+        });
+        m->conf->trigger();
+        QVERIFY(watch.seen());
+    } else {
+        QAction* entry = window == QLatin1String("Form8")    ? m->cabro
+                         : window == QLatin1String("Form15") ? m->badif
+                                                             : m->anacal;
+        entry->trigger();
+        pump();
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == window && top->isVisible())
+                w = top;
+        QVERIFY2(w, qPrintable(window + QStringLiteral(" is not shown")));
+        shown = visibleCaptions(w);
+    }
+    shown += menuCaptions(m);
+
+    const QStringList phrases = boldPhrases(manualLines(), heading);
+    QVERIFY(!phrases.isEmpty());
+    QStringList missing;
+    for (const QString& phrase : phrases)
+        if (!shown.contains(phrase))
+            missing << phrase;
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not shown in %1: %2").arg(window, missing.join(" | "))));
 }
 
 QTEST_MAIN(TestManual)
