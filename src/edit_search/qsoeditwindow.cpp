@@ -425,6 +425,8 @@ void EditQsoFromList(QAbstractItemView* list, const QString& callerForm)
 
 void QsoEditWindow::showEvent(QShowEvent* e)
 {
+    if (!e->spontaneous())
+        ++m_opening;
     QDialog::showEvent(e);
     EndEditLoading();
 }

@@ -70,6 +70,9 @@ public:
 
     // The id carried by the caption "Edición de QSO #<id>"; 0 when no number follows.
     qint64 CaptionId() const;
+    // The number of the window's present opening: each showing of the window is a new one, so
+    // an answer asked for in an earlier opening can tell that the window was closed since.
+    quint64 Opening() const { return m_opening; }
     // Empties the fields and lists and puts every control back as designed.
     void ResetToDesign();
 
@@ -116,6 +119,7 @@ private:
     bool m_frequencyEdited = false;        // MHz chosen or kHz typed since the opening
     bool m_mhzChangePending = false;       // an MHz change not yet handled
     bool m_checking = false;               // a leave check shows its message
+    quint64 m_opening = 0;                 // counts the showings of the window
 };
 
 // Opens the edit window for the QSO selected in a list whose columns 1 to 16 are those of the

@@ -104,6 +104,7 @@ void CallsignLookup::send(const QString& channel, const Services::Request& reque
 void CallsignLookup::StartQrzLookup(LookupOrigin origin, const QString& callsign)
 {
     app().LookupCallsign = callsign;
+    const LookupAsker asker = LookupAsker::now(origin, callsign);
     SettingsWindow* settings = Windows::form2();
     const QString user = settings->Text5->text();
     const QString password = settings->Text6->text();
@@ -114,26 +115,25 @@ void CallsignLookup::StartQrzLookup(LookupOrigin origin, const QString& callsign
     send(kQrzChannel,
          {Services::QRZ, QStringLiteral("/xml/"),
           {{QStringLiteral("username"), user}, {QStringLiteral("password"), password}}, QLatin1Char(';'), true},
-         [this, callsign, origin](const WebAnswer& a) {
-             ReceiveQrzSessionKey(a, kQrzChannel, QStringLiteral("QRZ"), callsign, origin);
-         });
+         [this, asker](const WebAnswer& a) { ReceiveQrzSessionKey(a, kQrzChannel, QStringLiteral("QRZ"), asker); });
 }
 
 void CallsignLookup::HamQthLogin()
 {
     const QString callsign = QLatin1String(kHamQthCall);
     app().LookupCallsign = callsign;
+    const LookupAsker asker = LookupAsker::now(LookupOrigin::MainWindow, callsign);
     send(kHamQthChannel,
          {Services::HamQTH, QStringLiteral("/xml.php"),
           {{QStringLiteral("u"), QStringLiteral("qq0zq")}, {QStringLiteral("p"), QStringLiteral("61409283")}},
           QLatin1Char('&'), true},
-         [this, callsign](const WebAnswer& a) {
-             ReceiveQrzSessionKey(a, kHamQthChannel, QStringLiteral("HamQTH"), callsign, LookupOrigin::MainWindow);
+         [this, asker](const WebAnswer& a) {
+             ReceiveQrzSessionKey(a, kHamQthChannel, QStringLiteral("HamQTH"), asker);
          });
 }
 
 void CallsignLookup::ReceiveQrzSessionKey(const WebAnswer& a, const QString& channel, const QString& service,
-                                          const QString& callsign, LookupOrigin origin)
+                                          const LookupAsker& asker)
 {
     if (!app().ClockStarted || reportFailure(service, a))
         return;
@@ -149,11 +149,11 @@ void CallsignLookup::ReceiveQrzSessionKey(const WebAnswer& a, const QString& cha
     m_main->Text4->setPlainText(key + kCrLf);
     send(channel,
          {Services::QRZ, QStringLiteral("/xml/current/"),
-          {{QStringLiteral("s"), key}, {QStringLiteral("callsign"), callsign}}, QLatin1Char(';'), true},
-         [this, callsign, origin](const WebAnswer& answer) { ShowQrzLookup(answer, callsign, origin); });
+          {{QStringLiteral("s"), key}, {QStringLiteral("callsign"), asker.callsign}}, QLatin1Char(';'), true},
+         [this, asker](const WebAnswer& answer) { ShowQrzLookup(answer, asker); });
 }
 
-void CallsignLookup::ShowQrzLookup(const WebAnswer& a, const QString& callsign, LookupOrigin origin)
+void CallsignLookup::ShowQrzLookup(const WebAnswer& a, const LookupAsker& asker)
 {
     if (!app().ClockStarted || reportFailure(QStringLiteral("QRZ"), a))
         return;
@@ -161,7 +161,7 @@ void CallsignLookup::ShowQrzLookup(const WebAnswer& a, const QString& callsign, 
     LookupWindow::Result r;
     r.caption = QStringLiteral("QRZ");
     r.widthTwips = 5910;
-    r.origin = origin;
+    r.asker = asker;
     Lines lines{a.text, {}};
     bool callFound = false;
     lines.value(QStringLiteral("call"), &callFound);
@@ -172,7 +172,7 @@ void CallsignLookup::ShowQrzLookup(const WebAnswer& a, const QString& callsign, 
         return;
     }
     if (!callFound) {
-        r.text = callsign + QStringLiteral(" No está en QRZ!");
+        r.text = asker.callsign + QStringLiteral(" No está en QRZ!");
     } else {
         lines.add(QStringLiteral("call"), {}, true);
         lines.add(QStringLiteral("Count"), {}, true);
@@ -209,21 +209,22 @@ void CallsignLookup::StartLdaLookup(LookupOrigin origin, const QString& callsign
 {
     app().LdaLookupFromEditWindow = origin == LookupOrigin::EditWindow;
     app().LookupCallsign = callsign;
+    const LookupAsker asker = LookupAsker::now(origin, callsign);
     // An answer still waiting for its second belongs to the lookup this one replaces.
     m_heldLda.reset();
     m_main->Timer8->stop();
     send(kLdaChannel,
          {Services::LdA, QStringLiteral("/php/vodadoza_lda.php"), {{QStringLiteral("qrz"), callsign}}, QLatin1Char('&'),
           false},
-         [this, callsign, origin](const WebAnswer& a) { ShowLdaLookup(a, callsign, origin); });
+         [this, asker](const WebAnswer& a) { ShowLdaLookup(a, asker); });
 }
 
-void CallsignLookup::ShowLdaLookup(const WebAnswer& a, const QString& callsign, LookupOrigin origin)
+void CallsignLookup::ShowLdaLookup(const WebAnswer& a, const LookupAsker& asker)
 {
     m_main->Text4->setPlainText(a.url.toString(QUrl::FullyEncoded) + kCrLf);
     if (!app().ClockStarted || reportFailure(QStringLiteral("LdA"), a))
         return;
-    m_heldLda = Held{a, callsign, origin};
+    m_heldLda = Held{a, asker};
     app().LookupDelayDone = false;
     m_main->Timer8->start();
 }
@@ -242,13 +243,13 @@ void CallsignLookup::EndLookupDelay()
 
     LookupWindow::Result r;
     r.caption = QStringLiteral("Log de Argentina");
-    r.widthTwips = held.origin == LookupOrigin::EditWindow ? 5800 : 8000;
-    r.origin = held.origin;
+    r.widthTwips = held.asker.origin == LookupOrigin::EditWindow ? 5800 : 8000;
+    r.asker = held.asker;
     Lines lines{text, {}};
     bool callFound = false;
     lines.value(QStringLiteral("call"), &callFound);
     if (!callFound && text.contains(QStringLiteral("<?xml"))) {
-        r.text = held.callsign + QStringLiteral(" No está en Lda!");
+        r.text = held.asker.callsign + QStringLiteral(" No está en Lda!");
     } else {
         lines.add(QStringLiteral("call"), {}, true);
         lines.add(QStringLiteral("aliases"), QStringLiteral("Alias: "), true);

@@ -24,10 +24,11 @@ public:
     // QRZ login answer.
     void HamQthLogin();
 
+    // The answers of a lookup that asker asked for (asker.callsign is the callsign looked up).
     void ReceiveQrzSessionKey(const WebAnswer& a, const QString& channel, const QString& service,
-                              const QString& callsign, LookupOrigin origin);
-    void ShowQrzLookup(const WebAnswer& a, const QString& callsign, LookupOrigin origin);
-    void ShowLdaLookup(const WebAnswer& a, const QString& callsign, LookupOrigin origin);
+                              const LookupAsker& asker);
+    void ShowQrzLookup(const WebAnswer& a, const LookupAsker& asker);
+    void ShowLdaLookup(const WebAnswer& a, const LookupAsker& asker);
     // Tick of Form1.Timer8: the LdA answer is read a second after it came.
     void EndLookupDelay();
 
@@ -45,8 +46,7 @@ private:
     MainWindow* m_main;
     struct Held {
         WebAnswer answer;
-        QString callsign;
-        LookupOrigin origin;
+        LookupAsker asker;
     };
     std::optional<Held> m_heldLda; // an LdA answer waiting for its second
 };

@@ -3,6 +3,8 @@
 #include "app/windows.h"
 #include "edit_search/qsoeditwindow.h"
 #include "main_window/mainwindow.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
 #include "ui/widgets.h"
 
 #include <QGroupBox>
@@ -23,6 +25,36 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
     b->setAutoDefault(false);
     return b;
 }
+}
+
+LookupAsker LookupAsker::now(LookupOrigin origin, const QString& callsign)
+{
+    LookupAsker a;
+    a.origin = origin;
+    a.callsign = callsign;
+    if (origin == LookupOrigin::EditWindow) {
+        const QsoEditWindow* edit = Windows::form5();
+        a.qsoId = edit->CaptionId();
+        a.opening = edit->Opening();
+    }
+    return a;
+}
+
+QString LookupAsker::gone() const
+{
+    if (origin == LookupOrigin::MainWindow) {
+        if (Windows::form1()->Corresponsal->text() == callsign)
+            return {};
+        return QStringLiteral("La línea de ingreso ya no tiene la señal %1.").arg(callsign);
+    }
+    const QsoEditWindow* edit = Windows::form5();
+    if (!edit->isVisible())
+        return QStringLiteral("La ventana que pidió esta búsqueda ya está cerrada.");
+    if (edit->CaptionId() != qsoId)
+        return QStringLiteral("La ventana de edición ahora muestra otro QSO.");
+    if (edit->Opening() != opening)
+        return QStringLiteral("La ventana que pidió esta búsqueda se cerró; busque de nuevo.");
+    return {};
 }
 
 LookupWindow::LookupWindow(QWidget* parent)
@@ -64,7 +96,7 @@ LookupWindow::LookupWindow(QWidget* parent)
 
 void LookupWindow::showResult(const Result& r)
 {
-    m_origin = r.origin;
+    m_asker = r.asker;
     Label1->setText(r.name);
     Label2->setText(r.email);
     Label3->setText(r.grid);
@@ -84,34 +116,38 @@ void LookupWindow::showResult(const Result& r)
     activateWindow();
 }
 
-QLineEdit* LookupWindow::remarksBox() const
+void LookupWindow::copyToAsker(QPushButton* button, bool grid, const QString& text)
 {
-    return m_origin == LookupOrigin::EditWindow ? Windows::form5()->Text8 : Windows::form1()->Obs;
-}
-
-QLineEdit* LookupWindow::gridBox() const
-{
-    return m_origin == LookupOrigin::EditWindow ? Windows::form5()->Text11 : Windows::form1()->Text2;
+    const QString why = m_asker.gone();
+    if (!why.isEmpty()) {
+        platform().dialogs->message(this, why, MsgIcon::Exclamation);
+        return;
+    }
+    button->setEnabled(false);
+    if (m_asker.origin == LookupOrigin::EditWindow) {
+        QsoEditWindow* edit = Windows::form5();
+        (grid ? edit->Text11 : edit->Text8)->setText(text);
+    } else {
+        MainWindow* main = Windows::form1();
+        (grid ? main->Text2 : main->Obs)->setText(text);
+    }
 }
 
 void LookupWindow::CopyNameToRemarks()
 {
-    Command1->setEnabled(false);
-    remarksBox()->setText(Label1->text().remove(QStringLiteral("\r\n")));
+    copyToAsker(Command1, false, Label1->text().remove(QStringLiteral("\r\n")));
 }
 
 void LookupWindow::CopyEmailToRemarks()
 {
-    Command2->setEnabled(false);
-    remarksBox()->setText(Label2->text().remove(QStringLiteral("\r\n")));
+    copyToAsker(Command2, false, Label2->text().remove(QStringLiteral("\r\n")));
 }
 
 void LookupWindow::CopyGridToEntry()
 {
-    Command4->setEnabled(false);
     // Locators are written in capitals: the main window's box keeps only a capital letter
     // where a letter belongs, so "GF05tg" would lose its subsquare.
-    gridBox()->setText(Label3->text().toUpper());
+    copyToAsker(Command4, true, Label3->text().toUpper());
 }
 
 bool LookupWindow::EscClosesLookup(QKeyEvent* e)

@@ -10,8 +10,24 @@ class QPushButton;
 // Which window started a lookup: its entry boxes receive what the copy buttons copy.
 enum class LookupOrigin { MainWindow, EditWindow };
 
+// The window that asked for a lookup, as it was when it asked. Its answer is copied into it
+// only while it still shows what it asked about: the main window's entry line the same
+// callsign; the QSO edit window the same QSO in the same opening (closed and opened again,
+// even on the same QSO, it no longer takes the answer).
+struct LookupAsker {
+    LookupOrigin origin = LookupOrigin::MainWindow;
+    QString callsign;    // the callsign looked up
+    qint64 qsoId = 0;    // the QSO on show in the edit window
+    quint64 opening = 0; // the edit window's opening
+    // The window of that origin as it is now, asking about callsign.
+    static LookupAsker now(LookupOrigin origin, const QString& callsign);
+    // Why the window no longer takes the answer, in one line; empty while it does.
+    QString gone() const;
+};
+
 // The lookup window Form33: the answer of a callsign lookup, with buttons that copy the
-// name, the e-mail address and the grid locator into the window that asked. It is modal
+// name, the e-mail address and the grid locator into the window that asked, while that window
+// still shows what it asked about. It is modal
 // without holding anyone up: each answer updates it in place.
 class LookupWindow : public QDialog {
     Q_OBJECT
@@ -33,11 +49,10 @@ public:
         int widthTwips = 0;
         QString text;
         QString name, email, grid; // the copy values
-        LookupOrigin origin = LookupOrigin::MainWindow;
+        LookupAsker asker;
     };
     // Shows an answer: text, caption, width and copy values, all three buttons enabled.
     void showResult(const Result& r);
-    LookupOrigin origin() const { return m_origin; }
 
     void CopyNameToRemarks();
     void CopyEmailToRemarks();
@@ -50,7 +65,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QLineEdit* remarksBox() const;
-    QLineEdit* gridBox() const;
-    LookupOrigin m_origin = LookupOrigin::MainWindow;
+    // Copies text into the asking window's remarks or grid box and greys the button; when the
+    // window no longer shows what it asked about, copies nothing and says why.
+    void copyToAsker(QPushButton* button, bool grid, const QString& text);
+    LookupAsker m_asker;
 };

@@ -8,6 +8,9 @@
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/qsolist.h"
+#include "online/lookupwindow.h"
+#include "online/webfixture.h"
+#include "settings/settingswindow.h"
 #include "store/database.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,6 +121,8 @@ private slots:
     void searchListSaveAndDelete();
     void deleteThenExportShowsMainListAgain();
     void searchListRefreshWalksEveryRow();
+    void lookupAnswerStaysWithItsQso_data();
+    void lookupAnswerStaysWithItsQso();
 };
 
 void TestQsoEdit::openFromMainListFillsEveryControl_data()
@@ -818,6 +824,110 @@ void TestQsoEdit::searchListRefreshWalksEveryRow()
     RefreshSearchListRow(view, emptied);
     QCOMPARE(list.rowCount(), 10005);
     QCOMPARE(counts, QList<int>({10006, 10005}));
+}
+
+void TestQsoEdit::lookupAnswerStaysWithItsQso_data()
+{
+    QTest::addColumn<bool>("qrz");
+    QTest::addColumn<QString>("close");   // how the asking window ends before the answer: "", "esc", "guardar"
+    QTest::addColumn<QString>("reopen");  // the QSO on show when the answer comes: "", "same", "other"
+    QTest::addColumn<QString>("message"); // why nothing is copied; empty: copied
+
+    const QString closed = QString::fromUtf8("La ventana que pidió esta búsqueda ya está cerrada.");
+    const QString other = QString::fromUtf8("La ventana de edición ahora muestra otro QSO.");
+    const QString reopened = QString::fromUtf8("La ventana que pidió esta búsqueda se cerró; busque de nuevo.");
+    QTest::newRow("LdA, still open") << false << "" << "" << "";
+    QTest::newRow("LdA, Esc") << false << "esc" << "" << closed;
+    QTest::newRow("LdA, Esc, another QSO opened") << false << "esc" << "other" << other;
+    QTest::newRow("LdA, Guardar, the same QSO opened again") << false << "guardar" << "same" << reopened;
+    QTest::newRow("QRZ, still open") << true << "" << "" << "";
+    QTest::newRow("QRZ, Guardar") << true << "guardar" << "" << closed;
+    QTest::newRow("QRZ, Esc, another QSO opened") << true << "esc" << "other" << other;
+    QTest::newRow("QRZ, Esc, the same QSO opened again") << true << "esc" << "same" << reopened;
+}
+
+// A slow lookup answer belongs to the edit window that asked, while it shows the QSO it
+// asked about; otherwise "Nombre" and "Grilla" copy nothing, say why and stay enabled.
+void TestQsoEdit::lookupAnswerStaysWithItsQso()
+{
+    QFETCH(bool, qrz);
+    QFETCH(QString, close);
+    QFETCH(QString, reopen);
+    QFETCH(QString, message);
+
+    TestEnv env;
+    FakeWebServer qrzServer;
+    FakeWebServer ldaServer;
+    startTls(qrzServer);
+    startPlain(ldaServer);
+    trustTestCertificate();
+    writeServices(env, {{"QRZ", qrzServer.base()}, {"LdA", ldaServer.base()}});
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+    qrzServer.script("/xml/", {FakeWebServer::text(xml + "<Session><Key>k3y</Key></Session>", "text/xml")});
+    qrzServer.script("/xml/current/", {FakeWebServer::silence()});
+    ldaServer.script("/php/vodadoza_lda.php", {FakeWebServer::silence()});
+    FakeWebServer& server = qrz ? qrzServer : ldaServer;
+    const QByteArray answer =
+        xml + (qrz ? "<Callsign><call>LU2RED</call><fname>Rojo</fname><name>G\xc3\xb3mez</name><grid>FF88CD</grid></Callsign>"
+                   : "<lda><call>LU2RED</call><name>Rojo G\xc3\xb3mez</name><grid>FF88CD</grid></lda>");
+
+    const qint64 red = insertQso(testQso("LU2RED"));
+    const qint64 other = insertQso(testQso("LU2500", "16/08/2023"));
+    MainWindow* w = mainWindow();
+    app().ClockStarted = true;
+    Windows::form2()->Text5->setText("user");
+    Windows::form2()->Text6->setText("pass");
+    LookupWindow* f33 = Windows::form33();
+
+    // The answer comes, and the operator presses "Nombre" and "Grilla".
+    auto answerAndCopy = [&] {
+        server.release(FakeWebServer::text(answer, "text/xml"));
+        QTRY_VERIFY(f33->isVisible());
+        f33->Command1->click();
+        f33->Command4->click();
+        const QStringList told = message.isEmpty() ? QStringList() : QStringList{message, message};
+        QCOMPARE(env.dialogs.texts(), told);
+        if (!message.isEmpty())
+            QCOMPARE(env.dialogs.messages.at(0).icon, MsgIcon::Exclamation);
+        QCOMPARE(f33->Command1->isEnabled(), !message.isEmpty());
+        QCOMPARE(f33->Command4->isEnabled(), !message.isEmpty());
+        QTest::keyClick(f33->Text1, Qt::Key_Escape);
+    };
+    // The edit window on show gets the answer and is saved.
+    auto answerAndSave = [&](QsoEditWindow* f) {
+        answerAndCopy();
+        f->Command1->click();
+        QVERIFY(!f->isVisible());
+    };
+
+    QVERIFY(editFromMainList(w, red, [&](QsoEditWindow* f) {
+        (qrz ? f->Command13 : f->Command3)->click();
+        QTRY_COMPARE(server.held(), 1);
+        if (close == "esc")
+            QTest::keyClick(f->Text2, Qt::Key_Escape);
+        else if (close == "guardar")
+            f->Command1->click();
+        else
+            answerAndSave(f);
+        QVERIFY(!f->isVisible());
+    }));
+    qint64 shown = red;
+    if (reopen.isEmpty()) {
+        if (!close.isEmpty())
+            answerAndCopy();
+    } else {
+        shown = reopen == "same" ? red : other;
+        QVERIFY(editFromMainList(w, shown, answerAndSave));
+    }
+    QCOMPARE(env.dialogs.messages.size(), message.isEmpty() ? 0 : 2);
+    QCOMPARE(w->Obs->text(), QString()); // the entry line never gets it either
+    QCOMPARE(w->Text2->text(), QString());
+
+    QSqlQuery q = rowInDb(shown);
+    QCOMPARE(q.value("Estacion").toString(), QString(shown == red ? "LU2RED" : "LU2500"));
+    QCOMPARE(q.value("Obs").toString(),
+             message.isEmpty() ? QString::fromUtf8("Rojo Gómez") : QString(shown == red ? "obs LU2RED" : "obs LU2500"));
+    QCOMPARE(q.value("SuGrid").toString(), QString(message.isEmpty() ? "FF88CD" : ""));
 }
 
 QTEST_MAIN(TestQsoEdit)

@@ -79,6 +79,8 @@ private slots:
     void nothingBeforeTheClockRuns();
     void copyButtons_data();
     void copyButtons();
+    void copyNeedsTheCallsignThatAsked_data();
+    void copyNeedsTheCallsignThatAsked();
     void escHides();
     void answerComesToTheFront();
     void secondLookupShowsOnlyItsOwnAnswer();
@@ -383,6 +385,52 @@ void TestLookups::copyButtons()
     lookup();
     QVERIFY(f->Command1->isEnabled() && f->Command2->isEnabled() && f->Command4->isEnabled());
     edit->hide();
+}
+
+void TestLookups::copyNeedsTheCallsignThatAsked_data()
+{
+    QTest::addColumn<bool>("qrz");
+    QTest::addColumn<QString>("typed"); // the entry line's callsign when the answer comes
+    QTest::newRow("LdA, another callsign") << false << "LU2XYZ";
+    QTest::newRow("QRZ, another callsign") << true << "LU2XYZ";
+    QTest::newRow("LdA, callsign cleared") << false << "";
+}
+
+// A slow answer for the entry line's callsign: once the line holds another callsign, the copy
+// buttons copy nothing, say why and stay enabled; with the callsign typed again they copy.
+void TestLookups::copyNeedsTheCallsignThatAsked()
+{
+    QFETCH(bool, qrz);
+    QFETCH(QString, typed);
+    World world;
+    world.lda.script("/php/vodadoza_lda.php", {FakeWebServer::silence()});
+    world.qrz.script("/xml/", {FakeWebServer::text(kLogin, "text/xml")});
+    world.qrz.script("/xml/current/", {FakeWebServer::silence()});
+    FakeWebServer& server = qrz ? world.qrz : world.lda;
+    world.call("LU1ABC");
+    (qrz ? world.w->Command13 : world.w->Command14)->click();
+    QTRY_COMPARE(server.held(), 1);
+    world.call(typed);
+    server.release(FakeWebServer::text(kXml + "<call>LU1ABC</call><name>Juan</name><grid>FF78</grid>"
+                                              "<email>juan@x.com</email>",
+                                       "text/xml"));
+    LookupWindow* f = world.f33();
+    QTRY_VERIFY(f->isVisible());
+    for (QPushButton* b : {f->Command1, f->Command2, f->Command4})
+        b->click();
+    const QString why = QString::fromUtf8("La línea de ingreso ya no tiene la señal LU1ABC.");
+    QCOMPARE(world.env.dialogs.texts(), QStringList({why, why, why}));
+    QCOMPARE(world.env.dialogs.messages.at(0).icon, MsgIcon::Exclamation);
+    QVERIFY(f->Command1->isEnabled() && f->Command2->isEnabled() && f->Command4->isEnabled());
+    QCOMPARE(world.w->Obs->text(), QString());
+    QCOMPARE(world.w->Text2->text(), QString());
+    QCOMPARE(world.w->Corresponsal->text(), typed);
+
+    world.call("LU1ABC");
+    f->Command4->click();
+    QCOMPARE(world.w->Text2->text(), QString("FF78"));
+    QVERIFY(!f->Command4->isEnabled());
+    QCOMPARE(world.env.dialogs.messages.size(), 3);
 }
 
 void TestLookups::escHides()
