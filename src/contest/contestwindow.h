@@ -177,6 +177,10 @@ public:
     // Hand key (Down arrow): closed on the key-down, opened on the key-up.
     void CwKeyDown();
     void CwKeyUp();
+    // The Down arrow's presses and releases: a held key repeats as release and press pairs,
+    // through which the hand key stays closed.
+    void HandKeyPressed(QKeyEvent* e);
+    void HandKeyReleased(QKeyEvent* e);
 
     // --- Keyboard and voice message ---
     bool HandleContestKeys(QKeyEvent* e);
@@ -242,6 +246,8 @@ private:
     bool m_activating = false;       // the set-up of an activation is running
     bool m_keyerStopped = false;
     bool m_noKeyerPortTold = false;  // keying without an open port was told
+    QTimer* m_handKeyRelease = nullptr; // a release of Down waits on it for a repeat's press
+    qint64 m_handKeyReleasedAt = 0;  // that release's timestamp
 };
 
 // The contest files beside the program: keyer port and line, dark background.

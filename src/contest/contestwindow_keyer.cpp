@@ -17,10 +17,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 // The CW panel (keyer port and line, speed, macros), the window's keyboard and the recorded
 // message of the voice panel.
+
+namespace {
+// A held key repeats as a release and a press of the same key, sent together; the window
+// system does not always mark them as repeats. A release followed by a press within this
+// time is such a pair.
+constexpr int kHandKeyRepeatMs = 8;
+}
 
 void ContestWindow::buildKeyer()
 {
@@ -43,6 +51,10 @@ void ContestWindow::buildKeyer()
     });
     for (int i = 0; i < macros.size(); ++i)
         connect(macros[i], &ClickLabel::clicked, this, [this, i] { SendCwMacro(i); });
+    m_handKeyRelease = new QTimer(this);
+    m_handKeyRelease->setSingleShot(true);
+    m_handKeyRelease->setInterval(kHandKeyRepeatMs);
+    connect(m_handKeyRelease, &QTimer::timeout, this, &ContestWindow::CwKeyUp);
     if (MMControl1) {
         connect(MMControl1, &AudioPlayer::progress, this, &ContestWindow::ShowContestPlaybackProgress);
         connect(MMControl1, &AudioPlayer::finished, this, &ContestWindow::EndContestVoiceMessage);
@@ -189,7 +201,32 @@ void ContestWindow::CwKeyDown()
 
 void ContestWindow::CwKeyUp()
 {
+    m_handKeyRelease->stop();
     Keyer->handKeyUp();
+}
+
+void ContestWindow::HandKeyPressed(QKeyEvent* e)
+{
+    if (m_handKeyRelease->isActive()) {
+        m_handKeyRelease->stop();
+        // A press this long after the release that waits follows a real release, handled late
+        // because the window was busy: the key opens before it closes again.
+        if (qint64(e->timestamp()) - m_handKeyReleasedAt > kHandKeyRepeatMs)
+            CwKeyUp();
+    }
+    // Repeated presses while the key is held close it again.
+    if (CwPanelShown())
+        CwKeyDown();
+}
+
+void ContestWindow::HandKeyReleased(QKeyEvent* e)
+{
+    // A release marked as a repeat is one; any other opens the key only when no press of the
+    // key follows at once.
+    if (e->isAutoRepeat())
+        return;
+    m_handKeyReleasedAt = qint64(e->timestamp());
+    m_handKeyRelease->start();
 }
 
 // --- Keyboard ---
@@ -235,9 +272,8 @@ bool ContestWindow::HandleContestKeys(QKeyEvent* e)
     }
     if (ctrl && key == Qt::Key_F)
         Check7->setChecked(!Check7->isChecked());
-    // A held key repeats as release and press pairs: the hand key stays closed through them.
-    if (key == Qt::Key_Down && CwPanelShown() && !e->isAutoRepeat())
-        CwKeyDown();
+    if (key == Qt::Key_Down)
+        HandKeyPressed(e);
     if (key == Qt::Key_Escape) {
         if (!Frame4->isHidden()) {
             Frame4->setVisible(false);
@@ -259,8 +295,8 @@ void ContestWindow::ReleaseManualKeyAndCtrl(QKeyEvent* e)
     if (e->key() == Qt::Key_Control)
         app().CtrlKeyHeld = false;
     // Any real release of Down opens the hand key, whatever panel shows by then.
-    if (e->key() == Qt::Key_Down && !e->isAutoRepeat())
-        CwKeyUp();
+    if (e->key() == Qt::Key_Down)
+        HandKeyReleased(e);
 }
 
 // --- Recorded message ---

@@ -107,6 +107,7 @@ void CwKeyer::SendCwText(const QString& text)
 
 void CwKeyer::threadLoop()
 {
+    m_clock->raiseWaiterPriority();
     for (;;) {
         {
             std::unique_lock<std::recursive_mutex> lock(m_mutex);
@@ -129,12 +130,7 @@ void CwKeyer::run()
     emit runningChanged(true);
     m_keyed.clear();
     emit keyedTextChanged(m_keyed);
-    m_deadline = m_clock->monotonicMs();
-    if (!m_clock->isVirtual()) {
-        // Start on a whole millisecond, so that every deadline is met from the first.
-        m_deadline += 1;
-        m_clock->sleepUntilMs(m_deadline, m_quit);
-    }
+    m_deadlineUs = m_clock->monotonicUs();
     QChar c;
     while (takeNext(&c)) {
         m_keyed += c.toUpper();
@@ -228,20 +224,22 @@ void CwKeyer::CwWaitMs(qint64 ms)
 {
     if (m_quit)
         return;
-    m_deadline += ms;
-    m_clock->sleepUntilMs(m_deadline, m_quit);
+    m_deadlineUs += ms * 1000;
+    m_clock->sleepUntilUs(m_deadlineUs, m_quit);
 }
 
 void CwKeyer::CwKeyDown()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     closeKey(&m_downLine);
+    m_deadlineUs = m_clock->monotonicUs();
 }
 
 void CwKeyer::CwKeyUp()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     openKey(&m_downLine);
+    m_deadlineUs = m_clock->monotonicUs();
 }
 
 void CwKeyer::handKeyDown()

@@ -19,11 +19,17 @@ bool CwSpeedRawFor(int wpm, int* raw);
 qint64 QuarterRoundedHalfEven(qint64 n);
 
 // The CW keyer. Text handed to it is keyed as Morse code on one control line (DTR or RTS) of
-// the contest window's serial port. Its element times are absolute deadlines on the platform
-// clock's monotonic time, so nothing drifts: a dot is U, a dash 3 U, every element is followed
-// by a 0.75 U gap, a character by the letter pause of 1.25 U and one unit (3 U between
-// characters), a space adds the letter pause and one unit (5.25 U between words). U is
-// CwSpeedRaw + 50 ms, taken at the start of each character's pattern.
+// the contest window's serial port: a dot is U, a dash 3 U, every element is followed by a
+// 0.75 U gap, a character by the letter pause of 1.25 U and one unit (3 U between characters),
+// a space adds the letter pause and one unit (5.25 U between words). U is CwSpeedRaw + 50 ms,
+// taken at the start of each character's pattern.
+//
+// Every mark and every silence is timed from the moment the line really changed, read from
+// the platform clock's monotonic time right after the change; the waits inside a silence are
+// deadlines counted from its start, so they do not drift. A wake-up that comes late makes the
+// element it ends longer and is never taken back from the next one, which would cut that short
+// or merge it with its neighbour and key a wrong character. The keying thread asks for a
+// priority that wakes it on time on a busy machine, where the system grants one.
 //
 // With the real clock the keyer runs on a thread of its own that owns the key line, and the
 // window pumps nothing; with a test's virtual clock it runs on the caller's thread, the fake
@@ -112,6 +118,6 @@ private:
     std::atomic<bool> m_abort{false}; // CwAbort
     std::atomic<bool> m_quit{false};
     int m_unitRaw = 0;                // CwUnitRaw, the run's own copy
-    qint64 m_deadline = 0;            // monotonic ms of the end of the last element
+    qint64 m_deadlineUs = 0;          // monotonic us: the end of the waits since the line last changed
     QString m_keyed;                  // Label10's text
 };

@@ -43,6 +43,41 @@ void key(QWidget* w, QEvent::Type type, int k, bool autoRepeat = false, Qt::Keyb
     QApplication::sendEvent(w, &e);
 }
 
+// Runs a script of Down arrow events on the call box, each at its time (its timestamp, and the
+// fake clock while it is handled): "p1000" a press at 1000 ms, "r1040" a release, capitals the
+// same marked as auto-repeat; "r1040+p1040" both queued before the first is handled; "~" time
+// passes with the event loop running. The key line's changes come back as "1@1000 0@1600".
+QString handKeyScript(TestEnv& env, ContestWindow* w, const QString& script)
+{
+    env.serial.events.clear();
+    auto event = [&](const QString& step) {
+        const bool press = step.at(0).toLower() == QLatin1Char('p');
+        const qint64 at = step.mid(1).toLongLong();
+        env.clock.monotonic = at;
+        auto* e = new QKeyEvent(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier,
+                                QString(), step.at(0).isUpper());
+        e->setTimestamp(quint64(at));
+        return e;
+    };
+    for (const QString& step : script.split(' ')) {
+        if (step == QLatin1String("~")) {
+            QTest::qWait(100);
+            continue;
+        }
+        const QStringList queued = step.split('+');
+        for (const QString& one : queued)
+            QCoreApplication::postEvent(w->Corresponsal, event(one));
+        QCoreApplication::sendPostedEvents(w->Corresponsal);
+    }
+    QTest::qWait(100);
+    QStringList out;
+    for (const auto& e : env.serial.events) {
+        if (e.what == QLatin1String("DTR"))
+            out << QStringLiteral("%1@%2").arg(e.on ? 1 : 0).arg(e.ms);
+    }
+    return out.join(' ');
+}
+
 QStringList keyLog(const FakeSerialFactory& serial, const QString& port)
 {
     QStringList out;
@@ -69,6 +104,9 @@ private slots:
     void arrows_data();
     void arrows();
     void handKey();
+    void handKeyRepeats_data();
+    void handKeyRepeats();
+    void handKeyHeldThroughAMacro();
     void handKeyOpensWhenTheWindowLosesTheKeyboard();
     void ctrlW();
     void menuShortcutsFromTheCallBox();
@@ -346,12 +384,58 @@ void TestContestKeys::handKey()
     env.dialogs.answers << MsgResult::No;
     w->ApplyPanelForMode();
     key(w->Corresponsal, QEvent::KeyRelease, Qt::Key_Down);
-    QCOMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
+    QTRY_COMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
     QVERIFY(w->Image1->isHidden());
     // In the voice panel Down keys nothing.
     key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down);
     key(w->Corresponsal, QEvent::KeyRelease, Qt::Key_Down);
     QCOMPARE(env.serial.log().size(), 2);
+}
+
+void TestContestKeys::handKeyRepeats_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("line");
+    // Held for 0.6 s: the keyboard repeats every 33 ms as a release and a press of Down, which
+    // the window system does not always mark as repeats.
+    QTest::newRow("repeats unmarked, 0 ms apart")
+        << "p1000 r1040 p1040 r1073 p1073 r1106 p1106 r1600" << "1@1000 0@1600";
+    QTest::newRow("repeats unmarked, 2 ms apart") << "p1000 r1040 p1042 r1073 p1075 r1600" << "1@1000 0@1600";
+    QTest::newRow("repeats marked") << "p1000 R1040 P1040 R1073 P1073 r1600" << "1@1000 0@1600";
+    QTest::newRow("half marked") << "p1000 R1040 p1040 r1073 P1073 r1600" << "1@1000 0@1600";
+    QTest::newRow("press queued before its release is handled")
+        << "p1000 r1040+p1040 r1073+p1075 r1600" << "1@1000 0@1600";
+    QTest::newRow("the event loop runs between release and press")
+        << "p1000 r1040 ~ p1040 r1600" << "1@1000 0@1040 1@1040 0@1600";
+    QTest::newRow("a tap") << "p1000 r1060" << "1@1000 0@1060";
+    QTest::newRow("two taps") << "p1000 r1060 ~ p1120 r1180" << "1@1000 0@1060 1@1120 0@1180";
+    // The window was busy: a real release and the next press wait and are handled together.
+    QTest::newRow("release and press handled late") << "p1000 r1060+p1120 r1180" << "1@1000 0@1120 1@1120 0@1180";
+}
+
+void TestContestKeys::handKeyRepeats()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, line);
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    QCOMPARE(handKeyScript(env, w, script), line);
+    QVERIFY(w->Image1->isHidden());
+}
+
+void TestContestKeys::handKeyHeldThroughAMacro()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    QCOMPARE(handKeyScript(env, w, "p1000"), QString("1@1000"));
+    // F3 while Down is held: the run opens the key first and keys "TU ".
+    QTest::keyClick(w->Corresponsal, Qt::Key_F3);
+    QCOMPARE(w->Label10->text(), QString("TU "));
+    QVERIFY(!env.serial.lineOn("COM1", "DTR"));
+    // Still held: the next repeat closes the key again, until the real release.
+    const qint64 t = env.clock.monotonic + 20;
+    QCOMPARE(handKeyScript(env, w, QString("R%1 P%1 r%2").arg(t).arg(t + 300)),
+             QString("1@%1 0@%2").arg(t).arg(t + 300));
 }
 
 void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard()
@@ -559,6 +643,7 @@ void TestContestKeys::keyingWithoutAnOpenPortIsToldOnce()
         } else {
             key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down);
             key(w->Corresponsal, QEvent::KeyRelease, Qt::Key_Down);
+            pump(50); // the release opens the key once no repeat's press follows
         }
         pump();
     };

@@ -56,6 +56,8 @@ private slots:
     void keysTimeline_data();
     void keysTimeline();
     void capitalsKeyAsSmallAndShowUpperCased();
+    void lateWakeUpLeavesLaterElementsWhole_data();
+    void lateWakeUpLeavesLaterElementsWhole();
     void speedChangeInsideAWord();
     void abortMidText();
     void abortWhileIdleThenAMacro();
@@ -168,6 +170,39 @@ void TestCwKeyer::capitalsKeyAsSmallAndShowUpperCased()
         QCOMPARE(shown.last().first().toString(), QString("CQ TEST"));
     }
     QCOMPARE(lower, upper);
+}
+
+void TestCwKeyer::lateWakeUpLeavesLaterElementsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lateAt"); // ms after the start: the wake-up due then comes 70 ms late
+    QTest::addColumn<QString>("keys");
+    // 30 wpm, U 40: K is a 120 dash, 30, a 40 dot, 30, a 120 dash, then 3 U to the next character.
+    // The element in which the keyer wakes late is longer; every later one keeps its length.
+    QTest::newRow("on time") << "K" << -1 << "-120 _30 -40 _30 -120 _120";
+    QTest::newRow("end of the first dash") << "K" << 120 << "-190 _30 -40 _30 -120 _120";
+    QTest::newRow("end of the space after it") << "K" << 150 << "-120 _100 -40 _30 -120 _120";
+    QTest::newRow("end of the dot") << "K" << 190 << "-120 _30 -110 _30 -120 _120";
+    QTest::newRow("end of the space after the dot") << "K" << 220 << "-120 _30 -40 _100 -120 _120";
+    QTest::newRow("end of the last dash") << "K" << 340 << "-120 _30 -40 _30 -190 _120";
+    QTest::newRow("end of the space before the next character")
+        << "KT" << 460 << "-120 _30 -40 _30 -120 _190 -120 _120";
+    // Inside a silence made of several waits (the gap, the letter pause, the unit): it lasts
+    // its whole length from the moment the line dropped, and no longer.
+    QTest::newRow("inside the space before the next character")
+        << "KT" << 370 << "-120 _30 -40 _30 -120 _120 -120 _120";
+}
+
+void TestCwKeyer::lateWakeUpLeavesLaterElementsWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lateAt);
+    QFETCH(QString, keys);
+    Station s(-10);
+    if (lateAt >= 0)
+        s.env.clock.at(s.t0 + lateAt, [&] { s.env.clock.monotonic += 70; });
+    s.keyer.SendCwText(text);
+    QCOMPARE(s.keys(), keys);
 }
 
 void TestCwKeyer::speedChangeInsideAWord()
