@@ -126,6 +126,7 @@ class TestAdifImport : public QObject {
     Q_OBJECT
 private slots:
     void abrirShowsTheFileAndItsCounts();
+    void lengthPastItsRecordLosesNoQso();
     void programId_data();
     void programId();
     void duplicatesAndLoad_data();
@@ -189,6 +190,23 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     QVERIFY(f.env.dialogs.messages.isEmpty());
     // No work files beside the program or the chosen file.
     QCOMPARE(QDir(f.env.dir()).entryList({"*modificado*", "mi log.adi_*"}, QDir::Files), QStringList());
+}
+
+// A length longer than its value, as hand-edited files carry, ends at its record's <EOR>: the
+// next record is a QSO of its own, counted and loaded.
+void TestAdifImport::lengthPastItsRecordLosesNoQso()
+{
+    Fixture f;
+    const QByteArray first = "<STATION_CALLSIGN:6>LU1ABC<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230"
+                             "<BAND:3>40m<MODE:3>SSB<COMMENT:50>short<EOR>\r\n";
+    f.open(header() + first + qso("EA4DX", "20240315", "1231") + qso("EA1BB", "20240315", "1232"));
+    QCOMPARE(f.w->Label5->text(), QString("3"));
+    QCOMPARE(f.w->Label6->text(), QString("3"));
+    QCOMPARE(f.w->Label9->text(), QString("3"));
+    QCOMPARE(listEntries(f.w->List2), QStringList());
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
+             (QStringList{"EA1AA|short", "EA4DX|", "EA1BB|"}));
 }
 
 void TestAdifImport::programId_data()
