@@ -261,6 +261,7 @@ void TestSettingsWindow::failedSaveChangesNothing()
     SettingsWindow* f = Windows::form2();
 
     bool openAfterGuardar = false;
+    bool presenceAfterGuardar = true;
     QString editAfterGuardar, shownAfterGuardar;
     QTimer::singleShot(0, [&] {
         typeInto(f->Text2, "9");
@@ -271,6 +272,7 @@ void TestSettingsWindow::failedSaveChangesNothing()
             QTest::mouseClick(f->Command1, Qt::LeftButton);
         }
         openAfterGuardar = f->isVisible();
+        presenceAfterGuardar = w->Timer7->isActive();
         editAfterGuardar = f->Text2->text();
         shownAfterGuardar = w->Label3->text() + " " + w->Label8->text() + " " + w->Frame1->title();
         FullDisk full;
@@ -288,7 +290,7 @@ void TestSettingsWindow::failedSaveChangesNothing()
     QVERIFY(openAfterGuardar);
     QCOMPARE(editAfterGuardar, QString("LU2OLD9"));
     QCOMPARE(shownAfterGuardar, "LU2OLD GF05TJ " + log);
-    QVERIFY(!w->Timer7->isActive()); // no presence notice for settings that were not kept
+    QVERIFY(!presenceAfterGuardar); // no presence notice for settings that were not kept
     QVERIFY(f->isHidden());
     QCOMPARE(f->Text2->text(), QString("LU2OLD"));
     QCOMPARE(f->Text4->text(), QString("GF05TJ"));
