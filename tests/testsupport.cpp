@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QSqlQuery>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -174,6 +175,17 @@ FullDisk::~FullDisk()
     getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = m_limit;
     setrlimit(RLIMIT_FSIZE, &r);
+}
+
+void FillDatabase()
+{
+    QSqlQuery q(Db::connection());
+    QVERIFY(q.exec("PRAGMA page_count") && q.next());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(q.value(0).toInt())));
+    for (int size : {500, 50, 1}) {
+        for (int i = 0; i < 1000 && Db::exec("INSERT INTO Tabla1 (Obs) VALUES (?)", {QString(size, 'x')}); ++i) {
+        }
+    }
 }
 
 void typeText(QWidget* w, const QString& text)

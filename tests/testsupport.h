@@ -78,6 +78,11 @@ private:
     unsigned long long m_limit = 0;
 };
 
+// A base with no room left: the open database may not grow beyond the pages it has (SQLite
+// then answers that the disk is full), and the room left in those pages is filled with rows
+// of no log. The limit goes with the connection (Db::close()).
+void FillDatabase();
+
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
 // Pastes text into a box as the operator does: the clipboard holds it, and Paste is chosen in

@@ -1,8 +1,7 @@
 #include "formats/adifreader.h"
 
+#include "formats/textfile.h"
 #include "formats/windows1252.h"
-
-#include <QFile>
 
 #include <cstring>
 
@@ -88,18 +87,9 @@ QString AdifFile::decode(const char* data, qsizetype size)
 
 bool AdifFile::load(const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
+    QByteArray bytes;
+    if (!TextFile::readBytes(path, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
-        return false;
-    }
     if (bytes.size() > 0x7fffff00) {
         if (error)
             *error = QStringLiteral("El archivo %1 es demasiado grande.").arg(path);
@@ -133,6 +123,27 @@ void AdifFile::parse(const QByteArray& bytes)
         line += countLines(p, counted, at);
         counted = at;
         return line;
+    };
+    // The "<" of the first <EOR> (any letter case) at or after a position, -1 when none; the
+    // positions asked for only grow, so the file is searched once.
+    qint32 eorFound = -2; // not searched yet
+    auto eorFrom = [&](qint32 from) {
+        if (eorFound == -1 || (eorFound >= from))
+            return eorFound;
+        qint32 i = from;
+        eorFound = -1;
+        while (i + 5 <= n) {
+            const char* lt = static_cast<const char*>(std::memchr(p + i, '<', size_t(n - i)));
+            if (!lt)
+                break;
+            i = qint32(lt - p);
+            if (i + 5 <= n && sameTag(p + i + 1, 3, QLatin1StringView("EOR")) && p[i + 4] == '>') {
+                eorFound = i;
+                break;
+            }
+            ++i;
+        }
+        return eorFound;
     };
 
     while (pos < n) {
@@ -192,7 +203,15 @@ void AdifFile::parse(const QByteArray& bytes)
             while (k < n && k - j < 80 && p[k] != '>' && p[k] != '<')
                 ++k;
         }
-        const bool ok = digits > 0 && digits <= 10 && k < n && p[k] == '>' && length <= qint64(n) - (k + 1);
+        bool ok = digits > 0 && digits <= 10 && k < n && p[k] == '>';
+        if (ok) {
+            // A value never runs past the <EOR> of its record: a length too long for it ends
+            // there, and the record's end is read as such.
+            const qint32 eor = eorFrom(k + 1);
+            if (eor >= 0 && length > qint64(eor) - (k + 1))
+                length = eor - (k + 1);
+            ok = length <= qint64(n) - (k + 1);
+        }
         if (!ok) {
             m_fields.append({tagPos, tagLen, 0, -1});
             recordBad = true;

@@ -8,12 +8,15 @@
 //  - every field is "<" tag ":" length [":" type] ">" followed by exactly length bytes, so a
 //    value may hold line breaks or "<", and records are split by <EOR> wherever it stands
 //    (two records on one line, a file without any line break);
+//  - a value never runs past the <EOR> of its record: a length too long for the record (as
+//    hand-edited files carry) takes the bytes up to that <EOR>, and the next record is read
+//    as its own;
 //  - the text before <EOH> is the header (free text and header fields); a file without
 //    <EOH> before its first <EOR> has no header;
 //  - tags are matched without regard to letter case; text between fields and after the last
 //    <EOR> is passed over;
 //  - a field whose length cannot be read (no digits, no closing ">", more bytes than the file
-//    holds) marks its record as bad; reading goes on at the next "<";
+//    holds with no <EOR> after it) marks its record as bad; reading goes on at the next "<";
 //  - a value is decoded as UTF-8 when it is valid UTF-8, else one byte a character as a
 //    Windows program writes it (code page 1252: Latin-1 with quotes, dashes and the euro sign
 //    at 0x80 to 0x9F).

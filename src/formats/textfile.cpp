@@ -1,5 +1,6 @@
 #include "formats/textfile.h"
 
+#include "formats/systemerror.h"
 #include "formats/windows1252.h"
 
 #include <QFile>
@@ -30,13 +31,14 @@ QStringList TextFile::splitLines(const QByteArray& bytes, CodePage page)
 bool TextFile::readBytes(const QString& path, QByteArray* bytes, QString* error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
-        return false;
+    if (f.open(QIODevice::ReadOnly)) {
+        *bytes = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            return true;
     }
-    *bytes = f.readAll();
-    return true;
+    if (error)
+        *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, SystemError::reason(f));
+    return false;
 }
 
 bool TextFile::readLines(const QString& path, QStringList* lines, QString* error, CodePage page)
@@ -87,7 +89,7 @@ bool TextFile::Writer::commit(QString* error)
     if (!written || !m_file.commit()) {
         if (error)
             *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2")
-                         .arg(m_file.fileName(), m_file.errorString());
+                         .arg(m_file.fileName(), SystemError::reason(m_file));
         m_file.cancelWriting();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "import_backup/backup.h"
 
 #include "core/programfolder.h"
+#include "formats/systemerror.h"
 #include "store/database.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 void removeWithJournal(const QString& path)
@@ -52,33 +52,31 @@ bool Backup::CopyDatabase(const QString& target, QString* error)
         removeWithJournal(temp);
         return false;
     };
-    if (sqlite3_open_v2(temp.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK)
-        return fail(copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QStringLiteral("sin memoria"));
+    const int opened =
+        sqlite3_open_v2(temp.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK)
+        return fail(Db::errorText(opened, copy));
 
     // Every page as one read transaction of the live base: rows committed in its write-ahead
     // log are in the copy, a half-done write is not.
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", live, "main");
     if (!backup)
-        return fail(QString::fromUtf8(sqlite3_errmsg(copy)));
+        return fail(Db::errorText(sqlite3_errcode(copy), copy));
     const int step = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
+    sqlite3_backup_finish(backup); // leaves the step's failure on the copy's connection
     if (step != SQLITE_DONE)
-        return fail(QString::fromUtf8(sqlite3_errstr(step)));
+        return fail(Db::errorText(step, copy));
     // The copy stands alone in one file, whatever journal the live base keeps.
-    char* message = nullptr;
-    if (sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(message ? message : sqlite3_errmsg(copy));
-        sqlite3_free(message);
-        return fail(why);
-    }
+    const int journal = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (journal != SQLITE_OK)
+        return fail(Db::errorText(journal, copy));
     const int closed = sqlite3_close_v2(copy);
     copy = nullptr;
     if (closed != SQLITE_OK)
-        return fail(QString::fromUtf8(sqlite3_errstr(closed)));
+        return fail(Db::errorText(closed, nullptr));
 
     // rename() puts the complete copy in place of the old one in one step.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(SystemError::reason(errno));
     return true;
 }

@@ -355,6 +355,15 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
             stageEnded();
         return end;
     };
+    // Nothing of this analysis is staged: the counters say so.
+    auto failed = [&](const QString& why) {
+        Label9->setText(QStringLiteral("0"));
+        Label10->setText(QStringLiteral("0"));
+        dialogs->message(this, why, MsgIcon::Exclamation);
+        s.ImportBusy = false;
+        Label8->hide();
+        return finish(AnalysisEnd::Failed);
+    };
 
     m_sincePump.invalidate();
     bool cancelled = false;
@@ -396,10 +405,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
             if (dupe < 0) {
                 // Without an answer the record is neither new nor a duplicate: the analysis stops.
                 Db::rollback();
-                dialogs->message(this, error, MsgIcon::Exclamation);
-                s.ImportBusy = false;
-                Label8->hide();
-                return finish(AnalysisEnd::Failed);
+                return failed(error);
             }
             if (dupe == 0)
                 ++newQsos;
@@ -416,13 +422,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     Db::rollback(); // only read
 
     QString error;
-    if (!StageRows(staged, &error)) {
-        dialogs->message(this, QStringLiteral("No se pudieron guardar los QSOs leídos.\n%1").arg(error),
-                         MsgIcon::Exclamation);
-        s.ImportBusy = false;
-        Label8->hide();
-        return finish(AnalysisEnd::Failed);
-    }
+    if (!StageRows(staged, &error)) // all or none
+        return failed(QStringLiteral("No se pudieron guardar los QSOs leídos.\n%1").arg(error));
     if (cancelled) {
         // The rows read so far stay staged; the window goes away.
         s.ImportBusy = false;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -422,7 +423,10 @@ void SettingsWindow::SaveConfig()
 {
     if (settingsRefused())
         return;
-    WriteConfigFile();
+    // Settings config.ini does not take change nothing: the window stays open with the edits,
+    // to save again or leave with "Cancelar".
+    if (!WriteConfigFile(OnWriteFailure::KeepShown))
+        return;
     app().FirstRun = false;
     Windows::presenceTimer()->start(); // the presence notice goes out again
     hide();
@@ -438,8 +442,48 @@ void SettingsWindow::CloseConfigDialog()
         return;
     if (!app().StartingUp)
         Windows::presenceTimer()->stop(); // cancels a presence notice still waiting
-    WriteConfigFile();
+    // The window is left also when config.ini does not take the settings: they are then the
+    // ones it was shown with.
+    if (!WriteConfigFile(OnWriteFailure::KeepShown))
+        restoreShownSettings();
     hide();
+}
+
+QList<QLineEdit*> SettingsWindow::settingBoxes() const
+{
+    return {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10, user_lda, pass_lda};
+}
+
+void SettingsWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous()) // the desktop showing it again, not the program
+        return;
+    m_shown.boxes.clear();
+    for (const QLineEdit* box : settingBoxes())
+        m_shown.boxes << box->text();
+    m_shown.audio = Label6->text();
+    m_shown.dark = panta->isChecked();
+    m_shown.rts = RTS->isChecked();
+    m_shown.dtr = DTR->isChecked();
+    m_shown.port = Puerto->currentIndex();
+    m_shown.before = Combo1->currentIndex();
+    m_shown.after = Combo2->currentIndex();
+}
+
+void SettingsWindow::restoreShownSettings()
+{
+    // Set as the operator would set them, so that the colours and the PTT port follow.
+    const QList<QLineEdit*> boxes = settingBoxes();
+    for (qsizetype i = 0; i < boxes.size() && i < m_shown.boxes.size(); ++i)
+        boxes[i]->setText(m_shown.boxes[i]);
+    Label6->setText(m_shown.audio);
+    panta->setChecked(m_shown.dark);
+    RTS->setChecked(m_shown.rts);
+    DTR->setChecked(m_shown.dtr);
+    Puerto->setCurrentIndex(m_shown.port);
+    Combo1->setCurrentIndex(m_shown.before);
+    Combo2->setCurrentIndex(m_shown.after);
 }
 
 void SettingsWindow::CheckGridCharAsTyped()

@@ -109,9 +109,22 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
 
+    void showEvent(QShowEvent* e) override;
+
 private:
     // The checks "Guardar" and "Cancelar" make before saving; shows the first fault.
     bool settingsRefused();
+    // The settings the controls held when the window was shown: a save that fails on
+    // "Cancelar" puts them back, so that nothing config.ini did not take stays in force.
+    struct ShownSettings {
+        QStringList boxes; // the text boxes of kept values, in the order of settingBoxes()
+        QString audio;
+        bool dark = false, rts = false, dtr = false;
+        int port = -1, before = -1, after = -1;
+    };
+    QList<QLineEdit*> settingBoxes() const;
+    void restoreShownSettings();
+    ShownSettings m_shown;
     void refuse(QWidget* box, const QString& text, MsgIcon icon);
     void VoicePlayFailed(const QString& error);
     void setPlayerIdle();
@@ -121,7 +134,12 @@ private:
 // config.ini and the settings window: the settings held by its controls, the log in use and
 // "No Borrar" of the main window.
 // Failures to read or write are reported in a message box; the program goes on.
-bool WriteConfigFile();
+// WriteConfigFile answers whether config.ini was written, and shows the station, the grid and
+// the log in use on the main window; when the file was not written, it shows them all the same
+// (a log just opened is the one on show), or, for a save of the settings window, changes nothing
+// (the log in use, "Log inicial" when there was none, included).
+enum class OnWriteFailure { ShowSettings, KeepShown };
+bool WriteConfigFile(OnWriteFailure onFailure = OnWriteFailure::ShowSettings);
 bool ReadConfigFile();
 // What the settings read last lack to start the log: "" when both the station callsign and
 // the log in use are set, else the missing one(s), as words for a message.

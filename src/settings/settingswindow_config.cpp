@@ -44,18 +44,16 @@ void report(const QString& text)
 }
 }
 
-bool WriteConfigFile()
+bool WriteConfigFile(OnWriteFailure onFailure)
 {
     AppState& s = app();
     SettingsWindow* f = Windows::form2();
-    bool ok = true;
+    const QString logBefore = s.CurrentLogName;
     if (s.CurrentLogName.isEmpty()) {
         s.CurrentLogName = QStringLiteral("Log inicial");
         QString error;
-        if (!QsoStore::insertPlaceholder(s.CurrentLogName, &error)) {
+        if (!QsoStore::insertPlaceholder(s.CurrentLogName, &error))
             report(QStringLiteral("No se pudo crear el log \"%1\":\r\n%2").arg(s.CurrentLogName, error));
-            ok = false;
-        }
     }
 
     const QStringList values = {
@@ -81,14 +79,17 @@ bool WriteConfigFile()
         f->Combo2->currentText(),
     };
     QString error;
-    if (!ConfigFile::write(values, &error)) {
+    const bool written = ConfigFile::write(values, &error);
+    if (!written) {
         report(QStringLiteral("No se pudo guardar la configuración.\r\n%1").arg(error));
-        ok = false;
+        if (onFailure == OnWriteFailure::KeepShown) {
+            s.CurrentLogName = logBefore;
+            return false;
+        }
     }
-
     Windows::ShowStation(f->Text1->text().toUpper(), f->Text2->text().toUpper(), f->Text4->text(),
                          s.CurrentLogName);
-    return ok;
+    return written;
 }
 
 bool ReadConfigFile()

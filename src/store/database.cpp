@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "core/programfolder.h"
+#include "formats/systemerror.h"
 
 #include <QDate>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <set>
@@ -170,39 +172,81 @@ QString Db::lastError()
 }
 
 namespace {
-// Why SQLite failed, in the operator's words for what the operator can act on; the engine's own
-// text for the rest.
-QString reasonOf(int code, const QString& engineText)
+// Why SQLite failed, in the operator's words: what comes from the disk in the same words as
+// any file's failure (SystemError), the rest as what it means for the base; the engine's own
+// text only as the detail of a failure the operator cannot act on. systemCode is the system's
+// error number behind a failure to open, read or write a file, 0 when unknown.
+QString reasonOf(int code, const QString& engineText, int systemCode)
 {
     switch (code & 0xFF) { // the primary code of an extended one
     case SQLITE_FULL:
-        return QStringLiteral("el disco está lleno");
+        return SystemError::reason(ENOSPC);
     case SQLITE_IOERR:
-        return QStringLiteral("no se pudo leer o escribir el archivo de la base en el disco");
+        return systemCode != 0 ? SystemError::reason(systemCode)
+                               : QStringLiteral("no se pudo leer o escribir el archivo de la base en el disco");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("no se pudo abrir el archivo de la base")
+               + (systemCode != 0 ? QStringLiteral(": ") + SystemError::reason(systemCode) : QString());
     case SQLITE_READONLY:
         return QStringLiteral("el archivo de la base es de solo lectura");
+    case SQLITE_PERM:
+        return QStringLiteral("no tiene permiso para usar el archivo de la base");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("la base está en uso por otro programa");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("el archivo de la base está dañado");
+    case SQLITE_NOMEM:
+        return SystemError::reason(ENOMEM);
+    case SQLITE_TOOBIG:
+        return QStringLiteral("un valor es demasiado grande para la base");
+    case SQLITE_CONSTRAINT:
+        // The program's own triggers refuse in the operator's words.
+        if (code == SQLITE_CONSTRAINT_TRIGGER)
+            return engineText;
+        return QStringLiteral("la base rechazó un valor (%1)").arg(engineText);
     default:
-        return engineText;
+        return QStringLiteral("error de la base de datos (%1)").arg(engineText);
     }
+}
+
+// The system's error number behind the connection's last failure to open, read or write.
+int systemCodeOf(sqlite3* h, int code)
+{
+    const int primary = code & 0xFF;
+    return h && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) ? sqlite3_system_errno(h) : 0;
 }
 
 QString reasonOf(sqlite3* h)
 {
-    return reasonOf(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+    const int code = sqlite3_extended_errcode(h);
+    return reasonOf(code, QString::fromUtf8(sqlite3_errmsg(h)), systemCodeOf(h, code));
 }
 }
 
 QString Db::errorText(const QSqlError& error)
 {
     bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric);
-    return numeric ? reasonOf(code, error.text()) : error.text();
+    int code = error.nativeErrorCode().toInt(&numeric);
+    const QString engineText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (!numeric) {
+        // Errors of the driver's own steps carry SQLite's text without its number.
+        code = SQLITE_ERROR;
+        for (int c = 1; c <= SQLITE_NOTADB; ++c) {
+            if (engineText == QLatin1String(sqlite3_errstr(c))) {
+                code = c;
+                break;
+            }
+        }
+    }
+    return reasonOf(code, engineText, systemCodeOf(handle(), code));
+}
+
+QString Db::errorText(int code, sqlite3* connection)
+{
+    const QString engineText = QString::fromUtf8(connection ? sqlite3_errmsg(connection) : sqlite3_errstr(code));
+    return reasonOf(code, engineText, systemCodeOf(connection, code));
 }
 
 bool Db::open(QString* error)
@@ -226,7 +270,7 @@ bool Db::open(QString* error)
         // A file that is not SQLite (an old Jet file copied in, say) is never overwritten.
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
-            return fail(f.errorString());
+            return fail(SystemError::reason(f));
         const QByteArray head = f.read(16);
         if (!head.isEmpty() && !head.startsWith("SQLite format 3"))
             return fail(QStringLiteral("El archivo no es una base de datos de Tirvane."));
@@ -358,24 +402,34 @@ bool Db::select(QSqlQuery& query, const QString& sql, const QVariantList& values
     return true;
 }
 
+namespace {
+// A step of a transaction, run on the SQLite handle itself so that a failure keeps SQLite's
+// own code (the driver's steps pass on its text only).
+bool transactionStep(const char* sql, QString* error)
+{
+    sqlite3* h = Db::handle();
+    if (!h) {
+        g_lastError = QStringLiteral("sin conexión");
+    } else if (sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        return true;
+    } else {
+        g_lastError = reasonOf(h);
+    }
+    if (error)
+        *error = g_lastError;
+    return false;
+}
+}
+
 bool Db::begin(QString* error)
 {
-    if (!open(error))
-        return false;
-    if (!connection().transaction()) {
-        if (error)
-            *error = errorText(connection().lastError());
-        return false;
-    }
-    return true;
+    return open(error) && transactionStep("BEGIN", error);
 }
 
 bool Db::commit(QString* error)
 {
-    if (!connection().commit()) {
-        if (error)
-            *error = errorText(connection().lastError());
-        connection().rollback();
+    if (!transactionStep("COMMIT", error)) {
+        rollback();
         return false;
     }
     return true;
@@ -383,7 +437,8 @@ bool Db::commit(QString* error)
 
 void Db::rollback()
 {
-    connection().rollback();
+    if (sqlite3* h = handle(); h && !sqlite3_get_autocommit(h))
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool Db::hasColumn(const QString& table, const QString& column)

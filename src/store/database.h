@@ -21,9 +21,12 @@ void close();                // closes the connection (tests, folder change)
 QSqlDatabase connection();   // the open connection (open() first)
 sqlite3* handle();           // the SQLite handle under it, null when there is none
 QString lastError();
-// What a failed statement means for the operator, in Spanish where SQLite says why (a full
-// disk, a file that cannot be written or is damaged); any other error as the driver gives it.
+// What a failure of SQLite means for the operator, in Spanish: a full disk, a file that cannot
+// be opened, read or written (in the words of SystemError), a base in use or damaged; any other
+// failure as an error of the base with SQLite's own text as its detail.
 QString errorText(const QSqlError& error);
+// The same for SQLite's answer code on a connection of its own (null: the code alone).
+QString errorText(int code, sqlite3* connection);
 
 // The statement sql prepared on the open connection, kept for reuse until close(): bind its
 // values, run it and finish() it before the next call with the same text. Null on failure.

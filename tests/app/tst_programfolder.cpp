@@ -74,7 +74,8 @@ void TestProgramFolder::fullDiskKeepsTheOldFile()
         prepared = ProgramFolder::prepare(shipped, &prepareError);
     }
     QVERIFY(!written);
-    QVERIFY2(error.startsWith("No se pudo escribir el archivo " + env.file("config.ini")), qPrintable(error));
+    QCOMPARE(error, "No se pudo escribir el archivo " + env.file("config.ini")
+                        + QString::fromUtf8(":\nel archivo superó el tamaño máximo que admite el disco"));
     QCOMPARE(env.readRaw("config.ini"), before);
     QCOMPARE(QDir(env.dir()).entryList(QDir::Files), QStringList{"config.ini"}); // no half-written copy left
     // The shipped files are copied through the same writer: nothing empty is left behind.

@@ -428,7 +428,8 @@ void TestContestExport::writeFailureKeepsTheOldFile()
     QVERIFY2(texts.size() == (cabrillo ? 3 : 2), qPrintable(texts.join(" | ")));
     if (cabrillo)
         QVERIFY2(texts[0].startsWith("No se pudo escribir el archivo " + env.file("datos.cbr")), qPrintable(texts[0]));
-    QVERIFY2(texts.last().startsWith("No se pudo escribir el archivo " + target), qPrintable(texts.last()));
+    QCOMPARE(texts.last(), "No se pudo escribir el archivo " + target
+                               + QString::fromUtf8(":\nel archivo superó el tamaño máximo que admite el disco"));
     QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Critical);
     QCOMPARE(env.readRaw(cabrillo ? "cq.log" : "cq.adi"), QByteArray("old"));
     QVERIFY(!cabrillo || d->isVisible());

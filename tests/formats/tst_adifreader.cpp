@@ -50,8 +50,22 @@ void TestAdifReader::records_data()
                                            << QStringList{"EA1X||1", "EA2Y||1"};
     QTest::newRow("zero length") << QByteArray("<CALL:0><COMMENT:0><EOR>") << false << QStringList{"||1"};
     QTest::newRow("bad length marks its record only")
-        << QByteArray("<CALL:4>EA1X<COMMENT:x>ab<EOR>\r\n<CALL:4>EA2Y<EOR>\r\n<CALL:99>EA3Z<EOR>")
+        << QByteArray("<CALL:4>EA1X<COMMENT:x>ab<EOR>\r\n<CALL:4>EA2Y<EOR>\r\n<CALL:3 EA3Z<EOR>")
         << false << QStringList{"!EA1X||1", "EA2Y||2", "!||3"};
+    // The end of a record wins over a length that is too long: the value stops before its
+    // record's <EOR> (any letter case), and the next record is read as its own.
+    QTest::newRow("length past its record's end")
+        << QByteArray("<CALL:4>EA1X<COMMENT:50>short<EOR>\r\n<STATION_CALLSIGN:6>LU1ABC<CALL:5>EA4DX<EOR>\r\n"
+                      "<CALL:4>EA2Y<COMMENT:2>ok<EOR>\r\n")
+        << false << QStringList{"EA1X|short|1", "EA4DX||2", "EA2Y|ok|3"};
+    QTest::newRow("length past a lower-case eor, '<' and a line break kept")
+        << QByteArray("<COMMENT:30>a<b\r\nc<eor><CALL:2>K1<COMMENT:9>x<Eor>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"|a<b\r\nc|1", "K1|x|2", "K2||3"};
+    QTest::newRow("length past the end of the file, the record ended")
+        << QByteArray("<CALL:99>EA3Z<EOR>") << false << QStringList{"EA3Z||1"};
+    QTest::newRow("no value holds an <EOR>")
+        << QByteArray("<CALL:2>K1<COMMENT:12>one<EOR>two<EOR>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"K1|one|1", "K2||2"};
     QTest::newRow("length without closing bracket") << QByteArray("<CALL:4 EA1X<EOR><CALL:2>K1<EOR>") << false
                                                     << QStringList{"!||1", "K1||1"};
     QTest::newRow("text after the last record") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n<CALL:4>EA9Q junk")
@@ -114,6 +128,9 @@ void TestAdifReader::valueDecoding_data()
     // Lengths count bytes: "Córdoba" is 8 bytes in UTF-8 and 7 in Latin-1.
     QTest::newRow("utf-8") << QByteArray("<COMMENT:8>C\xC3\xB3rdoba<CALL:2>K1<EOR>") << QString::fromUtf8("Córdoba");
     QTest::newRow("latin-1") << QByteArray("<COMMENT:7>C\xF3rdoba<CALL:2>K1<EOR>") << QString::fromUtf8("Córdoba");
+    // A length too long for its record, in bytes as well: the value is still whole UTF-8.
+    QTest::newRow("utf-8, length past the record's end") << QByteArray("<CALL:2>K1<COMMENT:40>C\xC3\xB3rdoba<EOR>")
+                                                         << QString::fromUtf8("Córdoba");
     QTest::newRow("latin-1 that looks half like utf-8") << QByteArray("<COMMENT:3>\xC3\xB3\xF1<CALL:2>K1<EOR>")
                                                         << QString::fromLatin1("\xC3\xB3\xF1");
     QTest::newRow("ascii") << QByteArray("<COMMENT:3>abc<CALL:2>K1<EOR>") << QString("abc");

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 const QString kLog = QStringLiteral("Base 1");
 
@@ -116,6 +118,20 @@ public:
     }
 };
 
+// Answers the file dialog from its list and, when asked to, fills the disk at that moment.
+class DiskFullsWhenFileChosen : public FakeDialogs {
+public:
+    bool fillAfterChoice = false;
+    std::optional<FullDisk> full;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        const QString chosen = FakeDialogs::openFile(parent, title, folder, filter);
+        if (fillAfterChoice)
+            full.emplace();
+        return chosen;
+    }
+};
+
 void pressEsc(QWidget* w)
 {
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
@@ -126,6 +142,7 @@ class TestAdifImport : public QObject {
     Q_OBJECT
 private slots:
     void abrirShowsTheFileAndItsCounts();
+    void lengthPastItsRecordLosesNoQso();
     void programId_data();
     void programId();
     void duplicatesAndLoad_data();
@@ -145,6 +162,8 @@ private slots:
     void closeBoxWhenIdle();
     void failedLoadLeavesLogAsBefore();
     void failedDuplicateTestStopsAnalysis();
+    void failuresNameTheirCause_data();
+    void failuresNameTheirCause();
     void menuEntryOpensModalWindow();
 };
 
@@ -189,6 +208,23 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     QVERIFY(f.env.dialogs.messages.isEmpty());
     // No work files beside the program or the chosen file.
     QCOMPARE(QDir(f.env.dir()).entryList({"*modificado*", "mi log.adi_*"}, QDir::Files), QStringList());
+}
+
+// A length longer than its value, as hand-edited files carry, ends at its record's <EOR>: the
+// next record is a QSO of its own, counted and loaded.
+void TestAdifImport::lengthPastItsRecordLosesNoQso()
+{
+    Fixture f;
+    const QByteArray first = "<STATION_CALLSIGN:6>LU1ABC<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230"
+                             "<BAND:3>40m<MODE:3>SSB<COMMENT:50>short<EOR>\r\n";
+    f.open(header() + first + qso("EA4DX", "20240315", "1231") + qso("EA1BB", "20240315", "1232"));
+    QCOMPARE(f.w->Label5->text(), QString("3"));
+    QCOMPARE(f.w->Label6->text(), QString("3"));
+    QCOMPARE(f.w->Label9->text(), QString("3"));
+    QCOMPARE(listEntries(f.w->List2), QStringList());
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
+             (QStringList{"EA1AA|short", "EA4DX|", "EA1BB|"}));
 }
 
 void TestAdifImport::programId_data()
@@ -568,6 +604,86 @@ void TestAdifImport::failedDuplicateTestStopsAnalysis()
     QCOMPARE(f.w->Label9->text(), QString("0"));
     QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"0"});
     QVERIFY(!f.w->Command3->isEnabled());
+    QVERIFY(f.w->Command1->isEnabled());
+    QVERIFY(!importState().ImportBusy);
+}
+
+void TestAdifImport::failuresNameTheirCause_data()
+{
+    QTest::addColumn<QString>("stage");   // where it fails: open, staging, loading
+    QTest::addColumn<QString>("fault");   // no room (SQLite finds the disk full), full disk, missing file
+    QTest::addColumn<QString>("message"); // the file's path stands for %1
+    const QString full = QString::fromUtf8("el disco está lleno");
+    const QString limit = QString::fromUtf8("el archivo superó el tamaño máximo que admite el disco");
+    const QString staging = QString::fromUtf8("No se pudieron guardar los QSOs leídos.\n");
+    const QString loading = QStringLiteral("No se pudieron cargar los QSOs en el log.\n");
+    QTest::newRow("open, missing file") << "open" << "missing"
+                                        << "No se pudo leer el archivo %1:\nel archivo o su carpeta no existe";
+    QTest::newRow("open, full disk") << "open" << "full disk"
+                                     << QString::fromUtf8("No se pudo vaciar la tabla de importación.\n") + limit;
+    // A commit that cannot reach the disk: SQLite keeps no system error number for it.
+    const QString unwritten = QStringLiteral("no se pudo leer o escribir el archivo de la base en el disco");
+    QTest::newRow("staging, no room") << "staging" << "no room" << staging + full;
+    QTest::newRow("staging, full disk") << "staging" << "full disk" << staging + unwritten;
+    QTest::newRow("loading, no room") << "loading" << "no room" << loading + full;
+    QTest::newRow("loading, full disk") << "loading" << "full disk" << loading + unwritten;
+}
+
+// A failure of the disk or the base is told in the operator's words, and the counters show
+// what was staged: nothing, after a staging that failed.
+void TestAdifImport::failuresNameTheirCause()
+{
+    QFETCH(QString, stage);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    Fixture f;
+    const QString path = f.env.file("import.adi");
+    // More QSOs than the staging table's page holds.
+    QByteArray file = header();
+    for (int i = 0; i < 100; ++i)
+        file += qso("EA" + QByteArray::number(i) + "A", "20240315", "1230");
+    if (fault != "missing")
+        f.env.writeRaw("import.adi", file);
+    // The staging's disk fills up once the file is chosen, after the staging table was emptied.
+    DiskFullsWhenFileChosen dialogs;
+    dialogs.files << path;
+    platform().dialogs = &dialogs;
+    if (stage == "staging") {
+        if (fault == "no room")
+            FillDatabase();
+        else
+            dialogs.fillAfterChoice = true;
+        QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+        dialogs.full.reset();
+        QCOMPARE(f.w->Label6->text(), QString("100"));
+        QCOMPARE(f.w->Label9->text(), QString("0"));
+        QCOMPARE(f.w->Label10->text(), QString("0"));
+        QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"0"});
+        QVERIFY(!f.w->Command3->isEnabled());
+    } else if (stage == "loading") {
+        QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList());
+        if (fault == "no room") {
+            FillDatabase();
+            f.load();
+        } else {
+            FullDisk full;
+            f.load();
+        }
+        QCOMPARE(column("SELECT COUNT(*) FROM Tabla1 WHERE [Nombre Log]=?", {kLog}), QStringList{"1"});
+        QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"100"});
+        QVERIFY(f.w->Command3->isEnabled());
+    } else if (fault == "full disk") {
+        {
+            FullDisk full;
+            QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+        }
+        QVERIFY(!f.w->Command3->isEnabled());
+    } else {
+        QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+    }
+    platform().dialogs = &f.env.dialogs;
+    QCOMPARE(dialogs.texts(), QStringList{message.arg(path)});
     QVERIFY(f.w->Command1->isEnabled());
     QVERIFY(!importState().ImportBusy);
 }

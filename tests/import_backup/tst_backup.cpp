@@ -22,6 +22,8 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include <sqlite3.h>
+
 using BackupFixture::mainShown;
 
 namespace {
@@ -61,6 +63,20 @@ int rowsIn(const QString& file)
     return n;
 }
 
+// While it lives, every SQLite connection opened on a file whose name ends in ".tmp" (the copy
+// being made) may hold one page only: SQLite answers as on a full disk.
+extern "C" int oneTmpPage(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    const char* name = sqlite3_db_filename(db, "main");
+    if (name && QByteArray(name).endsWith(".tmp"))
+        sqlite3_exec(db, "PRAGMA max_page_count=1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+struct CopyWithoutRoom {
+    CopyWithoutRoom() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(oneTmpPage)); }
+    ~CopyWithoutRoom() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(oneTmpPage)); }
+};
+
 QStringList logRows(QTreeWidget* list)
 {
     QStringList out;
@@ -79,6 +95,8 @@ private slots:
     void copyHoldsEveryRowAndStandsAlone();
     void secondCopySameDayReplacesFirst();
     void failedCopyLeavesEarlierCopy();
+    void failedCopyNamesItsCause_data();
+    void failedCopyNamesItsCause();
     void missingDatabaseIsReported();
     void ctrlDFollowsTheFileMenu();
 
@@ -169,6 +187,42 @@ void TestBackup::failedCopyLeavesEarlierCopy()
     QVERIFY(env.dialogs.lastText().size() > QString("No se pudo crear la copia " + path + ":\n").size());
     QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Critical);
     QCOMPARE(rowsIn(path), 4);
+}
+
+void TestBackup::failedCopyNamesItsCause_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // in the operator's words
+    QTest::newRow("SQLite finds the disk full") << "no room" << QString::fromUtf8("el disco está lleno");
+    QTest::newRow("no byte reaches the disk") << "full disk"
+                                              << QString::fromUtf8("el archivo superó el tamaño máximo que admite el disco");
+    QTest::newRow("a folder holds the copy's name")
+        << "folder" << QString::fromUtf8("no se pudo abrir el archivo de la base: hay una carpeta con ese nombre");
+}
+
+// The copy made from the menu (Ctrl+D) on a disk that takes no more: the reason is the
+// operator's, never SQLite's or the system's English.
+void TestBackup::failedCopyNamesItsCause()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    TestEnv env;
+    env.addQsos("Base", 30);
+    MainWindow* w = mainShown();
+    const QString path = Backup::DatedCopyPath(env.clock.now().date());
+    if (fault == "no room") {
+        CopyWithoutRoom limit;
+        ctrlKey(w, Qt::Key_D);
+    } else if (fault == "full disk") {
+        FullDisk full;
+        ctrlKey(w, Qt::Key_D);
+    } else {
+        QVERIFY(QDir().mkpath(path + ".tmp/dentro"));
+        ctrlKey(w, Qt::Key_D);
+    }
+    QCOMPARE(env.dialogs.texts(), QStringList{"No se pudo crear la copia " + path + ":\n" + reason});
+    QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Critical);
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestBackup::missingDatabaseIsReported()

@@ -459,14 +459,7 @@ void TestStoring::failedInsertKeepsTheEntryLine()
     w->Obs->setFocus(Qt::TabFocusReason);
     pump();
     if (fault == "full") {
-        // The file may not grow: fill the room it has left.
-        QSqlQuery q(Db::connection());
-        QVERIFY(q.exec("PRAGMA page_count") && q.next());
-        QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(q.value(0).toInt())));
-        for (int size : {500, 50, 1}) {
-            for (int i = 0; i < 1000 && Db::exec("INSERT INTO Tabla1 (Obs) VALUES (?)", {QString(size, 'x')}); ++i) {
-            }
-        }
+        FillDatabase();
     } else {
         Db::close();
         QFile::remove(env.file("base0.db"));

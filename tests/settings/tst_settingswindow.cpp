@@ -59,6 +59,8 @@ private slots:
     void guardarAccepts();
     void enterSavesFromAnyBox();
     void cancelarSavesTheEdits();
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
     void closeBoxAndEscapeDoNothing();
     void firstRunSaved();
     void firstRunCancelEndsTheProgram();
@@ -230,6 +232,73 @@ void TestSettingsWindow::cancelarSavesTheEdits()
     QCOMPARE(env.dialogs.lastText(), QString("LUABC no es una señal distintiva!"));
     QVERIFY(f->isVisible());
     QCOMPARE(env.readFile("config.ini").value(0), QString("Estacion=LU1ABC"));
+}
+
+void TestSettingsWindow::failedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("log"); // the log in use, as config.ini holds it
+    QTest::newRow("a log in use") << "Diario";
+    QTest::newRow("no log in use yet") << "";
+}
+
+// A save that cannot reach the disk changes nothing in memory: after "Guardar" the window stays
+// open with the edits and the main window shows what config.ini holds; "Cancelar", failing as
+// well, leaves the settings as they were when the window was opened.
+void TestSettingsWindow::failedSaveChangesNothing()
+{
+    QFETCH(QString, log);
+    TestEnv env;
+    QStringList lines{"Estacion=LU1ABC", "Operador=LU2OLD", "DiferUTC=-3", "GridLoca=GF05TJ", "Pantalla=0"};
+    if (!log.isEmpty())
+        lines << "LogenUso=" + log;
+    env.writeFile("config.ini", lines);
+    const QByteArray saved = env.readRaw("config.ini");
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->show();
+    ReadConfigFile();
+    const QColor light = backColour(w->Frame1);
+    SettingsWindow* f = Windows::form2();
+
+    bool openAfterGuardar = false;
+    bool presenceAfterGuardar = true;
+    QString editAfterGuardar, shownAfterGuardar;
+    QTimer::singleShot(0, [&] {
+        typeInto(f->Text2, "9");
+        f->Text4->setText("FF10AA");
+        f->panta->setChecked(true);
+        {
+            FullDisk full;
+            QTest::mouseClick(f->Command1, Qt::LeftButton);
+        }
+        openAfterGuardar = f->isVisible();
+        presenceAfterGuardar = w->Timer7->isActive();
+        editAfterGuardar = f->Text2->text();
+        shownAfterGuardar = w->Label3->text() + " " + w->Label8->text() + " " + w->Frame1->title();
+        FullDisk full;
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+    });
+    w->Timer7->stop();
+    w->conf->setEnabled(true);
+    w->conf->trigger();
+
+    const QString failed = QString::fromUtf8("No se pudo guardar la configuración.\r\nNo se pudo escribir el archivo ")
+                           + env.file("config.ini")
+                           + QString::fromUtf8(":\nel archivo superó el tamaño máximo que admite el disco");
+    const QStringList texts = env.dialogs.texts();
+    QCOMPARE(texts.filter("No se pudo guardar la configuración"), (QStringList{failed, failed}));
+    QVERIFY(openAfterGuardar);
+    QCOMPARE(editAfterGuardar, QString("LU2OLD9"));
+    QCOMPARE(shownAfterGuardar, "LU2OLD GF05TJ " + log);
+    QVERIFY(!presenceAfterGuardar); // no presence notice for settings that were not kept
+    QVERIFY(f->isHidden());
+    QCOMPARE(f->Text2->text(), QString("LU2OLD"));
+    QCOMPARE(f->Text4->text(), QString("GF05TJ"));
+    QVERIFY(!f->panta->isChecked());
+    QCOMPARE(backColour(w->Frame1), light);
+    QCOMPARE(w->Label3->text() + " " + w->Label8->text() + " " + w->Frame1->title(), "LU2OLD GF05TJ " + log);
+    QCOMPARE(app().CurrentLogName, log);
+    QCOMPARE(env.readRaw("config.ini"), saved);
 }
 
 void TestSettingsWindow::closeBoxAndEscapeDoNothing()
