@@ -143,6 +143,27 @@ int widthForValues(QTreeView* list, const QStringList& values)
     return widest;
 }
 
+// The height of a row of a report list in its present font: the text's height, as the list's
+// style gives it to a row of one line.
+int listRowHeight(QTreeView* list)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(list->viewport());
+    opt.font = list->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("Ág");
+    const int styled = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list).height();
+    return std::max(styled, opt.fontMetrics.height());
+}
+
+// Whether rows rows and the header fit in the list without a vertical scroll bar.
+bool listRowsFit(QTreeView* list, int rows)
+{
+    const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
+    return header + rows * listRowHeight(list) <= list->contentsRect().height();
+}
+
 // Places a widget from scaled edges, so that controls that touch at design still touch and
 // never overlap after rounding.
 void setScaledGeometry(QWidget* w, double left, double top, double right, double bottom)
@@ -329,6 +350,16 @@ void ScaleListColumns(QTreeView* list, double factor)
     for (int c = 0; c < columns; ++c) {
         const QStringList values = usual.value(QString::number(c)).toStringList();
         list->setColumnWidth(c, std::max(qRound(design.at(c) * factor), widthForValues(list, values)));
+    }
+}
+
+void FitListRows(QTreeView* list, int rows)
+{
+    QFont f = list->font();
+    // Small steps: the text stays as large as the page allows.
+    for (int step = 0; step < 200 && f.pointSizeF() > 1 && !listRowsFit(list, rows); ++step) {
+        f.setPointSizeF(f.pointSizeF() * 0.99);
+        list->setFont(f);
     }
 }
 
