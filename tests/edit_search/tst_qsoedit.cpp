@@ -575,6 +575,8 @@ void TestQsoEdit::saveKeepsTimeNotChanged_data()
     QTest::newRow("seconds kept") << "05:12:20" << "" << "05:12" << "05:12:20";
     QTest::newRow("same time typed again") << "05:12:20" << "05:12" << "05:12" << "05:12:20";
     QTest::newRow("time changed") << "05:12:20" << "05:13" << "05:12" << "05:13";
+    QTest::newRow("stored as a date and time") << "1899-12-30 13:14:00" << "" << "13:14" << "1899-12-30 13:14:00";
+    QTest::newRow("date and time changed") << "1899-12-30 13:14:00" << "13:15" << "13:14" << "13:15";
 }
 
 // A save writes the time box only when the operator changed it: the seconds of a stored time
