@@ -127,19 +127,24 @@ void fitCaption(QWidget* w)
 
 const char* const kUsualValues = "usualColumnValues";
 
+// The size the list's style gives a cell that shows text, in the list's present font.
+QSize cellSize(QTreeView* list, const QString& text)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(list->viewport());
+    opt.font = list->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = text;
+    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list);
+}
+
 // The width a column needs to show each of the values whole, in the list's present font.
 int widthForValues(QTreeView* list, const QStringList& values)
 {
     int widest = 0;
-    for (const QString& v : values) {
-        QStyleOptionViewItem opt;
-        opt.initFrom(list->viewport());
-        opt.font = list->font();
-        opt.fontMetrics = QFontMetrics(opt.font);
-        opt.features = QStyleOptionViewItem::HasDisplay;
-        opt.text = v;
-        widest = std::max(widest, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list).width());
-    }
+    for (const QString& v : values)
+        widest = std::max(widest, cellSize(list, v).width());
     return widest;
 }
 
@@ -147,17 +152,10 @@ int widthForValues(QTreeView* list, const QStringList& values)
 // style gives it to a row of one line.
 int listRowHeight(QTreeView* list)
 {
-    QStyleOptionViewItem opt;
-    opt.initFrom(list->viewport());
-    opt.font = list->font();
-    opt.fontMetrics = QFontMetrics(opt.font);
-    opt.features = QStyleOptionViewItem::HasDisplay;
-    opt.text = QStringLiteral("Ág");
-    const int styled = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list).height();
-    return std::max(styled, opt.fontMetrics.height());
+    return std::max(cellSize(list, QStringLiteral("Ág")).height(), QFontMetrics(list->font()).height());
 }
 
-// Whether rows rows and the header fit in the list without a vertical scroll bar.
+// Whether that many rows and the header fit in the list without a vertical scroll bar.
 bool listRowsFit(QTreeView* list, int rows)
 {
     const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
