@@ -88,15 +88,17 @@ QString EditBandFromFrequency(const QString& mhz, const QString& khz, bool* outs
     return band;
 }
 
-bool UpdateEditedQso(qint64 id, const QsoRow& r, QString* error)
+bool UpdateEditedQso(qint64 id, const QsoRow& r, bool keepTime, QString* error)
 {
     // An empty text is stored as '' and never as NULL.
     const auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+    // A time to keep is bound as NULL: the row's own time stays.
+    const QVariant time = keepTime ? QVariant() : QVariant(text(r.Hora));
     return Db::exec(QStringLiteral("UPDATE Tabla1 SET [Modo]=?, [Banda]=?, [MyCall]=?, [Estacion]=?, [Fecha]=?, "
-                                   "[Hora]=?, [RSE]=?, [RSR]=?, [Obs]=?, [Operador]=?, [MiGrid]=?, [SuGrid]=?, "
-                                   "[Frecuencia]=?, [LdA]=?, [Nombre_Sat]=?, [Argento]=? WHERE [id]=?"),
+                                   "[Hora]=COALESCE(?, [Hora]), [RSE]=?, [RSR]=?, [Obs]=?, [Operador]=?, [MiGrid]=?, "
+                                   "[SuGrid]=?, [Frecuencia]=?, [LdA]=?, [Nombre_Sat]=?, [Argento]=? WHERE [id]=?"),
                     {text(r.Modo), text(r.Banda), text(r.MyCall), text(r.Estacion), text(StoredDate::toStored(r.Fecha)),
-                     text(r.Hora), text(r.RSE), text(r.RSR), text(r.Obs), text(r.Operador), text(r.MiGrid),
+                     time, text(r.RSE), text(r.RSR), text(r.Obs), text(r.Operador), text(r.MiGrid),
                      text(r.SuGrid), text(r.Frecuencia), text(r.LdA), text(r.Nombre_Sat), text(r.Argento), id},
                     error);
 }

@@ -30,8 +30,9 @@ QString PadEditKhz(const QString& khz);
 // value lies beyond one of the band edges that get a warning.
 QString EditBandFromFrequency(const QString& mhz, const QString& khz, bool* outsideBand = nullptr);
 
-// Writes the columns from Modo to Argento (all but Nombre Log) of the row id.
-bool UpdateEditedQso(qint64 id, const QsoRow& row, QString* error);
+// Writes the columns from Modo to Argento (all but Nombre Log) of the row id; with keepTime
+// the row keeps the time it has (row.Hora is not written).
+bool UpdateEditedQso(qint64 id, const QsoRow& row, bool keepTime, QString* error);
 bool DeleteEditedQsoRow(qint64 id, QString* error);
 
 // The search window's part in the refresh after a save or a delete.

@@ -322,6 +322,7 @@ void QsoEditWindow::ResetToDesign()
     Label5[1]->setVisible(true);
     m_storedFrequency.clear();
     m_frequencyEdited = false;
+    m_shownTime.clear();
     m_mhzChangePending = false;
     Text1->setFocus();
 }
@@ -340,6 +341,7 @@ void QsoEditWindow::FillFromRow(const QsoRow& r, const QStringList& modes, const
     Text7->setText(r.RSR);
     Text4->setText(r.Fecha);
     Text5->setText(FormatTimeHhMm(r.Hora));
+    m_shownTime = Text5->text();
     Text1->setText(r.MyCall);
     Text3->setText(r.Operador);
     Text8->setText(r.Obs);
@@ -671,8 +673,10 @@ void QsoEditWindow::SaveEditedQso()
     r.Nombre_Sat = Text12->text();
     r.Argento = ProvinceOfCall(worked).shown();
 
+    // A time box holding the time it was opened with keeps the stored time (its seconds too).
+    const bool keepTime = Text5->text() == m_shownTime;
     QString error;
-    if (!UpdateEditedQso(id, r, &error)) {
+    if (!UpdateEditedQso(id, r, keepTime, &error)) {
         platform().dialogs->message(this, QStringLiteral("No se pudo guardar el QSO #%1:\n%2").arg(id).arg(error),
                                     MsgIcon::Critical);
         return;

@@ -117,6 +117,7 @@ private:
     QHash<QLineEdit*, QString> m_lastText; // each box's text before an edit
     QString m_storedFrequency;             // the frequency as the opener found it
     bool m_frequencyEdited = false;        // MHz chosen or kHz typed since the opening
+    QString m_shownTime;                   // the time box as the opener filled it
     bool m_mhzChangePending = false;       // an MHz change not yet handled
     bool m_checking = false;               // a leave check shows its message
     quint64 m_opening = 0;                 // counts the showings of the window

@@ -153,6 +153,7 @@ private:
     // Hora as stored, "hh:mm" or "hh:mm:ss", nearly always: its four digits.
     Value time(QUtf8StringView stored)
     {
+        stored = StoredTime::fromStored(stored);
         if (IsStoredTime(stored)) {
             const char* s = stored.data();
             m_time[0] = s[0];

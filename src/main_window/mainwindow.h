@@ -30,6 +30,9 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // QSOs on a page of the log list.
+    static constexpr int kLogPageSize = 20;
+
     // --- Menus ---
     QMenu* archivo = nullptr;   // "Archivo"
     QMenu* ayuy = nullptr;      // "Ayuda"

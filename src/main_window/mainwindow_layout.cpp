@@ -19,6 +19,7 @@ void MainWindow::RelayoutMainWindow()
     if (MainWindowLayout.isEmpty())
         return;
     ApplyLayout(this, MainWindowLayout, true);
-    // The log list's columns follow its font.
+    // A whole page of the log is in view; the log list's columns follow its font.
+    FitListRows(ListView2, kLogPageSize);
     ScaleListColumns(ListView2, std::min(LayoutScaleX, LayoutScaleY));
 }

@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kPageSize = 20;
+constexpr int kPageSize = MainWindow::kLogPageSize;
 
 int pagesFor(int n)
 {

@@ -89,7 +89,8 @@ public:
             m_text = FormatTimeHhMm(m_row.Hora);
             return Cell(m_text);
         }
-        const QUtf8StringView s = stored(Reader::Hora);
+        const QUtf8StringView s =
+            m_reader.convertsDates() ? StoredTime::fromStored(stored(Reader::Hora)) : stored(Reader::Hora);
         if (IsStoredTime(s))
             return Cell(s.first(5));
         Db::assignUtf8(m_decoded, s);

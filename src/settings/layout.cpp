@@ -127,20 +127,39 @@ void fitCaption(QWidget* w)
 
 const char* const kUsualValues = "usualColumnValues";
 
+// The size the list's style gives a cell that shows text, in the list's present font.
+QSize cellSize(QTreeView* list, const QString& text)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(list->viewport());
+    opt.font = list->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = text;
+    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list);
+}
+
 // The width a column needs to show each of the values whole, in the list's present font.
 int widthForValues(QTreeView* list, const QStringList& values)
 {
     int widest = 0;
-    for (const QString& v : values) {
-        QStyleOptionViewItem opt;
-        opt.initFrom(list->viewport());
-        opt.font = list->font();
-        opt.fontMetrics = QFontMetrics(opt.font);
-        opt.features = QStyleOptionViewItem::HasDisplay;
-        opt.text = v;
-        widest = std::max(widest, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list).width());
-    }
+    for (const QString& v : values)
+        widest = std::max(widest, cellSize(list, v).width());
     return widest;
+}
+
+// The height of a row of a report list in its present font: the text's height, as the list's
+// style gives it to a row of one line.
+int listRowHeight(QTreeView* list)
+{
+    return std::max(cellSize(list, QStringLiteral("Ág")).height(), QFontMetrics(list->font()).height());
+}
+
+// Whether that many rows and the header fit in the list without a vertical scroll bar.
+bool listRowsFit(QTreeView* list, int rows)
+{
+    const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
+    return header + rows * listRowHeight(list) <= list->contentsRect().height();
 }
 
 // Places a widget from scaled edges, so that controls that touch at design still touch and
@@ -329,6 +348,16 @@ void ScaleListColumns(QTreeView* list, double factor)
     for (int c = 0; c < columns; ++c) {
         const QStringList values = usual.value(QString::number(c)).toStringList();
         list->setColumnWidth(c, std::max(qRound(design.at(c) * factor), widthForValues(list, values)));
+    }
+}
+
+void FitListRows(QTreeView* list, int rows)
+{
+    QFont f = list->font();
+    // Small steps: the text stays as large as the page allows.
+    for (int step = 0; step < 200 && f.pointSizeF() > 1 && !listRowsFit(list, rows); ++step) {
+        f.setPointSizeF(f.pointSizeF() * 0.99);
+        list->setFont(f);
     }
 }
 

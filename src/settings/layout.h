@@ -58,6 +58,11 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect);
 // at the first call are its design widths, and every call sets them to design x factor, or
 // wider where a column's usual values need more in the list's present font.
 void ScaleListColumns(QTreeView* list, double factor);
+// A report list that shows a fixed number of rows (a page) shows them whole, below its header,
+// without scrolling: each row is as tall as the text of the list's font, and when the rows and
+// the header do not fit, the font (its scaled design size when the layout is applied) is made
+// smaller, step by step, until they do.
+void FitListRows(QTreeView* list, int rows);
 // The longest values a column of a report list usually shows; ScaleListColumns keeps the column
 // wide enough for each of them.
 void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values);

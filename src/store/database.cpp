@@ -754,6 +754,32 @@ void reorder(const In* from, Out* to, char sep, const int (&take)[10])
 
 const int kFromStored[10] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3};
 
+// A date and a time in one text, as other tools (and SQLite's own date functions) write them:
+// "yyyy-mm-dd hh:mm", "yyyy-mm-dd hh:mm:ss" or "yyyy-mm-dd hh:mm:ss.fff" (any digits after the
+// point), with "T" or a blank between date and time. Gives the length of its "hh:mm[:ss]",
+// which starts at 11 (the date is the first ten characters); 0 for any other text.
+template <typename Unit>
+qsizetype dateTimeTimeLength(const Unit* t, qsizetype n)
+{
+    if (n < 16 || (t[10] != Unit(' ') && t[10] != Unit('T')) || !digitsAround(t, 10, 4, 7, '-'))
+        return 0;
+    auto digits = [t](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            if (t[i] < Unit('0') || t[i] > Unit('9'))
+                return false;
+        return true;
+    };
+    if (!digits(11, 13) || t[13] != Unit(':') || !digits(14, 16))
+        return 0;
+    if (n == 16)
+        return 5;
+    if (n < 19 || t[16] != Unit(':') || !digits(17, 19))
+        return 0;
+    if (n == 19 || (n > 20 && t[19] == Unit('.') && digits(20, n)))
+        return 8;
+    return 0;
+}
+
 QString reordered(const QString& from, QLatin1Char sep, const int (&take)[10])
 {
     QString out(10, sep);
@@ -789,6 +815,9 @@ QString StoredDate::fromStored(const QString& iso)
 
 void StoredDate::fromStoredInPlace(QString& text)
 {
+    // A date with its time: the date.
+    if (dateTimeTimeLength(text.utf16(), text.size()) > 0)
+        text.truncate(10);
     // yyyy-mm-dd, digits only (read for every row of a long list: no pattern matching).
     if (!digitsAround(text, 4, 7, QLatin1Char('-')))
         return;
@@ -799,10 +828,34 @@ void StoredDate::fromStoredInPlace(QString& text)
 
 bool StoredDate::fromStored(QUtf8StringView iso, char ddmmyyyy[10])
 {
+    if (dateTimeTimeLength(iso.data(), iso.size()) > 0)
+        iso = iso.first(10);
     if (!digitsAround(iso.data(), iso.size(), 4, 7, '-'))
         return false;
     reorder(iso.data(), ddmmyyyy, '/', kFromStored);
     return true;
+}
+
+QString StoredTime::fromStored(const QString& stored)
+{
+    QString text = stored;
+    fromStoredInPlace(text);
+    return text;
+}
+
+void StoredTime::fromStoredInPlace(QString& text)
+{
+    const qsizetype n = dateTimeTimeLength(text.utf16(), text.size());
+    if (n > 0) {
+        text.truncate(11 + n);
+        text.remove(0, 11);
+    }
+}
+
+QUtf8StringView StoredTime::fromStored(QUtf8StringView stored)
+{
+    const qsizetype n = dateTimeTimeLength(stored.data(), stored.size());
+    return n > 0 ? stored.sliced(11, n) : stored;
 }
 
 QString likePattern(const QString& typed)

@@ -119,17 +119,30 @@ struct ChangeStamp {
 ChangeStamp changeStamp();
 }
 
-// Fecha is stored as yyyy-mm-dd; the rest of the program sees dd/mm/yyyy.
+// Fecha is stored as yyyy-mm-dd; the rest of the program sees dd/mm/yyyy. Other tools write a
+// date or a time into a file as a date with a time, "yyyy-mm-dd hh:mm:ss" ("T" for the blank,
+// without seconds, or with a fraction of a second, too): such a Fecha is read as its date.
 namespace StoredDate {
 // "dd/mm/yyyy" (also d/m/yyyy and "-" separators) to "yyyy-mm-dd"; the empty text stays
 // empty; a text that is no date is kept as it is, so nothing is lost.
 QString toStored(const QString& ddmmyyyy);
-// "yyyy-mm-dd" to "dd/mm/yyyy"; anything else comes back unchanged.
+// "yyyy-mm-dd", or a date with a time, to "dd/mm/yyyy"; anything else comes back unchanged.
 QString fromStored(const QString& iso);
 // The same, rewriting text itself (no new text when text is not shared).
 void fromStoredInPlace(QString& text);
 // The same for a stored date in UTF-8: its "dd/mm/yyyy" into ddmmyyyy; false for anything else.
 bool fromStored(QUtf8StringView iso, char ddmmyyyy[10]);
+}
+
+// Hora is stored as given ("hh:mm:ss", "hh:mm"); a time stored as a date with a time
+// ("1899-12-30 13:14:00", the date being none) is read as its "hh:mm:ss" or "hh:mm".
+namespace StoredTime {
+// The time of a date with a time; anything else comes back unchanged.
+QString fromStored(const QString& stored);
+// The same, rewriting text itself.
+void fromStoredInPlace(QString& text);
+// The same for a stored time in UTF-8: the part of stored that holds the time.
+QUtf8StringView fromStored(QUtf8StringView stored);
 }
 
 // The text filters compare through FOLDLIKE(pattern, value), registered on the connection:

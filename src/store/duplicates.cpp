@@ -134,6 +134,8 @@ qint64 DuplicateFinder::find(const QString& logName, const QString& myCall, cons
     while (q.next()) {
         Db::assignUtf8(fecha, q.utf8(1));
         Db::assignUtf8(hora, q.utf8(2));
+        StoredDate::fromStoredInPlace(fecha);
+        StoredTime::fromStoredInPlace(hora);
         qint64 moment = 0;
         // A row whose date or time is empty or unreadable has no moment: it is passed over.
         if (fecha.isEmpty() || hora.isEmpty() || !readMoment(fecha, hora, &moment))

@@ -37,7 +37,7 @@ QsoRow QsoStore::RowReader::read(const QSqlQuery& q) const
     r.MyCall = text(3);
     r.Estacion = text(4);
     r.Fecha = m_convertDate ? StoredDate::fromStored(text(5)) : text(5);
-    r.Hora = text(6);
+    r.Hora = m_convertDate ? StoredTime::fromStored(text(6)) : text(6);
     r.RSE = text(7);
     r.RSR = text(8);
     r.Obs = text(9);
@@ -84,6 +84,8 @@ void QsoStore::CursorRowReader::read(const Db::Cursor& c, QsoRow& r, quint32 fie
     }
     if (m_convertDate && (fields & (1u << Fecha)))
         StoredDate::fromStoredInPlace(r.Fecha);
+    if (m_convertDate && (fields & (1u << Hora)))
+        StoredTime::fromStoredInPlace(r.Hora);
 }
 
 QsoRow QsoStore::fromQuery(const QSqlQuery& q, bool convertDate)

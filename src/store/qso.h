@@ -49,9 +49,10 @@ public:
     explicit CursorRowReader(const Db::Cursor& c, bool convertDate = true);
     // The id and the texts of the fields in the mask (the others are left as they were).
     void read(const Db::Cursor& c, QsoRow& row, quint32 fields = kAllFields) const;
-    // A field as stored, in UTF-8 (Fecha unconverted).
+    // A field as stored, in UTF-8 (Fecha and Hora unconverted).
     QUtf8StringView utf8(const Db::Cursor& c, Field f) const { return c.utf8(m_index[f]); }
-    // Whether read() turns the stored date into dd/mm/yyyy.
+    // Whether read() turns the stored date into dd/mm/yyyy (and a stored date with a time
+    // into its date or its time).
     bool convertsDates() const { return m_convertDate; }
 private:
     int m_index[18];
@@ -60,7 +61,8 @@ private:
 // The text of a field of a row (Id, a number, has none: an empty text).
 const QString& textOf(const QsoRow& row, CursorRowReader::Field f);
 // Reads the current row of a SELECT * by column name; Null reads as "".
-// convertDate: Fecha is stored ISO (Tabla1, Tabla3) and comes back as dd/mm/yyyy.
+// convertDate: Fecha and Hora are stored as in Tabla1 and Tabla3 (StoredDate, StoredTime):
+// Fecha comes back as dd/mm/yyyy, a Hora stored with a date as its time.
 QsoRow fromQuery(const QSqlQuery& q, bool convertDate = true);
 // Inserts the 17 columns after id into table; id receives the new row's id.
 bool insert(const QString& table, const QsoRow& row, qint64* id, QString* error = nullptr);

@@ -114,6 +114,8 @@ private slots:
     void saveRefusals();
     void saveKeepsFrequencyNotEdited_data();
     void saveKeepsFrequencyNotEdited();
+    void saveKeepsTimeNotChanged_data();
+    void saveKeepsTimeNotChanged();
     void saveThatFailsChangesNothing();
     void deleteFromMainList_data();
     void deleteFromMainList();
@@ -568,6 +570,52 @@ void TestQsoEdit::saveKeepsFrequencyNotEdited()
     }));
     QCOMPARE(rowInDb(id).value("Frecuencia").toString(), saved);
     QCOMPARE(rowInDb(id).value("Banda").toString(), QString("20m"));
+}
+
+void TestQsoEdit::saveKeepsTimeNotChanged_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed"); // "" leaves the time box alone
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("seconds kept") << "05:12:20" << "" << "05:12" << "05:12:20";
+    QTest::newRow("same time typed again") << "05:12:20" << "05:12" << "05:12" << "05:12:20";
+    QTest::newRow("time changed") << "05:12:20" << "05:13" << "05:12" << "05:13";
+    QTest::newRow("stored as a date and time") << "1899-12-30 13:14:00" << "" << "13:14" << "1899-12-30 13:14:00";
+    QTest::newRow("date and time changed") << "1899-12-30 13:14:00" << "13:15" << "13:14" << "13:15";
+}
+
+// A save writes the time box only when the operator changed it: the seconds of a stored time
+// stay, and the QSO keeps its place among those of the same minute.
+void TestQsoEdit::saveKeepsTimeNotChanged()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    TestEnv env;
+    const qint64 before = insertQso(testQso("LU1AAA", "07/03/2024", "05:12:30"));
+    QsoRow r = testQso("LU7ABC", "07/03/2024", stored);
+    const qint64 id = insertQso(r);
+    const qint64 after = insertQso(testQso("LU2BBB", "07/03/2024", "05:12:10"));
+    MainWindow* w = mainWindow();
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        QCOMPARE(f->Text5->text(), shown);
+        if (!typed.isEmpty())
+            typeAndLeave(f->Text5, typed);
+        typeAndLeave(f->Text8, "editado");
+        f->Command1->click();
+    }));
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(rowInDb(id).value("Obs").toString(), QString("editado"));
+    QCOMPARE(rowInDb(id).value("Hora").toString(), saved);
+    if (saved == "05:12:20") {
+        // Newest first, the edited QSO still between those of 05:12:30 and 05:12:10.
+        QStringList order;
+        for (int i = 0; i < w->ListView2->topLevelItemCount(); ++i)
+            order << w->ListView2->topLevelItem(i)->text(1);
+        QCOMPARE(order, QStringList({QString::number(before), QString::number(id), QString::number(after)}));
+    }
 }
 
 void TestQsoEdit::saveThatFailsChangesNothing()

@@ -53,6 +53,7 @@ private slots:
     void listedRowInBytesAsItsLine();
     void emptyListAsksQuestionFirst();
     void recordsFollowListOrder();
+    void storedDatesAndTimesListedAndExported();
     void cancelOrNoLeavesFileAlone();
     void failureLeavesNoFileAndWindowOpen_data();
     void failureLeavesNoFileAndWindowOpen();
@@ -261,6 +262,43 @@ void TestSearchExport::recordsFollowListOrder()
     const QString text = QString::fromLatin1(env.readRaw("sorted"));
     QVERIFY(!text.contains("QSL_RCVD") && !text.contains("LOG_NAME") && !text.contains("Capital"));
     QVERIFY(env.shell.opened.isEmpty());
+}
+
+// A QSO whose date and time another tool stored as dates and times is listed, found by its
+// day and exported as any other.
+void TestSearchExport::storedDatesAndTimesListedAndExported()
+{
+    TestEnv env;
+    SearchFixture::insert(SearchFixture::row("LU1AAA", "06/03/2024", "23:00:00", "SSB", "40m", "7.100"));
+    SearchFixture::insert(SearchFixture::row("LU2BBB", "", "", "CW", "40m", "7.020"));
+    QVERIFY(Db::exec("UPDATE Tabla1 SET Fecha='2024-03-07 00:00:00', Hora='1899-12-30 13:14:00' "
+                     "WHERE Estacion='LU2BBB'"));
+    MainWindow* main = mainWindow();
+    QTreeWidgetItem* newest = main->ListView2->topLevelItem(0);
+    QCOMPARE(newest->text(Search::Estacion), QString("LU2BBB"));
+    QCOMPARE(newest->text(Search::Fecha), QString("07/03/2024"));
+    QCOMPARE(newest->text(Search::Hora), QString("13:14"));
+
+    env.dialogs.answers = {MsgResult::No, MsgResult::No};
+    env.dialogs.files = {env.file("out.adi")};
+    QVERIFY(withSearchWindow(main, [&](SearchWindow* w) {
+        QCOMPARE(w->ListView2->text(0, Search::Fecha), QString("07/03/2024"));
+        QCOMPARE(w->ListView2->text(0, Search::Hora), QString("13:14"));
+        w->Text1->setText("07/03/2024");
+        w->Text2->setText("07/03/2024");
+        w->Command3->click();
+        QCOMPARE(w->ListView2->rowCount(), 1);
+        QCOMPARE(w->ListView2->text(0, Search::Estacion), QString("LU2BBB"));
+        w->Command4->click(); // every QSO again
+        QCOMPARE(w->ListView2->rowCount(), 2);
+        w->Command1->click();
+    }));
+    QCOMPARE(env.dialogs.texts().mid(0, 1), QStringList{"Desea usar el campo COMMENT como QSLMSG?"});
+    const QStringList records = recordLines(env.readRaw("out.adi"));
+    QCOMPARE(records.size(), 2);
+    QVERIFY2(records.at(0).contains("<QSO_DATE:8>20240306<TIME_ON:4>2300"), qPrintable(records.at(0)));
+    QVERIFY2(records.at(1).contains("<CALL:6>LU2BBB") && records.at(1).contains("<QSO_DATE:8>20240307<TIME_ON:4>1314"),
+             qPrintable(records.at(1)));
 }
 
 void TestSearchExport::cancelOrNoLeavesFileAlone()

@@ -82,6 +82,8 @@ private slots:
     void record();
     void storedRowAsItsRecord_data();
     void storedRowAsItsRecord();
+    void storedDatesAndTimesWritten_data();
+    void storedDatesAndTimesWritten();
     void longBaseInParts();
     void fixtureBaseThroughWindow();
     void independentReaderFindsEveryField();
@@ -232,6 +234,43 @@ void TestBackupAdif::storedRowAsItsRecord()
     QByteArray bytes;
     QVERIFY2(Backup::BackupRecords(&bytes, &error), qPrintable(error));
     QCOMPARE(bytes, record.isEmpty() ? QByteArray() : Windows1252::encode(record) + "\r\n");
+}
+
+void TestBackupAdif::storedDatesAndTimesWritten_data()
+{
+    QTest::addColumn<QString>("fecha"); // as stored
+    QTest::addColumn<QString>("hora");
+    QTest::addColumn<QString>("fields"); // QSO_DATE and TIME_ON
+    QTest::newRow("own forms") << "2024-03-07" << "13:14:05" << "<QSO_DATE:8>20240307<TIME_ON:4>1314";
+    QTest::newRow("dates and times of other tools")
+        << "2024-03-07 00:00:00" << "1899-12-30 13:14:00" << "<QSO_DATE:8>20240307<TIME_ON:4>1314";
+    QTest::newRow("with T, a fraction of a second")
+        << "2024-03-07T00:00:00.000" << "1899-12-30T13:14:59.999" << "<QSO_DATE:8>20240307<TIME_ON:4>1314";
+    QTest::newRow("no such day, no such hour") << "2024-02-30 00:00:00" << "1899-12-30 24:00:00"
+                                               << "<QSO_DATE:0><TIME_ON:0>";
+}
+
+void TestBackupAdif::storedDatesAndTimesWritten()
+{
+    QFETCH(QString, fecha);
+    QFETCH(QString, hora);
+    QFETCH(QString, fields);
+    TestEnv env;
+    QVERIFY(QsoStore::insert("Tabla1", qso("Base", "N0CALL", "N1CALL", "SSB", "40m", "7.100", "", "", "59", "57"),
+                             nullptr));
+    QVERIFY(Db::exec("UPDATE Tabla1 SET Fecha=?, Hora=?", {fecha, hora}));
+    const QString record = "<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100" + fields
+                           + "<RST_SENT:2>59<RST_RCVD:2>57<LOG_NAME:4>Base<EOR>";
+    QByteArray bytes;
+    QString error;
+    QVERIFY2(Backup::BackupRecords(&bytes, &error), qPrintable(error));
+    QCOMPARE(QString::fromLatin1(bytes), record + "\r\n");
+    Db::Cursor c;
+    QVERIFY(c.select("SELECT * FROM Tabla1"));
+    QVERIFY(c.next());
+    QsoRow row;
+    QsoStore::CursorRowReader(c).read(c, row);
+    QCOMPARE(Backup::BackupRecord(row), record);
 }
 
 void TestBackupAdif::longBaseInParts()

@@ -109,6 +109,7 @@ class TestProvinces : public QObject {
 private slots:
     void menuLoadsProvinceQsosOldestFirst();
     void progressBarWrapsAfter500();
+    void storedDatesAndTimesListedAndCounted();
     void nothingToShow_data();
     void nothingToShow();
     void databaseFailureShowsMainListAgain();
@@ -194,6 +195,28 @@ void TestProvinces::progressBarWrapsAfter500()
     // The bar is not reset: from 500 the next step is 0, then 1 .. 499.
     QVERIFY(withAward(main, [](ProvincesWindow* w) { w->close(); }));
     QCOMPARE(main->ProgressBar1->value(), 499);
+}
+
+// A QSO whose date and time another tool stored as dates and times is listed in its place and
+// counted as any other.
+void TestProvinces::storedDatesAndTimesListedAndCounted()
+{
+    TestEnv env;
+    insertQso(awardQso(QStringLiteral("LU1AAA"), QStringLiteral("06/03/2024"), QStringLiteral("Capital"),
+                       QStringLiteral("1")));
+    const qint64 id = insertQso(awardQso(QStringLiteral("LU2BBB"), QString(), QStringLiteral("Chaco"), QStringLiteral("2")));
+    QVERIFY(Db::exec(QStringLiteral("UPDATE Tabla1 SET Fecha='2024-03-07 00:00:00', Hora='1899-12-30 13:14:00' "
+                                    "WHERE id=?"),
+                     {id}));
+    bool checked = false;
+    QVERIFY(withAward(mainWindow(), [&](ProvincesWindow* w) {
+        QCOMPARE(column(w->ListView1, Search::Estacion), (QStringList{"LU1AAA", "LU2BBB"}));
+        QCOMPARE(w->ListView1->text(1, Search::Fecha), QStringLiteral("07/03/2024"));
+        QCOMPARE(w->ListView1->text(1, Search::Hora), QStringLiteral("13:14"));
+        QCOMPARE(cellPictures(w, 3), QStringLiteral("...3........")); // Chaco, 40m confirmed
+        checked = true;
+    }));
+    QVERIFY(checked);
 }
 
 void TestProvinces::nothingToShow_data()

@@ -32,6 +32,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -365,6 +367,9 @@ void TestLayout::mainWindowOnScreens()
         q.Argento = l.province;
         insertQso(q);
     }
+    // ... on a whole page of 20 QSOs.
+    for (int i = 3; i < 20; ++i)
+        insertQso(testQso(QString("LU%1ABC").arg(i)));
     app().CurrentLogName = "Base 1";
     MainWindow* w = Windows::form1();
     const QRect design(w->pos(), w->size());
@@ -392,12 +397,24 @@ void TestLayout::mainWindowOnScreens()
     // ... and no column is narrower than its values need ("1296.000", not "129...").
     QTreeWidget* list = w->ListView2;
     const QAbstractItemView* view = list; // the width the rows need to be shown whole
-    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItemCount(), 20);
     for (int c = 2; c < list->columnCount(); ++c) {
         QVERIFY2(list->columnWidth(c) >= view->sizeHintForColumn(c),
                  qPrintable(QString("%1: %2 < %3").arg(list->headerItem()->text(c)).arg(list->columnWidth(c))
                                 .arg(view->sizeHintForColumn(c))));
     }
+    // The whole page is in view, below the header, without scrolling; every row is as tall as
+    // its text, so no line is cut.
+    const int textHeight = QFontMetrics(list->font()).height();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QRect row = list->visualItemRect(list->topLevelItem(i));
+        QVERIFY2(list->viewport()->rect().contains(row),
+                 qPrintable(QString("row %1 at %2..%3, the list shows 0..%4")
+                                .arg(i + 1).arg(row.top()).arg(row.bottom()).arg(list->viewport()->height() - 1)));
+        QVERIFY2(row.height() >= textHeight, qPrintable(QString("row %1: %2 < %3").arg(i + 1).arg(row.height()).arg(textHeight)));
+    }
+    QVERIFY(list->header()->height() >= textHeight);
+    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
     if (userSize.isEmpty() && available.size() == QSize(1366, 768)) {
         QCOMPARE(w->size(), design.size());
         QCOMPARE(w->Corresponsal->font().pointSizeF(), 12.0);

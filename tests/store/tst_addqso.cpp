@@ -363,6 +363,8 @@ void TestAddQso::duplicate_data()
                                << "SSB" << false;
     QTest::newRow("letter case") << d << "10:00" << "base" << "lu1aaa" << "Lu2bbb" << d << "10:00" << "40M"
                                  << "ssb" << true;
+    QTest::newRow("stored as dates and times") << "2024-06-05 00:00:00" << "1899-12-30 10:05:00" << "Base" << "LU1AAA"
+                                               << "LU2BBB" << d << "10:00" << "40m" << "SSB" << true;
     QTest::newRow("dash date") << d << "10:00" << "Base" << "LU1AAA" << "LU2BBB" << "05-06-2024" << "10:03"
                                << "40m" << "SSB" << true;
     QTest::newRow("log name with comma") << d << "10:00" << "Base, 2024" << "LU1AAA" << "LU2BBB" << d << "10:00"

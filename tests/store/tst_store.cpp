@@ -45,6 +45,8 @@ private slots:
     void upgradeSchemaAddsPerfilOnce();
     void dateConversion_data();
     void dateConversion();
+    void storedDateAndTimeRead_data();
+    void storedDateAndTimeRead();
     void apostrophesRoundTrip();
     void notADatabaseIsReportedAndKept();
     void likePatternEscapes();
@@ -141,6 +143,51 @@ void TestStore::dateConversion()
     QFETCH(QString, back);
     QCOMPARE(StoredDate::toStored(shown), stored);
     QCOMPARE(StoredDate::fromStored(stored), back);
+}
+
+void TestStore::storedDateAndTimeRead_data()
+{
+    QTest::addColumn<QString>("fecha"); // as stored
+    QTest::addColumn<QString>("hora");
+    QTest::addColumn<QString>("date"); // as read
+    QTest::addColumn<QString>("time");
+    QTest::newRow("own forms") << "2024-03-07" << "13:14:05" << "07/03/2024" << "13:14:05";
+    QTest::newRow("dates and times of other tools")
+        << "2024-03-07 00:00:00" << "1899-12-30 13:14:00" << "07/03/2024" << "13:14:00";
+    QTest::newRow("with T, a fraction of a second")
+        << "2024-03-07T00:00:00.000" << "1899-12-30T13:14:05.250" << "07/03/2024" << "13:14:05";
+    QTest::newRow("without seconds") << "2024-03-07 00:00" << "1899-12-30 13:14" << "07/03/2024" << "13:14";
+    // Anything else is read as it stands.
+    QTest::newRow("date and time of an older file") << "07/03/2024" << "9:5" << "07/03/2024" << "9:5";
+    QTest::newRow("no time after the date") << "2024-03-07 mediodía" << "1899-12-30" << "2024-03-07 mediodía"
+                                            << "1899-12-30";
+    QTest::newRow("time cut short") << "2024-03-07 00:0" << "1899-12-30 13:1" << "2024-03-07 00:0"
+                                    << "1899-12-30 13:1";
+    QTest::newRow("empty") << "" << "" << "" << "";
+}
+
+// Both readers of a row turn what the file holds into the date and the time.
+void TestStore::storedDateAndTimeRead()
+{
+    QFETCH(QString, fecha);
+    QFETCH(QString, hora);
+    TestEnv env;
+    QVERIFY(QsoStore::insert("Tabla1", testQso("LU1AAA"), nullptr));
+    QVERIFY(Db::exec("UPDATE Tabla1 SET Fecha=?, Hora=?", {fecha, hora}));
+    QSqlQuery q;
+    QVERIFY(Db::select(q, "SELECT * FROM Tabla1"));
+    QVERIFY(q.next());
+    const QsoRow row = QsoStore::fromQuery(q);
+    QTEST(row.Fecha, "date");
+    QTEST(row.Hora, "time");
+    q.finish();
+    Db::Cursor c;
+    QVERIFY(c.select("SELECT * FROM Tabla1"));
+    QVERIFY(c.next());
+    QsoRow r;
+    QsoStore::CursorRowReader(c).read(c, r);
+    QTEST(r.Fecha, "date");
+    QTEST(r.Hora, "time");
 }
 
 void TestStore::apostrophesRoundTrip()
