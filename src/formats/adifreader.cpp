@@ -1,8 +1,7 @@
 #include "formats/adifreader.h"
 
+#include "formats/textfile.h"
 #include "formats/windows1252.h"
-
-#include <QFile>
 
 #include <cstring>
 
@@ -88,18 +87,9 @@ QString AdifFile::decode(const char* data, qsizetype size)
 
 bool AdifFile::load(const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
+    QByteArray bytes;
+    if (!TextFile::readBytes(path, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
-        return false;
-    }
     if (bytes.size() > 0x7fffff00) {
         if (error)
             *error = QStringLiteral("El archivo %1 es demasiado grande.").arg(path);

@@ -1,6 +1,7 @@
 #include "formats/textfile.h"
 
 #include "formats/windows1252.h"
+#include "platform/guardedfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,14 +30,20 @@ QStringList TextFile::splitLines(const QByteArray& bytes, CodePage page)
 
 bool TextFile::readBytes(const QString& path, QByteArray* bytes, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (GuardedFiles::isGuarded(path)) {
         if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
+            *error = GuardedFiles::refusal(path);
         return false;
     }
-    *bytes = f.readAll();
-    return true;
+    QFile f(path);
+    bool read = f.open(QIODevice::ReadOnly);
+    if (read) {
+        *bytes = f.readAll();
+        read = f.error() == QFileDevice::NoError;
+    }
+    if (!read && error)
+        *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, f.errorString());
+    return read;
 }
 
 bool TextFile::readLines(const QString& path, QStringList* lines, QString* error, CodePage page)
@@ -66,7 +73,9 @@ bool TextFile::writeBytes(const QString& path, const QByteArray& bytes, QString*
 
 TextFile::Writer::Writer(const QString& path)
     : m_file(path)
+    , m_refused(GuardedFiles::isGuarded(path))
 {
+    m_ok = !m_refused;
 }
 
 bool TextFile::Writer::write(QByteArrayView bytes)
@@ -83,6 +92,11 @@ bool TextFile::Writer::commit(QString* error)
     // QSaveFile buffers what is written, and its commit() can answer true after that buffer
     // failed to reach the disk, putting a short or empty file in place of the old one. The
     // buffer is therefore flushed and checked here, before anything replaces the old file.
+    if (m_refused) {
+        if (error)
+            *error = GuardedFiles::refusal(m_file.fileName());
+        return false;
+    }
     const bool written = write({}) && m_file.flush() && m_file.error() == QFileDevice::NoError;
     if (!written || !m_file.commit()) {
         if (error)

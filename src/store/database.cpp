@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "core/programfolder.h"
+#include "platform/guardedfiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -208,6 +209,9 @@ QString Db::errorText(const QSqlError& error)
 bool Db::open(QString* error)
 {
     const QString file = fileName();
+    // From now on no file the operator chooses, or a setting names, may be this one: also when
+    // it cannot be opened, it is still the program's base.
+    GuardedFiles::guardDatabase(file);
     if (QSqlDatabase::contains(QLatin1String(kConnection))) {
         QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
         if (db.isOpen() && g_openFile == file)
