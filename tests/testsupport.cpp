@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QKeyEvent>
@@ -189,8 +190,8 @@ QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& 
         return base;
     if (kind.startsWith(QLatin1Char('-')))
         return base + kind;
-    QDir().mkpath(env.file(QStringLiteral("otros")));
-    const QString link = env.file(QStringLiteral("otros/") + name);
+    const QString link = env.file(name);
+    QDir().mkpath(QFileInfo(link).path());
     QFile::remove(link);
     if (kind == QLatin1String("enlace")) {
         if (!QFile::link(base, link))

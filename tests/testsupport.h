@@ -81,9 +81,9 @@ private:
 // The program's database, base0.db, as something could name it: "base0.db" its own path, "-wal" or
 // "-shm" its companions (present while the base is open), "-journal" the name of a companion
 // that does not exist yet, "enlace" a symbolic link to it and "enlace duro" a hard link, both
-// named name in a folder "otros" of the test's folder. The base is opened first, as the running
-// program holds it.
-QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& name = QStringLiteral("archivo"));
+// made at name in the test's folder (its folders made, a file there replaced). The base is
+// opened first, as the running program holds it.
+QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& name = QStringLiteral("otros/archivo"));
 // The kinds above, as rows of a data table with the column "kind".
 void addDatabaseNameRows(const QStringList& kinds = {QStringLiteral("base0.db"), QStringLiteral("enlace")});
 // What the program says when a file it is given is its own database.

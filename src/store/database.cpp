@@ -209,15 +209,15 @@ QString Db::errorText(const QSqlError& error)
 bool Db::open(QString* error)
 {
     const QString file = fileName();
-    // From now on no file the operator chooses, or a setting names, may be this one: also when
-    // it cannot be opened, it is still the program's base.
-    GuardedFiles::guardDatabase(file);
     if (QSqlDatabase::contains(QLatin1String(kConnection))) {
         QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection), false);
         if (db.isOpen() && g_openFile == file)
             return true;
         close();
     }
+    // From now on no file the operator chooses, or a setting names, may be this one: also when
+    // it cannot be opened, it is still the program's base.
+    GuardedFiles::guardDatabase(file);
     auto fail = [&](const QString& why) {
         g_lastError = QStringLiteral("No se puede abrir la base de datos %1\n%2").arg(file, why);
         if (error)

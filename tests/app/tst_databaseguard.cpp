@@ -31,14 +31,23 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <unistd.h>
-
 namespace {
 // The log "Base 1" with two QSOs, the base open as the running program holds it.
 void twoQsos()
 {
     insertQso(testQso(QStringLiteral("LU1AAA")));
     insertQso(testQso(QStringLiteral("LU2BBB"), QStringLiteral("16/08/2023")));
+}
+
+// Rows of a data table: each of firsts (column first) with each kind of name of the base.
+void addRows(const char* first, const QStringList& firsts, const QStringList& kinds)
+{
+    QTest::addColumn<QString>(first);
+    QTest::addColumn<QString>("kind");
+    for (const QString& f : firsts) {
+        for (const QString& k : kinds)
+            QTest::addRow("%s, %s", qPrintable(f), qPrintable(k)) << f << k;
+    }
 }
 
 // Whatever the program did, the base is the one it was: a separate reader finds its QSOs.
@@ -85,7 +94,7 @@ void TestDatabaseGuard::importRefusesTheBase()
     AdifImportWindow* w = Windows::form12();
     w->PrepareForOpening();
     w->show();
-    const QString path = databaseNamedAs(env, kind, "import.adi");
+    const QString path = databaseNamedAs(env, kind, "otros/import.adi");
     env.dialogs.files = {path};
     QTest::mouseClick(w->Command1, Qt::LeftButton);
 
@@ -105,12 +114,7 @@ void TestDatabaseGuard::importRefusesTheBase()
 // (the ADIF exports end, the Cabrillo export asks for another name); the base is never written.
 void TestDatabaseGuard::exportsRefuseTheBase_data()
 {
-    QTest::addColumn<QString>("exporter");
-    QTest::addColumn<QString>("kind");
-    for (const char* exporter : {"búsqueda", "backup", "concurso ADIF", "Cabrillo"}) {
-        for (const char* kind : {"base0.db", "enlace", "-journal"})
-            QTest::addRow("%s, %s", exporter, kind) << QString(exporter) << QString(kind);
-    }
+    addRows("exporter", {"búsqueda", "backup", "concurso ADIF", "Cabrillo"}, {"base0.db", "enlace", "-journal"});
 }
 
 void TestDatabaseGuard::exportsRefuseTheBase()
@@ -119,7 +123,7 @@ void TestDatabaseGuard::exportsRefuseTheBase()
     QFETCH(QString, kind);
     TestEnv env;
     twoQsos();
-    const QString path = databaseNamedAs(env, kind, "log.adi");
+    const QString path = databaseNamedAs(env, kind, "otros/log.adi");
     const QString other = env.file("otro.log");
     // Yes to every question: the old file would be overwritten if it were asked.
     env.dialogs.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
@@ -144,18 +148,7 @@ void TestDatabaseGuard::exportsRefuseTheBase()
         QVERIFY(f->Command1->isEnabled());
     } else {
         contest::header("CQ");
-        ContestQsoRow r;
-        r.Estacion = "LU2AA";
-        r.Banda = "40m";
-        r.Modo = "SSB";
-        r.RSE = "001";
-        r.RSR = "015";
-        r.Fecha = "20240305";
-        r.Hora = "1407";
-        r.MyCall = "LU1ZZZ";
-        r.NombreLog = r.LdA = "CQ";
-        r.Nombre_Sat = "Incremental";
-        QVERIFY(ContestStore::insert(r, nullptr));
+        contest::qso("CQ", "LU2AA", "40m", "SSB", "001");
         ContestWindow* w = Windows::form4();
         w->Label2->setText("CQ");
         w->Text2->setText("LU1ZZZ");
@@ -200,7 +193,7 @@ void TestDatabaseGuard::audioChooserRefusesTheBase()
     twoQsos();
     SettingsWindow* f = Windows::form2();
     f->Label6->setText("/radio/cq.wav");
-    const QString path = databaseNamedAs(env, kind, "cq.mp3");
+    const QString path = databaseNamedAs(env, kind, "otros/cq.mp3");
     env.dialogs.files = {path};
     f->Command5->click();
     QCOMPARE(env.dialogs.texts(), QStringList{ownDatabaseRefusal(path)});
@@ -212,12 +205,7 @@ void TestDatabaseGuard::audioChooserRefusesTheBase()
 // F1 of the contest window refuse it; the player opens nothing and the transmitter stays off.
 void TestDatabaseGuard::configuredAudioFileIsNeverPlayed_data()
 {
-    QTest::addColumn<QString>("player");
-    QTest::addColumn<QString>("kind");
-    for (const char* player : {"Reproducir", "F1", "F1 del concurso"}) {
-        for (const char* kind : {"base0.db", "enlace"})
-            QTest::addRow("%s, %s", player, kind) << QString(player) << QString(kind);
-    }
+    addRows("player", {"Reproducir", "F1", "F1 del concurso"}, {"base0.db", "enlace"});
 }
 
 void TestDatabaseGuard::configuredAudioFileIsNeverPlayed()
@@ -226,7 +214,7 @@ void TestDatabaseGuard::configuredAudioFileIsNeverPlayed()
     QFETCH(QString, kind);
     TestEnv env;
     twoQsos();
-    const QString path = databaseNamedAs(env, kind, "cq.mp3");
+    const QString path = databaseNamedAs(env, kind, "otros/cq.mp3");
     env.writeFile("config.ini", {"Estacion=LU1ZZZ", "LogenUso=Base 1", "Puerto  =COM3", "PinPTT  =1", "ArcAudio=" + path});
     QVERIFY(ReadConfigFile());
     SettingsWindow* settings = Windows::form2();
@@ -267,12 +255,7 @@ void TestDatabaseGuard::configuredAudioFileIsNeverPlayed()
 // card's name: refused, nothing started or opened.
 void TestDatabaseGuard::qslCardFolderRefusesTheBase_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("kind");
-    for (const char* file : {"VADADu.exe", "MisQSLs/mia.qsl", "Salida/LU7ABC_05062024.jpg"}) {
-        for (const char* kind : {"enlace", "enlace duro"})
-            QTest::addRow("%s, %s", file, kind) << QString(file) << QString(kind);
-    }
+    addRows("file", {"VADADu.exe", "MisQSLs/mia.qsl", "Salida/LU7ABC_05062024.jpg"}, {"enlace", "enlace duro"});
 }
 
 void TestDatabaseGuard::qslCardFolderRefusesTheBase()
@@ -294,13 +277,7 @@ void TestDatabaseGuard::qslCardFolderRefusesTheBase()
     write("VADADu.exe", "#!/bin/sh\nexit 0\n");
     write("MisQSLs/otra.qsl", "SuCall=LU1ZZZ\r\n");
     write("Salida/LU7ABC_05062024.jpg", "JPEG");
-    // The base in the file's place.
-    const QString path = root + "/" + file;
-    QFile::remove(path);
-    if (kind == "enlace")
-        QVERIFY(QFile::link(Db::fileName(), path));
-    else
-        QCOMPARE(::link(QFile::encodeName(Db::fileName()).constData(), QFile::encodeName(path).constData()), 0);
+    const QString path = databaseNamedAs(env, kind, "otros/VADADu/" + file); // in the file's place
     qputenv("TIRVANE_VADADU", root.toLocal8Bit());
     QsoEditWindow* f = Windows::form5();
     f->Text1->setText("LU1ZZZ");
@@ -332,7 +309,7 @@ void TestDatabaseGuard::serialDeviceRefusesTheBase()
     QFETCH(QString, kind);
     TestEnv env;
     twoQsos();
-    const QString path = databaseNamedAs(env, kind, "ttyUSB0");
+    const QString path = databaseNamedAs(env, kind, "otros/ttyUSB0");
     LinuxSerialFactory real;
     platform().serial = &real;
     qputenv("TIRVANE_COM7", path.toLocal8Bit());
@@ -351,12 +328,7 @@ void TestDatabaseGuard::serialDeviceRefusesTheBase()
 // said; the base stays.
 void TestDatabaseGuard::programFilesRefuseTheBase_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("kind");
-    for (const char* file : {"satelites.txt", "master.txt", "datos6.txt", kManualFile}) {
-        for (const char* kind : {"enlace", "enlace duro"})
-            QTest::addRow("%s, %s", file, kind) << QString(file) << QString(kind);
-    }
+    addRows("file", {"satelites.txt", "master.txt", "datos6.txt", kManualFile}, {"enlace", "enlace duro"});
 }
 
 void TestDatabaseGuard::programFilesRefuseTheBase()
@@ -365,11 +337,7 @@ void TestDatabaseGuard::programFilesRefuseTheBase()
     QFETCH(QString, kind);
     TestEnv env;
     twoQsos();
-    const QString path = env.file(file);
-    if (kind == "enlace")
-        QVERIFY(QFile::link(Db::fileName(), path));
-    else
-        QCOMPARE(::link(QFile::encodeName(Db::fileName()).constData(), QFile::encodeName(path).constData()), 0);
+    const QString path = databaseNamedAs(env, kind, file);
 
     MainWindow* main = Windows::form1();
     if (file == "satelites.txt") {

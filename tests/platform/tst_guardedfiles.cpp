@@ -12,15 +12,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
-namespace {
-bool hardLink(const QString& target, const QString& link)
-{
-    return ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
-}
-}
-
 class TestGuardedFiles : public QObject {
     Q_OBJECT
 private slots:
@@ -65,12 +56,11 @@ void TestGuardedFiles::namesOfTheBase()
     insertQso(testQso("LU1AAA"));
     const QString base = Db::fileName();
     QVERIFY(QFile::exists(base + "-wal") && QFile::exists(base + "-shm"));
-    QVERIFY(QDir().mkpath(env.file("otros")));
+    databaseNamedAs(env, "enlace", "otros/log.adi");
+    databaseNamedAs(env, "enlace duro", "otros/duro.adi");
     QVERIFY(QFile::link(env.dir(), env.file("carpeta")));
-    QVERIFY(QFile::link(base, env.file("otros/log.adi")));
     QVERIFY(QFile::link(env.file("otros/log.adi"), env.file("otros/enlace.adi")));
     QVERIFY(QFile::link("../base0.db", env.file("otros/relativo.adi")));
-    QVERIFY(hardLink(base, env.file("otros/duro.adi")));
     QVERIFY(QFile::link(base + "-journal", env.file("otros/diario.adi")));
     QVERIFY(QFile::copy(base, env.file("otros/copia.db")));
     QVERIFY(QFile::copy(base, env.file("otros/base0.db")));
@@ -109,9 +99,8 @@ void TestGuardedFiles::openersRefuseTheBase()
     QFETCH(QString, link);
     TestEnv env;
     insertQso(testQso("LU1AAA"));
-    QVERIFY(QDir().mkpath(env.file("otros")));
-    const QString path = env.file("otros/archivo");
-    QVERIFY(QFile::link(env.file(link), path));
+    const QString path = databaseNamedAs(env, "enlace");
+    QVERIFY(QFile::remove(path) && QFile::link(env.file(link), path)); // to the journal, when asked
 
     bool ok = true;
     QString error;
