@@ -732,6 +732,9 @@ void QsoEditWindow::MakeQslCardImage()
 {
     const QString own = Text1->text();
     const QString worked = Text2->text();
+    // The folder that TIRVANE_VADADU names may be the program's own base: said, not looked into.
+    if (platform().dialogs->refuseGuardedFile(this, QslCard::folder()))
+        return;
     const QString program = QslCard::programFile();
     if (program.isEmpty()) {
         platform().dialogs->message(this, QStringLiteral("No se encuentra programa VADADu"), MsgIcon::Exclamation);

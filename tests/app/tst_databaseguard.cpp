@@ -251,11 +251,13 @@ void TestDatabaseGuard::configuredAudioFileIsNeverPlayed()
     baseIsIntact();
 }
 
-// The card program's folder holding the base under the program's name, a design's name or the
-// card's name: refused, nothing started or opened.
+// The card program's folder set to the base, or holding it under the program's name, a design's
+// name or the card's name: refused, nothing started or opened.
 void TestDatabaseGuard::qslCardFolderRefusesTheBase_data()
 {
     addRows("file", {"VADADu.exe", "MisQSLs/mia.qsl", "Salida/LU7ABC_05062024.jpg"}, {"enlace", "enlace duro"});
+    QTest::newRow("the folder, base0.db") << "" << "base0.db";
+    QTest::newRow("the folder, enlace") << "" << "enlace";
 }
 
 void TestDatabaseGuard::qslCardFolderRefusesTheBase()
@@ -277,8 +279,9 @@ void TestDatabaseGuard::qslCardFolderRefusesTheBase()
     write("VADADu.exe", "#!/bin/sh\nexit 0\n");
     write("MisQSLs/otra.qsl", "SuCall=LU1ZZZ\r\n");
     write("Salida/LU7ABC_05062024.jpg", "JPEG");
-    const QString path = databaseNamedAs(env, kind, "otros/VADADu/" + file); // in the file's place
-    qputenv("TIRVANE_VADADU", root.toLocal8Bit());
+    // The base in the file's place, or named as the folder.
+    const QString path = databaseNamedAs(env, kind, file.isEmpty() ? "otros/carpeta" : "otros/VADADu/" + file);
+    qputenv("TIRVANE_VADADU", (file.isEmpty() ? path : root).toLocal8Bit());
     QsoEditWindow* f = Windows::form5();
     f->Text1->setText("LU1ZZZ");
     f->Text2->setText("LU7ABC");
