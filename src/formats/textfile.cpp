@@ -89,14 +89,14 @@ bool TextFile::Writer::write(QByteArrayView bytes)
 
 bool TextFile::Writer::commit(QString* error)
 {
-    // QSaveFile buffers what is written, and its commit() can answer true after that buffer
-    // failed to reach the disk, putting a short or empty file in place of the old one. The
-    // buffer is therefore flushed and checked here, before anything replaces the old file.
     if (m_refused) {
         if (error)
             *error = GuardedFiles::refusal(m_file.fileName());
         return false;
     }
+    // QSaveFile buffers what is written, and its commit() can answer true after that buffer
+    // failed to reach the disk, putting a short or empty file in place of the old one. The
+    // buffer is therefore flushed and checked here, before anything replaces the old file.
     const bool written = write({}) && m_file.flush() && m_file.error() == QFileDevice::NoError;
     if (!written || !m_file.commit()) {
         if (error)
