@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QKeyEvent>
@@ -21,8 +23,11 @@
 #include <QMenu>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 TestEnv::TestEnv()
 {
@@ -186,6 +191,59 @@ void FillDatabase()
         for (int i = 0; i < 1000 && Db::exec("INSERT INTO Tabla1 (Obs) VALUES (?)", {QString(size, 'x')}); ++i) {
         }
     }
+}
+
+QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& name)
+{
+    if (!Db::open())
+        qFatal("the test's base cannot be opened: %s", qPrintable(Db::lastError()));
+    const QString base = Db::fileName();
+    if (kind == QLatin1String("base0.db"))
+        return base;
+    if (kind.startsWith(QLatin1Char('-')))
+        return base + kind;
+    const QString link = env.file(name);
+    QDir().mkpath(QFileInfo(link).path());
+    QFile::remove(link);
+    if (kind == QLatin1String("enlace")) {
+        if (!QFile::link(base, link))
+            qFatal("cannot link %s", qPrintable(link));
+    } else if (kind == QLatin1String("enlace duro")) {
+        if (::link(QFile::encodeName(base).constData(), QFile::encodeName(link).constData()) != 0)
+            qFatal("cannot make the hard link %s", qPrintable(link));
+    } else {
+        qFatal("unknown kind of name %s", qPrintable(kind));
+    }
+    return link;
+}
+
+void addDatabaseNameRows(const QStringList& kinds)
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& k : kinds)
+        QTest::newRow(qPrintable(k)) << k;
+}
+
+QString ownDatabaseRefusal(const QString& path)
+{
+    return QStringLiteral("El archivo\r\n") + path
+           + QStringLiteral("\r\nes la base de datos del programa; no se puede usar aquí.");
+}
+
+int qsosInTheDatabaseFile()
+{
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(Db::fileName());
+    int count = -1;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM Tabla1 WHERE Modo<>''", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
 }
 
 void typeText(QWidget* w, const QString& text)

@@ -83,6 +83,21 @@ private:
 // of no log. The limit goes with the connection (Db::close()).
 void FillDatabase();
 
+// The program's database, base0.db, as something could name it: "base0.db" its own path, "-wal" or
+// "-shm" its companions (present while the base is open), "-journal" the name of a companion
+// that does not exist yet, "enlace" a symbolic link to it and "enlace duro" a hard link, both
+// made at name in the test's folder (its folders made, a file there replaced). The base is
+// opened first, as the running program holds it.
+QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& name = QStringLiteral("otros/archivo"));
+// The kinds above, as rows of a data table with the column "kind".
+void addDatabaseNameRows(const QStringList& kinds = {QStringLiteral("base0.db"), QStringLiteral("enlace")});
+// What the program says when a file it is given is its own database.
+QString ownDatabaseRefusal(const QString& path);
+// The QSOs of Tabla1 as a separate connection to base0.db reads them, -1 when it cannot: a
+// database replaced or damaged shows here even while the program's own connection still
+// reads the file it opened.
+int qsosInTheDatabaseFile();
+
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
 // Pastes text into a box as the operator does: the clipboard holds it, and Paste is chosen in

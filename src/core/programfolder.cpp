@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -57,11 +56,11 @@ bool ProgramFolder::prepare(const QString& dir, QString* error)
         if (QFileInfo::exists(target))
             continue;
         const QString source = shipped + QLatin1Char('/') + QLatin1String(name);
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (!TextFile::readBytes(source, &bytes))
             continue; // nothing shipped to copy
         QString why;
-        if (!TextFile::writeBytes(target, in.readAll(), &why)) {
+        if (!TextFile::writeBytes(target, bytes, &why)) {
             if (error)
                 *error = QStringLiteral("No se pudo escribir en la carpeta del programa:\n%1").arg(why);
             return false;

@@ -738,13 +738,23 @@ void QsoEditWindow::MakeQslCardImage()
 {
     const QString own = Text1->text();
     const QString worked = Text2->text();
+    // The folder that TIRVANE_VADADU names may be the program's own base: said, not looked into.
+    if (platform().dialogs->refuseGuardedFile(this, QslCard::folder()))
+        return;
     const QString program = QslCard::programFile();
     if (program.isEmpty()) {
         platform().dialogs->message(this, QStringLiteral("No se encuentra programa VADADu"), MsgIcon::Exclamation);
         return;
     }
+    // The card program's folder may hold the program's own base under the program's name or a
+    // design's: then nothing is started or read.
+    const QStringList designs = QslCard::designFiles();
+    for (const QString& file : QStringList{program} + designs) {
+        if (platform().dialogs->refuseGuardedFile(this, file))
+            return;
+    }
     File1->clear();
-    for (const QString& file : QslCard::designFiles())
+    for (const QString& file : designs)
         File1->addItem(QFileInfo(file).fileName());
     if (QslCard::designFor(own).isEmpty()) {
         platform().dialogs->message(this, QStringLiteral("El programa VADADu no tiene Diseño de QSL para ") + own,

@@ -2,6 +2,7 @@
 
 #include "formats/systemerror.h"
 #include "formats/windows1252.h"
+#include "platform/guardedfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,11 @@ QStringList TextFile::splitLines(const QByteArray& bytes, CodePage page)
 
 bool TextFile::readBytes(const QString& path, QByteArray* bytes, QString* error)
 {
+    if (GuardedFiles::isGuarded(path)) {
+        if (error)
+            *error = GuardedFiles::refusal(path);
+        return false;
+    }
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
         *bytes = f.readAll();
@@ -68,7 +74,9 @@ bool TextFile::writeBytes(const QString& path, const QByteArray& bytes, QString*
 
 TextFile::Writer::Writer(const QString& path)
     : m_file(path)
+    , m_refused(GuardedFiles::isGuarded(path))
 {
+    m_ok = !m_refused;
 }
 
 bool TextFile::Writer::write(QByteArrayView bytes)
@@ -82,6 +90,11 @@ bool TextFile::Writer::write(QByteArrayView bytes)
 
 bool TextFile::Writer::commit(QString* error)
 {
+    if (m_refused) {
+        if (error)
+            *error = GuardedFiles::refusal(m_file.fileName());
+        return false;
+    }
     // QSaveFile buffers what is written, and its commit() can answer true after that buffer
     // failed to reach the disk, putting a short or empty file in place of the old one. The
     // buffer is therefore flushed and checked here, before anything replaces the old file.

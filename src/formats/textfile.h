@@ -24,7 +24,8 @@ bool readFirstLine(const QString& path, QString* line);
 // the old file, flushed and checked, and only then put in its place. When any step fails
 // (a full disk, a read-only folder) the old file stays as it was, the half-written copy is
 // removed, and error says why. writeLines writes the lines in the code page, each ended by
-// CR LF.
+// CR LF. Neither reading nor writing ever reaches the program's own database (GuardedFiles):
+// it fails with the refusal as its error.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // A file written by the same rules in parts as they come (a long export): it is opened at the
 // first part, and only commit() puts it in place of the old file. Left without a commit, it
@@ -42,6 +43,7 @@ public:
 
 private:
     QSaveFile m_file;
+    bool m_refused = false; // the program's own database: never opened
     bool m_ok = true;
 };
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr,

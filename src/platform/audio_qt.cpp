@@ -1,5 +1,7 @@
 #include "platform/audio_qt.h"
 
+#include "platform/guardedfiles.h"
+
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -39,6 +41,10 @@ bool QtAudioPlayer::open(const QString& file)
     close();
     m_error.clear();
     m_failed = false;
+    if (GuardedFiles::isGuarded(file)) {
+        m_error = GuardedFiles::refusal(file);
+        return false;
+    }
     const QFileInfo info(file);
     if (file.isEmpty() || !info.isFile() || !info.isReadable()) {
         m_error = QStringLiteral("No se encuentra el archivo %1").arg(file);

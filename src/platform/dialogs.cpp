@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include "platform/guardedfiles.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -119,12 +120,40 @@ QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& 
     return ok ? text : QString();
 }
 
-QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+QString Dialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                          bool* refused)
+{
+    return checked(parent, openFileDialog(parent, title, folder, filter), refused);
+}
+
+QString Dialogs::saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                          bool* refused)
+{
+    return checked(parent, saveFileDialog(parent, title, folder, filter), refused);
+}
+
+QString Dialogs::checked(QWidget* parent, const QString& path, bool* refused)
+{
+    const bool refuse = refuseGuardedFile(parent, path);
+    if (refused)
+        *refused = refuse;
+    return refuse ? QString() : path;
+}
+
+bool Dialogs::refuseGuardedFile(QWidget* parent, const QString& path)
+{
+    if (!GuardedFiles::isGuarded(path))
+        return false;
+    message(parent, GuardedFiles::refusal(path), MsgIcon::Exclamation);
+    return true;
+}
+
+QString QtDialogs::openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
     return runFileDialog(parent, title, folder, filter, false);
 }
 
-QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+QString QtDialogs::saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
     return runFileDialog(parent, title, folder, filter, true);
 }
@@ -144,14 +173,14 @@ QString FakeDialogs::input(QWidget*, const QString& prompt, const QString&, cons
     return inputs.isEmpty() ? QString() : inputs.takeFirst();
 }
 
-QString FakeDialogs::openFile(QWidget*, const QString& title, const QString&, const QString& filter)
+QString FakeDialogs::openFileDialog(QWidget*, const QString& title, const QString&, const QString& filter)
 {
     fileTitles.append(title);
     fileFilters.append(filter);
     return files.isEmpty() ? QString() : files.takeFirst();
 }
 
-QString FakeDialogs::saveFile(QWidget*, const QString& title, const QString&, const QString& filter)
+QString FakeDialogs::saveFileDialog(QWidget*, const QString& title, const QString&, const QString& filter)
 {
     fileTitles.append(title);
     fileFilters.append(filter);

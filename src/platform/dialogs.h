@@ -23,13 +23,27 @@ public:
     // The typed text; the empty text when cancelled.
     virtual QString input(QWidget* parent, const QString& prompt, const QString& title = QString(),
                           const QString& defaultText = QString()) = 0;
-    // The chosen file; the empty text when cancelled.
-    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
-                             const QString& filter) = 0;
-    // The file to write; the empty text when cancelled. It never asks about an existing file:
-    // the caller does, in its own words.
-    virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
-                             const QString& filter) = 0;
+    // The chosen file; the empty text when cancelled. The program's own database is never
+    // given: choosing it brings refuseGuardedFile()'s message, and then the empty text, with
+    // refused set when asked for.
+    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                     bool* refused = nullptr);
+    // The file to write, on the same terms. It never asks about an existing file: the caller
+    // does, in its own words.
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                     bool* refused = nullptr);
+    // When path reaches the program's database (GuardedFiles), tells the operator so and answers
+    // true: the caller then leaves the file alone.
+    bool refuseGuardedFile(QWidget* parent, const QString& path);
+
+    // The dialogs themselves, as the operator answers them; only openFile() and saveFile() ask them.
+    virtual QString openFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                                   const QString& filter) = 0;
+    virtual QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                                   const QString& filter) = 0;
+
+private:
+    QString checked(QWidget* parent, const QString& path, bool* refused);
 };
 
 class QtDialogs : public Dialogs {
@@ -37,8 +51,8 @@ public:
     MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
                       MsgResult defaultButton, const QString& title) override;
     QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override;
-    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
 };
 
 // For tests: records every box and answers from scripts.
@@ -62,8 +76,8 @@ public:
     MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
                       MsgResult defaultButton, const QString& title) override;
     QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override;
-    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
 
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
     QStringList texts() const;

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/guardedfiles.h"
 #include "platform/shell.h"
 #include "platform/web.h"
 
@@ -40,6 +41,12 @@ bool OpenWithDesktop(QWidget* parent, const QString& pathOrUrl)
     Shell* shell = platform().shell;
     if (!shell)
         return false;
+    // The program's own base is handed to no other program.
+    if (!pathOrUrl.contains(QLatin1String("://")) && GuardedFiles::isGuarded(pathOrUrl)) {
+        if (platform().dialogs)
+            platform().dialogs->refuseGuardedFile(parent, pathOrUrl);
+        return false;
+    }
     if (shell->openFile(pathOrUrl))
         return true;
     if (platform().dialogs)

@@ -27,5 +27,6 @@ void installRealPlatform();
 void installRealDevices();
 
 // Opens the file or address with the desktop's program (platform().shell). When the desktop
-// has no program for it, says so in a message box naming it. False when nothing was opened.
+// has no program for it, says so in a message box naming it. The program's own database is
+// refused with its message. False when nothing was opened.
 bool OpenWithDesktop(QWidget* parent, const QString& pathOrUrl);

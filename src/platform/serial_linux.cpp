@@ -1,5 +1,7 @@
 #include "platform/serial_linux.h"
 
+#include "platform/guardedfiles.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 
@@ -64,6 +66,10 @@ bool LinuxSerialLine::open(const QString& name, QString* error)
     };
     if (device.isEmpty())
         return fail(QStringLiteral("Nombre de puerto no válido."));
+    // A device named by the environment is never the program's base: opening and closing it
+    // here would drop the base's locks.
+    if (GuardedFiles::isGuarded(device))
+        return fail(GuardedFiles::refusal(device));
     const QByteArray path = device.toLocal8Bit();
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
+#include "platform/guardedfiles.h"
 #include "platform/platform.h"
 #include "settings/settingswindow.h"
 
@@ -118,6 +119,10 @@ bool PlayMessageWithPtt(AudioPlayer* player, const QString& file, QString* error
 {
     if (!player)
         return true;
+    if (GuardedFiles::isGuarded(file)) {
+        *error = GuardedFiles::refusal(file); // the program's own base: nothing plays
+        return false;
+    }
     player->close();
     if (file.isEmpty() || !player->open(file) || player->length() == 0)
         return true; // nothing plays, the transmitter stays off

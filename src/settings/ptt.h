@@ -18,7 +18,8 @@ void ReleasePttPort();
 
 // Plays a recorded message with PTT keyed once the play is given. A missing file or one of
 // no length plays nothing and keys nothing. False (error set) when PTT cannot be keyed: the
-// message then is stopped, not sent unkeyed.
+// message then is stopped, not sent unkeyed; also when the file is the program's own database,
+// which is not even opened.
 bool PlayMessageWithPtt(AudioPlayer* player, const QString& file, QString* error);
 // The width of a progress bar of fullWidth for the player's position; -1 when it is not playing.
 int PlaybackBarWidth(const AudioPlayer* player, int fullWidth);

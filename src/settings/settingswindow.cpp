@@ -549,7 +549,7 @@ void SettingsWindow::ChooseVoiceFile()
 void SettingsWindow::PlayVoiceFile()
 {
     const QString file = Label6->text();
-    if (file.isEmpty() || !MMControl1)
+    if (file.isEmpty() || !MMControl1 || platform().dialogs->refuseGuardedFile(this, file))
         return;
     Command6->setEnabled(false);
     Command7->setEnabled(true);

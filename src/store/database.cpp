@@ -2,6 +2,7 @@
 
 #include "core/programfolder.h"
 #include "formats/systemerror.h"
+#include "platform/guardedfiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -258,6 +259,9 @@ bool Db::open(QString* error)
             return true;
         close();
     }
+    // From now on no file the operator chooses, or a setting names, may be this one: also when
+    // it cannot be opened, it is still the program's base.
+    GuardedFiles::guardDatabase(file);
     auto fail = [&](const QString& why) {
         g_lastError = QStringLiteral("No se puede abrir la base de datos %1\n%2").arg(file, why);
         if (error)

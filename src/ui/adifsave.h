@@ -28,6 +28,7 @@ using RecordStream =
 //     used as it is; no extension is added); cancel ends silently;
 //  2. an existing file: "El archivo ... ya existe! ... sobregraba?" (No preselected); No ends
 //     silently and leaves the file untouched;
+//     the program's own database is refused with its message and ends the same way;
 //  3. prepare (may be empty) runs, then the records are made and the file is written to a
 //     temporary file beside the target, which replaces it only when complete; a failure is
 //     reported and leaves the target as it was;

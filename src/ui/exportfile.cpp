@@ -14,13 +14,18 @@ QString ExportFile::ChooseExportFile(QWidget* parent, const QString& title, cons
 {
     Dialogs* dialogs = platform().dialogs;
     for (;;) {
-        const QString path = dialogs->saveFile(parent, title, QString(), filter);
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            return path;
-        const QString question = QStringLiteral("El archivo ") + kCrLf + path + kCrLf + QStringLiteral("ya existe!")
-                                 + kCrLf + kCrLf + QStringLiteral("sobregraba?");
-        if (dialogs->message(parent, question, MsgIcon::Question, MsgButtons::YesNo, MsgResult::No) == MsgResult::Yes)
-            return path;
+        bool refused = false;
+        const QString path = dialogs->saveFile(parent, title, QString(), filter, &refused);
+        if (!refused) {
+            if (path.isEmpty() || !QFileInfo::exists(path))
+                return path;
+            const QString question = QStringLiteral("El archivo ") + kCrLf + path + kCrLf
+                                     + QStringLiteral("ya existe!") + kCrLf + kCrLf + QStringLiteral("sobregraba?");
+            if (dialogs->message(parent, question, MsgIcon::Question, MsgButtons::YesNo, MsgResult::No)
+                == MsgResult::Yes)
+                return path;
+        }
+        // The program's own base, once said so, goes as a No does.
         if (!askAgainOnNo)
             return QString();
     }

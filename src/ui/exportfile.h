@@ -8,7 +8,8 @@ namespace ExportFile {
 // The save dialog (title, filter, empty file name); an existing file asks "El archivo ...
 // ya existe! ... sobregraba?" with No preselected. On No the export either ends
 // (askAgainOnNo false) or the save dialog opens again. The chosen path, or the empty text
-// when the operator cancelled.
+// when the operator cancelled. The program's own database is refused with its message (the
+// dialogs'), and the export goes on as after No.
 QString ChooseExportFile(QWidget* parent, const QString& title, const QString& filter, bool askAgainOnNo);
 // "<path> Guardado! Desea verlo?" with No preselected; Yes opens the file with the desktop's
 // program.

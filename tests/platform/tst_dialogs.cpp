@@ -3,7 +3,9 @@
 
 #include "app/windows.h"
 #include "core/programfolder.h"
+#include "import_backup/backupwindow.h"
 #include "import_backup/importwindow.h"
+#include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "store/database.h"
@@ -31,6 +33,7 @@ class TestDialogs : public QObject {
 private slots:
     void saveFileLeavesTheOverwriteQuestionToTheCaller();
     void fileDialogKeepsTheDatabaseLocks();
+    void choosingTheDatabaseKeepsItsLocks();
 };
 
 // The exports ask "sobregraba?" themselves: choosing an existing file in the save dialog must
@@ -79,13 +82,13 @@ namespace {
 // The program with its real file dialogs; every message box is still answered by the script.
 class RealFileDialogs : public FakeDialogs {
 public:
-    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
     {
-        return m_real.openFile(parent, title, folder, filter);
+        return m_real.openFileDialog(parent, title, folder, filter);
     }
-    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
     {
-        return m_real.saveFile(parent, title, folder, filter);
+        return m_real.saveFileDialog(parent, title, folder, filter);
     }
 
 private:
@@ -103,10 +106,12 @@ void waitForParent()
     std::getline(std::cin, line);
 }
 
-// The program in a process of its own, in the folder given: a QSO is stored, the import's open
-// dialog is driven to the program folder by typing its path, then (at the test's word) a QSO
-// is stored after it. It waits there to be killed.
-int runProgram(const QString& dir)
+// The program in a process of its own, in the folder given: a QSO is stored, then (scenario
+// "folder") the import's open dialog is driven to the program folder by typing its path, or
+// (scenario "base") the base itself is typed into the file dialogs and Enter pressed: the
+// import's, with base0.db and with base0.db-shm, and the backup's, with "Sí" to "sobregraba?".
+// At the test's word a QSO is stored after it. It waits there to be killed.
+int runProgram(const QString& dir, const QString& scenario)
 {
     TestEnv env;
     ProgramFolder::set(dir);
@@ -116,24 +121,67 @@ int runProgram(const QString& dir)
         return 2;
     insertQso(testQso(QStringLiteral("LU1AAA")));
 
-    AdifImportWindow* import = Windows::form12();
-    showActive(import);
-    bool typed = false;
-    ModalWatch watch([&](QWidget* modal) {
+    // The dialog's file name box as the operator fills it: typed a key at a time and left
+    // (the dialog lists the folder and its completer offers the files), or a whole path put in
+    // at once and Enter pressed (typed a key at a time, every "/" would go into the folder
+    // typed so far and leave it chosen in the list).
+    auto typeInto = [](QWidget* modal, const QString& typed, bool enter) {
         auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!name)
-            return;
-        QTest::keyClicks(name, dir + QStringLiteral("/"));
-        pump(1500); // the dialog lists the folder and its completer offers the files
-        QTest::keyClicks(name, QStringLiteral("b"));
+            return false;
+        if (enter)
+            name->setText(typed);
+        else
+            QTest::keyClicks(name, typed);
         pump(1500);
-        typed = true;
-        modal->close();
-    });
-    QTest::mouseClick(import->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-    pump(100);
-    if (!watch.seen() || !typed)
-        return 3;
+        if (enter) {
+            QTest::keyClick(name, Qt::Key_Return);
+            pump(200);
+        }
+        return true;
+    };
+    bool typed = false;
+    AdifImportWindow* import = Windows::form12();
+    showActive(import);
+    if (scenario == QLatin1String("folder")) {
+        ModalWatch watch([&](QWidget* modal) {
+            typed = typeInto(modal, dir + QStringLiteral("/"), false) && typeInto(modal, QStringLiteral("b"), false);
+            modal->close();
+        });
+        QTest::mouseClick(import->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        pump(100);
+        if (!watch.seen() || !typed)
+            return 3;
+    } else {
+        for (const QString& file : {QStringLiteral("base0.db"), QStringLiteral("base0.db-shm")}) {
+            typed = false;
+            ModalWatch watch([&](QWidget* modal) { typed = typeInto(modal, dir + QStringLiteral("/") + file, true); });
+            QTest::mouseClick(import->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+            pump(100);
+            if (!watch.seen() || !typed)
+                return 3;
+        }
+        import->close();
+        MainWindow* main = Windows::form1();
+        main->InitMainWindow();
+        main->SetFileMenuEnabled(QStringLiteral("1"));
+        main->badif->trigger();
+        dialogs.answers = {MsgResult::Yes, MsgResult::No}; // "sobregraba?", "Desea verlo?"
+        typed = false;
+        ModalWatch watch([&](QWidget* modal) { typed = typeInto(modal, dir + QStringLiteral("/base0.db"), true); });
+        QTest::mouseClick(Windows::form15()->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        pump(100);
+        if (!watch.seen() || !typed)
+            return 3;
+        // Each dialog took the path: the program said what it is, three times.
+        const QString base = dir + QStringLiteral("/base0.db");
+        const QStringList said{ownDatabaseRefusal(base), ownDatabaseRefusal(base + QStringLiteral("-shm")),
+                               ownDatabaseRefusal(base)};
+        if (dialogs.texts() != said) {
+            std::cerr << qPrintable(dialogs.texts().join(QStringLiteral(" | "))) << std::endl;
+            return 4;
+        }
+    }
     import->close();
     say("DIALOG_DONE");
     waitForParent();
@@ -189,18 +237,17 @@ bool waitForLine(QProcess& p, const QByteArray& line)
     }
     return false;
 }
-}
 
-// A file dialog that looks into the files of the program folder closes a descriptor of
-// base0.db, and on Linux that drops every lock the process holds on it: another program that
-// opens and closes the base then takes the write-ahead log away under the running program,
-// and what it stores afterwards is lost at the next kill or power cut.
-void TestDialogs::fileDialogKeepsTheDatabaseLocks()
+// The program run in its own process through a scenario; another program then opens and closes
+// the base, which checkpoints it and removes its write-ahead log unless the program still holds
+// its locks; a QSO is stored; the program is killed (SIGKILL: no closing step runs); a fresh
+// reader must find both QSOs.
+void checkpointUnderTheProgram(const QString& scenario)
 {
     QTemporaryDir dir;
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), dir.path()});
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), dir.path(), scenario});
     QVERIFY(waitForLine(program, "DIALOG_DONE"));
 
     QCOMPARE(outsideCount(dir.path()), 1);
@@ -211,7 +258,7 @@ void TestDialogs::fileDialogKeepsTheDatabaseLocks()
     QVERIFY(QFile::exists(dir.filePath("base0.db-wal")));
     QCOMPARE(outsideCount(dir.path()), 2);
 
-    program.kill(); // SIGKILL: no closing step of the program runs
+    program.kill();
     QVERIFY(program.waitForFinished(10000));
 
     // Started again, the program finds both QSOs.
@@ -225,14 +272,31 @@ void TestDialogs::fileDialogKeepsTheDatabaseLocks()
         stations << q.value(0).toString();
     QCOMPARE(stations, QStringList({"LU1AAA", "LU9ZZZ"}));
 }
+}
+
+// A file dialog that looks into the files of the program folder closes a descriptor of
+// base0.db, and on Linux that drops every lock the process holds on it: another program that
+// opens and closes the base then takes the write-ahead log away under the running program,
+// and what it stores afterwards is lost at the next kill or power cut.
+void TestDialogs::fileDialogKeepsTheDatabaseLocks()
+{
+    checkpointUnderTheProgram(QStringLiteral("folder"));
+}
+
+// The base itself chosen in the import and the backup: neither reads nor writes it, so the
+// locks hold, the write-ahead log stays and the base is still the program's.
+void TestDialogs::choosingTheDatabaseKeepsItsLocks()
+{
+    checkpointUnderTheProgram(QStringLiteral("base"));
+}
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--count") == 0)
         return countRows(QString::fromLocal8Bit(argv[2]));
     QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--program") == 0)
-        return runProgram(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], "--program") == 0)
+        return runProgram(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestDialogs test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
