@@ -123,9 +123,9 @@ class DiskFullsWhenFileChosen : public FakeDialogs {
 public:
     bool fillAfterChoice = false;
     std::optional<FullDisk> full;
-    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
     {
-        const QString chosen = FakeDialogs::openFile(parent, title, folder, filter);
+        const QString chosen = FakeDialogs::openFileDialog(parent, title, folder, filter);
         if (fillAfterChoice)
             full.emplace();
         return chosen;
