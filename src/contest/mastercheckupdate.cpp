@@ -51,15 +51,18 @@ void fetch(ContestWindow* window, const MasterList::FetchDone& done)
         return;
     }
     QPointer<ContestWindow> alive(window);
-    web->get(QStringLiteral("mastercheck"), url, [alive, done](const WebAnswer& a) {
-        if (!alive)
-            return;
-        MasterList::Fetched f;
-        f.ok = a.ok;
-        f.text = a.text;
-        f.error = a.error;
-        done(f);
-    });
+    web->get(
+        QStringLiteral("mastercheck"), url,
+        [alive, done](const WebAnswer& a) {
+            if (!alive)
+                return;
+            MasterList::Fetched f;
+            f.ok = a.ok;
+            f.text = a.text;
+            f.error = a.error;
+            done(f);
+        },
+        WebClient::kDefaultTimeoutMs, WebClient::Secret::None);
 }
 
 // Steps shared by the update and the check: the web copy is kept in webomc.txt and dated.

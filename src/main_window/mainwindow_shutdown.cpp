@@ -178,6 +178,7 @@ void MainWindow::NavigateHomeAndStartShutdownPing()
 {
     const QString home = Windows::MakerWebSite();
     if (!home.isEmpty())
-        platform().web->get(QStringLiteral("WebBrowser1"), QUrl(home + QLatin1Char('/')), [](const WebAnswer&) {});
+        platform().web->get(QStringLiteral("WebBrowser1"), QUrl(home + QLatin1Char('/')), [](const WebAnswer&) {},
+                            WebClient::kDefaultTimeoutMs, WebClient::Secret::None);
     Timer6->start();
 }

@@ -48,19 +48,22 @@ void ProvincesWindow::FetchLdaMembers()
     QCoreApplication::processEvents();
     if (!m_membersWait)
         m_membersWait = new ReadyStateWait(Windows::form2()->Timer1, this);
-    m_membersWait->WaitForReadyState(QStringLiteral("Form14.WebBrowser1"), url, nullptr, [this](const WebAnswer& a) {
-        if (!a.ok) {
-            // The panel stays open and the button disabled until the panel is closed.
-            QString text = QStringLiteral("No parace haber conexión con internet!");
-            if (!a.timedOut)
-                text += QStringLiteral("\r\n(") + a.error + QLatin1Char(')');
-            platform().dialogs->message(this, text, MsgIcon::Exclamation);
-            return;
-        }
-        List3->addItem(MembersLine(a.text));
-        List3->setCurrentRow(List3->count() - 1);
-        QCoreApplication::processEvents();
-    });
+    m_membersWait->WaitForReadyState(
+        QStringLiteral("Form14.WebBrowser1"), url, nullptr,
+        [this](const WebAnswer& a) {
+            if (!a.ok) {
+                // The panel stays open and the button disabled until the panel is closed.
+                QString text = QStringLiteral("No parace haber conexión con internet!");
+                if (!a.timedOut)
+                    text += QStringLiteral("\r\n(") + a.error + QLatin1Char(')');
+                platform().dialogs->message(this, text, MsgIcon::Exclamation);
+                return;
+            }
+            List3->addItem(MembersLine(a.text));
+            List3->setCurrentRow(List3->count() - 1);
+            QCoreApplication::processEvents();
+        },
+        WebClient::Secret::None);
 }
 
 void ProvincesWindow::CloseLdaMembersPanel()

@@ -98,7 +98,8 @@ void CallsignLookup::send(const QString& channel, const Services::Request& reque
         warn(why);
         return;
     }
-    platform().web->get(channel, url, std::move(done));
+    platform().web->get(channel, url, std::move(done), WebClient::kDefaultTimeoutMs,
+                        request.secret ? WebClient::Secret::Carried : WebClient::Secret::None);
 }
 
 void CallsignLookup::StartQrzLookup(LookupOrigin origin, const QString& callsign)

@@ -25,6 +25,6 @@ bool SendPresenceNotice(const QString& callsign, const QString& command, std::fu
             if (gone)
                 gone();
         },
-        timeoutMs);
+        timeoutMs, WebClient::Secret::None);
     return true;
 }

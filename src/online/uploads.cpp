@@ -298,7 +298,9 @@ void UploadRun::answered(const WebAnswer& a)
 {
     if (!m_waiting)
         return;
-    if (!a.ok)
+    if (a.answerLost)
+        rowUnsettled(a.error);
+    else if (!a.ok)
         rowFailed(a.error);
     else if (a.text.trimmed().isEmpty()) // a body that came apart on the way reads as nothing too
         rowFailed(QStringLiteral("el servidor respondió sin datos"));
@@ -313,13 +315,17 @@ void UploadRun::timeOut()
 {
     if (!m_waiting)
         return;
-    // Given up: its answer, should it still come, is never read. The request did go out, so
-    // the server may have taken the QSO: the row is not told as lost.
-    platform().web->cancel(QLatin1String(kChannel));
-    ++m_unanswered;
-    line(Uploads::kOrange,
-         QStringLiteral("%1: sin respuesta en 5 s: puede haberse subido").arg(m_rows.at(m_next).at(Estacion)));
-    app().UploadResponseArrived = true;
+    // Given up: its answer, should it still come, is never read. A request that had gone out
+    // may have been taken by the server (so may one whose answer came while the list was
+    // being filled); one still on its way to the server has surely not.
+    WebClient* web = platform().web;
+    const QLatin1String channel(kChannel);
+    const bool reached = !web->busy(channel) || web->sent(channel);
+    web->cancel(channel);
+    if (reached)
+        rowUnsettled(QStringLiteral("sin respuesta en 5 s"));
+    else
+        rowFailed(QStringLiteral("no se pudo conectar con el servidor en 5 s"));
     endWait();
 }
 
@@ -328,6 +334,14 @@ void UploadRun::rowFailed(const QString& reason)
     ++m_failed;
     const QString call = m_rows.at(m_next).at(Estacion);
     line(Uploads::kRed, QStringLiteral("%1: no se subió (%2)").arg(call, reason));
+    app().UploadResponseArrived = true;
+}
+
+void UploadRun::rowUnsettled(const QString& reason)
+{
+    ++m_unanswered;
+    const QString call = m_rows.at(m_next).at(Estacion);
+    line(Uploads::kOrange, QStringLiteral("%1: %2: puede haberse subido").arg(call, reason));
     app().UploadResponseArrived = true;
 }
 
@@ -376,11 +390,18 @@ void UploadRun::endWait()
         sendNext();
 }
 
+void UploadRun::barAtEnd()
+{
+    QProgressBar* bar = m_window->ProgressBar1;
+    bar->setValue(bar->maximum());
+}
+
 void UploadRun::finish()
 {
     const AppState& s = app();
     const bool lda = m_kind == ToLda;
     m_running = false;
+    barAtEnd();
     (lda ? m_window->Command7 : m_window->Command8)->setEnabled(true);
     line(Uploads::kDarkBlue, QLatin1String(kDashes));
     line(Uploads::kDarkBlue, QStringLiteral("QSOs   Cargados: ") + QString::number(lda ? s.LdaLoadedCount : s.EqslLoadedCount));
@@ -399,6 +420,7 @@ void UploadRun::finish()
 void UploadRun::errorEnding()
 {
     m_running = false;
+    barAtEnd();
     if (m_kind == ToLda) {
         m_window->Command7->setEnabled(true);
         line(Uploads::kDarkBlue, QStringLiteral("Desconectado de LdA."));

@@ -70,7 +70,12 @@ private:
     void WaitForUploadAnswer(const Services::Request& request);
     void answered(const WebAnswer& a);
     void HandleUploadResponse(const QString& text);
+    // The row surely did not reach the server's log.
     void rowFailed(const QString& reason);
+    // The row's request left whole but no whole answer came: the server may have taken it.
+    void rowUnsettled(const QString& reason);
+    // The run is over, whatever its answers were.
+    void barAtEnd();
     void endWait();
     void finish();
     void errorEnding();
@@ -89,5 +94,5 @@ private:
     QString m_header;
     bool m_qslMsg = false;
     int m_failed = 0;     // rows that surely did not reach the server's log
-    int m_unanswered = 0; // rows without answer in time: the server may have taken them
+    int m_unanswered = 0; // rows sent without a whole answer back: the server may have taken them
 };

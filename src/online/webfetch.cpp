@@ -5,5 +5,6 @@
 
 void FetchUrlText(const QUrl& url, std::function<void(const WebAnswer&)> done)
 {
-    platform().web->get(QStringLiteral("Inet1"), url, std::move(done));
+    platform().web->get(QStringLiteral("Inet1"), url, std::move(done), WebClient::kDefaultTimeoutMs,
+                        WebClient::Secret::None);
 }

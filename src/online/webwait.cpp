@@ -40,7 +40,7 @@ void ReadyStateWait::CountSecond()
 }
 
 void ReadyStateWait::WaitForReadyState(const QString& channel, const QUrl& url, QProgressBar* bar,
-                                       WebClient::Done done)
+                                       WebClient::Done done, WebClient::Secret secret)
 {
     if (waiting())
         platform().web->cancel(m_channel);
@@ -59,7 +59,7 @@ void ReadyStateWait::WaitForReadyState(const QString& channel, const QUrl& url, 
         end();
         if (d)
             d(a);
-    }, 0);
+    }, 0, secret);
 }
 
 void ReadyStateWait::secondCounted()

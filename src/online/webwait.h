@@ -21,7 +21,8 @@ public:
     ~ReadyStateWait() override;
 
     // done receives the answer, the failure, or a timed-out answer after 15 seconds.
-    void WaitForReadyState(const QString& channel, const QUrl& url, QProgressBar* bar, WebClient::Done done);
+    void WaitForReadyState(const QString& channel, const QUrl& url, QProgressBar* bar, WebClient::Done done,
+                           WebClient::Secret secret = WebClient::Secret::Carried);
     // The timer ticked and WebWaitSeconds was counted.
     void secondCounted();
     bool waiting() const { return !m_channel.isEmpty(); }

@@ -58,6 +58,22 @@ FakeWebServer::Reply FakeWebServer::raw(const QByteArray& response)
     return r;
 }
 
+FakeWebServer::Reply FakeWebServer::closing(const QByteArray& written)
+{
+    Reply r;
+    r.raw = written;
+    r.close = true;
+    return r;
+}
+
+FakeWebServer::Reply FakeWebServer::redirect(const QByteArray& location, int status)
+{
+    Reply r;
+    r.status = status;
+    r.location = location;
+    return r;
+}
+
 void FakeWebServer::incomingConnection(qintptr descriptor)
 {
     const int number = ++connections;
@@ -110,17 +126,24 @@ void FakeWebServer::readFrom(QTcpSocket* socket, int connection)
         else
             send(socket, reply);
         emit requestSeen();
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return; // closed: its buffer is gone
     }
 }
 
 void FakeWebServer::send(QTcpSocket* socket, const Reply& reply)
 {
-    if (!reply.raw.isEmpty()) {
+    if (!reply.raw.isEmpty() || reply.close) {
         socket->write(reply.raw);
         socket->flush();
+        if (reply.close)
+            socket->disconnectFromHost();
         return;
     }
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 300 ? " OK" : " Error") + "\r\n";
+    const char* reason = reply.status < 300 ? " OK" : reply.status < 400 ? " Found" : " Error";
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + reason + "\r\n";
+    if (!reply.location.isEmpty())
+        out += "Location: " + reply.location + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";

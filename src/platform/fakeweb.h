@@ -10,7 +10,8 @@
 class QTcpSocket;
 
 // An HTTP server on 127.0.0.1 for tests, plain or TLS with a given certificate. It records
-// every request and answers from a script; connections stay open between requests.
+// every request and answers from a script; connections stay open between requests unless
+// an answer closes them.
 class FakeWebServer : public QTcpServer {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
         QByteArray body;
         bool silent = false; // kept without answer until release()
         QByteArray raw;      // when set: sent as it is, status line and headers included
+        bool close = false;  // the connection is closed once the answer is written
+        QByteArray location; // a Location header (a redirect)
     };
     struct Request {
         QByteArray target;   // "/path?query" as sent
@@ -42,6 +45,10 @@ public:
     static Reply silence();
     // An answer written byte for byte (a broken one, say).
     static Reply raw(const QByteArray& response);
+    // These bytes of an answer, then the connection closed; without bytes, closed unanswered.
+    static Reply closing(const QByteArray& written = {});
+    // A redirect to this address, with no body.
+    static Reply redirect(const QByteArray& location, int status = 302);
     // Answers the requests kept silent, oldest first (the socket may be gone meanwhile).
     void release(const Reply& reply);
     // Answers the oldest request kept silent only.

@@ -21,16 +21,44 @@ bool isLoopback(const QUrl& url)
 }
 
 const QString kInvalidAnswer = QStringLiteral("respuesta no válida");
+const QString kDowngrade = QStringLiteral("el servidor redirigió a una dirección no segura (http)");
+const QString kNoAnswerInTime = QStringLiteral("el servidor no respondió a tiempo");
+
+QString notAllowedHere(const QUrl& url)
+{
+    return QStringLiteral("la dirección %1 no está permitida aquí").arg(url.host());
+}
+
+bool isDowngrade(const QUrl& from, const QUrl& to)
+{
+    return from.scheme() == QLatin1String("https") && to.scheme() == QLatin1String("http");
+}
+
+// Errors that break a connection off, before its answer or in the middle of it.
+bool breaksOff(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 // Why a request failed, in words an operator understands (never the transport's English).
-QString failureText(QNetworkReply* reply, int status, const QUrl& asked)
+// status: that of the answer, 0 when none began.
+QString failureText(QNetworkReply* reply, int status)
 {
-    if (status >= 300 && status <= 399) {
-        // Redirects are followed unless they lead from TLS to plain text.
-        const QUrl target = asked.resolved(QUrl::fromEncoded(reply->rawHeader("Location").trimmed()));
-        if (asked.scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http"))
-            return QStringLiteral("el servidor redirigió a una dirección no segura (http)");
-    }
     if (status > 0 && (status < 200 || status > 299))
         return QStringLiteral("el servidor respondió con el código %1").arg(status);
     switch (reply->error()) {
@@ -41,14 +69,12 @@ QString failureText(QNetworkReply* reply, int status, const QUrl& asked)
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("el certificado del servidor no es válido (%1)").arg(reply->errorString());
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("el servidor cerró la conexión sin responder");
+        // Closed before the status line and headers, or after them in the middle of the body.
+        return status > 0 ? QStringLiteral("la respuesta del servidor llegó cortada")
+                          : QStringLiteral("el servidor cerró la conexión sin responder");
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("el servidor no respondió a tiempo");
-    case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("el servidor redirigió a una dirección no segura (http)");
-    case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("el servidor redirigió demasiadas veces");
+        return kNoAnswerInTime;
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
@@ -124,12 +150,25 @@ bool WebClient::busy(const QString& channel) const
     return m_pending.contains(channel);
 }
 
-void WebClient::get(const QString& channel, const QUrl& url, Done done, int timeoutMs)
+bool WebClient::sent(const QString& channel) const
+{
+    const auto it = m_pending.constFind(channel);
+    return it != m_pending.constEnd() && it->sent;
+}
+
+WebClient::Pending* WebClient::current(const QString& channel, quint64 serial)
+{
+    auto it = m_pending.find(channel);
+    return it != m_pending.end() && it->serial == serial ? &*it : nullptr;
+}
+
+void WebClient::get(const QString& channel, const QUrl& url, Done done, int timeoutMs, Secret secret)
 {
     cancel(channel);
     Pending& p = m_pending[channel];
     p.done = std::move(done);
     p.url = url;
+    p.secret = secret;
     p.serial = ++m_serial;
     const quint64 serial = p.serial;
 
@@ -138,19 +177,38 @@ void WebClient::get(const QString& channel, const QUrl& url, Done done, int time
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         refused = QStringLiteral("la dirección %1 no es válida").arg(url.toString());
     else if (m_loopbackOnly && !isLoopback(url))
-        refused = QStringLiteral("la dirección %1 no está permitida aquí").arg(url.host());
+        refused = notAllowedHere(url);
     if (!refused.isEmpty()) {
         QTimer::singleShot(0, this, [this, channel, serial, refused] {
-            auto it = m_pending.find(channel);
-            if (it != m_pending.end() && it->serial == serial)
+            if (current(channel, serial))
                 fail(channel, refused, false);
         });
         return;
     }
+    send(channel, url);
+    if (timeoutMs > 0) {
+        p.timer = new QTimer(this);
+        p.timer->setSingleShot(true);
+        p.timer->setInterval(timeoutMs);
+        connect(p.timer, &QTimer::timeout, this, [this, channel, serial] {
+            if (current(channel, serial))
+                fail(channel, kNoAnswerInTime, true);
+        });
+        p.timer->start();
+    }
+}
 
+void WebClient::send(const QString& channel, const QUrl& url)
+{
+    Pending& p = m_pending[channel];
+    const quint64 serial = p.serial;
+    p.at = url;
+    p.sent = false;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // A redirect comes back as the answer: finished() weighs it.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (url.scheme() == QLatin1String("https")) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -160,30 +218,29 @@ void WebClient::get(const QString& channel, const QUrl& url, Done done, int time
     }
     p.reply = m_nam->get(request);
     connect(p.reply, &QNetworkReply::finished, this, [this, channel, serial] { finished(channel, serial); });
-    if (timeoutMs > 0) {
-        p.timer = new QTimer(this);
-        p.timer->setSingleShot(true);
-        p.timer->setInterval(timeoutMs);
-        connect(p.timer, &QTimer::timeout, this, [this, channel, serial] {
-            auto it = m_pending.find(channel);
-            if (it != m_pending.end() && it->serial == serial)
-                fail(channel, QStringLiteral("el servidor no respondió a tiempo"), true);
+    // The request has left once its last byte is written to the connection; an answer that
+    // begins says so too.
+    for (auto signal : {&QNetworkReply::requestSent, &QNetworkReply::metaDataChanged}) {
+        connect(p.reply, signal, this, [this, channel, serial] {
+            if (Pending* q = current(channel, serial))
+                q->sent = true;
         });
-        p.timer->start();
     }
 }
 
 void WebClient::expire(const QString& channel)
 {
     if (m_pending.contains(channel))
-        fail(channel, QStringLiteral("el servidor no respondió a tiempo"), true);
+        fail(channel, kNoAnswerInTime, true);
 }
 
-void WebClient::fail(const QString& channel, const QString& error, bool timedOut)
+void WebClient::fail(const QString& channel, const QString& error, bool timedOut, int status)
 {
     Pending p = m_pending.take(channel);
     WebAnswer a;
     a.timedOut = timedOut;
+    a.answerLost = timedOut && p.sent;
+    a.status = status;
     a.error = error;
     a.url = p.url;
     Done done = std::move(p.done);
@@ -192,16 +249,46 @@ void WebClient::fail(const QString& channel, const QString& error, bool timedOut
         done(a);
 }
 
+QString WebClient::redirectRefused(const Pending& p, QNetworkReply* reply, int status, QUrl* target) const
+{
+    *target = p.at.resolved(QUrl::fromEncoded(reply->rawHeader("Location").trimmed()));
+    if (isDowngrade(p.at, *target))
+        return kDowngrade;
+    if (p.secret == Secret::Carried)
+        return failureText(reply, status); // the redirect stands as the answer
+    if (p.hops >= kMaxRedirects)
+        return QStringLiteral("el servidor redirigió demasiadas veces");
+    if (!target->isValid() || (target->scheme() != QLatin1String("http") && target->scheme() != QLatin1String("https")))
+        return kInvalidAnswer;
+    if (m_loopbackOnly && !isLoopback(*target))
+        return notAllowedHere(*target);
+    return {};
+}
+
 void WebClient::finished(const QString& channel, quint64 serial)
 {
-    auto it = m_pending.find(channel);
-    if (it == m_pending.end() || it->serial != serial)
+    Pending* q = current(channel, serial);
+    if (!q)
         return;
+    QNetworkReply* reply = q->reply.data();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && isRedirect(status) && reply->hasRawHeader("Location")) {
+        QUrl target;
+        const QString refused = redirectRefused(*q, reply, status, &target);
+        if (!refused.isEmpty()) {
+            fail(channel, refused, false, status);
+            return;
+        }
+        ++q->hops;
+        reply->disconnect(this);
+        reply->deleteLater();
+        send(channel, target);
+        return;
+    }
     Pending p = m_pending.take(channel);
-    QNetworkReply* reply = p.reply.data();
     WebAnswer a;
     a.url = p.url;
-    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    a.status = status;
     if (reply->error() == QNetworkReply::NoError && a.status >= 200 && a.status <= 299) {
         a.text = pageText(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         a.ok = !isBinary(a.text);
@@ -210,7 +297,9 @@ void WebClient::finished(const QString& channel, quint64 serial)
             a.error = kInvalidAnswer;
         }
     } else {
-        a.error = failureText(reply, a.status, p.url);
+        a.error = failureText(reply, a.status);
+        // An error status is the server's whole verdict, also when its body was cut off.
+        a.answerLost = p.sent && breaksOff(reply->error()) && (a.status == 0 || (a.status >= 200 && a.status <= 299));
     }
     Done done = std::move(p.done);
     drop(p);

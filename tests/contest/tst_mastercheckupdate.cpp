@@ -237,6 +237,18 @@ void TestMasterCheckUpdate::fetchedFromTheMakersSite()
     QVERIFY2(env.dialogs.texts()[0].startsWith("No se pudo leer la lista MasterCheck de la web:"),
              qPrintable(env.dialogs.texts()[0]));
     QCOMPARE(app().MasterCallCount, 2);
+
+    // A newer list cut off on its way is said to be so, and replaces nothing.
+    env.dialogs.clear();
+    server.script("/assets/tirvane/master.txt",
+                  {FakeWebServer::closing("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 200\r\n\r\n"
+                                          "#20/03/2024\nLU1AAA\n")});
+    w->amc->trigger();
+    QTRY_COMPARE(env.dialogs.messages.size(), 1);
+    QCOMPARE(env.dialogs.texts()[0],
+             QString::fromUtf8("No se pudo leer la lista MasterCheck de la web:\nla respuesta del servidor llegó cortada"));
+    QCOMPARE(env.readRaw("master.txt"), QByteArray("#15/03/2024\r\nLU1AAA\r\nEA4NEW\r\n"));
+    QCOMPARE(app().MasterCallCount, 2);
 }
 
 void TestMasterCheckUpdate::mergeTool()

@@ -51,6 +51,8 @@ private slots:
     void versionCheck();
     void versionCheckWithoutSite_data();
     void versionCheckWithoutSite();
+    void versionCheckFollowsRedirects_data();
+    void versionCheckFollowsRedirects();
     void versionAtStartupOnlyWhenNewer();
     void presenceAfterStartAndGuardar();
     void noPresenceAfterCancelar();
@@ -63,7 +65,8 @@ private slots:
 
 void TestUpdates::versionCheck_data()
 {
-    QTest::addColumn<int>("status"); // 0: body is the whole answer, byte for byte
+    // 0: body is the whole answer, byte for byte; -1: the body's bytes, then the connection closed
+    QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message"); // shown text; a failure box starts with it
@@ -98,6 +101,15 @@ void TestUpdates::versionCheck_data()
                       "Content-Length: 14\r\nConnection: keep-alive\r\n\r\n")
                + QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03\xff\xff\xff\xff", 14)
         << QStringLiteral("No se pudo consultar la versión en la Web: respuesta no válida\r\n0") << true;
+    // A connection closed before the answer, and one closed in the middle of it: webo.txt is not written.
+    QTest::newRow("closed unanswered")
+        << -1 << plain << QByteArray()
+        << QStringLiteral("No se pudo consultar la versión en la Web: el servidor cerró la conexión sin responder\r\n0")
+        << true;
+    QTest::newRow("cut off")
+        << -1 << plain << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 20\r\n\r\n2.1.2")
+        << QStringLiteral("No se pudo consultar la versión en la Web: la respuesta del servidor llegó cortada\r\n0")
+        << true;
 }
 
 void TestUpdates::versionCheck()
@@ -108,7 +120,8 @@ void TestUpdates::versionCheck()
     QFETCH(QString, message);
     QFETCH(bool, failure);
     Site s;
-    FakeWebServer::Reply r = status ? FakeWebServer::text(body, contentType) : FakeWebServer::raw(body);
+    FakeWebServer::Reply r = status > 0 ? FakeWebServer::text(body, contentType)
+                             : status == 0 ? FakeWebServer::raw(body) : FakeWebServer::closing(body);
     r.status = status;
     s.web.script("/assets/tirvane/version.dat", {r});
     QAction* ac = s.w->findChild<QAction*>("ac");
@@ -117,7 +130,10 @@ void TestUpdates::versionCheck()
     QCOMPARE(ac->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     ac->trigger();
     QTRY_COMPARE(s.env.dialogs.messages.size(), 1);
-    QCOMPARE(s.sent(), QStringList{"/assets/tirvane/version.dat"});
+    // Asked once more by the transport when the connection closed before any answer.
+    QStringList sent = s.sent();
+    sent.removeDuplicates();
+    QCOMPARE(sent, QStringList{"/assets/tirvane/version.dat"});
     QCOMPARE(s.env.dialogs.texts().first(), message);
     QCOMPARE(s.env.dialogs.messages.first().icon, failure ? MsgIcon::Critical : MsgIcon::Exclamation);
     const bool textCame = status == 200 && !message.contains(QStringLiteral("respuesta no válida"));
@@ -147,6 +163,55 @@ void TestUpdates::versionCheckWithoutSite()
     QVERIFY2(s.env.dialogs.texts().first().startsWith(start), qPrintable(s.env.dialogs.texts().first()));
     QCOMPARE(s.env.dialogs.messages.first().icon, MsgIcon::Critical);
     QVERIFY(!QFile::exists(s.env.file("webo.txt")));
+}
+
+void TestUpdates::versionCheckFollowsRedirects_data()
+{
+    QTest::addColumn<QString>("to"); // where the last redirect leads: "http", "https" or "closed"
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<QString>("message");
+    const QString newer = QStringLiteral("Su versión: 2.1.19\r\nen la Web: 2.1.20\r\n\r\ndebe actualizar!");
+    QTest::newRow("moved to another http address") << "http" << 1 << newer;
+    QTest::newRow("moved to https") << "https" << 1 << newer;
+    QTest::newRow("five hops") << "http" << 5 << newer;
+    QTest::newRow("six hops") << "http" << 6
+                              << "No se pudo consultar la versión en la Web: el servidor redirigió demasiadas veces\r\n301";
+    QTest::newRow("moved where nothing listens")
+        << "closed" << 1 << "No se pudo consultar la versión en la Web: el servidor rechazó la conexión\r\n0";
+}
+
+// The site's version file redirects through the site itself, then to the version file of a
+// site that moved.
+void TestUpdates::versionCheckFollowsRedirects()
+{
+    QFETCH(QString, to);
+    QFETCH(int, hops);
+    QFETCH(QString, message);
+    Site s;
+    FakeWebServer moved;
+    if (to == "https") {
+        startTls(moved);
+        trustTestCertificate();
+    } else {
+        startPlain(moved);
+    }
+    moved.script("/tirvane/version.dat", {FakeWebServer::text("2.1.20")});
+    const QByteArray end = moved.base().toUtf8() + "/tirvane/version.dat";
+    if (to == "closed")
+        moved.close();
+    QByteArray path = "/assets/tirvane/version.dat";
+    for (int i = 1; i <= hops; ++i) {
+        const QByteArray next = i == hops ? end : s.web.base().toUtf8() + "/paso" + QByteArray::number(i);
+        s.web.script(path, {FakeWebServer::redirect(next, i % 2 ? 302 : 301)});
+        path = "/paso" + QByteArray::number(i);
+    }
+    s.w->findChild<QAction*>("ac")->trigger();
+    QTRY_COMPARE(s.env.dialogs.messages.size(), 1);
+    const bool found = message.endsWith(QStringLiteral("debe actualizar!"));
+    QCOMPARE(s.env.dialogs.texts().first(), message);
+    QCOMPARE(s.env.dialogs.messages.first().icon, found ? MsgIcon::Exclamation : MsgIcon::Critical);
+    QCOMPARE(moved.requests.size(), found ? 1 : 0);
+    QCOMPARE(QFile::exists(s.env.file("webo.txt")), found);
 }
 
 void TestUpdates::versionAtStartupOnlyWhenNewer()

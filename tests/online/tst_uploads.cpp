@@ -173,6 +173,7 @@ private slots:
     void noRowLimit();
     void silentServer();
     void lateAnswerBelongsToItsRow();
+    void notSentInTime();
     void controlsWaitDuringRun_data();
     void controlsWaitDuringRun();
     void closingWindowEndsRun();
@@ -301,64 +302,80 @@ void TestUploads::eqslRecords()
 void TestUploads::answers_data()
 {
     QTest::addColumn<bool>("toEqsl");
-    QTest::addColumn<int>("status"); // 0: body is the whole answer, byte for byte
+    // 0: body is the whole answer, byte for byte; -1: the body's bytes, then the connection closed
+    QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("line"); // the row's line in the panel
+    QTest::addColumn<QString>("line"); // the row's line in the panel; an orange one counts as without answer
     QTest::addColumn<int>("loaded");
     QTest::addColumn<int>("duplicates");
     QTest::addColumn<int>("failed");
-    QTest::addColumn<int>("progress");
 
     const QByteArray text = "text/plain; charset=utf-8";
-    QTest::newRow("LdA loaded") << false << 200 << text << QByteArray("QSO OK!") << "green QSO OK!" << 1 << 0 << 0 << 1;
+    QTest::newRow("LdA loaded") << false << 200 << text << QByteArray("QSO OK!") << "green QSO OK!" << 1 << 0 << 0;
     QTest::newRow("LdA page") << false << 200 << QByteArray("text/html; charset=utf-8")
                               << QByteArray("<html><body><b>Guardado OK!</b></body></html>")
-                              << "green Guardado OK!" << 1 << 0 << 0 << 1;
+                              << "green Guardado OK!" << 1 << 0 << 0;
     QTest::newRow("LdA duplicate") << false << 200 << text << QByteArray("QSO duplicado!") << "red QSO duplicado!" << 0
-                                   << 1 << 0 << 1;
+                                   << 1 << 0;
     QTest::newRow("LdA error") << false << 200 << text << QByteArray("Error: fecha") << "red Error: fecha" << 0 << 0
-                               << 0 << 1;
+                               << 0;
     QTest::newRow("LdA unknown call") << false << 200 << text << QByteArray("No es Call ni Alias")
-                                      << "red No es Call ni Alias" << 0 << 0 << 0 << 1;
+                                      << "red No es Call ni Alias" << 0 << 0 << 0;
     QTest::newRow("LdA no marker") << false << 200 << text << QByteArray("sin novedad") << "green sin novedad" << 0 << 0
-                                   << 0 << 1;
+                                   << 0;
     QTest::newRow("LdA error status") << false << 500 << text << QByteArray("OK!")
                                       << "red LU1AAA: no se subió (el servidor respondió con el código 500)" << 0 << 0
-                                      << 1 << 0;
+                                      << 1;
     // Broken answers: a reason in Spanish, never the transport's English or an empty line.
     const QString invalid = QStringLiteral("red LU1AAA: no se subió (respuesta no válida)");
     QTest::newRow("LdA broken compression")
         << false << 0 << text
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
                       "Content-Length: 11\r\nConnection: keep-alive\r\n\r\nOK! no gzip")
-        << invalid << 0 << 0 << 1 << 0;
+        << invalid << 0 << 0 << 1;
     QTest::newRow("LdA broken chunks")
         << false << 0 << text
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n"
                       "Connection: keep-alive\r\n\r\nZZ\r\nOK!\r\n0\r\n\r\n")
-        << QStringLiteral("red LU1AAA: no se subió (el servidor respondió sin datos)") << 0 << 0 << 1 << 0;
+        << QStringLiteral("red LU1AAA: no se subió (el servidor respondió sin datos)") << 0 << 0 << 1;
     QTest::newRow("LdA binary body") << false << 200 << QByteArray("application/octet-stream")
-                                     << QByteArray("\x1f\x8b\x08\x00OK!\x00\x03\xff\xfe", 11) << invalid << 0 << 0 << 1
-                                     << 0;
+                                     << QByteArray("\x1f\x8b\x08\x00OK!\x00\x03\xff\xfe", 11) << invalid << 0 << 0 << 1;
     QTest::newRow("LdA redirect to http")
         << false << 0 << text
         << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/php/vodadoza2Tirvane.php\r\n"
                       "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n")
         << QStringLiteral("red LU1AAA: no se subió (el servidor redirigió a una dirección no segura (http))") << 0 << 0
-        << 1 << 0;
+        << 1;
+    // A request that carries a password follows no redirect, not even to its own server.
+    QTest::newRow("LdA redirect elsewhere")
+        << false << 0 << text
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: /php/otro.php\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n")
+        << QStringLiteral("red LU1AAA: no se subió (el servidor respondió con el código 302)") << 0 << 0 << 1;
+    // The request went whole, its answer did not come whole: the server may have taken the QSO.
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 40\r\n\r\n";
+    QTest::newRow("LdA closed unanswered")
+        << false << -1 << text << QByteArray()
+        << QStringLiteral("orange LU1AAA: el servidor cerró la conexión sin responder: puede haberse subido") << 0 << 0 << 0;
+    QTest::newRow("LdA cut off")
+        << false << -1 << text << head + "OK! QSO guard"
+        << QStringLiteral("orange LU1AAA: la respuesta del servidor llegó cortada: puede haberse subido") << 0 << 0 << 0;
+    QTest::newRow("eQSL cut off")
+        << true << -1 << text
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nResult: 1\r\n")
+        << QStringLiteral("orange LU1AAA: la respuesta del servidor llegó cortada: puede haberse subido") << 0 << 0 << 0;
     QTest::newRow("eQSL loaded") << true << 200 << text << QByteArray("Result: 1 out of 1 records added")
-                                 << "green Result: 1 out of 1 records added" << 1 << 0 << 0 << 1;
+                                 << "green Result: 1 out of 1 records added" << 1 << 0 << 0;
     QTest::newRow("eQSL duplicate") << true << 200 << text << QByteArray("Result: 0 out of 1 records added Duplicate")
-                                    << "green Result: 0 out of 1 records added Duplicate" << 0 << 1 << 0 << 1;
+                                    << "green Result: 0 out of 1 records added Duplicate" << 0 << 1 << 0;
     QTest::newRow("eQSL error") << true << 200 << text << QByteArray("Error: No match on eQSL_User")
-                                << "red Error: No match on eQSL_User" << 0 << 0 << 0 << 1;
+                                << "red Error: No match on eQSL_User" << 0 << 0 << 0;
     QTest::newRow("eQSL error status") << true << 404 << text << QByteArray("Result: 1")
                                        << "red LU1AAA: no se subió (el servidor respondió con el código 404)" << 0 << 0
-                                       << 1 << 0;
+                                       << 1;
     QTest::newRow("eQSL binary body") << true << 200 << QByteArray("image/gif")
                                       << QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00Result: 1", 22) << invalid << 0
-                                      << 0 << 1 << 0;
+                                      << 0 << 1;
 }
 
 void TestUploads::answers()
@@ -371,18 +388,20 @@ void TestUploads::answers()
     QFETCH(int, loaded);
     QFETCH(int, duplicates);
     QFETCH(int, failed);
-    QFETCH(int, progress);
 
     World world(plainRows(1));
-    FakeWebServer::Reply reply = status ? FakeWebServer::text(body, contentType) : FakeWebServer::raw(body);
+    FakeWebServer::Reply reply = status > 0 ? FakeWebServer::text(body, contentType)
+                                 : status == 0 ? FakeWebServer::raw(body) : FakeWebServer::closing(body);
     reply.status = status;
     (toEqsl ? world.eqsl : world.lda).script(toEqsl ? kEqslPath : kLdaPath, {reply});
     world.run(toEqsl ? world.w->Command8 : world.w->Command6);
 
     QStringList lines = panel(world.w);
     QCOMPARE(lines.mid(toEqsl ? 3 : 1, 1), QStringList{line});
-    QCOMPARE(lines.mid(toEqsl ? 4 : 2), summary(loaded, duplicates, toEqsl ? "eQSL" : "LdA", failed));
-    QCOMPARE(world.w->ProgressBar1->value(), progress);
+    const int unanswered = line.startsWith(QLatin1String("orange")) ? 1 : 0;
+    QCOMPARE(lines.mid(toEqsl ? 4 : 2), summary(loaded, duplicates, toEqsl ? "eQSL" : "LdA", failed, unanswered));
+    // The run is over, whatever its answer was.
+    QCOMPARE(world.w->ProgressBar1->value(), 1);
     QCOMPARE(world.w->ProgressBar1->maximum(), 1);
 }
 
@@ -544,7 +563,7 @@ void TestUploads::silentServer()
     const QString unknown = "orange %1: sin respuesta en 5 s: puede haberse subido";
     QCOMPARE(panel(world.w), QStringList({"black Conectando con LdA ...", unknown.arg("LU1AAA"), unknown.arg("LU2AAA")})
                                  + summary(0, 0, "LdA", 0, 2));
-    QCOMPARE(world.w->ProgressBar1->value(), 0);
+    QCOMPARE(world.w->ProgressBar1->value(), 2);
     QVERIFY(!world.w->Timer2->isActive());
     QVERIFY(!platform().web->busy(UploadRun::kChannel));
 }
@@ -573,6 +592,22 @@ void TestUploads::lateAnswerBelongsToItsRow()
              QStringList({"black Conectando con LdA ...", "orange LU1AAA: sin respuesta en 5 s: puede haberse subido",
                           "red fila 2 duplicado!", "green OK!"})
                  + summary(1, 1, "LdA", 0, 1));
+    QCOMPARE(world.w->ProgressBar1->value(), 3);
+}
+
+// Out of time before the request has left (a TLS handshake never answered): not uploaded.
+void TestUploads::notSentInTime()
+{
+    World world(plainRows(2));
+    FakeWebServer mute; // plain, so the client's handshake finds no answer
+    startPlain(mute);
+    writeServices(world.env, {{"LdA", mute.base().replace("http:", "https:")}, {"eQSL", world.eqsl.base()}});
+    world.w->Timer2->setInterval(200);
+    world.run(world.w->Command6);
+    const QString line = "red %1: no se subió (no se pudo conectar con el servidor en 5 s)";
+    QCOMPARE(panel(world.w), QStringList({"black Conectando con LdA ...", line.arg("LU1AAA"), line.arg("LU2AAA")})
+                                 + summary(0, 0, "LdA", 2));
+    QVERIFY(mute.requests.isEmpty());
     QCOMPARE(world.w->ProgressBar1->value(), 2);
 }
 

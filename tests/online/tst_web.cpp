@@ -23,6 +23,8 @@ private slots:
     void failures();
     void channelReplacesOnlyItsOwnRequest();
     void timeOut();
+    void redirects_data();
+    void redirects();
     void blockedOutsideThisMachine();
 
     void defaultAddressesAtFirstStart();
@@ -80,17 +82,33 @@ void TestWeb::keepAliveAndPageText()
 void TestWeb::failures_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("written"); // kind "closed": what the server wrote before it closed
     QTest::addColumn<QString>("reason");
-    QTest::newRow("refused") << "refused" << "rechazó";
-    QTest::newRow("status 404") << "404" << "404";
-    QTest::newRow("status 500") << "500" << "500";
-    QTest::newRow("untrusted certificate") << "untrusted" << "certificado";
+    QTest::addColumn<bool>("lost");          // the request left and its answer did not come whole
+    const QString unanswered = QStringLiteral("el servidor cerró la conexión sin responder");
+    const QString cut = QStringLiteral("la respuesta del servidor llegó cortada");
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 40\r\n\r\n";
+    QTest::newRow("refused") << "refused" << QByteArray() << "rechazó" << false;
+    QTest::newRow("status 404") << "404" << QByteArray() << "404" << false;
+    QTest::newRow("status 500") << "500" << QByteArray() << "500" << false;
+    QTest::newRow("untrusted certificate") << "untrusted" << QByteArray() << "certificado" << false;
+    QTest::newRow("closed unanswered") << "closed" << QByteArray() << unanswered << true;
+    QTest::newRow("closed within the status line") << "closed" << QByteArray("HTTP/1.1 20") << unanswered << true;
+    QTest::newRow("closed after the headers") << "closed" << head << cut << true;
+    QTest::newRow("closed within the body") << "closed" << head + "OK! QSO guard" << cut << true;
+    QTest::newRow("closed within the chunks")
+        << "closed"
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nOK!\r\n")
+        << cut << true;
+    // A body that ends where the connection does is whole.
 }
 
 void TestWeb::failures()
 {
     QFETCH(QString, kind);
+    QFETCH(QByteArray, written);
     QFETCH(QString, reason);
+    QFETCH(bool, lost);
     TestEnv env;
     trustTestCertificate();
     FakeWebServer s;
@@ -100,6 +118,8 @@ void TestWeb::failures()
         startPlain(s);
     FakeWebServer::Reply r = FakeWebServer::text("Not here");
     r.status = kind.toInt();
+    if (kind == "closed")
+        r = FakeWebServer::closing(written);
     s.script("/x", {r});
     const QString base = s.base();
     if (kind == "refused")
@@ -110,6 +130,7 @@ void TestWeb::failures()
     QVERIFY(!o.answer.ok);
     QVERIFY(!o.answer.timedOut);
     QVERIFY2(o.answer.error.contains(reason), qPrintable(o.answer.error));
+    QCOMPARE(o.answer.answerLost, lost);
     QVERIFY(o.answer.text.isEmpty());
     if (kind == "untrusted" || kind == "refused")
         QVERIFY(s.requests.isEmpty()); // nothing reached a server it does not trust
@@ -146,13 +167,75 @@ void TestWeb::timeOut()
     platform().web->get("c", QUrl(s.base() + "/held"), record(&o));
     QTRY_COMPARE(s.held(), 1);
     QVERIFY(!o.done);
+    QVERIFY(platform().web->sent("c"));
     platform().web->expire("c");
     QVERIFY(o.done);
     QVERIFY(o.answer.timedOut);
+    QVERIFY(o.answer.answerLost); // the request had left
     QVERIFY(!o.answer.ok);
     s.release(FakeWebServer::text("too late"));
     pump(20);
     QCOMPARE(o.calls, 1);
+}
+
+void TestWeb::redirects_data()
+{
+    QTest::addColumn<bool>("fromTls");
+    QTest::addColumn<QString>("to"); // "http", "https", or an address outside this machine
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<bool>("secret");
+    QTest::addColumn<QString>("reason"); // empty: followed to the end
+    const QString downgrade = QStringLiteral("el servidor redirigió a una dirección no segura (http)");
+    QTest::newRow("http to http elsewhere") << false << "http" << 1 << false << "";
+    QTest::newRow("five hops") << false << "http" << 5 << false << "";
+    QTest::newRow("six hops") << false << "http" << 6 << false << "el servidor redirigió demasiadas veces";
+    QTest::newRow("http to https") << false << "https" << 1 << false << "";
+    QTest::newRow("https to https") << true << "https" << 1 << false << "";
+    QTest::newRow("https to http") << true << "http" << 1 << false << downgrade;
+    QTest::newRow("https to http after a hop") << true << "http" << 2 << false << downgrade;
+    QTest::newRow("password, https to https") << true << "https" << 1 << true
+                                              << "el servidor respondió con el código 302";
+    QTest::newRow("password, http to http") << false << "http" << 1 << true << "el servidor respondió con el código 302";
+    QTest::newRow("password, https to http") << true << "http" << 1 << true << downgrade;
+    QTest::newRow("outside this machine") << false << "http://tirvane.invalid/fin" << 1 << false
+                                          << "la dirección tirvane.invalid no está permitida aquí";
+}
+
+// A chain of redirects through the first server ends at the second one's /fin.
+void TestWeb::redirects()
+{
+    QFETCH(bool, fromTls);
+    QFETCH(QString, to);
+    QFETCH(int, hops);
+    QFETCH(bool, secret);
+    QFETCH(QString, reason);
+    TestEnv env;
+    trustTestCertificate();
+    FakeWebServer first, last;
+    if (fromTls)
+        startTls(first);
+    else
+        startPlain(first);
+    if (to == "https")
+        startTls(last);
+    else
+        startPlain(last);
+    last.script("/fin", {FakeWebServer::text("llegó")});
+    const QString end = to.startsWith("http://") ? to : last.base() + "/fin";
+    for (int i = 1; i <= hops; ++i) {
+        const QString next = i == hops ? end : first.base() + "/r" + QString::number(i);
+        first.script("/r" + QByteArray::number(i - 1), {FakeWebServer::redirect(next.toUtf8())});
+    }
+    Outcome o;
+    platform().web->get("c", QUrl(first.base() + "/r0?pass=secreto"), record(&o), WebClient::kDefaultTimeoutMs,
+                        secret ? WebClient::Secret::Carried : WebClient::Secret::None);
+    QTRY_VERIFY(o.done);
+    QVERIFY2(o.answer.ok == reason.isEmpty(), qPrintable(o.answer.error));
+    QCOMPARE(o.answer.error, reason);
+    QCOMPARE(o.answer.text, reason.isEmpty() ? QString::fromUtf8("llegó") : QString());
+    QCOMPARE(last.requests.size(), reason.isEmpty() ? 1 : 0);
+    QCOMPARE(first.requests.size(), qMin(hops, secret ? 1 : WebClient::kMaxRedirects + 1));
+    QVERIFY(!o.answer.answerLost);
 }
 
 void TestWeb::blockedOutsideThisMachine()
