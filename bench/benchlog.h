@@ -85,9 +85,9 @@ inline void buildBenchLog(int total, const std::function<void(int k, QsoRow& r)>
 #include <cstdlib>
 #include <sys/resource.h>
 
-// The log sizes a benchmark runs at: the numbers given on its command line, else 10^4, 10^5
-// and 10^6, so that the growth with the log shows.
-inline QList<int> benchSizes(int argc, char** argv)
+// The log sizes a benchmark runs at: the numbers given on its command line, else the
+// defaults, 10^4, 10^5 and 10^6 unless given, so that the growth with the log shows.
+inline QList<int> benchSizes(int argc, char** argv, const QList<int>& defaults = {10000, 100000, 1000000})
 {
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -97,7 +97,7 @@ inline QList<int> benchSizes(int argc, char** argv)
             sizes << n;
     }
     if (sizes.isEmpty())
-        sizes = {10000, 100000, 1000000};
+        sizes = defaults;
     return sizes;
 }
 
