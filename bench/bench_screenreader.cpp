@@ -25,7 +25,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -52,33 +51,11 @@ double timedEditClick(QAbstractItemView* list, const QString& caller, QPushButto
     return ms;
 }
 
-// Median of runs of step, which gives its own ms; before each, the reader (when on) reads
-// the list.
-double median(int runs, QAbstractItemView* read, const std::function<double()>& step)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        if (read)
-            ScreenReader::readAll(read);
-        ms.push_back(step());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-double timed(const std::function<void()>& step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void benchSize(int total, FakeDialogs& dialogs, bool withReader)
 {
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
-    benchBase(dir.path(), QStringLiteral("search-%1").arg(total), [total] { buildBenchLog(total); });
+    benchBase(dir.path(), QStringLiteral("screenreader-%1").arg(total), [total] { buildBenchLog(total); });
     app().CurrentLogName = QStringLiteral("Base 1");
     MainWindow* main = Windows::form1();
     main->show();
@@ -89,39 +66,45 @@ void benchSize(int total, FakeDialogs& dialogs, bool withReader)
     const int runs = benchRuns(total);
     std::printf("log of %d QSOs, %s (median of %d runs)\n", total, withReader ? "screen reader on, every cell read" : "no screen reader", runs);
 
+    // Before each run the reader, when on, reads the list again.
+    const auto reading = [withReader](QAbstractItemView* list) -> std::function<void()> {
+        if (!withReader)
+            return {};
+        return [list] { ScreenReader::readAll(list); };
+    };
     SearchWindow* w = Windows::newForm6();
     w->show();
     w->SearchLog();
     QsoListView* list = w->ListView2;
-    QAbstractItemView* read = withReader ? list : nullptr;
-    const double del = median(runs, read, [&] {
+    const auto read = reading(list);
+    const double del = medianOfMs(runs, read, [&] {
         list->setCurrentRow(list->rowCount() / 2);
         dialogs.answers = {MsgResult::Yes};
         return timedEditClick(list, QStringLiteral("Form6"), &QsoEditWindow::Command2);
     });
     std::printf("  search list, delete:        %8.1f ms, %d rows left\n", del, list->rowCount());
-    const double sort = median(runs, read, [&] { return timed([w] { w->SortResultsByColumn(3); }); });
+    const double sort = medianMs(runs, read, [w] { w->SortResultsByColumn(3); });
     std::printf("  search list, sort:          %8.1f ms\n", sort);
-    const double save = median(runs, read, [&] {
+    const double save = medianOfMs(runs, read, [&] {
         list->setCurrentRow(list->rowCount() / 3);
         return timedEditClick(list, QStringLiteral("Form6"), &QsoEditWindow::Command1);
     });
     std::printf("  search list, save:          %8.1f ms\n", save);
-    const double search = median(runs, read, [&] { return timed([w] { w->SearchLog(); }); });
+    const double search = medianMs(runs, read, [w] { w->SearchLog(); });
     std::printf("  search list, Buscar:        %8.1f ms, %d rows\n", search, list->rowCount());
     w->hide();
 
     main->ShowFirstPage();
-    QAbstractItemView* readMain = withReader ? main->ListView2 : nullptr;
-    const double mainDel = median(runs, readMain, [&] {
+    const auto readMain = reading(main->ListView2);
+    const double mainDel = medianOfMs(runs, readMain, [&] {
         main->ListView2->setCurrentItem(main->ListView2->topLevelItem(10));
         dialogs.answers = {MsgResult::Yes};
         return timedEditClick(main->ListView2, QStringLiteral("Form1"), &QsoEditWindow::Command2);
     });
     std::printf("  main list, delete:          %8.1f ms\n", mainDel);
-    const double mainSort = median(runs, readMain, [&] { return timed([main] { main->SortLogList(3); }); });
+    const double mainSort = medianMs(runs, readMain, [main] { main->SortLogList(3); });
     std::printf("  main list, sort:            %8.1f ms\n", mainSort);
-    const double reload = median(runs, readMain, [&] { return timed([main] { main->ReloadLogPage(); }); });
+    const double reload = medianMs(runs, readMain, [main] { main->ReloadLogPage(); });
     std::printf("  main list, page reloaded:   %8.1f ms\n", reload);
     Windows::destroyAll();
     Db::close();

@@ -32,20 +32,28 @@ private:
     }
 };
 
-// Median of runs: prepare (not timed), then the measured step.
-inline double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& step)
+// Median of runs of step, which gives its own ms: prepare (not timed), then the step.
+inline double medianOfMs(int runs, const std::function<void()>& prepare, const std::function<double()>& step)
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        ms.push_back(step());
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// Median of runs: prepare (not timed), then the measured step.
+inline double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& step)
+{
+    return medianOfMs(runs, prepare, [&step] {
+        QElapsedTimer t;
+        t.start();
+        step();
+        return double(t.nsecsElapsed()) / 1e6;
+    });
 }
 
 // total QSOs of "Base 1" from 2000 on, in one transaction, and the empty log "Vacio"; extra
