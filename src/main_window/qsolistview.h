@@ -14,10 +14,11 @@
 //
 // A screen reader that has read the list leaves a persistent index on every cell it read
 // (Qt's accessible table keeps an interface per cell, each holding its cell's index), and Qt
-// moves persistent indexes at a cost that grows much faster than their number: one row
-// removed from 10,000 rows read took hours. So while many are held, rows are removed, added
-// and sorted by a reset, which lets go of them all at once; rowsAboutToBeRearranged and
-// rowsRearranged tell the view, which puts its chosen row back where its QSO went.
+// moves persistent indexes at a cost that grows much faster than their number: removing one
+// row of 10,000 read had not ended after a quarter of an hour. So while many are held, rows
+// are removed, added and sorted by a reset, which lets go of them all at once;
+// rowsAboutToBeRearranged and rowsRearranged tell the view, which puts its chosen row back
+// where its QSO went.
 class QsoListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
