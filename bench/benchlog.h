@@ -32,20 +32,28 @@ private:
     }
 };
 
-// Median of runs: prepare (not timed), then the measured step.
-inline double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& step)
+// Median of runs of step, which gives its own ms: prepare (not timed), then the step.
+inline double medianOfMs(int runs, const std::function<void()>& prepare, const std::function<double()>& step)
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        ms.push_back(step());
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// Median of runs: prepare (not timed), then the measured step.
+inline double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& step)
+{
+    return medianOfMs(runs, prepare, [&step] {
+        QElapsedTimer t;
+        t.start();
+        step();
+        return double(t.nsecsElapsed()) / 1e6;
+    });
 }
 
 // total QSOs of "Base 1" from 2000 on, in one transaction, and the empty log "Vacio"; extra
@@ -85,9 +93,9 @@ inline void buildBenchLog(int total, const std::function<void(int k, QsoRow& r)>
 #include <cstdlib>
 #include <sys/resource.h>
 
-// The log sizes a benchmark runs at: the numbers given on its command line, else 10^4, 10^5
-// and 10^6, so that the growth with the log shows.
-inline QList<int> benchSizes(int argc, char** argv)
+// The log sizes a benchmark runs at: the numbers given on its command line, else the
+// defaults, 10^4, 10^5 and 10^6 unless given, so that the growth with the log shows.
+inline QList<int> benchSizes(int argc, char** argv, const QList<int>& defaults = {10000, 100000, 1000000})
 {
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -97,7 +105,7 @@ inline QList<int> benchSizes(int argc, char** argv)
             sizes << n;
     }
     if (sizes.isEmpty())
-        sizes = {10000, 100000, 1000000};
+        sizes = defaults;
     return sizes;
 }
 

@@ -1,5 +1,7 @@
 # Shared by run.sh and test.sh: install what is missing, then build.
-PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev gstreamer1.0-plugins-good fonts-dejavu-core hamradio-files qt6-translations-l10n"
+# (qt6-base-private-dev: the tests and benchmarks switch on Qt's accessibility as a screen
+# reader does, through Qt's platform interface.)
+PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev qt6-serialport-dev qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev gstreamer1.0-plugins-good fonts-dejavu-core hamradio-files qt6-translations-l10n"
 
 ensure_packages() {
     local missing=""

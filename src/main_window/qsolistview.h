@@ -4,10 +4,21 @@
 #include <QStringList>
 #include <QTreeView>
 
+#include <functional>
+#include <vector>
+
 #include "main_window/qsolist.h"
 
 // The rows of a QsoRowTable as a list model of 18 columns under the given captions; cells 1
 // to 16 are drawn in cellColour when one is given. Sorting is the QSO lists' own.
+//
+// A screen reader that has read the list leaves a persistent index on every cell it read
+// (Qt's accessible table keeps an interface per cell, each holding its cell's index), and Qt
+// moves persistent indexes at a cost that grows much faster than their number: removing one
+// row of 10,000 read had not ended after a quarter of an hour. So while many are held, rows
+// are removed, added and sorted by a reset, which lets go of them all at once;
+// rowsAboutToBeRearranged and rowsRearranged tell the view, which puts its chosen row back
+// where its QSO went.
 class QsoListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,7 +40,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+signals:
+    // Rows are about to be removed (row leaving, -1 for none), added or sorted by a reset.
+    void rowsAboutToBeRearranged(int leaving);
+    // They were: the row that stood at place i stands at placeOf[i], -1 when it left.
+    void rowsRearranged(const QList<int>& placeOf);
+
 private:
+    // Whether more persistent indexes are held than a view keeps of its own.
+    bool manyIndexesHeld() const;
+    // Replaces the rows by a reset with change(), which gives where each row went.
+    void rearrange(int leaving, const std::function<QList<int>()>& change);
+
     QsoRowTable m_rows;
     QStringList m_headers;
     QColor m_colour;
@@ -54,5 +76,19 @@ public:
     QRect rowRect(int row) const;
 
 private:
+    // The current row, the selected rows and the scrolling, kept across a rearranging reset.
+    void keepPlace(int leaving);
+    void restorePlace(const QList<int>& placeOf);
+
     QsoListModel* m_model;
+    struct Place {
+        struct Range {
+            int top, bottom, left, right;
+        };
+        int currentRow = -1;
+        int currentColumn = 0;
+        std::vector<Range> selected;
+        int horizontal = 0;
+        int vertical = 0;
+    } m_place;
 };

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "screenreader.h"
+
 #include "app/windows.h"
 #include "core/state.h"
 #include "edit_search/qsoedit.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +129,7 @@ private slots:
     void searchListRefreshWalksEveryRow();
     void lookupAnswerStaysWithItsQso_data();
     void lookupAnswerStaysWithItsQso();
+    void longSearchListWithScreenReader();
 };
 
 void TestQsoEdit::openFromMainListFillsEveryControl_data()
@@ -976,6 +981,78 @@ void TestQsoEdit::lookupAnswerStaysWithItsQso()
     QCOMPARE(q.value("Obs").toString(),
              message.isEmpty() ? QString::fromUtf8("Rojo Gómez") : QString(shown == red ? "obs LU2RED" : "obs LU2500"));
     QCOMPARE(q.value("SuGrid").toString(), QString(message.isEmpty() ? "FF88CD" : ""));
+}
+
+namespace {
+// Where a screen reader reads the list otherwise than it stands; empty when every cell is read right.
+QString misread(QsoListView* list)
+{
+    const QList<QStringList> read = ScreenReader::readAll(list);
+    if (read.size() != list->rowCount())
+        return QString("%1 rows read of %2").arg(read.size()).arg(list->rowCount());
+    for (int r = 0; r < read.size(); ++r) {
+        if (read.at(r) != list->cells(r))
+            return QString("row %1 read as %2").arg(r).arg(read.at(r).join('|'));
+    }
+    return {};
+}
+
+qint64 msOf(const std::function<void()>& step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return t.elapsed();
+}
+}
+
+void TestQsoEdit::longSearchListWithScreenReader()
+{
+    // A screen reader has read every cell of a list of 10,000 QSOs (Qt's accessible table then
+    // keeps an interface for each). A delete, a sort and a search again each take well under a
+    // second (the bound has a wide margin for a busy machine); the chosen row follows its QSO
+    // as without a reader, and the reader then reads the list as it stands.
+    constexpr qint64 kBoundMs = 5000;
+    TestEnv env;
+    env.addQsos("Base 1", 10000);
+    SearchWindow* w = searchWindow();
+    QsoListView* list = w->ListView2;
+    QCOMPARE(list->rowCount(), 10000);
+    ScreenReader reader;
+    QCOMPARE(misread(list), QString());
+
+    // Eliminar and Yes on the QSO of row 5000: the row after it is chosen in its place.
+    const QString deleted = list->text(5000, 1);
+    const QString after = list->text(5001, 1);
+    env.dialogs.answers = {MsgResult::Yes};
+    qint64 ms = -1;
+    QVERIFY(editFromSearch(w, deleted.toLongLong(), [&](QsoEditWindow* f) { ms = msOf([f] { f->Command2->click(); }); }));
+    QVERIFY2(ms >= 0 && ms < kBoundMs, qPrintable(QString("delete: %1 ms").arg(ms)));
+    QCOMPARE(list->rowCount(), 9999);
+    QCOMPARE(rowOf(list, deleted.toLongLong()), -1);
+    QCOMPARE(list->selectedRow(), 5000);
+    QCOMPARE(list->text(5000, 1), after);
+    QCOMPARE(w->Label6->text(), QString("9999"));
+    QCOMPARE(misread(list), QString());
+
+    // A click on the "Estación" header sorts the list by callsign; the chosen QSO stays chosen.
+    ms = msOf([w] { w->ListView2->header()->sectionClicked(2); });
+    QVERIFY2(ms < kBoundMs, qPrintable(QString("sort: %1 ms").arg(ms)));
+    QCOMPARE(list->text(0, 2), QString("LU9ABC")); // descending, as text
+    QVERIFY(list->selectedRow() >= 0);
+    QCOMPARE(list->text(list->selectedRow(), 1), after);
+    QCOMPARE(misread(list), QString());
+
+    // A save rewrites its row; "Buscar" lists the log afresh.
+    QVERIFY(editFromSearch(w, after.toLongLong(), [&](QsoEditWindow* f) {
+        f->Text8->setText("cambiado");
+        ms = msOf([f] { f->Command1->click(); });
+    }));
+    QVERIFY2(ms >= 0 && ms < kBoundMs, qPrintable(QString("save: %1 ms").arg(ms)));
+    QCOMPARE(ScreenReader::cell(list, rowOf(list, after.toLongLong()), 12), QString("cambiado"));
+    ms = msOf([w] { w->SearchLog(); });
+    QVERIFY2(ms < kBoundMs, qPrintable(QString("Buscar: %1 ms").arg(ms)));
+    QCOMPARE(misread(list), QString());
 }
 
 QTEST_MAIN(TestQsoEdit)

@@ -1,0 +1,75 @@
+#include "screenreader.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCoreApplication>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+// The platform's accessibility is what a client switches on; Qt's own tests do the same.
+void setActive(bool on)
+{
+    QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    QPlatformAccessibility* accessibility = platform ? platform->accessibility() : nullptr;
+    if (!accessibility)
+        qFatal("this platform has no accessibility");
+    accessibility->setActive(on);
+    if (QAccessible::isActive() != on)
+        qFatal("accessibility could not be switched %s", on ? "on" : "off");
+}
+
+QAccessibleTableInterface* tableOf(QAbstractItemView* list)
+{
+    // A reader asks after the program has handled its events: the view has laid out its rows.
+    QCoreApplication::processEvents();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+    if (!table)
+        qFatal("the list has no accessible table");
+    return table;
+}
+
+QString textOf(QAccessibleTableInterface* table, int row, int column)
+{
+    QAccessibleInterface* cell = table->cellAt(row, column);
+    return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
+}
+}
+
+ScreenReader::ScreenReader()
+{
+    setActive(true);
+}
+
+ScreenReader::~ScreenReader()
+{
+    setActive(false);
+}
+
+QList<QStringList> ScreenReader::readAll(QAbstractItemView* list)
+{
+    QAccessibleTableInterface* table = tableOf(list);
+    QList<QStringList> rows;
+    rows.reserve(table->rowCount());
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        cells.reserve(table->columnCount());
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << textOf(table, r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+int ScreenReader::rowCount(QAbstractItemView* list)
+{
+    return tableOf(list)->rowCount();
+}
+
+QString ScreenReader::cell(QAbstractItemView* list, int row, int column)
+{
+    return textOf(tableOf(list), row, column);
+}
