@@ -42,38 +42,35 @@ public:
     Cell shown(Field f) const { return Cell(QsoStore::textOf(m_row, f)); }
     Cell date() const
     {
-        m_date = listDate(m_row.Fecha);
-        return Cell(m_date);
+        m_text = listDate(m_row.Fecha);
+        return Cell(m_text);
     }
     Cell time() const
     {
-        m_time = FormatTimeHhMm(m_row.Hora);
-        return Cell(m_time);
+        m_text = FormatTimeHhMm(m_row.Hora);
+        return Cell(m_text);
     }
     Cell trimmed(Field f) const { return Cell(QStringView(QsoStore::textOf(m_row, f)).trimmed()); }
 
-private:
+protected:
     const QsoRow& m_row;
-    mutable QString m_date, m_time;
+    mutable QString m_text; // the last cell made: each is put before the next is asked for
 };
 
 // The cells of the QSO under a cursor: the fields in fromRow from the row's texts, the others
 // from the bytes SQLite holds. A cell the list rewrites (date, time, trimmed texts) is made
 // from those bytes in their common forms, else from their text by the same rules as above.
-class CursorCells {
+class CursorCells : public RowCells {
 public:
     CursorCells(const QsoRow& r, quint32 fromRow, const Db::Cursor& c, const Reader& reader)
-        : m_row(r), m_fromRow(fromRow), m_cursor(c), m_reader(reader)
+        : RowCells(r), m_fromRow(fromRow), m_cursor(c), m_reader(reader)
     {
     }
-    qint64 id() const { return m_row.id; }
-    Cell shown(Field f) const { return fromRow(f) ? Cell(QsoStore::textOf(m_row, f)) : Cell(stored(f)); }
+    Cell shown(Field f) const { return fromRow(f) ? RowCells::shown(f) : Cell(stored(f)); }
     Cell date() const
     {
-        if (fromRow(Reader::Fecha)) {
-            m_text = listDate(m_row.Fecha);
-            return Cell(m_text);
-        }
+        if (fromRow(Reader::Fecha))
+            return RowCells::date();
         const QUtf8StringView s = stored(Reader::Fecha);
         if (m_reader.convertsDates() && StoredDate::fromStored(s, m_dateBytes))
             return Cell(QUtf8StringView(m_dateBytes, 10));
@@ -85,10 +82,8 @@ public:
     }
     Cell time() const
     {
-        if (fromRow(Reader::Hora)) {
-            m_text = FormatTimeHhMm(m_row.Hora);
-            return Cell(m_text);
-        }
+        if (fromRow(Reader::Hora))
+            return RowCells::time();
         const QUtf8StringView s =
             m_reader.convertsDates() ? StoredTime::fromStored(stored(Reader::Hora)) : stored(Reader::Hora);
         if (IsStoredTime(s))
@@ -100,7 +95,7 @@ public:
     Cell trimmed(Field f) const
     {
         if (fromRow(f))
-            return Cell(QStringView(QsoStore::textOf(m_row, f)).trimmed());
+            return RowCells::trimmed(f);
         // Blanks of ASCII off both ends; a text that then starts or ends with another
         // character goes through QString::trimmed, whose blanks are more.
         const QUtf8StringView s = stored(f);
@@ -114,11 +109,10 @@ public:
 private:
     bool fromRow(Field f) const { return m_fromRow & (1u << f); }
     QUtf8StringView stored(Field f) const { return m_reader.utf8(m_cursor, f); }
-    const QsoRow& m_row;
     quint32 m_fromRow;
     const Db::Cursor& m_cursor;
     const Reader& m_reader;
-    mutable QString m_decoded, m_text;
+    mutable QString m_decoded;
     mutable char m_dateBytes[10];
 };
 
