@@ -3,6 +3,7 @@
 #include "formats/systemerror.h"
 #include "formats/windows1252.h"
 #include "platform/guardedfiles.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,8 @@ bool TextFile::readBytes(const QString& path, QByteArray* bytes, QString* error)
     }
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
+        if (WholeFile::afterSizeTaken)
+            WholeFile::afterSizeTaken(path);
         *bytes = f.readAll();
         if (f.error() == QFileDevice::NoError)
             return true;
