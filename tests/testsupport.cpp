@@ -234,8 +234,11 @@ BoundedReading::BoundedReading(const QStringList& fifos)
         setrlimit(RLIMIT_AS, &r);
     }
     QList<QByteArray> names;
-    for (const QString& f : fifos)
-        names << QFile::encodeName(f);
+    for (const QString& f : fifos) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(f).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+            names << QFile::encodeName(f); // other paths given are left alone
+    }
     if (names.isEmpty())
         return;
     m_writer = std::thread([this, names] {

@@ -88,8 +88,8 @@ QString makeNoPlainFile(const TestEnv& env, const QString& kind, const QString& 
 
 // For as long as it lives, a reader that would take a whole endless or huge file fails fast
 // instead of taking the machine's memory (the process may map at most 1 GiB more than it did),
-// and a reader that opens one of the named pipes given is let go at once (a writer opens and
-// closes it, so the reader sees its end); fifoOpened() then says so.
+// and a reader that opens a named pipe among the paths given is let go at once (a writer opens
+// and closes it, so the reader sees its end); fifoOpened() then says so.
 class BoundedReading {
 public:
     explicit BoundedReading(const QStringList& fifos = {});
