@@ -89,6 +89,27 @@ QStringList column(const QString& sql, const QVariantList& values = {})
     return out;
 }
 
+// The QSOs of the log, one text each, in the order they were stored.
+QStringList logRows()
+{
+    return column("SELECT Estacion||Fecha||Hora FROM Tabla1 WHERE Modo<>'' ORDER BY id");
+}
+
+// After "Abrir" met a file it could not read: that alone was told, nothing of the file is shown
+// or staged, "Cargar" stays off, the log holds what it held, and "Abrir" is ready again.
+void checkNothingTaken(const Fixture& f, const QString& message, const QStringList& logBefore)
+{
+    QCOMPARE(f.env.dialogs.texts(), QStringList{message});
+    QCOMPARE(f.w->Label5->text(), QString());
+    QCOMPARE(f.w->Label6->text(), QString());
+    QCOMPARE(f.w->Label9->text(), QString());
+    QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"0"});
+    QVERIFY(!f.w->Command3->isEnabled());
+    QVERIFY(f.w->Command1->isEnabled());
+    QVERIFY(!importState().ImportBusy);
+    QCOMPARE(logRows(), logBefore);
+}
+
 qint64 addQso(const QString& call, const QString& date, const QString& time)
 {
     QsoRow r = SearchFixture::row(call, date, time, "SSB", "40m", "7.050");
@@ -714,8 +735,7 @@ void TestAdifImport::choiceThatIsNoPlainFile()
     QFETCH(QString, kind);
     QFETCH(QString, message);
     Fixture f(2);
-    const QString log = "SELECT Estacion||Fecha||Hora FROM Tabla1 WHERE Modo<>'' ORDER BY id";
-    const QStringList before = column(log);
+    const QStringList before = logRows();
     const QString path = makeNoPlainFile(f.env, kind, "elegido.adi");
     f.env.dialogs.files << path;
     {
@@ -723,14 +743,9 @@ void TestAdifImport::choiceThatIsNoPlainFile()
         QTest::mouseClick(f.w->Command1, Qt::LeftButton);
         QVERIFY2(!bounded.fifoOpened(), "the pipe was opened");
     }
-    QCOMPARE(f.env.dialogs.texts(), QStringList{message.arg(path)});
-    QCOMPARE(f.w->Label5->text(), QString());
-    QCOMPARE(f.w->Label6->text(), QString());
-    QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"0"});
-    QVERIFY(!f.w->Command3->isEnabled());
-    QVERIFY(f.w->Command1->isEnabled());
-    QVERIFY(!importState().ImportBusy);
-    QCOMPARE(column(log), before);
+    checkNothingTaken(f, message.arg(path), before);
+    if (QTest::currentTestFailed())
+        return;
 
     f.env.dialogs.clear();
     f.open(header() + qso("EA1AA", "20240315", "1230"));
@@ -753,8 +768,7 @@ void TestAdifImport::fileChangedWhileRead()
 {
     QFETCH(int, change);
     Fixture f(2);
-    const QString log = "SELECT Estacion||Fecha||Hora FROM Tabla1 WHERE Modo<>'' ORDER BY id";
-    const QStringList before = column(log);
+    const QStringList before = logRows();
     QByteArray bytes = header();
     for (int i = 0; i < 20; ++i)
         bytes += qso("EA" + QByteArray::number(i) + "A", "20240315", "1230");
@@ -773,17 +787,11 @@ void TestAdifImport::fileChangedWhileRead()
     const auto unhook = qScopeGuard([] { WholeFile::afterSizeTaken = nullptr; });
     f.env.dialogs.files << path;
     QTest::mouseClick(f.w->Command1, Qt::LeftButton);
-    QCOMPARE(f.env.dialogs.texts(),
-             QStringList{QString::fromUtf8("El archivo %1 cambió mientras se leía: otro programa lo está escribiendo. "
-                                           "Vuelva a abrirlo cuando esté completo.")
-                             .arg(path)});
-    QCOMPARE(f.w->Label6->text(), QString());
-    QCOMPARE(f.w->Label9->text(), QString());
-    QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"0"});
-    QVERIFY(!f.w->Command3->isEnabled());
-    QVERIFY(f.w->Command1->isEnabled());
-    QVERIFY(!importState().ImportBusy);
-    QCOMPARE(column(log), before);
+    checkNothingTaken(f,
+                      QString::fromUtf8("El archivo %1 cambió mientras se leía: otro programa lo está escribiendo. "
+                                        "Vuelva a abrirlo cuando esté completo.")
+                          .arg(path),
+                      before);
 }
 
 void TestAdifImport::menuEntryOpensModalWindow()
