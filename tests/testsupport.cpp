@@ -26,7 +26,12 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 TestEnv::TestEnv()
@@ -180,6 +185,86 @@ FullDisk::~FullDisk()
     getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = m_limit;
     setrlimit(RLIMIT_FSIZE, &r);
+}
+
+QString makeNoPlainFile(const TestEnv& env, const QString& kind, const QString& name)
+{
+    const QString path = env.file(name);
+    const QByteArray native = QFile::encodeName(path);
+    bool made = false;
+    if (kind == "dispositivo") {
+        made = QFile::link("/dev/zero", path);
+    } else if (kind == "fifo") {
+        made = ::mkfifo(native.constData(), 0600) == 0;
+    } else if (kind == "socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        made = fd >= 0 && size_t(native.size()) < sizeof(address.sun_path);
+        if (made) {
+            std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+            made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd); // the socket's name stays in the folder
+    } else if (kind == "carpeta") {
+        made = QDir().mkdir(path);
+    } else if (kind == "enorme") {
+        QFile f(path);
+        made = f.open(QIODevice::WriteOnly) && f.resize(qint64(2) << 30);
+    }
+    if (!made)
+        qFatal("could not make a %s at %s", qPrintable(kind), native.constData());
+    return path;
+}
+
+BoundedReading::BoundedReading(const QStringList& fifos)
+{
+    rlimit r{};
+    getrlimit(RLIMIT_AS, &r);
+    m_limit = r.rlim_cur;
+    // The size the process maps now, in pages: the first number of /proc/self/statm.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    const rlim_t mapped = statm.open(QIODevice::ReadOnly)
+                              ? rlim_t(statm.readLine().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE))
+                              : 0;
+    const rlim_t cap = mapped + (rlim_t(1) << 30);
+    if (mapped > 0 && (r.rlim_cur == RLIM_INFINITY || cap < r.rlim_cur)) {
+        r.rlim_cur = cap;
+        setrlimit(RLIMIT_AS, &r);
+    }
+    QList<QByteArray> names;
+    for (const QString& f : fifos) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(f).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+            names << QFile::encodeName(f); // other paths given are left alone
+    }
+    if (names.isEmpty())
+        return;
+    m_writer = std::thread([this, names] {
+        while (!m_stop) {
+            for (const QByteArray& name : names) {
+                // Opens only while a reader has the pipe open or waits in its open().
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+}
+
+BoundedReading::~BoundedReading()
+{
+    m_stop = true;
+    if (m_writer.joinable())
+        m_writer.join();
+    rlimit r{};
+    getrlimit(RLIMIT_AS, &r);
+    r.rlim_cur = m_limit;
+    setrlimit(RLIMIT_AS, &r);
 }
 
 void FillDatabase()

@@ -14,7 +14,9 @@
 #include "store/qso.h"
 
 #include <QTimer>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 class QComboBox;
 class QLineEdit;
@@ -76,6 +78,31 @@ public:
     FullDisk& operator=(const FullDisk&) = delete;
 private:
     unsigned long long m_limit = 0;
+};
+
+// A path that names no plain file, as the operator could choose one or a setting could name one,
+// made at name in the test's folder: "dispositivo" a link to /dev/zero (a reader never reaches
+// its end), "fifo" a named pipe (opening it to read waits for a writer), "socket" a local
+// socket, "carpeta" a folder, "enorme" a file of 2 GiB that takes no room on the disk.
+QString makeNoPlainFile(const TestEnv& env, const QString& kind, const QString& name);
+
+// For as long as it lives, a reader that would take a whole endless or huge file fails fast
+// instead of taking the machine's memory (the process may map at most 1 GiB more than it did),
+// and a reader that opens a named pipe among the paths given is let go at once (a writer opens
+// and closes it, so the reader sees its end); fifoOpened() then says so.
+class BoundedReading {
+public:
+    explicit BoundedReading(const QStringList& fifos = {});
+    ~BoundedReading();
+    BoundedReading(const BoundedReading&) = delete;
+    BoundedReading& operator=(const BoundedReading&) = delete;
+    bool fifoOpened() const { return m_opened; }
+
+private:
+    unsigned long long m_limit = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_writer;
 };
 
 // A base with no room left: the open database may not grow beyond the pages it has (SQLite

@@ -4,6 +4,7 @@
 #include "formats/windows1252.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 inline char upper(char c)
@@ -87,14 +88,11 @@ QString AdifFile::decode(const char* data, qsizetype size)
 
 bool AdifFile::load(const QString& path, QString* error)
 {
+    // The reader refuses a file too large for the 32-bit positions below from its size.
+    static_assert(TextFile::kLargestFile < std::numeric_limits<qint32>::max());
     QByteArray bytes;
     if (!TextFile::readBytes(path, &bytes, error))
         return false;
-    if (bytes.size() > 0x7fffff00) {
-        if (error)
-            *error = QStringLiteral("El archivo %1 es demasiado grande.").arg(path);
-        return false;
-    }
     parse(bytes);
     return true;
 }

@@ -3,10 +3,13 @@
 #include "formats/systemerror.h"
 #include "formats/windows1252.h"
 #include "platform/guardedfiles.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 QStringList TextFile::splitLines(const QByteArray& bytes, CodePage page)
 {
@@ -29,6 +32,22 @@ QStringList TextFile::splitLines(const QByteArray& bytes, CodePage page)
     return lines;
 }
 
+namespace {
+// Why a path that names no plain file cannot be read, for the end of "No se pudo leer ...:".
+QString notPlainReason(WholeFile::Kind kind)
+{
+    switch (kind) {
+    case WholeFile::Kind::Folder: return SystemError::reason(EISDIR);
+    case WholeFile::Kind::Device: return QStringLiteral("es un dispositivo, no un archivo");
+    case WholeFile::Kind::Pipe: return QString::fromUtf8("es una tubería (FIFO), no un archivo");
+    case WholeFile::Kind::Socket: return QStringLiteral("es un socket, no un archivo");
+    case WholeFile::Kind::Plain:
+    case WholeFile::Kind::Other: break;
+    }
+    return QString::fromUtf8("no es un archivo común");
+}
+}
+
 bool TextFile::readBytes(const QString& path, QByteArray* bytes, QString* error)
 {
     if (GuardedFiles::isGuarded(path)) {
@@ -36,14 +55,25 @@ bool TextFile::readBytes(const QString& path, QByteArray* bytes, QString* error)
             *error = GuardedFiles::refusal(path);
         return false;
     }
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        *bytes = f.readAll();
-        if (f.error() == QFileDevice::NoError)
-            return true;
+    const WholeFile::Outcome read = WholeFile::read(path, kLargestFile, bytes);
+    QString why;
+    switch (read.status) {
+    case WholeFile::Outcome::Read: return true;
+    case WholeFile::Outcome::TooLarge: why = QStringLiteral("El archivo %1 es demasiado grande.").arg(path); break;
+    case WholeFile::Outcome::Changed:
+        why = QString::fromUtf8("El archivo %1 cambió mientras se leía: otro programa lo está escribiendo. "
+                                "Vuelva a abrirlo cuando esté completo.")
+                  .arg(path);
+        break;
+    case WholeFile::Outcome::NotPlain:
+        why = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, notPlainReason(read.kind));
+        break;
+    case WholeFile::Outcome::Failed:
+        why = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, SystemError::reason(read.error));
+        break;
     }
     if (error)
-        *error = QStringLiteral("No se pudo leer el archivo %1:\n%2").arg(path, SystemError::reason(f));
+        *error = why;
     return false;
 }
 

@@ -15,7 +15,11 @@ enum class CodePage { Latin1, Windows1252 };
 QUtf8StringView TrimAsciiBlanks(QUtf8StringView text);
 QStringList splitLines(const QByteArray& bytes, CodePage page = CodePage::Latin1);
 bool readLines(const QString& path, QStringList* lines, QString* error = nullptr, CodePage page = CodePage::Latin1);
-// The whole file as it is on disk.
+// The largest file read whole; positions in it fit in 32 bits.
+constexpr qint64 kLargestFile = 0x7fffff00;
+// The whole file as it is on disk. A path that names no plain file (a folder, a device, a
+// named pipe, a socket), a file larger than kLargestFile, and a file that changes while it is
+// read fail without a byte read or kept (WholeFile), error saying which.
 bool readBytes(const QString& path, QByteArray* bytes, QString* error = nullptr);
 // The first line of a file, or an empty optional-like result: ok is false when the file
 // cannot be read or holds no line.

@@ -7,6 +7,7 @@
 #include "import_backup/importwindow.h"
 #include "main_window/mainwindow.h"
 #include "platform/platform.h"
+#include "platform/wholefile.h"
 #include "store/database.h"
 
 #include <QAction>
@@ -88,6 +89,27 @@ QStringList column(const QString& sql, const QVariantList& values = {})
     return out;
 }
 
+// The QSOs of the log, one text each, in the order they were stored.
+QStringList logRows()
+{
+    return column("SELECT Estacion||Fecha||Hora FROM Tabla1 WHERE Modo<>'' ORDER BY id");
+}
+
+// After "Abrir" met a file it could not read: that alone was told, nothing of the file is shown
+// or staged, "Cargar" stays off, the log holds what it held, and "Abrir" is ready again.
+void checkNothingTaken(const Fixture& f, const QString& message, const QStringList& logBefore)
+{
+    QCOMPARE(f.env.dialogs.texts(), QStringList{message});
+    QCOMPARE(f.w->Label5->text(), QString());
+    QCOMPARE(f.w->Label6->text(), QString());
+    QCOMPARE(f.w->Label9->text(), QString());
+    QCOMPARE(column("SELECT COUNT(*) FROM Tabla3"), QStringList{"0"});
+    QVERIFY(!f.w->Command3->isEnabled());
+    QVERIFY(f.w->Command1->isEnabled());
+    QVERIFY(!importState().ImportBusy);
+    QCOMPARE(logRows(), logBefore);
+}
+
 qint64 addQso(const QString& call, const QString& date, const QString& time)
 {
     QsoRow r = SearchFixture::row(call, date, time, "SSB", "40m", "7.050");
@@ -164,6 +186,10 @@ private slots:
     void failedDuplicateTestStopsAnalysis();
     void failuresNameTheirCause_data();
     void failuresNameTheirCause();
+    void choiceThatIsNoPlainFile_data();
+    void choiceThatIsNoPlainFile();
+    void fileChangedWhileRead_data();
+    void fileChangedWhileRead();
     void menuEntryOpensModalWindow();
 };
 
@@ -686,6 +712,86 @@ void TestAdifImport::failuresNameTheirCause()
     QCOMPARE(dialogs.texts(), QStringList{message.arg(path)});
     QVERIFY(f.w->Command1->isEnabled());
     QVERIFY(!importState().ImportBusy);
+}
+
+void TestAdifImport::choiceThatIsNoPlainFile_data()
+{
+    QTest::addColumn<QString>("kind");    // what makeNoPlainFile makes
+    QTest::addColumn<QString>("message"); // the chosen path stands for %1
+    const QString unread = QStringLiteral("No se pudo leer el archivo %1:\n");
+    QTest::newRow("link to /dev/zero") << "dispositivo" << unread + "es un dispositivo, no un archivo";
+    QTest::newRow("named pipe") << "fifo" << unread + QString::fromUtf8("es una tubería (FIFO), no un archivo");
+    QTest::newRow("socket") << "socket" << unread + "es un socket, no un archivo";
+    QTest::newRow("folder") << "carpeta" << unread + "hay una carpeta con ese nombre";
+    QTest::newRow("2 GiB") << "enorme" << "El archivo %1 es demasiado grande.";
+}
+
+// A choice that is no plain file, or one too large, is refused from what it is and from its
+// size: nothing of it is read (an endless device or a huge file would take the memory, a pipe
+// would hold the window until something writes into it), nothing is staged or loaded, and the
+// window takes the next file at once.
+void TestAdifImport::choiceThatIsNoPlainFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    Fixture f(2);
+    const QStringList before = logRows();
+    const QString path = makeNoPlainFile(f.env, kind, "elegido.adi");
+    f.env.dialogs.files << path;
+    {
+        BoundedReading bounded({path});
+        QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+        QVERIFY2(!bounded.fifoOpened(), "the pipe was opened");
+    }
+    checkNothingTaken(f, message.arg(path), before);
+    if (QTest::currentTestFailed())
+        return;
+
+    f.env.dialogs.clear();
+    f.open(header() + qso("EA1AA", "20240315", "1230"));
+    QCOMPARE(f.env.dialogs.texts(), QStringList());
+    QCOMPARE(f.w->Label6->text(), QString("1"));
+    QVERIFY(f.w->Command3->isEnabled());
+}
+
+void TestAdifImport::fileChangedWhileRead_data()
+{
+    QTest::addColumn<int>("change"); // bytes the file loses (below 0) or gains while it is read
+    QTest::newRow("shrinks into a record") << -150;
+    QTest::newRow("cut to nothing") << -100000;
+    QTest::newRow("grows by a record") << 1;
+}
+
+// A file that another program is still writing (or cutting) while it is read: its bytes do not
+// match the size it had at the opening, and nothing of it may pass as the whole file.
+void TestAdifImport::fileChangedWhileRead()
+{
+    QFETCH(int, change);
+    Fixture f(2);
+    const QStringList before = logRows();
+    QByteArray bytes = header();
+    for (int i = 0; i < 20; ++i)
+        bytes += qso("EA" + QByteArray::number(i) + "A", "20240315", "1230");
+    f.env.writeRaw("cambia.adi", bytes);
+    const QString path = f.env.file("cambia.adi");
+    WholeFile::afterSizeTaken = [&](const QString& read) {
+        if (read != path)
+            return;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (change > 0)
+            QVERIFY(file.seek(file.size()) && file.write(qso("EA9ZZ", "20240315", "1300")) > 0);
+        else
+            QVERIFY(file.resize(qMax<qint64>(0, file.size() + change)));
+    };
+    const auto unhook = qScopeGuard([] { WholeFile::afterSizeTaken = nullptr; });
+    f.env.dialogs.files << path;
+    QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+    checkNothingTaken(f,
+                      QString::fromUtf8("El archivo %1 cambió mientras se leía: otro programa lo está escribiendo. "
+                                        "Vuelva a abrirlo cuando esté completo.")
+                          .arg(path),
+                      before);
 }
 
 void TestAdifImport::menuEntryOpensModalWindow()

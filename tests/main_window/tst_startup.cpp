@@ -24,6 +24,8 @@ private slots:
     void emptyFolderGivesDefaults();
     void memIni_data();
     void memIni();
+    void savedFilesThatAreNoPlainFiles_data();
+    void savedFilesThatAreNoPlainFiles();
     void oneLineFilesWinOverMemIni();
     void masterList();
     void masterListKeepsEveryLine();
@@ -101,6 +103,39 @@ void TestStartup::memIni()
         QCOMPARE(w->Hora->text(), QString("21:07"));
     }
     QVERIFY(env.dialogs.messages.isEmpty()); // no band-edge warning while starting
+}
+
+void TestStartup::savedFilesThatAreNoPlainFiles_data()
+{
+    QTest::addColumn<QString>("kind"); // what makeNoPlainFile makes
+    for (const char* kind : {"dispositivo", "fifo", "socket", "carpeta", "enorme"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+// The files start-up reads, each something that is no plain file or a huge one: none is read,
+// and the window comes up with what an empty folder gives.
+void TestStartup::savedFilesThatAreNoPlainFiles()
+{
+    QFETCH(QString, kind);
+    TestEnv env;
+    QStringList paths;
+    for (const char* name : {"mem.ini", "memModo.cfg", "memMhz.cfg", "memKhz.cfg", "memqSat.cfg", "memsat.ini",
+                             "master.txt", "dxcc.txt"})
+        paths << makeNoPlainFile(env, kind, name);
+    MainWindow* w = Windows::form1();
+    {
+        BoundedReading bounded(paths);
+        w->InitMainWindow();
+        QVERIFY2(!bounded.fifoOpened(), "a pipe was opened");
+    }
+    QVERIFY(!app().StartingUp);
+    QCOMPARE(env.readFile("debug.txt"), (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(w->Combo1->currentText(), QString("SSB"));
+    QCOMPARE(w->mhz->currentText(), QString("3"));
+    QCOMPARE(w->Text1->text(), QString("650"));
+    QVERIFY(!w->Check2->isChecked());
+    QCOMPARE(app().MasterCallCount, 0);
+    QVERIFY(app().DxccTable.isEmpty());
 }
 
 void TestStartup::oneLineFilesWinOverMemIni()
