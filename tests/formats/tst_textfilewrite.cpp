@@ -23,17 +23,6 @@ bool writeAs(const QString& way, const QString& path, const QByteArray& bytes, Q
     return file.commit(error);
 }
 
-void addWays(const QList<std::pair<QString, QString>>& cases)
-{
-    QTest::addColumn<QString>("way");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("reason");
-    for (const char* way : {"de una vez", "por partes"}) {
-        for (const auto& [name, reason] : cases)
-            QTest::addRow("%s, %s", way, qPrintable(name)) << QString(way) << name << reason;
-    }
-}
-
 // ADIF records enough to fill a small disk.
 QByteArray records(int count)
 {
@@ -61,24 +50,34 @@ void oldFileKept(const QString& folder, const QString& name)
 class TestTextFileWrite : public QObject {
     Q_OBJECT
 private slots:
-    void fullDisk_data();
-    void fullDisk();
+    void realDisk_data();
+    void realDisk();
     void causeOfTheFailingWrite_data();
     void causeOfTheFailingWrite();
-    void readOnlyDisk_data();
-    void readOnlyDisk();
 };
 
-// A real disk that fills up while the file is written: the system takes part of the bytes and
-// then answers ENOSPC.
-void TestTextFileWrite::fullDisk_data()
+// A real disk: one that fills up while the file is written (the system takes part of the
+// bytes, then answers ENOSPC), and one mounted read-only, where an old file to replace and a
+// new file are refused alike.
+void TestTextFileWrite::realDisk_data()
 {
-    addWays({{"log.adi", QString::fromUtf8("el disco está lleno")}});
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    const QString full = QString::fromUtf8("el disco está lleno");
+    const QString readOnly = QString::fromUtf8("el disco es de solo lectura");
+    for (const char* way : {"de una vez", "por partes"}) {
+        QTest::addRow("%s, lleno", way) << QString(way) << false << "viejo.txt" << full;
+        QTest::addRow("%s, solo lectura, el archivo viejo", way) << QString(way) << true << "viejo.txt" << readOnly;
+        QTest::addRow("%s, solo lectura, un archivo nuevo", way) << QString(way) << true << "nuevo.txt" << readOnly;
+    }
 }
 
-void TestTextFileWrite::fullDisk()
+void TestTextFileWrite::realDisk()
 {
     QFETCH(QString, way);
+    QFETCH(bool, readOnly);
     QFETCH(QString, name);
     QFETCH(QString, reason);
     TestEnv env;
@@ -86,13 +85,15 @@ void TestTextFileWrite::fullDisk()
     QString why;
     if (!mountTmpfs(disk, 64 * 1024, &why))
         QSKIP(qPrintable("the system refuses to mount a tmpfs here: " + why));
-    const QString path = disk + "/" + name;
-    QVERIFY(TextFile::writeBytes(path, "viejo\r\n"));
+    QVERIFY(TextFile::writeBytes(disk + "/viejo.txt", "viejo\r\n"));
+    if (readOnly)
+        QVERIFY2(remountReadOnly(disk, &why), qPrintable(why));
 
+    const QString path = disk + "/" + name;
     QString error;
     QVERIFY(!writeAs(way, path, records(20000), &error));
-    QCOMPARE(error, failed(path, reason));
-    oldFileKept(disk, name);
+    QCOMPARE(error, failed(path, reason)); // the path once, the cause of the failing call
+    oldFileKept(disk, "viejo.txt");
 }
 
 // Each cause the system can give a write, as it gives it (the error number injected into the
@@ -133,34 +134,6 @@ void TestTextFileWrite::causeOfTheFailingWrite()
     QVERIFY(!written);
     QCOMPARE(error, failed(path, reason));
     oldFileKept(env.dir(), "config.ini");
-}
-
-// A disk mounted read-only: an old file to replace and a new file are refused alike, each
-// message naming the path once.
-void TestTextFileWrite::readOnlyDisk_data()
-{
-    const QString readOnly = QString::fromUtf8("el disco es de solo lectura");
-    addWays({{"viejo.txt", readOnly}, {"nuevo.txt", readOnly}});
-}
-
-void TestTextFileWrite::readOnlyDisk()
-{
-    QFETCH(QString, way);
-    QFETCH(QString, name);
-    QFETCH(QString, reason);
-    TestEnv env;
-    const QString disk = env.file("disco");
-    QString why;
-    if (!mountTmpfs(disk, 64 * 1024, &why))
-        QSKIP(qPrintable("the system refuses to mount a tmpfs here: " + why));
-    QVERIFY(TextFile::writeBytes(disk + "/viejo.txt", "viejo\r\n"));
-    QVERIFY2(remountReadOnly(disk, &why), qPrintable(why));
-
-    const QString path = disk + "/" + name;
-    QString error;
-    QVERIFY(!writeAs(way, path, records(10), &error));
-    QCOMPARE(error, failed(path, reason));
-    oldFileKept(disk, "viejo.txt");
 }
 
 QTEST_MAIN(TestTextFileWrite)
