@@ -25,14 +25,62 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+namespace {
+// The folders mounted by the running test, last first: undone when its TestEnv ends.
+QStringList g_mounts;
+
+void unmountAll()
+{
+    while (!g_mounts.isEmpty())
+        ::umount2(QFile::encodeName(g_mounts.takeLast()).constData(), MNT_DETACH);
+}
+
+bool mountAt(const QString& folder, const QString& source, const char* type, unsigned long flags,
+             const QByteArray& options, QString* why)
+{
+    QDir().mkpath(folder);
+    if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(folder).constData(), type, flags,
+                options.isEmpty() ? nullptr : options.constData())
+        != 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    g_mounts << folder;
+    return true;
+}
+}
+
+bool mountTmpfs(const QString& folder, qint64 size, QString* why)
+{
+    return mountAt(folder, QStringLiteral("tmpfs"), "tmpfs", 0, "size=" + QByteArray::number(size), why);
+}
+
+bool mountBind(const QString& source, const QString& folder, QString* why)
+{
+    return mountAt(folder, source, nullptr, MS_BIND, {}, why);
+}
+
+bool remountReadOnly(const QString& folder, QString* why)
+{
+    if (::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
 
 TestEnv::TestEnv()
 {
@@ -50,6 +98,7 @@ TestEnv::~TestEnv()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Db::close();
     uninstall();
+    unmountAll(); // before the folder is removed
 }
 
 QString TestEnv::file(const QString& name) const
@@ -285,6 +334,19 @@ QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& 
     const QString base = Db::fileName();
     if (kind == QLatin1String("base0.db"))
         return base;
+    const QString journal = QFileInfo(base).fileName() + QStringLiteral("-journal");
+    const QString folder = QFileInfo(env.file(name)).path();
+    if (kind == QLatin1String("-journal por un montaje")) {
+        QString why;
+        return mountBind(env.dir(), folder, &why) ? folder + QLatin1Char('/') + journal : QString();
+    }
+    if (kind == QLatin1String("-journal por enlace y ..")) {
+        QDir().mkpath(folder);
+        QDir().mkpath(env.file(QStringLiteral("sub")));
+        if (!QFile::link(env.file(QStringLiteral("sub")), folder + QStringLiteral("/sl")))
+            qFatal("cannot link %s/sl", qPrintable(folder));
+        return folder + QStringLiteral("/sl/../") + journal;
+    }
     if (kind.startsWith(QLatin1Char('-')))
         return base + kind;
     const QString link = env.file(name);

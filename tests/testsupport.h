@@ -105,6 +105,15 @@ private:
     std::thread m_writer;
 };
 
+// File systems mounted for one test (the tests run as root on a fresh machine): a tmpfs of
+// size bytes at folder, which the test fills; a bind mount that shows source again at folder;
+// a tmpfs so mounted made read-only. The folder is made. Each mount is undone when the test's
+// TestEnv ends. False, with the system's reason, where the system refuses to mount (no root,
+// a container): the test then skips what needs it.
+bool mountTmpfs(const QString& folder, qint64 size, QString* why);
+bool mountBind(const QString& source, const QString& folder, QString* why);
+bool remountReadOnly(const QString& folder, QString* why);
+
 // A base with no room left: the open database may not grow beyond the pages it has (SQLite
 // then answers that the disk is full), and the room left in those pages is filled with rows
 // of no log. The limit goes with the connection (Db::close()).
@@ -113,8 +122,12 @@ void FillDatabase();
 // The program's database, base0.db, as something could name it: "base0.db" its own path, "-wal" or
 // "-shm" its companions (present while the base is open), "-journal" the name of a companion
 // that does not exist yet, "enlace" a symbolic link to it and "enlace duro" a hard link, both
-// made at name in the test's folder (its folders made, a file there replaced). The base is
-// opened first, as the running program holds it.
+// made at name in the test's folder (its folders made, a file there replaced). Two more reach
+// "-journal" by ways the system resolves and the text does not show: "-journal por un
+// montaje" through a bind mount of the program folder at name's folder, and "-journal por
+// enlace y .." as "<name's folder>/sl/../base0.db-journal", where sl is a link to a subfolder
+// of the program folder (the text, cleaned, names another folder). The empty text where the
+// system refuses the mount. The base is opened first, as the running program holds it.
 QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& name = QStringLiteral("otros/archivo"));
 // The kinds above, as rows of a data table with the column "kind".
 void addDatabaseNameRows(const QStringList& kinds = {QStringLiteral("base0.db"), QStringLiteral("enlace")});

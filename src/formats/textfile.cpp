@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <unistd.h>
 
 QStringList TextFile::splitLines(const QByteArray& bytes, CodePage page)
 {
@@ -102,6 +103,21 @@ bool TextFile::writeBytes(const QString& path, const QByteArray& bytes, QString*
     return file.commit(error);
 }
 
+namespace {
+// The error number every write fails with while a test asks for it; 0 otherwise.
+int g_writeError = 0;
+}
+
+TextFile::WriteErrorForTests::WriteErrorForTests(int code)
+{
+    g_writeError = code;
+}
+
+TextFile::WriteErrorForTests::~WriteErrorForTests()
+{
+    g_writeError = 0;
+}
+
 TextFile::Writer::Writer(const QString& path)
     : m_file(path)
     , m_refused(GuardedFiles::isGuarded(path))
@@ -109,13 +125,43 @@ TextFile::Writer::Writer(const QString& path)
     m_ok = !m_refused;
 }
 
+bool TextFile::Writer::open()
+{
+    // An old file that cannot be replaced (a read-only disk, no permission): QSaveFile would
+    // refuse it in words of its own, so the system is asked here and its answer kept.
+    const QByteArray name = QFile::encodeName(m_file.fileName());
+    if (::access(name.constData(), F_OK) == 0 && ::access(name.constData(), W_OK) != 0) {
+        m_code = errno;
+        return false;
+    }
+    return m_file.open(QIODevice::WriteOnly);
+}
+
 bool TextFile::Writer::write(QByteArrayView bytes)
 {
     if (m_ok && !m_file.isOpen())
-        m_ok = m_file.open(QIODevice::WriteOnly);
-    if (m_ok && !bytes.isEmpty())
-        m_ok = m_file.write(bytes.data(), bytes.size()) == bytes.size();
+        m_ok = open();
+    // Straight to the file, past Qt's buffer: a disk that fills up takes part of the bytes and
+    // refuses the rest, and Qt keeps no reason for such a short write. The error number is
+    // taken from the call that failed, before any other call can change it.
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (m_ok && left > 0) {
+        const ssize_t n = g_writeError != 0 ? (errno = g_writeError, -1) : ::write(m_file.handle(), data, size_t(left));
+        if (n < 0 && errno != EINTR) {
+            m_code = errno;
+            m_ok = false;
+        } else if (n > 0) {
+            data += n;
+            left -= n;
+        }
+    }
     return m_ok;
+}
+
+QString TextFile::Writer::reason() const
+{
+    return m_code != 0 ? SystemError::reason(m_code) : SystemError::reason(m_file);
 }
 
 bool TextFile::Writer::commit(QString* error)
@@ -125,14 +171,17 @@ bool TextFile::Writer::commit(QString* error)
             *error = GuardedFiles::refusal(m_file.fileName());
         return false;
     }
-    // QSaveFile buffers what is written, and its commit() can answer true after that buffer
-    // failed to reach the disk, putting a short or empty file in place of the old one. The
-    // buffer is therefore flushed and checked here, before anything replaces the old file.
-    const bool written = write({}) && m_file.flush() && m_file.error() == QFileDevice::NoError;
+    // QSaveFile flushes the file to the disk without looking at the answer, and a disk that
+    // learns only then that it is full would leave a short file in place of the old one: the
+    // flush is made and checked here, before anything replaces the old file.
+    bool written = write({});
+    if (written && ::fsync(m_file.handle()) != 0) {
+        m_code = errno;
+        written = false;
+    }
     if (!written || !m_file.commit()) {
         if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2")
-                         .arg(m_file.fileName(), SystemError::reason(m_file));
+            *error = QStringLiteral("No se pudo escribir el archivo %1:\n%2").arg(m_file.fileName(), reason());
         m_file.cancelWriting();
         return false;
     }

@@ -33,7 +33,9 @@ bool readFirstLine(const QString& path, QString* line);
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // A file written by the same rules in parts as they come (a long export): it is opened at the
 // first part, and only commit() puts it in place of the old file. Left without a commit, it
-// leaves the old file as it was.
+// leaves the old file as it was. A failure is told by the cause the system gave the call that
+// failed (SystemError: "el disco está lleno", "el disco es de solo lectura", ...), in the same
+// words for every file: "No se pudo escribir el archivo <path>:\n<reason>".
 class Writer {
 public:
     Q_DISABLE_COPY_MOVE(Writer)
@@ -46,9 +48,23 @@ public:
     bool commit(QString* error = nullptr);
 
 private:
+    bool open();
+    QString reason() const;
+
     QSaveFile m_file;
     bool m_refused = false; // the program's own database: never opened
     bool m_ok = true;
+    // The system's error number of the call that failed; 0 while none did, or when the call
+    // was QSaveFile's own, which keeps only the system's text of it.
+    int m_code = 0;
+};
+// For tests: while one lives, every write of a file's bytes fails as the system fails it with
+// the error number code (a disk that fills up, a disk that breaks).
+class WriteErrorForTests {
+public:
+    Q_DISABLE_COPY_MOVE(WriteErrorForTests)
+    explicit WriteErrorForTests(int code);
+    ~WriteErrorForTests();
 };
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr,
                 CodePage page = CodePage::Latin1);

@@ -290,7 +290,7 @@ void MainWindow::StoreEntryLine()
     qint64 id = 0;
     QString error;
     if (!AddQso(q, &id, &error)) {
-        reportError(QStringLiteral("No se pudo guardar el QSO:\n%1").arg(error));
+        reportError(error); // AddQso says which QSO could not be stored, and why
         return; // the typed QSO stays in the entry line
     }
     Label4->setText(QString::number(id));

@@ -2,59 +2,97 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-// The database as the file system finds it; empty until the store names one.
-QString g_database;
+// The database as the store named it, made absolute but not cleaned; empty until the store
+// names one.
+QByteArray g_database;
 
 const char* const kCompanions[] = {"", "-wal", "-shm", "-journal"};
 
-// The name under which the file system finds path's file, or would create it: every link
-// followed (also a last one whose target does not exist yet) and the folder made canonical.
-QString resolvedName(const QString& path)
+// Where the system finds the file of path, or would create it: the folder it stands in, by
+// identity (device and inode), and its name there. The last part's links are followed as the
+// system follows them (a target relative to the link's folder), also a last one whose target
+// does not exist yet; the folder is left for the system to resolve, never cleaned as text:
+// "a/link/.." is the folder above where the link leads, which the text does not show, and a
+// bind mount shows the same folder by another path.
+struct Place {
+    dev_t device = 0;
+    ino_t inode = 0;
+    QByteArray folder; // as written, for the files beside it
+    QByteArray name;
+};
+
+QByteArray folderOf(const QByteArray& path)
 {
-    QString name = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) { // the system's own limit on a chain of links
-        const QFileInfo info(name);
-        if (!info.isSymLink())
-            break;
-        name = info.symLinkTarget();
-    }
-    const QFileInfo info(name);
-    const QString folder = info.dir().canonicalPath();
-    return folder.isEmpty() ? QDir::cleanPath(name) : folder + QLatin1Char('/') + info.fileName();
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-bool identity(const QString& path, struct stat* st)
+bool placeOf(const QByteArray& path, Place* place)
 {
-    return ::stat(QFile::encodeName(path).constData(), st) == 0;
+    QByteArray name = path;
+    for (int hops = 0; hops < 40; ++hops) { // the system's own limit on a chain of links
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(name.constData(), target, sizeof target);
+        if (size <= 0 || size == ssize_t(sizeof target))
+            break;
+        const QByteArray to(target, size);
+        name = to.startsWith('/') ? to : folderOf(name) + '/' + to;
+    }
+    struct stat folder {};
+    place->folder = folderOf(name);
+    if (::stat(place->folder.constData(), &folder) != 0)
+        return false;
+    place->device = folder.st_dev;
+    place->inode = folder.st_ino;
+    place->name = name.mid(name.lastIndexOf('/') + 1);
+    return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 }
 
 void GuardedFiles::guardDatabase(const QString& path)
 {
-    g_database = path.isEmpty() ? QString() : resolvedName(path);
+    if (path.isEmpty())
+        g_database.clear();
+    else
+        g_database = QFile::encodeName(QDir::isRelativePath(path) ? QDir::currentPath() + QLatin1Char('/') + path : path);
 }
 
 bool GuardedFiles::isGuarded(const QString& path)
 {
-    if (g_database.isEmpty() || path.isEmpty())
+    Place base;
+    if (g_database.isEmpty() || path.isEmpty() || !placeOf(g_database, &base))
         return false;
-    const QString name = resolvedName(path);
-    for (const char* companion : kCompanions) {
-        if (name == g_database + QLatin1String(companion))
-            return true;
+    const QByteArray file = QFile::encodeName(path);
+    // By the name the file has, or would be created under, in the base's folder.
+    Place place;
+    if (placeOf(file, &place) && place.device == base.device && place.inode == base.inode) {
+        for (const char* companion : kCompanions) {
+            if (place.name == base.name + companion)
+                return true;
+        }
     }
-    struct stat file {};
-    if (!identity(path, &file))
+    // By the identity of a file that is there: a hard link has a name of its own.
+    struct stat st {};
+    if (::stat(file.constData(), &st) != 0)
         return false;
     for (const char* companion : kCompanions) {
         struct stat guarded {};
-        if (identity(g_database + QLatin1String(companion), &guarded) && guarded.st_dev == file.st_dev
-            && guarded.st_ino == file.st_ino)
+        const QByteArray name = base.folder + '/' + base.name + companion;
+        if (::stat(name.constData(), &guarded) == 0 && sameFile(guarded, st))
             return true;
     }
     return false;

@@ -13,7 +13,8 @@ namespace GuardedFiles {
 void guardDatabase(const QString& path);
 // Whether path reaches the database or one of its companions: by the identity of the file
 // (device and inode), so that a link or another spelling is caught, and by the name under
-// which a file that does not exist yet would be created (every link and the folder resolved).
+// which a file that does not exist yet would be created: the identity of the folder the system
+// resolves it into (through links, "..", bind mounts) and the name there.
 bool isGuarded(const QString& path);
 // What the operator is told, naming the path as given.
 QString refusal(const QString& path);

@@ -114,7 +114,8 @@ void TestDatabaseGuard::importRefusesTheBase()
 // (the ADIF exports end, the Cabrillo export asks for another name); the base is never written.
 void TestDatabaseGuard::exportsRefuseTheBase_data()
 {
-    addRows("exporter", {"búsqueda", "backup", "concurso ADIF", "Cabrillo"}, {"base0.db", "enlace", "-journal"});
+    addRows("exporter", {"búsqueda", "backup", "concurso ADIF", "Cabrillo"},
+            {"base0.db", "enlace", "-journal", "-journal por un montaje", "-journal por enlace y .."});
 }
 
 void TestDatabaseGuard::exportsRefuseTheBase()
@@ -124,6 +125,8 @@ void TestDatabaseGuard::exportsRefuseTheBase()
     TestEnv env;
     twoQsos();
     const QString path = databaseNamedAs(env, kind, "otros/log.adi");
+    if (path.isEmpty())
+        QSKIP("the system refuses a bind mount here");
     const QString other = env.file("otro.log");
     // Yes to every question: the old file would be overwritten if it were asked.
     env.dialogs.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};

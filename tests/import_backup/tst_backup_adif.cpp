@@ -8,6 +8,7 @@
 #include "formats/windows1252.h"
 #include "store/database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -91,6 +92,7 @@ private slots:
     void cancelOrNoWritesNothing();
     void failureIsNotSaved_data();
     void failureIsNotSaved();
+    void fullDiskIsNamed();
 };
 
 void TestBackupAdif::record_data()
@@ -415,6 +417,26 @@ void TestBackupAdif::failureIsNotSaved()
     QVERIFY(!QFile::exists(file));
     QVERIFY(f->isVisible());
     QVERIFY(!f->Command1->isEnabled());
+}
+
+void TestBackupAdif::fullDiskIsNamed()
+{
+    // "Hacer ADIF" onto a disk that fills up while the backup is written: the operator is told
+    // the disk is full, and nothing is left on it.
+    TestEnv env;
+    const QString disk = env.file("disco");
+    QString why;
+    if (!mountTmpfs(disk, 64 * 1024, &why))
+        QSKIP(qPrintable("the system refuses to mount a tmpfs here: " + why));
+    env.addQsos("Base", 1000);
+    const QString file = disk + "/todo.adi";
+    BackupWindow* f = backupTo(env, file);
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{"No se pudo escribir el archivo " + file + QString::fromUtf8(":\nel disco está lleno")});
+    QCOMPARE(env.dialogs.messages.last().icon, MsgIcon::Critical);
+    QVERIFY(QDir(disk).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(f->isVisible());
+    QVERIFY(env.shell.opened.isEmpty());
 }
 
 QTEST_MAIN(TestBackupAdif)

@@ -469,7 +469,8 @@ void TestStoring::failedInsertKeepsTheEntryLine()
     w->Obs->setText("no se pierde");
     w->Command2->click();
     QCOMPARE(env.dialogs.messages.size(), 1);
-    QVERIFY(env.dialogs.lastText().startsWith("No se pudo guardar el QSO"));
+    QVERIFY(env.dialogs.lastText().startsWith("No se pudo guardar el QSO con LU1ABC."));
+    QCOMPARE(env.dialogs.lastText().count("No se pudo guardar"), 1); // said once
     QVERIFY2(env.dialogs.lastText().contains(reason), qPrintable(env.dialogs.lastText()));
     QVERIFY2(!env.dialogs.lastText().contains("database"), qPrintable(env.dialogs.lastText())); // no English
     QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));

@@ -38,6 +38,11 @@ void TestGuardedFiles::namesOfTheBase_data()
     QTest::newRow("its index, through a linked folder") << "carpeta/base0.db-shm" << true;
     QTest::newRow("journal, not there yet") << "base0.db-journal" << true;
     QTest::newRow("link to the journal not there yet") << "otros/diario.adi" << true;
+    // The journal not there yet, by ways the system resolves and the text does not show: a
+    // bind mount of the program folder, and ".." after a link into a subfolder of it.
+    QTest::newRow("journal through a bind mount") << "montaje/base0.db-journal" << true;
+    QTest::newRow("the base through a bind mount") << "montaje/base0.db" << true;
+    QTest::newRow("journal through a link and ..") << "otros/sl/../base0.db-journal" << true;
     // Not reached: everything else, names alike included.
     QTest::newRow("empty") << "" << false;
     QTest::newRow("the program folder") << "." << false;
@@ -46,6 +51,8 @@ void TestGuardedFiles::namesOfTheBase_data()
     QTest::newRow("the base's name in another folder") << "otros/base0.db" << false;
     QTest::newRow("a companion's name in another folder") << "otros/base0.db-wal" << false;
     QTest::newRow("a link to another file") << "otros/otro.adi" << false;
+    // Read as text, the program folder's journal; the system finds it in otros/.
+    QTest::newRow("the journal's name through a link and .. elsewhere") << "ls/../base0.db-journal" << false;
 }
 
 void TestGuardedFiles::namesOfTheBase()
@@ -67,6 +74,14 @@ void TestGuardedFiles::namesOfTheBase()
     env.writeRaw("otros/base0.db-wal", "x");
     env.writeRaw("otros/otro", "x");
     QVERIFY(QFile::link(env.file("otros/otro"), env.file("otros/otro.adi")));
+    QVERIFY(QDir().mkpath(env.file("sub")) && QDir().mkpath(env.file("otros/hondo")));
+    QVERIFY(QFile::link(env.file("sub"), env.file("otros/sl")));
+    QVERIFY(QFile::link(env.file("otros/hondo"), env.file("ls")));
+    if (name.startsWith("montaje/")) {
+        QString why;
+        if (!mountBind(env.dir(), env.file("montaje"), &why))
+            QSKIP(qPrintable("the system refuses a bind mount here: " + why));
+    }
 
     const QString path = name.isEmpty() ? QString() : env.file(name);
     QCOMPARE(GuardedFiles::isGuarded(path), guarded);
