@@ -99,6 +99,7 @@ private slots:
     void f1InCwKeysTheCqMacro();
     void realClockRunLeavesTheWindowLive();
     void macroDuringARunAndEscape();
+    void queuedMacrosAreAWordApart();
     void voiceMessage();
     void functionKeysInSsb();
     void f1BeforeThePanelSwitchPlays();
@@ -223,7 +224,7 @@ void TestContestKeys::macroDuringARunAndEscape()
     ContestWindow* w = station("CW");
     w->Corresponsal->setText("LU2AB");
     const qint64 t0 = env.clock.monotonic;
-    // F3 while F5 keys: in order, after it. Then Esc inside the T of "TU": it ends with that T.
+    // F3 while F5 keys: in order, a word after it. Then Esc inside the T of "TU": it ends with that T.
     bool controlsOffAfterF3 = false;
     env.clock.at(t0 + 100, [&] {
         QTest::keyClick(w->Corresponsal, Qt::Key_F3);
@@ -231,7 +232,7 @@ void TestContestKeys::macroDuringARunAndEscape()
     });
     qint64 escAt = 0;
     QTest::keyClick(w->Corresponsal, Qt::Key_F5);
-    QCOMPARE(w->Label10->text(), QString("LU2ABTU "));
+    QCOMPARE(w->Label10->text(), QString("LU2AB TU "));
     QVERIFY(controlsOffAfterF3);
     QVERIFY(w->Combo3->isEnabled());
 
@@ -251,6 +252,29 @@ void TestContestKeys::macroDuringARunAndEscape()
     QTest::keyClick(w->Corresponsal, Qt::Key_Escape);
     QTest::keyClick(w->Corresponsal, Qt::Key_F7);
     QCOMPARE(w->Label10->text(), QString("NR? "));
+}
+
+void TestContestKeys::queuedMacrosAreAWordApart()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW"); // 20 wpm: U = 60 ms
+    w->Corresponsal->setText("LU1ABC");
+    w->Text2->setText("OK1MAC");
+    env.serial.events.clear();
+    // F4 while F5 keys.
+    env.clock.at(env.clock.monotonic + 100, [&] { QTest::keyClick(w->Corresponsal, Qt::Key_F4); });
+    QTest::keyClick(w->Corresponsal, Qt::Key_F5);
+    QCOMPARE(w->Label10->text(), QString("LU1ABC OK1MAC"));
+    // Between the C and the O, the word space of the keyer: 5.25 U.
+    auto elementsOf = [](const QString& text) {
+        int n = 0;
+        for (QChar c : text)
+            n += int(QString(MorsePattern(c)).remove(QLatin1Char('0')).size());
+        return n;
+    };
+    const int elements = elementsOf("LU1ABC");
+    QCOMPARE(keyLog(env.serial, "COM1").size(), 2 * (elements + elementsOf("OK1MAC")));
+    QCOMPARE(env.serial.events.at(2 * elements).ms - env.serial.events.at(2 * elements - 1).ms, 315);
 }
 
 void TestContestKeys::voiceMessage()
