@@ -42,6 +42,17 @@ MainWindow* ready(TestEnv& env, const QString& log = QStringLiteral("Base 1"))
     return w;
 }
 
+// Ready on 7.050 kHz, the callsign box with the focus (the kHz written move it to the remarks).
+MainWindow* readyOn7050(TestEnv& env)
+{
+    MainWindow* w = ready(env);
+    setComboText(w->mhz, "7");
+    w->Text1->setText("050");
+    w->Corresponsal->setFocus(Qt::TabFocusReason);
+    pump();
+    return w;
+}
+
 void key(MainWindow* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
@@ -121,11 +132,7 @@ private slots:
 void TestStoring::enterWalkStoresTheQso()
 {
     TestEnv env;
-    MainWindow* w = ready(env);
-    setComboText(w->mhz, "7");
-    w->Text1->setText("050");
-    w->Corresponsal->setFocus(Qt::TabFocusReason);
-    pump();
+    MainWindow* w = readyOn7050(env);
     typeText(w->Corresponsal, "lu1abc");
     key(w, Qt::Key_Return);
     QVERIFY(w->RSE->hasFocus());
@@ -254,11 +261,7 @@ void TestStoring::typedKhzSkipsTheLocator()
     QFETCH(QString, grid);
     QFETCH(QString, notes);
     TestEnv env;
-    MainWindow* w = ready(env);
-    setComboText(w->mhz, "7");
-    w->Text1->setText("050");
-    w->Corresponsal->setFocus(Qt::TabFocusReason);
-    pump();
+    MainWindow* w = readyOn7050(env);
     typeText(w->Corresponsal, "lu1abc");
     key(w, Qt::Key_Return);
     key(w, Qt::Key_Return);
