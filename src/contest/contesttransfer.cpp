@@ -176,7 +176,6 @@ void ContestWindow::DeleteContestLog()
     // Nothing goes on transmitting once the window is gone: CW, the hand key, PTT and the
     // recorded message stop as with Esc (the keyer stays usable for the next log).
     StopContestTransmission();
-    CwKeyUp();
     // Hidden, not unloaded: the keyer files are not written.
     hide();
 }

@@ -439,6 +439,13 @@ void ContestWindow::showEvent(QShowEvent* e)
     }
 }
 
+void ContestWindow::hideEvent(QHideEvent* e)
+{
+    // Hidden (or minimised), the window sees no release of Down: the hand key opens.
+    CwKeyUp();
+    QMainWindow::hideEvent(e);
+}
+
 bool ContestWindow::watchOtherWindow(QObject* watched, QEvent* event)
 {
     // Another of the program's windows (Form5, Form7, Form9 ...) shown over this one: when it

@@ -58,8 +58,10 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
     if (widget->window() != this)
         return watchOtherWindow(watched, event);
 
-    // The hand key opens when the window loses the keyboard (a message box, another program).
-    if (watched == this && event->type() == QEvent::WindowDeactivate)
+    // The hand key opens when the window loses the keyboard: to another window (a message box,
+    // another program) or to a popup of its own (a menu, a list's drop-down).
+    if ((watched == this && event->type() == QEvent::WindowDeactivate) ||
+        (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason))
         CwKeyUp();
     // A double click in the MasterCheck box takes the call of its line.
     if (watched == MCheck->viewport() && event->type() == QEvent::MouseButtonDblClick) {

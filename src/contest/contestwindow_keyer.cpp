@@ -5,6 +5,7 @@
 #include "contest/recordeditor.h"
 #include "core/state.h"
 #include "platform/audio.h"
+#include "platform/keyboardwatch.h"
 #include "platform/platform.h"
 #include "platform/serial.h"
 #include "rules/entry_rules.h"
@@ -55,6 +56,10 @@ void ContestWindow::buildKeyer()
     m_handKeyRelease->setSingleShot(true);
     m_handKeyRelease->setInterval(kHandKeyRepeatMs);
     connect(m_handKeyRelease, &QTimer::timeout, this, &ContestWindow::CwKeyUp);
+    // The hand key opens whenever the window loses the keyboard: the release of Down would go
+    // elsewhere. Qt tells the window of most such losses (see eventFilter), the watch of the one
+    // it keeps to itself.
+    connect(new KeyboardWatch(this), &KeyboardWatch::keyboardLost, this, &ContestWindow::CwKeyUp);
     if (MMControl1) {
         connect(MMControl1, &AudioPlayer::progress, this, &ContestWindow::ShowContestPlaybackProgress);
         connect(MMControl1, &AudioPlayer::finished, this, &ContestWindow::EndContestVoiceMessage);
@@ -311,6 +316,8 @@ void ContestWindow::PlayContestVoiceMessage()
 void ContestWindow::StopContestTransmission()
 {
     Keyer->abort();
+    // The hand key too, whatever became of the release of Down.
+    CwKeyUp();
     PttOff(ConfiguredPttLine());
     if (MMControl1) {
         MMControl1->stop();

@@ -88,11 +88,18 @@ void CwKeyer::SendCwText(const QString& text)
     bool start = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        // A text queued behind another is a word apart from it, unless a blank stands between.
+        if (m_running && !m_lastQueued.isNull() && m_lastQueued != QLatin1Char(' ') && !text.isEmpty() &&
+            !text.startsWith(QLatin1Char(' ')))
+            m_queue += QLatin1Char(' ');
         m_queue += text;
         if (!m_running) {
             m_running = true;
             start = true;
+            m_lastQueued = QChar();
         }
+        if (!text.isEmpty())
+            m_lastQueued = text.back();
     }
     if (!start)
         return; // the run under way takes it on
@@ -131,16 +138,25 @@ void CwKeyer::run()
     m_keyed.clear();
     emit keyedTextChanged(m_keyed);
     m_deadlineUs = m_clock->monotonicUs();
+    // A text handed over just after the last run ended is still a word apart from it.
+    if (m_deadlineUs < m_wordEndUs && !queue().startsWith(QLatin1Char(' '))) {
+        m_deadlineUs = m_wordEndUs;
+        m_clock->sleepUntilUs(m_deadlineUs, m_quit);
+    }
     QChar c;
+    bool blankLast = false;
     while (takeNext(&c)) {
         m_keyed += c.toUpper();
         emit keyedTextChanged(m_keyed);
         if (c != QLatin1Char('\n') && c != QLatin1Char('"')) {
             SendCwChar(c);
             CwWaitMs(unit());
+            blankLast = c == QLatin1Char(' ');
         }
         // CwAbort is seen by the next take, which ends the run.
     }
+    // Where the word ends: after the last character's silence, and a blank's when it was none.
+    m_wordEndUs = m_deadlineUs + (blankLast ? 0 : 1000 * (letterPauseMs() + unit()));
     emit runningChanged(false);
 }
 
@@ -217,7 +233,7 @@ void CwKeyer::CwGapAfterDash()
 
 void CwKeyer::CwLetterPause()
 {
-    CwWaitMs(QuarterRoundedHalfEven(5 * unit()));
+    CwWaitMs(letterPauseMs());
 }
 
 void CwKeyer::CwWaitMs(qint64 ms)

@@ -56,8 +56,10 @@ public:
     void setSpeedRaw(int raw) { m_speedRaw = raw; }
     int speedRaw() const { return m_speedRaw; }
 
-    // Appends text to CwSendQueue and keys it. A run in progress takes it on in order;
-    // otherwise a new run starts, with CwAbort cleared and the hand key opened first.
+    // Appends text to CwSendQueue and keys it. A run in progress takes it on in order, a word
+    // space after the text before it (a blank is put between them unless one stands there);
+    // otherwise a new run starts, with CwAbort cleared and the hand key opened first, keying
+    // no sooner than a word space after the last run's last character.
     void SendCwText(const QString& text);
     // CwAbort: the run stops after the character being keyed, with its pauses.
     void abort() { m_abort = true; }
@@ -101,6 +103,7 @@ private:
     void closeKey(QString* held);
     void openKey(QString* held);
     qint64 unit() const { return m_unitRaw + 50; }
+    qint64 letterPauseMs() const { return QuarterRoundedHalfEven(5 * unit()); } // 1.25 U
 
     Clock* m_clock = nullptr;
     // The queue, the port and the lines. Recursive: a slot of the indicator, run while a line
@@ -120,4 +123,6 @@ private:
     int m_unitRaw = 0;                // CwUnitRaw, the run's own copy
     qint64 m_deadlineUs = 0;          // monotonic us: the end of the waits since the line last changed
     QString m_keyed;                  // Label10's text
+    QChar m_lastQueued;               // the last character handed to the run under way
+    qint64 m_wordEndUs = 0;           // monotonic us: a next run keys a word after the last one
 };

@@ -1,7 +1,13 @@
 #include "platform/fakes.h"
 
 #include "platform/clock.h"
+#include "platform/keyboardwatch.h"
 #include "platform/platform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QWidget>
+
+#include <cstring>
 
 std::unique_ptr<SerialLine> FakeSerialFactory::create()
 {
@@ -223,4 +229,18 @@ void FakePlatform::uninstall()
     p.serial = nullptr;
     p.audio = nullptr;
     p.web = nullptr;
+}
+
+void SendX11FocusOut(QWidget* window)
+{
+    // xcb hands over events of 32 bytes and a sequence number; the focus event is their head.
+    alignas(X11FocusEvent) unsigned char bytes[36];
+    std::memset(bytes, 0, sizeof bytes);
+    X11FocusEvent e{};
+    e.responseType = X11FocusEvent::FocusOut;
+    e.detail = X11FocusEvent::DetailNonlinear;
+    e.window = quint32(window->winId());
+    std::memcpy(bytes, &e, sizeof e);
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"), bytes, &result);
 }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+class QWidget;
+
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -110,6 +112,11 @@ public:
     // The player made for the given parent (a window), or null.
     FakeAudioPlayer* playerOf(const QObject* parent) const;
 };
+
+// The window system moves the keyboard away from a top-level window, as under X11 it tells the
+// program (the window's focus-out, seen by the native event filters before Qt handles it), and
+// nothing else: Qt itself is told nothing, as when the keyboard goes to a window it keeps blocked.
+void SendX11FocusOut(QWidget* window);
 
 // Every service of the platform faked, as the tests and the grabbing of the manual's pictures
 // run the program: scripted messages, a clock set by hand, a recording shell, recorded serial

@@ -190,6 +190,8 @@ void TestManual::chaptersNameOnlyControlsTheWindowShows_data()
 {
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("window");
+    QTest::newRow("Enter walk") << "### La tecla Enter" << "Form1";
+    QTest::newRow("kHz and locator") << "#### Los KHz y la grilla" << "Form1";
     QTest::newRow("settings") << "### Configuración (Ctrl+C)" << "Form2";
     QTest::newRow("PTT port") << "#### El puerto del PTT" << "Form2";
     QTest::newRow("recorded message") << "#### El mensaje grabado" << "Form2";
@@ -210,7 +212,9 @@ void TestManual::chaptersNameOnlyControlsTheWindowShows()
     pump();
 
     QSet<QString> shown;
-    if (window == QLatin1String("Form2")) {
+    if (window == QLatin1String("Form1")) {
+        shown = visibleCaptions(m);
+    } else if (window == QLatin1String("Form2")) {
         // Modal: its captions are read while it is up, then it is put away.
         ModalWatch watch([&shown](QWidget* w) {
             shown = visibleCaptions(w);

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 
 using namespace contest;
@@ -97,6 +99,7 @@ private slots:
     void f1InCwKeysTheCqMacro();
     void realClockRunLeavesTheWindowLive();
     void macroDuringARunAndEscape();
+    void queuedMacrosAreAWordApart();
     void voiceMessage();
     void functionKeysInSsb();
     void f1BeforeThePanelSwitchPlays();
@@ -107,6 +110,7 @@ private slots:
     void handKeyRepeats_data();
     void handKeyRepeats();
     void handKeyHeldThroughAMacro();
+    void handKeyOpensWhenTheWindowLosesTheKeyboard_data();
     void handKeyOpensWhenTheWindowLosesTheKeyboard();
     void ctrlW();
     void menuShortcutsFromTheCallBox();
@@ -220,7 +224,7 @@ void TestContestKeys::macroDuringARunAndEscape()
     ContestWindow* w = station("CW");
     w->Corresponsal->setText("LU2AB");
     const qint64 t0 = env.clock.monotonic;
-    // F3 while F5 keys: in order, after it. Then Esc inside the T of "TU": it ends with that T.
+    // F3 while F5 keys: in order, a word after it. Then Esc inside the T of "TU": it ends with that T.
     bool controlsOffAfterF3 = false;
     env.clock.at(t0 + 100, [&] {
         QTest::keyClick(w->Corresponsal, Qt::Key_F3);
@@ -228,7 +232,7 @@ void TestContestKeys::macroDuringARunAndEscape()
     });
     qint64 escAt = 0;
     QTest::keyClick(w->Corresponsal, Qt::Key_F5);
-    QCOMPARE(w->Label10->text(), QString("LU2ABTU "));
+    QCOMPARE(w->Label10->text(), QString("LU2AB TU "));
     QVERIFY(controlsOffAfterF3);
     QVERIFY(w->Combo3->isEnabled());
 
@@ -248,6 +252,29 @@ void TestContestKeys::macroDuringARunAndEscape()
     QTest::keyClick(w->Corresponsal, Qt::Key_Escape);
     QTest::keyClick(w->Corresponsal, Qt::Key_F7);
     QCOMPARE(w->Label10->text(), QString("NR? "));
+}
+
+void TestContestKeys::queuedMacrosAreAWordApart()
+{
+    TestEnv env;
+    ContestWindow* w = station("CW"); // 20 wpm: U = 60 ms
+    w->Corresponsal->setText("LU1ABC");
+    w->Text2->setText("OK1MAC");
+    env.serial.events.clear();
+    // F4 while F5 keys.
+    env.clock.at(env.clock.monotonic + 100, [&] { QTest::keyClick(w->Corresponsal, Qt::Key_F4); });
+    QTest::keyClick(w->Corresponsal, Qt::Key_F5);
+    QCOMPARE(w->Label10->text(), QString("LU1ABC OK1MAC"));
+    // Between the C and the O, the word space of the keyer: 5.25 U.
+    auto elementsOf = [](const QString& text) {
+        int n = 0;
+        for (QChar c : text)
+            n += int(QString(MorsePattern(c)).remove(QLatin1Char('0')).size());
+        return n;
+    };
+    const int elements = elementsOf("LU1ABC");
+    QCOMPARE(keyLog(env.serial, "COM1").size(), 2 * (elements + elementsOf("OK1MAC")));
+    QCOMPARE(env.serial.events.at(2 * elements).ms - env.serial.events.at(2 * elements - 1).ms, 315);
 }
 
 void TestContestKeys::voiceMessage()
@@ -438,20 +465,70 @@ void TestContestKeys::handKeyHeldThroughAMacro()
              QString("1@%1 0@%2").arg(t).arg(t + 300));
 }
 
+void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("way");
+    // The release of Down goes where the keyboard went, or nowhere the window sees.
+    QTest::newRow("a message box") << "message box";
+    QTest::newRow("the main window behind, kept blocked") << "main window";
+    QTest::newRow("another program") << "other program";
+    QTest::newRow("the window's own menu") << "menu";
+    QTest::newRow("Esc, Down still down") << "Esc";
+    QTest::newRow("the window hidden") << "hidden";
+    QTest::newRow("the window closed") << "closed";
+}
+
 void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard()
 {
+    QFETCH(QString, way);
+    // On the real clock the key line's changes carry the time they happened at.
+    SystemClock real;
     TestEnv env;
+    platform().clock = &real;
     ContestWindow* w = station("CW");
+    QPointer<ContestWindow> alive(w);
     env.serial.events.clear();
     key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down);
-    QCOMPARE(env.serial.log(), QStringList{"DTR COM1 1"});
-    // A message box takes the keyboard; Down is released there.
+    QCOMPARE(keyLog(env.serial, "COM1"), QStringList{"DTR COM1 1"});
+    QVERIFY(w->Image1->isVisible());
+
     QWidget box;
-    box.show();
-    QApplication::setActiveWindow(&box);
-    pump();
-    QCOMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
-    QVERIFY(w->Image1->isHidden());
+    const qint64 t0 = real.monotonicMs();
+    if (way == "message box") {
+        box.show();
+        QApplication::setActiveWindow(&box);
+    } else if (way == "main window") {
+        // The contest window is modal: Qt keeps it the active window and tells it nothing,
+        // while the window system sends the keys to the main window, where Qt drops them.
+        QVERIFY(Windows::form1()->isVisible() && QApplication::activeModalWidget() == w);
+        SendX11FocusOut(w);
+    } else if (way == "other program") {
+        SendX11FocusOut(w);
+        QApplication::setActiveWindow(nullptr);
+    } else if (way == "menu") {
+        w->opera->popup(w->mapToGlobal(QPoint(10, 10)));
+    } else if (way == "Esc") {
+        key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Escape);
+    } else if (way == "hidden") {
+        w->hide();
+    } else {
+        w->close();
+    }
+    if (way == "main window")
+        QCOMPARE(QApplication::activeWindow(), w);
+    QTRY_COMPARE_WITH_TIMEOUT(keyLog(env.serial, "DTR COM1"), (QStringList{"DTR COM1 1", "DTR COM1 0"}), 1000);
+    qint64 openedAt = 0;
+    for (const auto& e : env.serial.events) {
+        if (e.what == QLatin1String("DTR") && !e.on)
+            openedAt = e.ms;
+    }
+    const qint64 took = openedAt - t0;
+    qInfo("%s: the key line open %lld ms after", qPrintable(way), took);
+    QVERIFY2(took <= 100, qPrintable(QString::number(took)));
+    if (alive) {
+        QVERIFY(w->Image1->isHidden());
+        w->opera->hide();
+    }
 }
 
 void TestContestKeys::ctrlW()

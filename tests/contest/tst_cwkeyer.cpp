@@ -62,6 +62,8 @@ private slots:
     void abortMidText();
     void abortWhileIdleThenAMacro();
     void macroDuringARunJoinsItsQueue();
+    void textQueuedBehindAnotherIsAWordApart_data();
+    void textQueuedBehindAnotherIsAWordApart();
     void longQueueDropsItsTail();
     void handKey();
     void stopMidRunOpensTheLine();
@@ -246,10 +248,65 @@ void TestCwKeyer::macroDuringARunJoinsItsQueue()
     });
     s.keyer.SendCwText("E");
     QVERIFY(runningAtMacro);
-    QCOMPARE(s.keys(), QString("-60 _180 -180 _180"));
+    QCOMPARE(s.keys(), QString("-60 _315 -180 _180")); // a word apart
     QCOMPARE(running.size(), 2); // the controls come back once, at the end
     QCOMPARE(running.at(0).first().toBool(), true);
     QCOMPARE(running.at(1).first().toBool(), false);
+}
+
+void TestCwKeyer::textQueuedBehindAnotherIsAWordApart_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("at");     // ms after the start the second text is handed over; below 0,
+                                     // that many ms after the first run ended
+    QTest::addColumn<QString>("as"); // what the label shows, and the one text keyed the same way
+    QTest::addColumn<int>("gap");    // ms of silence between the two texts' elements
+    // U = 60: a word space is 5.25 U, as between the words of one text ("CQ TEST").
+    QTest::newRow("two calls") << "LU1ABC" << "OK1MAC" << 100 << "LU1ABC OK1MAC" << 315;
+    QTest::newRow("queued in the last character's silence") << "E" << "T" << 200 << "E T" << 315;
+    QTest::newRow("the first ends in a blank") << "TU " << "NR? " << 100 << "TU NR? " << 315;
+    QTest::newRow("the second starts with one") << "LU1ABC" << " 5NN" << 100 << "LU1ABC 5NN" << 315;
+    // Handed over once the run has ended: a run of its own, still a word apart.
+    QTest::newRow("just after the run") << "E" << "T" << -60 << "T" << 315;
+    QTest::newRow("after a longer pause") << "E" << "T" << -200 << "T" << 380;
+    QTest::newRow("just after a run ending in a blank") << "E " << "T" << -60 << "T" << 375;
+}
+
+void TestCwKeyer::textQueuedBehindAnotherIsAWordApart()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, at);
+    QFETCH(QString, as);
+    QFETCH(int, gap);
+    Station s;
+    QSignalSpy shown(&s.keyer, &CwKeyer::keyedTextChanged);
+    if (at >= 0) {
+        s.env.clock.at(s.t0 + at, [&] { s.keyer.SendCwText(second); });
+        s.keyer.SendCwText(first);
+    } else {
+        s.keyer.SendCwText(first);
+        s.env.clock.monotonic -= at;
+        s.keyer.SendCwText(second);
+    }
+    QCOMPARE(shown.last().first().toString(), as);
+
+    // The silence after the first text's last element.
+    int elements = 0;
+    for (QChar c : first)
+        elements += int(QString(MorsePattern(c)).remove(QLatin1Char('0')).size());
+    QList<qint64> changes;
+    for (const auto& e : s.env.serial.events)
+        changes << e.ms;
+    QVERIFY(changes.size() > 2 * elements);
+    QCOMPARE(changes.at(2 * elements) - changes.at(2 * elements - 1), qint64(gap));
+
+    if (at >= 0) {
+        Station one;
+        one.keyer.SendCwText(as);
+        QCOMPARE(s.keys(), one.keys());
+    }
 }
 
 void TestCwKeyer::longQueueDropsItsTail()

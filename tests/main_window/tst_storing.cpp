@@ -42,6 +42,17 @@ MainWindow* ready(TestEnv& env, const QString& log = QStringLiteral("Base 1"))
     return w;
 }
 
+// Ready on 7.050 kHz, the callsign box with the focus (the kHz written move it to the remarks).
+MainWindow* readyOn7050(TestEnv& env)
+{
+    MainWindow* w = ready(env);
+    setComboText(w->mhz, "7");
+    w->Text1->setText("050");
+    w->Corresponsal->setFocus(Qt::TabFocusReason);
+    pump();
+    return w;
+}
+
 void key(MainWindow* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
@@ -96,6 +107,8 @@ private slots:
     void remarksKeptWithNoBorrar();
     void enterWalkOrder_data();
     void enterWalkOrder();
+    void typedKhzSkipsTheLocator_data();
+    void typedKhzSkipsTheLocator();
     void refusals_data();
     void refusals();
     void storeButtonChecksToo();
@@ -119,11 +132,7 @@ private slots:
 void TestStoring::enterWalkStoresTheQso()
 {
     TestEnv env;
-    MainWindow* w = ready(env);
-    setComboText(w->mhz, "7");
-    w->Text1->setText("050");
-    w->Corresponsal->setFocus(Qt::TabFocusReason);
-    pump();
+    MainWindow* w = readyOn7050(env);
     typeText(w->Corresponsal, "lu1abc");
     key(w, Qt::Key_Return);
     QVERIFY(w->RSE->hasFocus());
@@ -229,6 +238,61 @@ void TestStoring::enterWalkOrder()
         QCOMPARE(w->Hora->selectedText(), QString("30"));
     QCOMPARE(qsoCount(), 0);
     QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+// The ways to the locator that the manual gives, and the slip it warns of: typed kHz move the
+// focus on to the remarks by themselves.
+void TestStoring::typedKhzSkipsTheLocator_data()
+{
+    QTest::addColumn<QString>("khz");   // typed into the kHz box, or nothing
+    QTest::addColumn<bool>("back");     // Shift+Tab in the remarks
+    QTest::addColumn<QString>("grid");  // stored
+    QTest::addColumn<QString>("notes"); // stored
+    QTest::newRow("the kHz kept: Enter goes on to the locator") << "" << false << "GF05TJ" << "";
+    QTest::newRow("three digits typed, then Shift+Tab") << "025" << true << "GF05TJ" << "";
+    QTest::newRow("two digits typed, then Shift+Tab") << "02" << true << "GF05TJ" << "";
+    QTest::newRow("three digits typed, the locator typed blind") << "025" << false << "" << "gf05tj";
+}
+
+void TestStoring::typedKhzSkipsTheLocator()
+{
+    QFETCH(QString, khz);
+    QFETCH(bool, back);
+    QFETCH(QString, grid);
+    QFETCH(QString, notes);
+    TestEnv env;
+    MainWindow* w = readyOn7050(env);
+    typeText(w->Corresponsal, "lu1abc");
+    key(w, Qt::Key_Return);
+    key(w, Qt::Key_Return);
+    key(w, Qt::Key_Return);
+    QVERIFY(w->Text1->hasFocus());
+    if (khz.isEmpty()) {
+        key(w, Qt::Key_Return);
+        QVERIFY(w->Text2->hasFocus());
+    } else {
+        typeText(w->Text1, khz);
+        if (khz.size() < 3)
+            key(w, Qt::Key_Return); // left with two digits: padded, then past the locator too
+        QVERIFY(w->Obs->hasFocus());
+    }
+    if (back) {
+        key(w, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(w->Text2->hasFocus());
+    }
+    typeText(QApplication::focusWidget(), "gf05tj");
+    if (w->Text2->hasFocus()) {
+        key(w, Qt::Key_Return);
+        QVERIFY(w->Obs->hasFocus());
+    }
+    key(w, Qt::Key_Return);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    const QsoRow r = lastRow();
+    QCOMPARE(r.Estacion, QString("LU1ABC"));
+    QCOMPARE(r.Frecuencia, khz.isEmpty() ? QString("7.050") : "7." + (khz + "0").left(3));
+    QCOMPARE(r.SuGrid, grid);
+    QCOMPARE(r.Obs, notes);
+    QVERIFY(w->Corresponsal->hasFocus());
 }
 
 void TestStoring::refusals_data()

@@ -1,0 +1,39 @@
+#pragma once
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Tells a top-level window that the window system has taken the keyboard from it. Qt reports
+// nearly every such move as the window's deactivation, but under X11 not this one: the keyboard
+// given to another window of the program that a modal window keeps blocked. Qt then only asks
+// for the keyboard back for the modal window, sends no event, and drops the keys that go on to
+// the blocked window (the release of a key held down among them). The watch sees the X11
+// focus-out of its window itself, before Qt handles it.
+class KeyboardWatch : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    explicit KeyboardWatch(QWidget* window);
+    ~KeyboardWatch() override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+signals:
+    void keyboardLost();
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// The head of an X11 focus event as xcb hands it to the native event filters
+// (xcb_focus_in_event_t; a focus-out has the same shape).
+struct X11FocusEvent {
+    enum : quint8 { FocusIn = 9, FocusOut = 10 };
+    enum : quint8 { DetailInferior = 2, DetailNonlinear = 3, DetailPointer = 5 };
+    quint8 responseType; // the top bit marks an event sent by another client
+    quint8 detail;
+    quint16 sequence;
+    quint32 window;
+    quint8 mode;
+    quint8 pad[3];
+};
