@@ -11,6 +11,7 @@
 #include "edit_search/qsoedit.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
+#include "import_backup/backup.h"
 #include "import_backup/backupwindow.h"
 #include "import_backup/importwindow.h"
 #include "main_window/aboutwindow.h"
@@ -173,6 +174,8 @@ bool Windows::SendPresenceNotice(const QString& callsign, const QString& command
 }
 
 void Windows::AddMasterMergeFrame(QWidget* parent) { new MasterMergeFrame(parent); }
+
+void Windows::RemoveBackupLeftovers() { Backup::RemoveCopyLeftovers(); }
 
 void Windows::LoadMasterCallList(const QString& path)
 {

@@ -108,6 +108,8 @@ void AddMasterMergeFrame(QWidget* parent);
 // the master call list (master.txt) loaded at start-up, its count shown on the contest window
 // (Frame2) when it loads;
 void LoadMasterCallList(const QString& path);
+// the leftovers of a database copy cut short, removed at start-up;
+void RemoveBackupLeftovers();
 // the entities of the provinces award (the usual values of a log list column);
 const QStringList& ProvinceEntities();
 // the QSO edit window (Form5): a row opened from the main window's F5, or the row selected in

@@ -4,6 +4,7 @@
 #include "formats/systemerror.h"
 #include "store/database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,17 +14,64 @@
 #include <cstdio>
 
 namespace {
+// A database file and the journals SQLite may keep beside it.
+const char* const kJournals[] = {"", "-journal", "-wal", "-shm"};
+
 void removeWithJournal(const QString& path)
 {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    for (const char* suffix : kJournals)
         QFile::remove(path + QLatin1String(suffix));
+}
+
+// The day's copy is "base0_dd_mm_yy.db"; it is written as that name with ".tmp" after it.
+const QLatin1String kCopyStart("base0_");
+const QLatin1String kCopyEnd(".db");
+const QLatin1String kTempEnd(".tmp");
+const QLatin1String kCopyDate("dd_MM_yy");
+
+QString temporaryOf(const QString& target)
+{
+    return target + kTempEnd;
+}
+
+// Whether text is the date of a copy's name, "dd_mm_yy" (a year of this century).
+bool isCopyDate(QStringView t)
+{
+    if (t.size() != 8 || t[2] != u'_' || t[5] != u'_')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7}) {
+        if (t[i] < u'0' || t[i] > u'9')
+            return false;
+    }
+    return QDate(2000 + t.sliced(6, 2).toInt(), t.sliced(3, 2).toInt(), t.sliced(0, 2).toInt()).isValid();
+}
+
+// Whether name is that of the temporary file of a day's copy, or of a journal of it.
+bool isCopyLeftover(const QString& name)
+{
+    for (const char* suffix : kJournals) {
+        const QString end = kCopyEnd + kTempEnd + QLatin1String(suffix);
+        const qsizetype dateLength = name.size() - kCopyStart.size() - end.size();
+        if (dateLength > 0 && name.startsWith(kCopyStart) && name.endsWith(end)
+            && isCopyDate(QStringView(name).sliced(kCopyStart.size(), dateLength)))
+            return true;
+    }
+    return false;
 }
 }
 
 QString Backup::DatedCopyPath(const QDate& day)
 {
-    return ProgramFolder::path() + QStringLiteral("/base0_") + day.toString(QStringLiteral("dd_MM_yy"))
-           + QStringLiteral(".db");
+    return ProgramFolder::path() + QLatin1Char('/') + kCopyStart + day.toString(kCopyDate) + kCopyEnd;
+}
+
+void Backup::RemoveCopyLeftovers()
+{
+    const QDir folder(ProgramFolder::path());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (isCopyLeftover(name))
+            QFile::remove(folder.filePath(name)); // one that stays is removed by the next copy
+    }
 }
 
 bool Backup::CopyDatabase(const QString& target, QString* error)
@@ -42,7 +90,7 @@ bool Backup::CopyDatabase(const QString& target, QString* error)
         return false;
     }
 
-    const QString temp = target + QStringLiteral(".tmp");
+    const QString temp = temporaryOf(target);
     removeWithJournal(temp);
     sqlite3* copy = nullptr;
     auto fail = [&](const QString& why) {

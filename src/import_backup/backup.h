@@ -27,4 +27,7 @@ QString DatedCopyPath(const QDate& day);
 // written under a temporary name beside it and renamed over target only when complete: a
 // failure leaves an earlier target as it was. False with a reason on failure.
 bool CopyDatabase(const QString& target, QString* error);
+// Removes from the program folder what a copy of the day cut short left there (its temporary
+// file "base0_dd_mm_yy.db.tmp" and the journals beside it); no other file.
+void RemoveCopyLeftovers();
 }

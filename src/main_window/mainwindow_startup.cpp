@@ -160,6 +160,7 @@ void MainWindow::InitMainWindow()
         Check2->setChecked(qRound(LeadingNumber(line)) != 0);
 
     Windows::LoadMasterCallList(ProgramFolder::file(QStringLiteral("master.txt")));
+    Windows::RemoveBackupLeftovers();
     trace.step(4);
 
     LoadDxccFile(ProgramFolder::file(QStringLiteral("dxcc.txt")));

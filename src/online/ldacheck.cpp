@@ -263,8 +263,10 @@ private:
             stop(why);
             return;
         }
+        // An upload: each QSO leaves once.
         m_wait->WaitForReadyState(QStringLiteral("lda-check"), url, nullptr,
-                                  [this](const WebAnswer& a) { answered(a); });
+                                  [this](const WebAnswer& a) { answered(a); }, WebClient::Secret::Carried,
+                                  WebClient::Resend::Never);
     }
 
     void answered(const WebAnswer& a)

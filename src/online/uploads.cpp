@@ -291,7 +291,9 @@ void UploadRun::WaitForUploadAnswer(const Services::Request& request)
         return;
     }
     m_waiting = true;
-    platform().web->get(QLatin1String(kChannel), url, [this](const WebAnswer& a) { answered(a); }, 0);
+    // Each QSO leaves once: a connection closed before its answer leaves the row unsettled.
+    platform().web->get(QLatin1String(kChannel), url, [this](const WebAnswer& a) { answered(a); }, 0,
+                        WebClient::Secret::Carried, WebClient::Resend::Never);
 }
 
 void UploadRun::answered(const WebAnswer& a)

@@ -40,7 +40,7 @@ void ReadyStateWait::CountSecond()
 }
 
 void ReadyStateWait::WaitForReadyState(const QString& channel, const QUrl& url, QProgressBar* bar,
-                                       WebClient::Done done, WebClient::Secret secret)
+                                       WebClient::Done done, WebClient::Secret secret, WebClient::Resend resend)
 {
     if (waiting())
         platform().web->cancel(m_channel);
@@ -59,7 +59,7 @@ void ReadyStateWait::WaitForReadyState(const QString& channel, const QUrl& url, 
         end();
         if (d)
             d(a);
-    }, 0, secret);
+    }, 0, secret, resend);
 }
 
 void ReadyStateWait::secondCounted()

@@ -22,7 +22,8 @@ public:
 
     // done receives the answer, the failure, or a timed-out answer after 15 seconds.
     void WaitForReadyState(const QString& channel, const QUrl& url, QProgressBar* bar, WebClient::Done done,
-                           WebClient::Secret secret = WebClient::Secret::Carried);
+                           WebClient::Secret secret = WebClient::Secret::Carried,
+                           WebClient::Resend resend = WebClient::Resend::Allowed);
     // The timer ticked and WebWaitSeconds was counted.
     void secondCounted();
     bool waiting() const { return !m_channel.isEmpty(); }

@@ -39,6 +39,7 @@ bool breaksOff(QNetworkReply::NetworkError e)
 {
     switch (e) {
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TemporaryNetworkFailureError:
@@ -72,6 +73,9 @@ QString failureText(QNetworkReply* reply, int status)
         // Closed before the status line and headers, or after them in the middle of the body.
         return status > 0 ? QStringLiteral("la respuesta del servidor llegó cortada")
                           : QStringLiteral("el servidor cerró la conexión sin responder");
+    case QNetworkReply::ContentReSendError:
+        // Closed before the answer: Qt would have sent the request again (Resend::Never).
+        return QStringLiteral("el servidor cerró la conexión sin responder");
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
         return kNoAnswerInTime;
@@ -92,6 +96,23 @@ QString failureText(QNetworkReply* reply, int status)
         return kInvalidAnswer;
     }
 }
+
+// The body of a Resend::Never request: empty ("Content-Length: 0"), and it cannot be read a
+// second time. Before Qt sends a request again by itself it rewinds the request's body, and
+// where that fails it ends the request with ContentReSendError instead: so the request leaves
+// once. (Qt 6.4 resends whatever the method; request attributes, "Connection: close" and a new
+// connection change nothing.)
+class OnceOnlyBody : public QIODevice {
+public:
+    OnceOnlyBody() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool atEnd() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
 
 // A body that is no text: control characters other than line and page breaks and tabs.
 bool isBinary(const QString& text)
@@ -162,13 +183,14 @@ WebClient::Pending* WebClient::current(const QString& channel, quint64 serial)
     return it != m_pending.end() && it->serial == serial ? &*it : nullptr;
 }
 
-void WebClient::get(const QString& channel, const QUrl& url, Done done, int timeoutMs, Secret secret)
+void WebClient::get(const QString& channel, const QUrl& url, Done done, int timeoutMs, Secret secret, Resend resend)
 {
     cancel(channel);
     Pending& p = m_pending[channel];
     p.done = std::move(done);
     p.url = url;
     p.secret = secret;
+    p.resend = resend;
     p.serial = ++m_serial;
     const quint64 serial = p.serial;
 
@@ -216,11 +238,32 @@ void WebClient::send(const QString& channel, const QUrl& url)
             ssl.addCaCertificates(m_trusted);
         request.setSslConfiguration(ssl);
     }
-    p.reply = m_nam->get(request);
-    connect(p.reply, &QNetworkReply::finished, this, [this, channel, serial] { finished(channel, serial); });
     // The request has left once its last byte is written to the connection; an answer that
     // begins says so too.
-    for (auto signal : {&QNetworkReply::requestSent, &QNetworkReply::metaDataChanged}) {
+    auto left = &QNetworkReply::requestSent;
+    if (p.resend == Resend::Never) {
+        // A connection of its own, which no request before it has used and none after it will
+        // (the server is asked to close it after the answer).
+        request.setRawHeader("Connection", "close");
+        request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        // A network manager of its own keeps its connection: it goes when the reply does.
+        auto* nam = new QNetworkAccessManager(this);
+        auto* body = new OnceOnlyBody;
+        p.reply = nam->sendCustomRequest(request, "GET", body);
+        body->setParent(p.reply);
+        connect(p.reply, &QObject::destroyed, nam, &QObject::deleteLater);
+        // Qt signals requestSent for a request without a body only. The request is written as
+        // soon as its new connection stands: after the handshake over TLS; over plain http
+        // nothing tells that moment, so it counts from the start of the connection (a time-out
+        // before the connection stood is then taken as possibly sent, the cautious side).
+        left = url.scheme() == QLatin1String("https") ? &QNetworkReply::encrypted
+                                                      : &QNetworkReply::socketStartedConnecting;
+    } else {
+        p.reply = m_nam->get(request);
+    }
+    connect(p.reply, &QNetworkReply::finished, this, [this, channel, serial] { finished(channel, serial); });
+    for (auto signal : {left, &QNetworkReply::metaDataChanged}) {
         connect(p.reply, signal, this, [this, channel, serial] {
             if (Pending* q = current(channel, serial))
                 q->sent = true;
@@ -298,8 +341,10 @@ void WebClient::finished(const QString& channel, quint64 serial)
         }
     } else {
         a.error = failureText(reply, a.status);
-        // An error status is the server's whole verdict, also when its body was cut off.
-        a.answerLost = p.sent && breaksOff(reply->error()) && (a.status == 0 || (a.status >= 200 && a.status <= 299));
+        // An error status is the server's whole verdict, also when its body was cut off. A
+        // request Qt meant to send again had left.
+        const bool sent = p.sent || reply->error() == QNetworkReply::ContentReSendError;
+        a.answerLost = sent && breaksOff(reply->error()) && (a.status == 0 || (a.status >= 200 && a.status <= 299));
     }
     Done done = std::move(p.done);
     drop(p);

@@ -28,9 +28,11 @@ struct WebAnswer {
 // HTTP GET over plain connections or TLS with the server's certificate checked. Each command
 // sends on its own channel: a new request replaces the channel's request in flight, whose
 // answer is dropped; channels never touch each other's requests. Connections to a server
-// are kept alive between requests. A request without answer within its time-out fails.
-// A request counts as sent once every byte of it was written to its connection (after the
-// TLS handshake where there is one), or once an answer to it began.
+// are kept alive between requests (not those of Resend::Never). A request without answer
+// within its time-out fails. A request counts as sent once every byte of it was written to its
+// connection (after the TLS handshake where there is one), or once an answer to it began; one
+// of Resend::Never, for which Qt tells no such moment, once its own connection stands (after
+// the handshake) or, over plain http, once that connection is being made.
 class WebClient : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,13 @@ public:
     // kMaxRedirects, on the same scheme or from http to https, never from https to http.
     enum class Secret { Carried, None };
     static constexpr int kMaxRedirects = 5;
+    // Whether the network layer may send the request again by itself. Qt's does, up to three
+    // times and on a new connection too, when a connection closes before the answer. An upload
+    // must not be repeated (the server may have taken it the first time): a request sent with
+    // Resend::Never leaves once, on a connection opened for it alone and closed after its
+    // answer, so it never goes out on a connection the server has already dropped; a
+    // connection that closes before its answer ends it with answerLost.
+    enum class Resend { Allowed, Never };
 
     explicit WebClient(QObject* parent = nullptr);
     ~WebClient() override;
@@ -48,7 +57,7 @@ public:
     // Sends the request; done runs once, with the answer or the failure, unless the request
     // is replaced or cancelled first. timeoutMs 0: no time-out of the client's own.
     void get(const QString& channel, const QUrl& url, Done done, int timeoutMs = kDefaultTimeoutMs,
-             Secret secret = Secret::Carried);
+             Secret secret = Secret::Carried, Resend resend = Resend::Allowed);
     // Drops the channel's request in flight; its done never runs.
     void cancel(const QString& channel);
     bool busy(const QString& channel) const;
@@ -75,6 +84,7 @@ private:
         QUrl url;               // the address asked for
         QUrl at;                // the address now asked, after the redirects followed
         Secret secret = Secret::Carried;
+        Resend resend = Resend::Allowed;
         int hops = 0;           // redirects followed
         quint64 serial = 0;
         bool sent = false;      // the request to `at` has left whole

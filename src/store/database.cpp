@@ -758,30 +758,39 @@ void reorder(const In* from, Out* to, char sep, const int (&take)[10])
 
 const int kFromStored[10] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3};
 
-// A date and a time in one text, as other tools (and SQLite's own date functions) write them:
-// "yyyy-mm-dd hh:mm", "yyyy-mm-dd hh:mm:ss" or "yyyy-mm-dd hh:mm:ss.fff" (any digits after the
-// point), with "T" or a blank between date and time. Gives the length of its "hh:mm[:ss]",
-// which starts at 11 (the date is the first ten characters); 0 for any other text.
+// A time "hh:mm", "hh:mm:ss" or "hh:mm:ss.fff" (any digits after the point, as other tools and
+// SQLite's own date functions write it). Gives the length of its "hh:mm[:ss]"; 0 for any other
+// text.
 template <typename Unit>
-qsizetype dateTimeTimeLength(const Unit* t, qsizetype n)
+qsizetype timeLength(const Unit* t, qsizetype n)
 {
-    if (n < 16 || (t[10] != Unit(' ') && t[10] != Unit('T')) || !digitsAround(t, 10, 4, 7, '-'))
-        return 0;
     auto digits = [t](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i)
             if (t[i] < Unit('0') || t[i] > Unit('9'))
                 return false;
         return true;
     };
-    if (!digits(11, 13) || t[13] != Unit(':') || !digits(14, 16))
+    if (n < 5 || !digits(0, 2) || t[2] != Unit(':') || !digits(3, 5))
         return 0;
-    if (n == 16)
+    if (n == 5)
         return 5;
-    if (n < 19 || t[16] != Unit(':') || !digits(17, 19))
+    if (n < 8 || t[5] != Unit(':') || !digits(6, 8))
         return 0;
-    if (n == 19 || (n > 20 && t[19] == Unit('.') && digits(20, n)))
+    if (n == 8 || (n > 9 && t[8] == Unit('.') && digits(9, n)))
         return 8;
     return 0;
+}
+
+// A date and a time in one text, as other tools (and SQLite's own date functions) write them:
+// "yyyy-mm-dd" and a time as above, with "T" or a blank between date and time. Gives the length
+// of its "hh:mm[:ss]", which starts at 11 (the date is the first ten characters); 0 for any
+// other text.
+template <typename Unit>
+qsizetype dateTimeTimeLength(const Unit* t, qsizetype n)
+{
+    if (n < 16 || (t[10] != Unit(' ') && t[10] != Unit('T')) || !digitsAround(t, 10, 4, 7, '-'))
+        return 0;
+    return timeLength(t + 11, n - 11);
 }
 
 QString reordered(const QString& from, QLatin1Char sep, const int (&take)[10])
@@ -853,13 +862,21 @@ void StoredTime::fromStoredInPlace(QString& text)
     if (n > 0) {
         text.truncate(11 + n);
         text.remove(0, 11);
+        return;
     }
+    // A time with a fraction of a second: its "hh:mm:ss".
+    const qsizetype time = timeLength(text.utf16(), text.size());
+    if (time > 0 && time < text.size())
+        text.truncate(time);
 }
 
 QUtf8StringView StoredTime::fromStored(QUtf8StringView stored)
 {
     const qsizetype n = dateTimeTimeLength(stored.data(), stored.size());
-    return n > 0 ? stored.sliced(11, n) : stored;
+    if (n > 0)
+        return stored.sliced(11, n);
+    const qsizetype time = timeLength(stored.data(), stored.size());
+    return time > 0 ? stored.first(time) : stored;
 }
 
 QString likePattern(const QString& typed)

@@ -135,9 +135,10 @@ bool fromStored(QUtf8StringView iso, char ddmmyyyy[10]);
 }
 
 // Hora is stored as given ("hh:mm:ss", "hh:mm"); a time stored as a date with a time
-// ("1899-12-30 13:14:00", the date being none) is read as its "hh:mm:ss" or "hh:mm".
+// ("1899-12-30 13:14:00", the date being none) is read as its "hh:mm:ss" or "hh:mm", one with
+// a fraction of a second ("13:14:27.123", as other tools write it) as its "hh:mm:ss".
 namespace StoredTime {
-// The time of a date with a time; anything else comes back unchanged.
+// The time of a date with a time, or without its fraction; anything else comes back unchanged.
 QString fromStored(const QString& stored);
 // The same, rewriting text itself.
 void fromStoredInPlace(QString& text);

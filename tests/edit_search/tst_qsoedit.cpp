@@ -588,6 +588,7 @@ void TestQsoEdit::saveKeepsTimeNotChanged_data()
     QTest::newRow("time changed") << "05:12:20" << "05:13" << "05:12" << "05:13";
     QTest::newRow("stored as a date and time") << "1899-12-30 13:14:00" << "" << "13:14" << "1899-12-30 13:14:00";
     QTest::newRow("date and time changed") << "1899-12-30 13:14:00" << "13:15" << "13:14" << "13:15";
+    QTest::newRow("stored with a fraction of a second") << "13:14:27.123" << "" << "13:14" << "13:14:27.123";
 }
 
 // A save writes the time box only when the operator changed it: the seconds of a stored time

@@ -53,6 +53,7 @@ private slots:
     void listedRowInBytesAsItsLine();
     void emptyListAsksQuestionFirst();
     void recordsFollowListOrder();
+    void storedDatesAndTimesListedAndExported_data();
     void storedDatesAndTimesListedAndExported();
     void cancelOrNoLeavesFileAlone();
     void failureLeavesNoFileAndWindowOpen_data();
@@ -264,15 +265,27 @@ void TestSearchExport::recordsFollowListOrder()
     QVERIFY(env.shell.opened.isEmpty());
 }
 
-// A QSO whose date and time another tool stored as dates and times is listed, found by its
-// day and exported as any other.
+void TestSearchExport::storedDatesAndTimesListedAndExported_data()
+{
+    QTest::addColumn<QString>("fecha"); // as another tool stored them
+    QTest::addColumn<QString>("hora");
+    QTest::newRow("dates and times") << "2024-03-07 00:00:00" << "1899-12-30 13:14:00";
+    QTest::newRow("a time with a fraction of a second") << "2024-03-07" << "13:14:27.123";
+}
+
+// A QSO whose date and time another tool stored in its own forms is listed, found by its day
+// and exported as any other.
 void TestSearchExport::storedDatesAndTimesListedAndExported()
 {
+    QFETCH(QString, fecha);
+    QFETCH(QString, hora);
     TestEnv env;
     SearchFixture::insert(SearchFixture::row("LU1AAA", "06/03/2024", "23:00:00", "SSB", "40m", "7.100"));
-    SearchFixture::insert(SearchFixture::row("LU2BBB", "", "", "CW", "40m", "7.020"));
-    QVERIFY(Db::exec("UPDATE Tabla1 SET Fecha='2024-03-07 00:00:00', Hora='1899-12-30 13:14:00' "
-                     "WHERE Estacion='LU2BBB'"));
+    QVERIFY(Db::exec("INSERT INTO Tabla1 (Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "
+                     "[Nombre Log], Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat, Argento) "
+                     "VALUES ('CW', '40m', 'LU1ZZZ', 'LU2BBB', ?, ?, '59', '57', '', '', 'Base 1', '7.020', '', '', "
+                     "'', '', '')",
+                     {fecha, hora}));
     MainWindow* main = mainWindow();
     QTreeWidgetItem* newest = main->ListView2->topLevelItem(0);
     QCOMPARE(newest->text(Search::Estacion), QString("LU2BBB"));

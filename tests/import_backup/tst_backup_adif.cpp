@@ -195,6 +195,7 @@ void TestBackupAdif::storedRowAsItsRecord_data()
     QTest::newRow("ASCII blanks")
         << with({{9, " \t"}, {8, "\r\n"}, {15, " SO-50 "}, {14, " 0 "}, {13, "\v"}, {12, " FF57 "}});
     QTest::newRow("date and time of an older file") << with({{4, "05/03/2024"}, {5, "9:5"}});
+    QTest::newRow("a time with a fraction of a second") << with({{5, "14:07:33.250"}});
     QTest::newRow("no such day, no such hour") << with({{4, "2024-02-30"}, {5, "24:00"}});
     QTest::newRow("date not quite stored form") << with({{4, "2024-3-05"}, {5, "14:07:60"}});
     QTest::newRow("date with blanks, time short") << with({{4, " 2024-03-05"}, {5, "14:07:5"}});
@@ -248,6 +249,10 @@ void TestBackupAdif::storedDatesAndTimesWritten_data()
         << "2024-03-07 00:00:00" << "1899-12-30 13:14:00" << "<QSO_DATE:8>20240307<TIME_ON:4>1314";
     QTest::newRow("with T, a fraction of a second")
         << "2024-03-07T00:00:00.000" << "1899-12-30T13:14:59.999" << "<QSO_DATE:8>20240307<TIME_ON:4>1314";
+    QTest::newRow("a time with a fraction of a second")
+        << "2024-03-07" << "13:14:27.123" << "<QSO_DATE:8>20240307<TIME_ON:4>1314";
+    QTest::newRow("a time with a fraction of a second")
+        << "2024-03-07" << "13:14:27.123" << "<QSO_DATE:8>20240307<TIME_ON:4>1314";
     QTest::newRow("no such day, no such hour") << "2024-02-30 00:00:00" << "1899-12-30 24:00:00"
                                                << "<QSO_DATE:0><TIME_ON:0>";
 }

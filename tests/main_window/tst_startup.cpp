@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,7 @@ private slots:
     void incompleteConfigIsAFirstRun();
     void incompleteConfigCancelledKeepsTheFile();
     void traceOnAFullDiskIsReportedOnce();
+    void copyLeftoversRemovedAtStart();
 };
 
 void TestStartup::emptyFolderGivesDefaults()
@@ -303,6 +306,34 @@ void TestStartup::traceOnAFullDiskIsReportedOnce()
     QCOMPARE(env.readFile("debug.txt"), (QStringList{"1", "2"}));
     QCOMPARE(w->Text1->text(), QString("650")); // start-up goes on
     QVERIFY(!app().StartingUp);
+}
+
+// A database copy cut short ("Hacer BackUp > Base de Datos" killed) leaves its temporary file
+// and the journals of it in the program folder: the next start removes them, and nothing else.
+void TestStartup::copyLeftoversRemovedAtStart()
+{
+    TestEnv env;
+    const QStringList leftovers = {"base0_07_03_24.db.tmp", "base0_07_03_24.db.tmp-journal",
+                                   "base0_29_02_24.db.tmp-wal", "base0_01_12_23.db.tmp-shm"};
+    const QStringList kept = {"base0_07_03_24.db", // a finished copy
+                              "base0_07_03_24.db.tmp.bak",     "base0_07_03_24.db.tmp-journal2",
+                              "base0_07_03_24.db.tmpx",        "base0_7_3_24.db.tmp",
+                              "Base0_07_03_24.db.tmp",         "xbase0_07_03_24.db.tmp",
+                              "base0_07_03_2024.db.tmp",       "base0_32_01_24.db.tmp",
+                              "base0_29_02_23.db.tmp",         "base0_07_03_24.tmp",
+                              "base0.db.tmp",                  "base0_ab_03_24.db.tmp",
+                              "notas.tmp"};
+    for (const QString& name : leftovers + kept)
+        env.writeRaw(name, QByteArray(4096, 'x'));
+    QVERIFY(QDir(env.dir()).mkdir("viejos"));
+    env.writeRaw("viejos/base0_07_03_24.db.tmp", "x");
+    QVERIFY(QDir(env.dir()).mkdir("base0_08_03_24.db.tmp")); // a folder of that name stays too
+    Windows::form1()->InitMainWindow();
+    for (const QString& name : leftovers)
+        QVERIFY2(!QFileInfo::exists(env.file(name)), qPrintable(name));
+    for (const QString& name : kept + QStringList{"viejos/base0_07_03_24.db.tmp", "base0_08_03_24.db.tmp"})
+        QVERIFY2(QFileInfo::exists(env.file(name)), qPrintable(name));
+    QVERIFY(env.dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(TestStartup)

@@ -118,6 +118,7 @@ private slots:
     void runListsAndReloadsTheMainList();
     void silentServerEndsTheRun();
     void unreachableServerEndsTheRun();
+    void closedConnectionSendsOnce();
     void secondStartRefused();
     void failedStatusWriteGoesOn();
 };
@@ -521,6 +522,22 @@ void TestLdaCheck::unreachableServerEndsTheRun()
     QVERIFY(World::lines().isEmpty());
     QVERIFY(!w.main->Timer10->isActive());
     QVERIFY(!Windows::form2()->Timer1->isActive());
+    QCOMPARE(ldaOf(a), QString("0"));
+}
+
+// A connection closed before the answer ends the run as an unreachable server does; its QSO
+// left once, and is not sent again by itself.
+void TestLdaCheck::closedConnectionSendsOnce()
+{
+    World w;
+    const qint64 a = insertQso(argentine("LU2ABC", "01/01/2024"));
+    insertQso(argentine("LU3ABC", "02/01/2024"));
+    w.lda.script(kPath, {FakeWebServer::closing()});
+    w.run();
+    pump(50);
+    QCOMPARE(w.sentCalls(), QStringList{"LU2ABC"});
+    QCOMPARE(w.notices(), QStringList{QString::fromUtf8("No parace haber conexión con internet!\r\n"
+                                                        "(el servidor cerró la conexión sin responder)")});
     QCOMPARE(ldaOf(a), QString("0"));
 }
 

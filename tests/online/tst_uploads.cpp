@@ -172,6 +172,8 @@ private slots:
     void countBeyondListEndsWithoutSummary();
     void noRowLimit();
     void silentServer();
+    void eachQsoSentOnce_data();
+    void eachQsoSentOnce();
     void lateAnswerBelongsToItsRow();
     void notSentInTime();
     void controlsWaitDuringRun_data();
@@ -222,8 +224,8 @@ void TestUploads::ldaRequests()
     QCOMPARE(world.env.dialogs.texts(), QStringList{"Desea usar el campo COMMENT como QSLMSG?"});
     QCOMPARE(world.env.dialogs.messages[0].icon, MsgIcon::Question);
     QCOMPARE(world.env.dialogs.messages[0].buttons, MsgButtons::YesNo);
-    // One connection kept for the whole run.
-    QCOMPARE(world.lda.connections, 1);
+    // Each QSO on a connection of its own, which the server was not holding from before.
+    QCOMPARE(world.lda.connections, 10);
 
     // Answered No: the remarks stay home.
     world.lda.requests.clear();
@@ -566,6 +568,55 @@ void TestUploads::silentServer()
     QCOMPARE(world.w->ProgressBar1->value(), 2);
     QVERIFY(!world.w->Timer2->isActive());
     QVERIFY(!platform().web->busy(UploadRun::kChannel));
+}
+
+void TestUploads::eachQsoSentOnce_data()
+{
+    QTest::addColumn<bool>("toEqsl");
+    // One reply a request: "a" answered, "c" the connection closed unanswered, "s" closed
+    // within the status line.
+    QTest::addColumn<QString>("replies");
+    QTest::newRow("LdA, every connection closed unanswered") << false << "ccccc";
+    QTest::newRow("LdA, some answered, others closed") << false << "cacsa";
+    QTest::newRow("eQSL, every connection closed unanswered") << true << "ccccc";
+    QTest::newRow("eQSL, some answered, others closed") << true << "cacsa";
+}
+
+// A connection that closes before the answer leaves its QSO unsettled: it is never sent again
+// by itself, whether on the same connection or a new one.
+void TestUploads::eachQsoSentOnce()
+{
+    QFETCH(bool, toEqsl);
+    QFETCH(QString, replies);
+    World world(plainRows(int(replies.size())));
+    const QByteArray answer = toEqsl ? "Result: 1 out of 1 records added" : "QSO OK!";
+    QList<FakeWebServer::Reply> script;
+    for (QChar r : replies)
+        script << (r == 'a' ? FakeWebServer::text(answer)
+                   : r == 's' ? FakeWebServer::closing("HTTP/1.1 20")
+                              : FakeWebServer::closing());
+    FakeWebServer& server = toEqsl ? world.eqsl : world.lda;
+    server.script(toEqsl ? kEqslPath : kLdaPath, script);
+    world.run(toEqsl ? world.w->Command8 : world.w->Command6, {MsgResult::No});
+
+    QStringList calls, expected, rowLines;
+    for (const SentQuery& q : World::sent(server))
+        calls << (toEqsl ? q.values.at(0).section("<CALL:", 1).section('>', 1).section('<', 0, 0) : q.values.at(3));
+    const int answered = int(replies.count('a'));
+    for (int i = 0; i < replies.size(); ++i) {
+        const QString call = QStringLiteral("LU%1AAA").arg(i + 1);
+        expected << call;
+        rowLines << (replies.at(i) == 'a' ? "green " + answer
+                                          : "orange " + call
+                                                + ": el servidor cerró la conexión sin responder: puede haberse subido");
+    }
+    QCOMPARE(calls, expected);
+    const QStringList lines = panel(world.w);
+    QStringList shown = lines;
+    shown.removeIf([](const QString& l) { return !l.startsWith("green") && !l.startsWith("orange"); });
+    QCOMPARE(shown, rowLines);
+    const QStringList tail = summary(answered, 0, toEqsl ? "eQSL" : "LdA", 0, int(replies.size()) - answered);
+    QCOMPARE(lines.mid(lines.size() - tail.size()), tail);
 }
 
 void TestUploads::lateAnswerBelongsToItsRow()

@@ -23,6 +23,10 @@ private slots:
     void failures();
     void channelReplacesOnlyItsOwnRequest();
     void timeOut();
+    void sentOnce_data();
+    void sentOnce();
+    void sentOnceCountsFromItsConnection_data();
+    void sentOnceCountsFromItsConnection();
     void redirects_data();
     void redirects();
     void blockedOutsideThisMachine();
@@ -176,6 +180,102 @@ void TestWeb::timeOut()
     s.release(FakeWebServer::text("too late"));
     pump(20);
     QCOMPARE(o.calls, 1);
+}
+
+void TestWeb::sentOnce_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QByteArray>("written"); // what the server wrote before it closed; "OK" answers
+    QTest::addColumn<QString>("error");
+    const QString unanswered = QStringLiteral("el servidor cerró la conexión sin responder");
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 40\r\n\r\n";
+    for (bool tls : {false, true}) {
+        const char* over = tls ? "TLS, " : "plain, ";
+        QTest::newRow(QByteArray(over + QByteArray("answered")).constData()) << tls << QByteArray("OK") << "";
+        QTest::newRow(QByteArray(over + QByteArray("closed unanswered")).constData()) << tls << QByteArray() << unanswered;
+        QTest::newRow(QByteArray(over + QByteArray("closed within the status line")).constData())
+            << tls << QByteArray("HTTP/1.1 20") << unanswered;
+        QTest::newRow(QByteArray(over + QByteArray("closed after the headers")).constData())
+            << tls << head << QStringLiteral("la respuesta del servidor llegó cortada");
+    }
+}
+
+// A request that must not be repeated reaches its server once, on a connection of its own,
+// however that connection ends; a connection closed before the whole answer leaves it lost.
+void TestWeb::sentOnce()
+{
+    QFETCH(bool, tls);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, error);
+    TestEnv env;
+    trustTestCertificate();
+    FakeWebServer s;
+    if (tls)
+        startTls(s);
+    else
+        startPlain(s);
+    s.script("/subir", {written == "OK" ? FakeWebServer::text("OK") : FakeWebServer::closing(written)});
+    Outcome first, second;
+    for (Outcome* o : {&first, &second}) {
+        platform().web->get("c", QUrl(s.base() + "/subir?qso=1"), record(o), WebClient::kDefaultTimeoutMs,
+                            WebClient::Secret::Carried, WebClient::Resend::Never);
+        QTRY_VERIFY(o->done);
+    }
+    pump(50); // room for a request sent again
+    QCOMPARE(s.requests.size(), 2);
+    QCOMPARE(s.requests.at(1).connection, 2); // the second request did not use the first one's connection
+    for (const Outcome* o : {&first, &second}) {
+        QCOMPARE(o->calls, 1);
+        QCOMPARE(o->answer.ok, error.isEmpty());
+        QCOMPARE(o->answer.error, error);
+        QCOMPARE(o->answer.text, error.isEmpty() ? QString("OK") : QString());
+        QCOMPARE(o->answer.answerLost, !error.isEmpty());
+        QVERIFY(!o->answer.timedOut);
+    }
+}
+
+void TestWeb::sentOnceCountsFromItsConnection_data()
+{
+    QTest::addColumn<QString>("server"); // "plain", "TLS", or "mute" (TLS asked of a plain server)
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("plain, connection made") << "plain" << true;
+    QTest::newRow("TLS, handshake done") << "TLS" << true;
+    QTest::newRow("TLS, handshake never answered") << "mute" << false;
+}
+
+// Qt tells no moment when a request that must not be repeated has left: it counts as sent once
+// its own connection stands (after the handshake over TLS).
+void TestWeb::sentOnceCountsFromItsConnection()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, sent);
+    TestEnv env;
+    trustTestCertificate();
+    FakeWebServer s;
+    if (server == "TLS")
+        startTls(s);
+    else
+        startPlain(s);
+    s.script("/subir", {FakeWebServer::silence()});
+    QString base = s.base();
+    if (server == "mute")
+        base.replace("http:", "https:");
+    Outcome o;
+    platform().web->get("c", QUrl(base + "/subir"), record(&o), WebClient::kDefaultTimeoutMs,
+                        WebClient::Secret::Carried, WebClient::Resend::Never);
+    if (sent) {
+        QTRY_COMPARE(s.held(), 1);
+        QTRY_VERIFY(platform().web->sent("c"));
+    } else {
+        QTRY_COMPARE(s.connections, 1);
+        pump(200);
+        QVERIFY(!platform().web->sent("c"));
+    }
+    platform().web->expire("c");
+    QVERIFY(o.done);
+    QVERIFY(o.answer.timedOut);
+    QCOMPARE(o.answer.answerLost, sent);
+    QCOMPARE(s.requests.size(), sent ? 1 : 0);
 }
 
 void TestWeb::redirects_data()

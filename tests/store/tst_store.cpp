@@ -157,6 +157,10 @@ void TestStore::storedDateAndTimeRead_data()
     QTest::newRow("with T, a fraction of a second")
         << "2024-03-07T00:00:00.000" << "1899-12-30T13:14:05.250" << "07/03/2024" << "13:14:05";
     QTest::newRow("without seconds") << "2024-03-07 00:00" << "1899-12-30 13:14" << "07/03/2024" << "13:14";
+    QTest::newRow("a time with a fraction of a second") << "2024-03-07" << "13:14:27.123" << "07/03/2024"
+                                                        << "13:14:27";
+    QTest::newRow("a time with a point and no fraction") << "2024-03-07" << "13:14:27." << "07/03/2024"
+                                                         << "13:14:27.";
     // Anything else is read as it stands.
     QTest::newRow("date and time of an older file") << "07/03/2024" << "9:5" << "07/03/2024" << "9:5";
     QTest::newRow("no time after the date") << "2024-03-07 mediodía" << "1899-12-30" << "2024-03-07 mediodía"
