@@ -97,6 +97,8 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
 {
     *noBandOrFreq = false;
     *r = ImportedRecord();
+    if (file.cutByEndOfFile(record))
+        return RecordFault::CutByEndOfFile;
     if (file.badLength(record))
         return RecordFault::Adif;
     QString v[TagCount];

@@ -28,6 +28,7 @@ enum class RecordFault {
     Mode, // no MODE, and no satellite record either
     CallControl, // CALL holds a control character (a NUL would cut it short in SQL and C strings)
     CallLength,  // CALL is longer than the 20 characters the log keeps
+    CutByEndOfFile, // the last record, cut inside a field by the end of the file
 };
 
 // Reads record i of file and repairs it: digital-voice modes become "DVoice", satellite

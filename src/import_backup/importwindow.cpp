@@ -343,6 +343,11 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     int callControlErrors = 0, callLengthErrors = 0, cleaned = 0;
     // A record without any CALL field is not among the records read; it counts as an ADIF error.
     adifErrors = qMax(0, s.file.recordCount() - int(s.ImportRecords.size()));
+    // A last record that the end of the file cut is told with its line, not counted.
+    const int last = s.file.recordCount() - 1;
+    const int cutRecordLine = last >= 0 && s.file.cutByEndOfFile(last) ? s.file.line(last) : 0;
+    if (cutRecordLine > 0 && !s.file.hasTag(last, QLatin1StringView("CALL")))
+        --adifErrors;
     QList<StagedQsoRow> staged;
     staged.reserve(count);
     auto showCounts = [&](int i) {
@@ -387,6 +392,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         case RecordFault::Mode: ++modeErrors; break;
         case RecordFault::CallControl: ++callControlErrors; break;
         case RecordFault::CallLength: ++callLengthErrors; break;
+        case RecordFault::CutByEndOfFile: break;
         case RecordFault::None: break;
         }
         if (fault == RecordFault::None) {
@@ -446,6 +452,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     for (const auto& l : lines)
         if (l.count > 0)
             List2->addItem(QStringLiteral("> ") + QString::number(l.count) + QString::fromUtf8(l.text));
+    if (cutRecordLine > 0)
+        List2->addItem(QStringLiteral("> QSO de la línea %1 cortado por el fin del archivo: no se carga").arg(cutRecordLine));
     s.ImportBusy = false;
     Label8->hide();
     return finish(AnalysisEnd::Completed);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -75,6 +76,7 @@ class TestBackupRoundTrip : public QObject {
 private slots:
     void backupImportedIntoEmptyLog();
     void windows1252TextKeepsItsBytes();
+    void remarkHoldingEorIntoEmptyFolder();
 };
 
 void TestBackupRoundTrip::backupImportedIntoEmptyLog()
@@ -172,6 +174,45 @@ void TestBackupRoundTrip::windows1252TextKeepsItsBytes()
     main->ShowFirstPage();
     importThroughWindow(env, env.file("listado.adi"), 1);
     QCOMPARE(qsosOf("Vacio"), qsosOf("Base"));
+}
+
+// A remark that holds "<eor>" is written with its right length; the backup read into the
+// empty folder of a new installation gives the QSO back whole, and nothing else.
+void TestBackupRoundTrip::remarkHoldingEorIntoEmptyFolder()
+{
+    QByteArray backup;
+    QString original;
+    {
+        TestEnv env;
+        QsoRow a = qso("Base", "LU2AAA", "SSB", "40m", "7.100", "05/03/2024", "14:07", "59", "57");
+        a.Obs = "ver <eor> abajo";
+        a.SuGrid = "IN80DO";
+        a.MiGrid = "GF05TJ";
+        a.LdA = "0";
+        QVERIFY(QsoStore::insert("Tabla1", a, nullptr));
+        original = qsosOf("Base").value(0);
+        MainWindow* main = mainShown();
+        main->badif->trigger();
+        env.dialogs.files = {env.file("todo.adi")};
+        env.dialogs.answers = {MsgResult::No};
+        Windows::form15()->Command1->click();
+        QVERIFY(env.dialogs.lastText().contains("Guardado!"));
+        backup = env.readRaw("todo.adi");
+        QVERIFY(backup.contains("<COMMENT:15>ver <eor> abajo"));
+    }
+    TestEnv env;
+    env.writeRaw("todo.adi", backup);
+    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    app().CurrentLogName = "Base";
+    MainWindow* main = mainShown();
+    main->ShowFirstPage();
+    importThroughWindow(env, env.file("todo.adi"), 1);
+    AdifImportWindow* w = Windows::form12();
+    QCOMPARE(w->Label5->text(), QString("1"));
+    QCOMPARE(w->Label6->text(), QString("1"));
+    QCOMPARE(w->List2->count(), 0);
+    QCOMPARE(qsosOf("Base"), QStringList{original});
+    QVERIFY(original.contains("|ver <eor> abajo||GF05TJ|IN80DO|"));
 }
 
 QTEST_MAIN(TestBackupRoundTrip)
