@@ -1,5 +1,6 @@
 #include "import_backup/adifimport.h"
 
+#include "formats/adif.h"
 #include "formats/adifreader.h"
 #include "rules/entry_rules.h"
 #include "store/database.h"
@@ -162,6 +163,11 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         r->RST_SENT = report;
     if (r->RST_RCVD.isEmpty())
         r->RST_RCVD = report;
+    // The program's own modes, from the pair its export writes; the reports are those of the
+    // mode as written.
+    const QLatin1String own = Adif::OwnModeOf(v[MODE], v[PROP_MODE]);
+    if (!own.isEmpty())
+        r->MODE = own;
 
     if (r->QSL_RCVD == QLatin1String("Y"))
         r->QSL_RCVD = QStringLiteral("2");

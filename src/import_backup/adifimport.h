@@ -31,7 +31,8 @@ enum class RecordFault {
     CutByEndOfFile, // the last record, cut inside a field by the end of the file
 };
 
-// Reads record i of file and repairs it: digital-voice modes become "DVoice", satellite
+// Reads record i of file and repairs it: the pairs of mode and propagation that the program
+// writes for its own modes become those modes, other digital-voice modes "DVoice", satellite
 // records get "FM" and a satellite name, a missing band or frequency is derived from the other,
 // missing reports get "59" or "599", an LdA file's QSL_RCVD becomes the LdA status, the typed
 // own callsign (when not empty) replaces STATION_CALLSIGN, control characters are taken out of

@@ -192,8 +192,10 @@ QStringList qsosOf(const QString& log)
 }
 
 // A log written by the search window's export and read back into an empty log gives back every
-// QSO. What does not survive the trip, by design of the two formats' meeting:
-//  - "Echo" comes back as "FM"; "Echo IP" and "DV IP" as "DVoice"; a "Sat" mode as "FM";
+// QSO, the program's own modes "Echo", "Echo IP" and "DV IP" included. What does not survive the
+// trip, by design of the two formats' meeting:
+//  - a "Sat" mode comes back as "FM", and so does "Echo" through a satellite (its record
+//    carries the satellite, not the echo);
 //  - an empty report comes back as the default of the mode; a missing frequency as the band's;
 //  - the time loses its seconds; a remark or operator of blanks only is not written;
 //  - the satellite name and the locators lose their outer blanks;
@@ -210,6 +212,9 @@ void TestAdifImportFiles::roundTripThroughSearchExport()
     sat.RSE = sat.RSR = QString();
     sat.Nombre_Sat = "AO-91";
     SearchFixture::insert(sat);
+    QsoRow echo = SearchFixture::row("LU6FFF", "12/02/2024", "09:00", "Echo", "2m", "145.500");
+    echo.RSE = echo.RSR = QString();
+    SearchFixture::insert(echo);
     QsoRow plain = SearchFixture::row("ZS6XYZ", "14/02/2024", "06:07", "CW", "15m", "21.020");
     plain.Obs = QString::fromUtf8("Señal débil, 73");
     plain.RSR = QString();
@@ -239,10 +244,9 @@ void TestAdifImportFiles::roundTripThroughSearchExport()
     QVERIFY(Db::select(q, "SELECT * FROM Tabla1 WHERE [Nombre Log]='Base 1' AND Modo<>'' ORDER BY Fecha, Hora"));
     while (q.next()) {
         QsoRow r = QsoStore::fromQuery(q);
-        static const QMap<QString, QString> modes{
-            {"Echo", "FM"}, {"Echo IP", "DVoice"}, {"DV IP", "DVoice"}, {"Sat", "FM"}};
-        r.Modo = modes.value(r.Modo, r.Modo);
-        const bool phone = QStringList{"DVoice", "FM", "SSB"}.contains(r.Modo);
+        if (r.Modo == "Sat" || (r.Modo == "Echo" && !r.Nombre_Sat.trimmed().isEmpty()))
+            r.Modo = "FM";
+        const bool phone = QStringList{"DVoice", "FM", "SSB", "Echo", "Echo IP", "DV IP"}.contains(r.Modo);
         for (QString* report : {&r.RSE, &r.RSR})
             if (report->isEmpty())
                 *report = phone ? "59" : "599";
@@ -256,7 +260,9 @@ void TestAdifImportFiles::roundTripThroughSearchExport()
             *text = text->trimmed();
         expected << shown(r);
     }
-    QCOMPARE(expected.size(), 8);
+    QCOMPARE(expected.size(), 9);
+    for (const char* mode : {"Echo", "Echo IP", "DV IP"})
+        QVERIFY2(expected.filter(QString("|%1|").arg(mode)).size() == 1, mode);
     QCOMPARE(qsosOf("Vacio"), expected);
     QCOMPARE(column("SELECT DISTINCT LdA FROM Tabla1 WHERE [Nombre Log]='Vacio' AND Modo<>''"), QStringList{"0"});
     importState() = AdifImportState();
