@@ -341,6 +341,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
 
     int newQsos = 0, dupes = 0, dateErrors = 0, timeErrors = 0, bandErrors = 0, adifErrors = 0, modeErrors = 0;
     int callControlErrors = 0, callLengthErrors = 0, cleaned = 0;
+    int cuts[int(CutValue::Count)] = {};
     // A record without any CALL field is not among the records read; it counts as an ADIF error.
     adifErrors = qMax(0, s.file.recordCount() - int(s.ImportRecords.size()));
     // A last record that the end of the file cut is told with its line, not counted.
@@ -398,6 +399,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         if (fault == RecordFault::None) {
             if (r.controlRemoved)
                 ++cleaned;
+            for (int k = 0; k < int(CutValue::Count); ++k)
+                cuts[k] += r.wasCut(CutValue(k));
             if (s.ImportCancelRequested) {
                 s.ImportCancelRequested = false;
                 if (ask(this, kCancelQuestion) == MsgResult::Yes) {
@@ -454,6 +457,9 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
             List2->addItem(QStringLiteral("> ") + QString::number(l.count) + QString::fromUtf8(l.text));
     if (cutRecordLine > 0)
         List2->addItem(QStringLiteral("> QSO de la línea %1 cortado por el fin del archivo: no se carga").arg(cutRecordLine));
+    for (int k = 0; k < int(CutValue::Count); ++k)
+        if (cuts[k] > 0)
+            List2->addItem(QStringLiteral("> ") + CutValueText(CutValue(k), cuts[k]));
     s.ImportBusy = false;
     Label8->hide();
     return finish(AnalysisEnd::Completed);

@@ -156,6 +156,7 @@ private slots:
     void headerLengthPastEoh();
     void lastRecordWithoutEor_data();
     void lastRecordWithoutEor();
+    void cutValuesAreTold();
     void programId_data();
     void programId();
     void duplicatesAndLoad_data();
@@ -342,6 +343,37 @@ void TestAdifImport::lastRecordWithoutEor()
     QCOMPARE(listEntries(f.w->List2), lines);
     f.load();
     QCOMPARE(column("SELECT Estacion || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
+}
+
+// The values longer than the log keeps are cut, and the analysis says so: one line for each
+// kind of value, with the number of QSOs whose value was cut. Records that are not staged
+// are not counted.
+void TestAdifImport::cutValuesAreTold()
+{
+    Fixture f;
+    const QByteArray longRemark = QByteArray("Un comentario largo. ").repeated(8).left(150);
+    QByteArray file = header();
+    file += qso("EA1AA", "20240315", "1230", adifField("COMMENT", longRemark));
+    file += qso("EA1BB", "20240315", "1231", adifField("COMMENT", longRemark) + adifField("GRIDSQUARE", "IN80dkxx"));
+    file += qso("EA1CC", "20240315", "1232", adifField("RST_SENT", "59+10") + adifField("RST_RCVD", "59+20")
+                                                 + adifField("OPERATOR", QByteArray(51, 'O')));
+    file += qso("EA1DD", "20240315", "1233", adifField("MODE", "CONTESTI") + adifField("BAND", "1234567890")
+                                                 + adifField("FREQ", "7.05012345678")
+                                                 + adifField("MY_GRIDSQUARE", "GF05tj12")
+                                                 + adifField("STATION_CALLSIGN", QByteArray(21, 'L')));
+    file += qso("EA1EE", "20241315", "1234", adifField("COMMENT", longRemark)); // date error: not staged
+    file += qso("EA1FF", "20240315", "1235", adifField("COMMENT", longRemark.left(100)));
+    f.open(file);
+    QCOMPARE(f.w->Label9->text(), QString("5"));
+    QCOMPARE(listEntries(f.w->List2),
+             (QStringList{"> 1 error(es) Fecha", "> Modo cortado a 7 caracteres en 1 QSO",
+                          "> Banda cortada a 9 caracteres en 1 QSO", "> MiCall cortado a 20 caracteres en 1 QSO",
+                          "> RSe cortado a 3 caracteres en 1 QSO", "> RSr cortado a 3 caracteres en 1 QSO",
+                          "> Observaciones cortadas a 100 caracteres en 2 QSOs",
+                          "> Operador cortado a 50 caracteres en 1 QSO", "> Frec cortada a 10 caracteres en 1 QSO",
+                          "> Mi Grilla cortada a 6 caracteres en 1 QSO",
+                          "> Su Grilla cortada a 6 caracteres en 1 QSO"}));
+    QCOMPARE(column("SELECT length(Obs) FROM Tabla3 ORDER BY id"), (QStringList{"100", "100", "0", "0", "100"}));
 }
 
 void TestAdifImport::programId_data()

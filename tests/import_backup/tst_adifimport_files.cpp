@@ -41,9 +41,21 @@ QJsonObject independentReading(const QString& path)
 // ADIF error; then the date as day/month/year from yyyymmdd and the time as hh:mm from hhmm
 // must be real; a QSO needs a mode (SAT counts, as does a satellite propagation); a record
 // with neither BAND nor FREQ is counted and still staged. The log is empty: no duplicates.
+// The values the log keeps shorter, what the analysis calls their cut, and the characters kept.
+const struct {
+    const char* tag;
+    const char* cut;
+    int length;
+} kCuts[] = {{"mode", "Modo cortado", 7},       {"band", "Banda cortada", 9},
+             {"station_callsign", "MiCall cortado", 20}, {"rst_sent", "RSe cortado", 3},
+             {"rst_rcvd", "RSr cortado", 3},    {"comment", "Observaciones cortadas", 100},
+             {"operator", "Operador cortado", 50}, {"freq", "Frec cortada", 10},
+             {"my_gridsquare", "Mi Grilla cortada", 6}, {"gridsquare", "Su Grilla cortada", 6}};
+
 struct Expected {
     int records = 0, qsos = 0, staged = 0;
     int date = 0, time = 0, band = 0, adif = 0, mode = 0;
+    int cuts[std::size(kCuts)] = {};
     bool stationCallsign = false;
     QString programId;
     QStringList errorLines() const
@@ -57,9 +69,24 @@ struct Expected {
         for (const auto& k : kinds)
             if (k.first > 0)
                 out << "> " + QString::number(k.first) + k.second;
+        for (size_t k = 0; k < std::size(kCuts); ++k)
+            if (cuts[k] > 0)
+                out << QString("> %1 a %2 caracteres en %3 QSO%4")
+                           .arg(kCuts[k].cut)
+                           .arg(kCuts[k].length)
+                           .arg(cuts[k])
+                           .arg(cuts[k] == 1 ? "" : "s");
         return out;
     }
 };
+
+// A value as the import shows it: the reader gives the file's bytes, one a character; the
+// import reads them as UTF-8 when they are valid UTF-8.
+QString shownValue(const QJsonObject& r, const char* tag)
+{
+    const QByteArray bytes = r[tag].toString().toLatin1();
+    return QByteArrayView(bytes).isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
 
 Expected expectedFor(const QJsonObject& parsed)
 {
@@ -95,6 +122,13 @@ Expected expectedFor(const QJsonObject& parsed)
             continue;
         }
         ++e.staged;
+        // Digital-voice names become "DVoice"; the other values are cut when longer than kept.
+        static const QStringList voice{"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"};
+        for (size_t k = 0; k < std::size(kCuts); ++k) {
+            const QString v = shownValue(r, kCuts[k].tag);
+            if (v.size() > kCuts[k].length && !(k == 0 && voice.contains(v)))
+                ++e.cuts[k];
+        }
     }
     return e;
 }
