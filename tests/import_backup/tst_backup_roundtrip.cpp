@@ -53,6 +53,17 @@ QStringList qsosOf(const QString& log)
     return out;
 }
 
+// "Hacer BackUp > ADIF" of the whole base into the file name, "Guardado!" answered No.
+void backupWholeBase(TestEnv& env, MainWindow* main, const QString& name)
+{
+    main->badif->trigger();
+    env.dialogs.clear();
+    env.dialogs.files = {env.file(name)};
+    env.dialogs.answers = {MsgResult::No};
+    Windows::form15()->Command1->click();
+    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
+}
+
 // Imports a file into the log in use through the import window: so many new QSOs, no
 // duplicate, not a word from the window.
 void importThroughWindow(TestEnv& env, const QString& file, int expectedNew)
@@ -105,13 +116,9 @@ void TestBackupRoundTrip::backupImportedIntoEmptyLog()
 
     // The backup.
     MainWindow* main = mainShown();
-    main->badif->trigger();
+    backupWholeBase(env, main, "todo.adi");
     QCOMPARE(Windows::form15()->Label2->text(), QString("5"));
     const QString file = env.file("todo.adi");
-    env.dialogs.files = {file};
-    env.dialogs.answers = {MsgResult::No};
-    Windows::form15()->Command1->click();
-    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
 
     // Imported into the empty log in use.
     app().CurrentLogName = "Restaurado";
@@ -161,12 +168,7 @@ void TestBackupRoundTrip::windows1252TextKeepsItsBytes()
     env.dialogs.files = {env.file("listado.adi")};
     QVERIFY(SearchFixture::withSearchWindow(main, [](SearchWindow* w) { w->Command1->click(); }));
     // The whole base.
-    main->badif->trigger();
-    env.dialogs.clear();
-    env.dialogs.files = {env.file("todo.adi")};
-    env.dialogs.answers = {MsgResult::No};
-    Windows::form15()->Command1->click();
-    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
+    backupWholeBase(env, main, "todo.adi");
     for (const char* name : {"listado.adi", "todo.adi"})
         QVERIFY2(env.readRaw(name).contains(":16>" + remark), name);
 
@@ -191,12 +193,7 @@ void TestBackupRoundTrip::remarkHoldingEorIntoEmptyFolder()
         a.LdA = "0";
         QVERIFY(QsoStore::insert("Tabla1", a, nullptr));
         original = qsosOf("Base").value(0);
-        MainWindow* main = mainShown();
-        main->badif->trigger();
-        env.dialogs.files = {env.file("todo.adi")};
-        env.dialogs.answers = {MsgResult::No};
-        Windows::form15()->Command1->click();
-        QVERIFY(env.dialogs.lastText().contains("Guardado!"));
+        backupWholeBase(env, mainShown(), "todo.adi");
         backup = env.readRaw("todo.adi");
         QVERIFY(backup.contains("<COMMENT:15>ver <eor> abajo"));
     }
