@@ -2,8 +2,13 @@
 //  1. reading and checking a file of 100,000 records (the reader and the repairs, without the
 //     window's limit), side by side with adif-parser-ts (npm, run by Node.js) on the same file;
 //  2. a file of 10,000 records imported through the import window (read, analysed, staged,
-//     loaded, duplicates replaced) into a log of 10^4, 10^5 and 10^6 QSOs (or the sizes given).
-// Usage: bench_adifimport [SIZE ...] [--reader [NPM_DIR]]   (step 1 runs with --reader only;
+//     loaded, duplicates replaced) into a log of 10^4, 10^5 and 10^6 QSOs (or the sizes given);
+//  3. files that would show a reader slower than linear, each at 10^5, 10^6 and 2*10^6 (fields
+//     or records), beside adif-parser-ts: one record of that many fields; that many records
+//     whose remark's length runs past its record; and that many records whose lengths all
+//     run into one long stretch of blanks at the end of the file.
+// Usage: bench_adifimport [SIZE ...] [--reader [NPM_DIR]] [--stress [NPM_DIR]] [--no-window]
+// (step 1 runs with --reader only, step 3 with --stress only, step 2 unless --no-window;
 // NPM_DIR holds node_modules/adif-parser-ts, by default the build folder's npm folder, where
 // ./test.sh installs it)
 #include "benchlog.h"
@@ -121,11 +126,13 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Reads and checks every record as the import does, without the window.
-int readAndCheck(const QString& path)
+int readAndCheck(const QString& path, int* records = nullptr)
 {
     AdifFile file;
     if (!file.load(path))
         return -1;
+    if (records)
+        *records = file.recordCount();
     int accepted = 0;
     ImportedRecord r;
     bool noBand = false;
@@ -133,6 +140,67 @@ int readAndCheck(const QString& path)
         if (AnalyseRecord(file, i, false, {}, &r, &noBand) == RecordFault::None)
             ++accepted;
     return accepted;
+}
+
+// adif-parser-ts on the same file: its median time in ms and the records it found; a negative
+// time when it could not run.
+double npmMedianMs(const QString& npmDir, const QString& path, int runs, int* records)
+{
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(TIRVANE_BENCH_DIR "/npm_read_adif.js"), npmDir, path,
+                                        QString::number(runs)});
+    if (!node.waitForFinished(1800000) || node.exitCode() != 0) {
+        std::printf("adif-parser-ts could not run (%s): install it with ./test.sh or pass NPM_DIR\n",
+                    node.readAllStandardError().constData());
+        return -1;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    *records = o.value(QStringLiteral("records")).toInt();
+    return o.value(QStringLiteral("medianMs")).toDouble();
+}
+
+const QByteArray kQsoFields = "<CALL:6>EA1ABC<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>40m<MODE:3>SSB";
+
+// One record of n fields.
+QByteArray oneRecordOfFields(int n)
+{
+    QByteArray out = "Stress\r\n<EOH>\r\n" + kQsoFields;
+    out.reserve(out.size() + qsizetype(n) * 14 + 16);
+    for (int i = 0; i < n; ++i)
+        out += "<APP_X_F:3>abc";
+    return out + "<EOR>\r\n";
+}
+
+// n records whose remark claims 60 bytes and holds 5: each length runs into the next record.
+QByteArray lyingRecords(int n)
+{
+    const QByteArray record = kQsoFields + "<COMMENT:60>short<EOR>\r\n";
+    QByteArray out = "Stress\r\n<EOH>\r\n";
+    out.reserve(out.size() + qsizetype(n) * record.size());
+    for (int i = 0; i < n; ++i)
+        out += record;
+    return out;
+}
+
+// n records whose remarks' lengths all end somewhere in one stretch of n blanks at the end of
+// the file, followed by text that is no field.
+QByteArray lengthsIntoOneBlankStretch(int n)
+{
+    const QByteArray head = "Stress\r\n<EOH>\r\n";
+    const QByteArray before = kQsoFields + "<COMMENT:";
+    const QByteArray after = ">short<EOR>\r\n";
+    // Every record the same size: the lengths' digits padded to ten places.
+    const qsizetype recordSize = before.size() + 10 + after.size();
+    const qsizetype blanksAt = head.size() + recordSize * n;
+    QByteArray out = head;
+    out.reserve(blanksAt + n + 8);
+    for (int i = 0; i < n; ++i) {
+        const qsizetype valueAt = head.size() + recordSize * i + before.size() + 10 + 1;
+        const qsizetype end = blanksAt + (qsizetype(i) * 7919) % n; // spread over the stretch
+        out += before + QByteArray::number(end - valueAt).rightJustified(10, '0') + after;
+    }
+    out += QByteArray(n, ' ');
+    return out + "junk";
 }
 }
 
@@ -144,8 +212,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const int reader = int(args.indexOf(QStringLiteral("--reader")));
-    const QString npmDir = reader >= 0 && reader + 1 < args.size() ? args.at(reader + 1)
-                                                                   : QStringLiteral(TIRVANE_NPM_DIR);
+    const int stress = int(args.indexOf(QStringLiteral("--stress")));
+    const int npmAt = reader >= 0 ? reader : stress;
+    const QString npmDir = npmAt >= 0 && npmAt + 1 < args.size() && !args.at(npmAt + 1).startsWith(QLatin1Char('-'))
+                                   && args.at(npmAt + 1).toInt() == 0
+                               ? args.at(npmAt + 1)
+                               : QStringLiteral(TIRVANE_NPM_DIR);
     QTemporaryDir dir;
     ProgramFolder::set(dir.path());
     ProgramFolder::prepare(dir.path(), nullptr);
@@ -179,8 +251,43 @@ int main(int argc, char** argv)
         }
     }
 
+    if (stress >= 0) {
+        // 3. Files that would show a reader slower than linear.
+        const struct {
+            const char* what;
+            QByteArray (*make)(int);
+        } kinds[] = {{"one record of %d fields", oneRecordOfFields},
+                     {"%d records, each remark's length past its record", lyingRecords},
+                     {"%d records, every length ending in one stretch of blanks", lengthsIntoOneBlankStretch}};
+        for (const auto& kind : kinds) {
+            for (const int n : {100000, 1000000, 2000000}) {
+                const QString path = dir.filePath(QStringLiteral("stress.adi"));
+                const QByteArray bytes = kind.make(n);
+                writeFile(path, bytes);
+                const int runs = n >= 1000000 ? 3 : 5;
+                int accepted = 0, records = 0;
+                QList<double> cpu;
+                const double ours = medianMs(runs, {}, [&] {
+                    const double c = cpuMs();
+                    accepted = readAndCheck(path, &records);
+                    cpu << cpuMs() - c;
+                });
+                std::printf(kind.what, n);
+                std::printf(" (%.1f MB): read and checked %.0f ms (median of %d; processor time %.0f ms), "
+                            "%d records, %d accepted",
+                            bytes.size() / 1e6, ours, runs, medianOf(cpu), records, accepted);
+                int theirRecords = 0;
+                const double theirs = npmMedianMs(npmDir, path, runs, &theirRecords);
+                if (theirs >= 0)
+                    std::printf("; adif-parser-ts %.0f ms, %d records", theirs, theirRecords);
+                std::printf("\n");
+                std::fflush(stdout);
+            }
+        }
+    }
+
     // 2. 10,000 records through the window into a log of each size.
-    for (const int total : benchSizes(argc, argv)) {
+    for (const int total : args.contains(QStringLiteral("--no-window")) ? QList<int>() : benchSizes(argc, argv)) {
         QTemporaryDir logDir;
         ProgramFolder::set(logDir.path());
         ProgramFolder::prepare(logDir.path(), nullptr);

@@ -216,18 +216,15 @@ bool writeRecord(QByteArray& s, const RowValues& c, bool commentAsQslMsg, QStrin
     field(s, "CALL", c.at(Estacion));
     // One PROP_MODE at most: a satellite QSO is "SAT" whatever its mode.
     const bool sat = !satellite.isEmpty();
-    if (is(mode, QLatin1String("Echo"))) {
-        fixed(s, QLatin1String("<MODE:2>FM"));
+    const Adif::OwnModePair* own = nullptr;
+    for (const Adif::OwnModePair& m : Adif::kOwnModePairs)
+        if (is(mode, m.mode))
+            own = &m;
+    if (own) {
+        Adif::AppendAdifField(s, QLatin1String("MODE"), QUtf8StringView(own->adifMode.data(), own->adifMode.size()));
         if (!sat)
-            fixed(s, QLatin1String("<PROP_MODE:3>ECH"));
-    } else if (is(mode, QLatin1String("Echo IP"))) {
-        fixed(s, QLatin1String("<MODE:3>VOI"));
-        if (!sat)
-            fixed(s, QLatin1String("<PROP_MODE:3>ECH"));
-    } else if (is(mode, QLatin1String("DV IP"))) {
-        fixed(s, QLatin1String("<MODE:12>DIGITALVOICE"));
-        if (!sat)
-            fixed(s, QLatin1String("<PROP_MODE:8>INTERNET"));
+            Adif::AppendAdifField(s, QLatin1String("PROP_MODE"),
+                                  QUtf8StringView(own->propMode.data(), own->propMode.size()));
     } else if (is(mode, QLatin1String("DVoice"))) {
         fixed(s, QLatin1String("<MODE:12>DIGITALVOICE"));
     } else {

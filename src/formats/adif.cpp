@@ -93,6 +93,20 @@ void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, QUtf8StringView
         std::memcpy(p, value.data(), size_t(value.size()));
 }
 
+const Adif::OwnModePair Adif::kOwnModePairs[3] = {
+    {QLatin1String("Echo"), QLatin1String("FM"), QLatin1String("ECH")},
+    {QLatin1String("Echo IP"), QLatin1String("VOI"), QLatin1String("ECH")},
+    {QLatin1String("DV IP"), QLatin1String("DIGITALVOICE"), QLatin1String("INTERNET")},
+};
+
+QLatin1String Adif::OwnModeOf(QStringView adifMode, QStringView propMode)
+{
+    for (const OwnModePair& m : kOwnModePairs)
+        if (adifMode == m.adifMode && propMode == m.propMode)
+            return m.mode;
+    return {};
+}
+
 QStringList Adif::AdifHeader(const QString& version, const QDateTime& nowUtc)
 {
     const QDateTime utc = nowUtc.toTimeZone(QTimeZone::utc());

@@ -58,6 +58,17 @@ QString AdifDate(const QString& ddmmyyyy, bool* ok);
 bool AdifDate(QUtf8StringView ddmmyyyy, char yyyymmdd[8]);
 // A stored time "hh:mm" or "hh:mm:ss" as "hhmm"; seconds are never written.
 QString AdifTime(const QString& time);
+// The program's own modes that ADIF has no name for: the search's export writes each as an
+// ADIF mode and, unless the QSO went through a satellite, a propagation mode; the import reads
+// that pair back as the own mode.
+struct OwnModePair {
+    QLatin1String mode;     // as the log holds it
+    QLatin1String adifMode; // MODE
+    QLatin1String propMode; // PROP_MODE
+};
+extern const OwnModePair kOwnModePairs[3];
+// The own mode written as this ADIF mode and propagation mode (exact letters); empty for none.
+QLatin1String OwnModeOf(QStringView adifMode, QStringView propMode);
 // The whole file: header, records, "<EOF>" (unless endOfFile is false), each line ending in
 // CR LF, Latin-1.
 QByteArray AdifFileBytes(const QStringList& header, const QStringList& records, bool endOfFile = true);

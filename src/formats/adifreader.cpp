@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace {
 inline char upper(char c)
@@ -35,6 +36,145 @@ int countLines(const char* p, qsizetype from, qsizetype to)
     }
     return n;
 }
+
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// What stands at a "<", read without looking at or past limit.
+struct TagRead {
+    enum Kind {
+        NoTag,  // plain text: another "<" or nothing that ends the name
+        Cut,    // the limit comes inside the tag's name
+        Marker, // "<" name ">", as <EOR> and <EOH>
+        Field,  // "<" name ":" length [":" type] ">"
+    };
+    Kind kind = NoTag;
+    qint32 tagPos = 0, tagLen = 0;
+    qint32 valuePos = -1; // a field's value; -1 when its length could not be read
+    qint64 length = 0;
+    qint32 next = 0;      // where reading goes on: after a marker, at the value, after a bad field's name
+};
+
+// A field's tag with its length and type is read within this many bytes.
+constexpr qint32 kTagWindow = 256;
+
+TagRead readTag(const char* p, qint32 limit, qint32 open)
+{
+    TagRead t;
+    // The tag's name runs to ":" or ">"; another "<" first means this one was plain text.
+    qint32 j = open + 1;
+    while (j < limit && p[j] != ':' && p[j] != '>' && p[j] != '<' && j - open <= 64)
+        ++j;
+    if (j >= limit) {
+        // Cut short when what there is of it can be a tag's name.
+        bool name = j - open <= 64;
+        for (qint32 i = open + 1; name && i < j; ++i)
+            name = (p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= 'a' && p[i] <= 'z') || (p[i] >= '0' && p[i] <= '9')
+                   || p[i] == '_';
+        t.kind = name ? TagRead::Cut : TagRead::NoTag;
+        return t;
+    }
+    if (p[j] == '<' || j - open > 64 || j == open + 1)
+        return t;
+    t.tagPos = open + 1;
+    t.tagLen = j - t.tagPos;
+    if (p[j] == '>') {
+        t.kind = TagRead::Marker;
+        t.next = j + 1;
+        return t;
+    }
+    t.kind = TagRead::Field;
+    qint32 k = j + 1;
+    while (k < limit && p[k] == ' ')
+        ++k;
+    qint64 length = 0;
+    int digits = 0;
+    while (k < limit && p[k] >= '0' && p[k] <= '9' && digits <= 10) {
+        length = length * 10 + (p[k] - '0');
+        ++digits;
+        ++k;
+    }
+    while (k < limit && p[k] == ' ')
+        ++k;
+    if (k < limit && p[k] == ':') {
+        ++k;
+        while (k < limit && k - j < 80 && p[k] != '>' && p[k] != '<')
+            ++k;
+    }
+    if (digits > 0 && digits <= 10 && k < limit && p[k] == '>') {
+        t.valuePos = k + 1;
+        t.length = length;
+        t.next = k + 1;
+    } else {
+        t.next = k >= limit ? limit : j + 1;
+    }
+    return t;
+}
+
+// The "<" of the first marker such as <EOR> (any letter case) at or after a position and before
+// a limit, -1 when none; the positions and limits asked for only grow, so the file is searched
+// once.
+class MarkerSearch {
+public:
+    explicit MarkerSearch(QLatin1StringView name) : m_name(name) {}
+    qint32 from(const char* p, qint32 at, qint32 limit)
+    {
+        if (m_found >= at || (m_found < 0 && m_searchedTo >= limit))
+            return m_found;
+        const qint32 size = qint32(m_name.size()) + 2;
+        qint32 i = qMax(at, m_searchedTo);
+        m_found = -1;
+        while (i + size <= limit) {
+            const char* lt = static_cast<const char*>(std::memchr(p + i, '<', size_t(limit - i)));
+            if (!lt)
+                break;
+            i = qint32(lt - p);
+            if (i + size <= limit && sameTag(p + i + 1, size - 2, m_name) && p[i + size - 1] == '>') {
+                m_found = i;
+                break;
+            }
+            ++i;
+        }
+        m_searchedTo = m_found >= 0 ? m_found : limit;
+        return m_found;
+    }
+
+private:
+    QLatin1StringView m_name;
+    qint32 m_found = -1;
+    qint32 m_searchedTo = 0; // no marker stands between the last one found and here
+};
+
+// Where the blanks and line breaks from a position end. Each stretch of them is walked once:
+// a position inside a stretch walked before goes straight to its end, so lengths that all end
+// in one long stretch cost no more than one walk over it.
+class BlankStretches {
+public:
+    qint32 endFrom(const char* p, qint32 n, qint32 at)
+    {
+        if (at >= n || !isBlank(p[at]))
+            return at;
+        auto next = m_startByEnd.upper_bound(at); // the first stretch that ends after at
+        if (next != m_startByEnd.end() && next->second <= at)
+            return next->first;
+        const qint32 stop = next != m_startByEnd.end() ? next->second : n;
+        qint32 i = at;
+        while (i < stop && isBlank(p[i]))
+            ++i;
+        if (i == stop && next != m_startByEnd.end()) {
+            // It runs into the stretch walked before: one stretch now.
+            i = next->first;
+            m_startByEnd.erase(next);
+        }
+        m_startByEnd.emplace(i, at);
+        return i;
+    }
+
+private:
+    std::map<qint32, qint32> m_startByEnd;
+};
 
 bool validUtf8(const unsigned char* p, qsizetype n)
 {
@@ -114,6 +254,7 @@ void AdifFile::parse(const QByteArray& bytes)
     qint32 recordFirst = 0;    // first field of the record being read
     bool recordBad = false;
     qint32 recordStart = -1;   // position of its first tag
+    qint32 cutAt = -1;         // the tag that the end of the file cuts
     int line = 1;
     qint32 counted = 0;        // line breaks counted up to here
 
@@ -122,26 +263,34 @@ void AdifFile::parse(const QByteArray& bytes)
         counted = at;
         return line;
     };
-    // The "<" of the first <EOR> (any letter case) at or after a position, -1 when none; the
-    // positions asked for only grow, so the file is searched once.
-    qint32 eorFound = -2; // not searched yet
-    auto eorFrom = [&](qint32 from) {
-        if (eorFound == -1 || (eorFound >= from))
-            return eorFound;
-        qint32 i = from;
-        eorFound = -1;
-        while (i + 5 <= n) {
-            const char* lt = static_cast<const char*>(std::memchr(p + i, '<', size_t(n - i)));
-            if (!lt)
-                break;
-            i = qint32(lt - p);
-            if (i + 5 <= n && sameTag(p + i + 1, 3, QLatin1StringView("EOR")) && p[i + 4] == '>') {
-                eorFound = i;
-                break;
-            }
-            ++i;
-        }
-        return eorFound;
+    MarkerSearch eor(QLatin1StringView("EOR"));
+    MarkerSearch eoh(QLatin1StringView("EOH"));
+    BlankStretches blanks;
+    // The tag after the blanks and line breaks from a position; NoTag at the end of the file
+    // and before other text.
+    auto tagAfterBlanks = [&](qint32 at, qint32* q) {
+        *q = blanks.endFrom(p, n, at);
+        return *q < n && p[*q] == '<' ? readTag(p, qMin(n, *q + kTagWindow), *q) : TagRead();
+    };
+    auto isField = [](const TagRead& t) { return t.kind == TagRead::Field && t.valuePos >= 0; };
+    // True when a value ending at end ends on a field boundary: after it only blanks and line
+    // breaks, then a field, <EOR>, <EOH> or the end of the file.
+    auto onBoundary = [&](qint64 end) {
+        if (end > n)
+            return false;
+        qint32 q = 0;
+        const TagRead t = tagAfterBlanks(qint32(end), &q);
+        if (q == n || isField(t))
+            return true;
+        return t.kind == TagRead::Marker
+               && (sameTag(p + t.tagPos, t.tagLen, QLatin1StringView("EOR"))
+                   || sameTag(p + t.tagPos, t.tagLen, QLatin1StringView("EOH")));
+    };
+    // True when the <EOR> or <EOH> at a position is the end of a record or of the header for
+    // certain: a field follows it.
+    auto fieldAfter = [&](qint32 marker) {
+        qint32 q = 0;
+        return isField(tagAfterBlanks(marker + 5, &q));
     };
 
     while (pos < n) {
@@ -149,25 +298,24 @@ void AdifFile::parse(const QByteArray& bytes)
         if (!lt)
             break;
         const qint32 open = qint32(lt - p);
-        // The tag's name runs to ":" or ">"; another "<" first means this one was plain text.
-        qint32 j = open + 1;
-        while (j < n && p[j] != ':' && p[j] != '>' && p[j] != '<' && j - open <= 64)
-            ++j;
-        if (j >= n || p[j] == '<' || j - open > 64 || j == open + 1) {
+        const TagRead t = readTag(p, n, open);
+        if (t.kind == TagRead::NoTag) {
             pos = open + 1;
             continue;
         }
-        const qint32 tagPos = open + 1;
-        const qint32 tagLen = j - tagPos;
-        if (p[j] == '>') {
-            if (sameTag(p + tagPos, tagLen, QLatin1StringView("EOR"))) {
+        if (t.kind == TagRead::Cut) {
+            cutAt = open;
+            break;
+        }
+        if (t.kind == TagRead::Marker) {
+            if (sameTag(p + t.tagPos, t.tagLen, QLatin1StringView("EOR"))) {
                 const qint32 count = qint32(m_fields.size()) - recordFirst;
                 if (count > 0 || recordBad)
                     m_records.append({recordFirst, count, recordStart < 0 ? lineAt(open) : line, recordBad});
                 recordFirst = qint32(m_fields.size());
                 recordBad = false;
                 recordStart = -1;
-            } else if (sameTag(p + tagPos, tagLen, QLatin1StringView("EOH")) && m_records.isEmpty() && !m_hasHeader) {
+            } else if (sameTag(p + t.tagPos, t.tagLen, QLatin1StringView("EOH")) && inHeader()) {
                 m_hasHeader = true;
                 m_headerEnd = open;
                 m_headerFirst = 0;
@@ -176,7 +324,7 @@ void AdifFile::parse(const QByteArray& bytes)
                 recordBad = false;
                 recordStart = -1;
             }
-            pos = j + 1;
+            pos = t.next;
             continue;
         }
         // "<TAG:" length [":" type] ">"
@@ -184,41 +332,52 @@ void AdifFile::parse(const QByteArray& bytes)
             recordStart = open;
             lineAt(open);
         }
-        qint32 k = j + 1;
-        while (k < n && p[k] == ' ')
-            ++k;
-        qint64 length = 0;
-        int digits = 0;
-        while (k < n && p[k] >= '0' && p[k] <= '9' && digits <= 10) {
-            length = length * 10 + (p[k] - '0');
-            ++digits;
-            ++k;
-        }
-        while (k < n && p[k] == ' ')
-            ++k;
-        if (k < n && p[k] == ':') {
-            ++k;
-            while (k < n && k - j < 80 && p[k] != '>' && p[k] != '<')
-                ++k;
-        }
-        bool ok = digits > 0 && digits <= 10 && k < n && p[k] == '>';
-        if (ok) {
-            // A value never runs past the <EOR> of its record: a length too long for it ends
-            // there, and the record's end is read as such.
-            const qint32 eor = eorFrom(k + 1);
-            if (eor >= 0 && length > qint64(eor) - (k + 1))
-                length = eor - (k + 1);
-            ok = length <= qint64(n) - (k + 1);
-        }
-        if (!ok) {
-            m_fields.append({tagPos, tagLen, 0, -1});
+        if (t.valuePos < 0) {
+            m_fields.append({t.tagPos, t.tagLen, 0, -1});
             recordBad = true;
-            pos = j + 1;
+            if (t.next >= n) {
+                cutAt = open; // the end of the file came inside the length
+                break;
+            }
+            pos = t.next;
             continue;
         }
-        m_fields.append({tagPos, tagLen, k + 1, qint32(length)});
-        pos = k + 1 + qint32(length);
+        const qint32 value = t.valuePos;
+        const qint64 end = value + t.length;
+        // The end of the record (or of the header) that the value runs past, if any.
+        qint32 stop = eor.from(p, value, n);
+        if (inHeader()) {
+            const qint32 h = eoh.from(p, value, stop < 0 ? n : stop);
+            if (h >= 0)
+                stop = h;
+        }
+        qint32 length = 0;
+        // A value may hold "<EOR>" (or "<EOH>"): its length is kept when it ends on a field
+        // boundary, unless a field follows that <EOR>, which then ends the record for certain.
+        if (stop >= 0 && end > stop && (!onBoundary(end) || fieldAfter(stop))) {
+            // A length too long, as hand-edited files carry: the value ends at the end of its
+            // record, without the blanks and line breaks that stand before it.
+            length = stop - value;
+            while (length > 0 && isBlank(p[value + length - 1]))
+                --length;
+            pos = stop;
+        } else if (end > n) {
+            m_fields.append({t.tagPos, t.tagLen, 0, -1});
+            recordBad = true;
+            cutAt = open; // the end of the file came inside the value
+            pos = t.next;
+            continue;
+        } else {
+            length = qint32(t.length);
+            pos = qint32(end);
+        }
+        m_fields.append({t.tagPos, t.tagLen, value, length});
     }
+    // A last record without <EOR>: whole when its fields are, marked when the end of the file
+    // cut one of them.
+    const qint32 count = qint32(m_fields.size()) - recordFirst;
+    if (count > 0 || recordBad || cutAt >= 0)
+        m_records.append({recordFirst, count, recordStart < 0 ? lineAt(cutAt) : line, recordBad, cutAt >= 0});
 }
 
 QString AdifFile::headerText() const

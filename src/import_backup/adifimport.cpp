@@ -1,5 +1,6 @@
 #include "import_backup/adifimport.h"
 
+#include "formats/adif.h"
 #include "formats/adifreader.h"
 #include "rules/entry_rules.h"
 #include "store/database.h"
@@ -10,6 +11,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -46,6 +48,27 @@ bool validTime(const QString& t)
     return t.left(2).toInt() < 24 && t.mid(3, 2).toInt() < 60;
 }
 
+// The cuts, in the order of CutValue: the value, the characters kept, and what the analysis
+// calls the cut, by the column's name in the log's lists.
+struct Cut {
+    QString ImportedRecord::*value;
+    int length;
+    const char* cut;
+};
+const Cut kCuts[] = {
+    {&ImportedRecord::MODE, 7, "Modo cortado"},
+    {&ImportedRecord::BAND, 9, "Banda cortada"},
+    {&ImportedRecord::STATION_CALLSIGN, 20, "MiCall cortado"},
+    {&ImportedRecord::RST_SENT, 3, "RSe cortado"},
+    {&ImportedRecord::RST_RCVD, 3, "RSr cortado"},
+    {&ImportedRecord::COMMENT, 100, "Observaciones cortadas"},
+    {&ImportedRecord::OPERATOR, 50, "Operador cortado"},
+    {&ImportedRecord::FREQ, 10, "Frec cortada"},
+    {&ImportedRecord::MY_GRIDSQUARE, 6, "Mi Grilla cortada"},
+    {&ImportedRecord::GRIDSQUARE, 6, "Su Grilla cortada"},
+};
+static_assert(std::size(kCuts) == size_t(CutValue::Count));
+
 struct BandRange {
     double from, to;
     const char* band;
@@ -65,6 +88,16 @@ const BandFrequency kDefaultFrequencies[] = {
     {17, "18.100"},  {15, "21.100"}, {12, "24.900"}, {10, "28.500"}, {6, "52.000"},  {2, "145.000"},
     {70, "435.100"},
 };
+}
+
+QString CutValueText(CutValue value, int qsos)
+{
+    const Cut& c = kCuts[int(value)];
+    return QStringLiteral("%1 a %2 caracteres en %3 %4")
+        .arg(QLatin1String(c.cut))
+        .arg(c.length)
+        .arg(qsos)
+        .arg(qsos == 1 ? QLatin1String("QSO") : QLatin1String("QSOs"));
 }
 
 bool IsDigitalVoiceName(const QString& mode)
@@ -97,6 +130,8 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
 {
     *noBandOrFreq = false;
     *r = ImportedRecord();
+    if (file.cutByEndOfFile(record))
+        return RecordFault::CutByEndOfFile;
     if (file.badLength(record))
         return RecordFault::Adif;
     QString v[TagCount];
@@ -160,6 +195,11 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         r->RST_SENT = report;
     if (r->RST_RCVD.isEmpty())
         r->RST_RCVD = report;
+    // The program's own modes, from the pair its export writes; the reports are those of the
+    // mode as written.
+    const QLatin1String own = Adif::OwnModeOf(v[MODE], v[PROP_MODE]);
+    if (!own.isEmpty())
+        r->MODE = own;
 
     if (r->QSL_RCVD == QLatin1String("Y"))
         r->QSL_RCVD = QStringLiteral("2");
@@ -184,17 +224,14 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
             r->SAT_NAME = QStringLiteral("Satélite");
     }
 
-    r->MODE.truncate(7);
-    r->BAND.truncate(9);
-    r->STATION_CALLSIGN.truncate(20);
-    r->CALL.truncate(20);
-    r->RST_SENT.truncate(3);
-    r->RST_RCVD.truncate(3);
-    r->COMMENT.truncate(100);
-    r->OPERATOR.truncate(50);
-    r->FREQ.truncate(10);
-    r->MY_GRIDSQUARE.truncate(6);
-    r->GRIDSQUARE.truncate(6);
+    // The values the log keeps shorter (CALL is kept whole or refused, above).
+    for (size_t k = 0; k < std::size(kCuts); ++k) {
+        QString& value = r->*kCuts[k].value;
+        if (value.size() > kCuts[k].length) {
+            value.truncate(kCuts[k].length);
+            r->cutValues |= 1u << k;
+        }
+    }
 
     if (IsInvalidDate(r->QSO_DATE))
         return RecordFault::Date;

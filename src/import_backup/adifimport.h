@@ -12,11 +12,21 @@ class AdifFile;
 // The import's work without windows: checking and repairing the records of an ADIF file,
 // the staging table Tabla3 and the load of the staged QSOs into the log in use.
 
+// The values the log keeps shorter than a file may bring them, in the order the analysis
+// tells their cuts.
+enum class CutValue { Mode, Band, StationCallsign, RstSent, RstRcvd, Comment, Operator, Freq, MyGridsquare,
+                      Gridsquare, Count };
+// What the analysis says of a value cut in so many QSOs, in the words of the log's columns:
+// "Observaciones cortadas a 100 caracteres en 2 QSOs".
+QString CutValueText(CutValue value, int qsos);
+
 // The ADIF values an imported record is made of.
 struct ImportedRecord {
     QString GRIDSQUARE, MY_GRIDSQUARE, QSL_RCVD, STATION_CALLSIGN, CALL, QSO_DATE, TIME_ON, BAND, FREQ,
             RST_SENT, RST_RCVD, OPERATOR, MODE, PROP_MODE, COMMENT, SAT_NAME;
     bool controlRemoved = false; // control characters were taken out of a value other than CALL
+    unsigned cutValues = 0;      // bit k set: the value CutValue(k) was cut
+    bool wasCut(CutValue v) const { return cutValues & (1u << int(v)); }
 };
 
 // Why a record is not staged.
@@ -28,13 +38,15 @@ enum class RecordFault {
     Mode, // no MODE, and no satellite record either
     CallControl, // CALL holds a control character (a NUL would cut it short in SQL and C strings)
     CallLength,  // CALL is longer than the 20 characters the log keeps
+    CutByEndOfFile, // the last record, cut inside a field by the end of the file
 };
 
-// Reads record i of file and repairs it: digital-voice modes become "DVoice", satellite
+// Reads record i of file and repairs it: the pairs of mode and propagation that the program
+// writes for its own modes become those modes, other digital-voice modes "DVoice", satellite
 // records get "FM" and a satellite name, a missing band or frequency is derived from the other,
 // missing reports get "59" or "599", an LdA file's QSL_RCVD becomes the LdA status, the typed
 // own callsign (when not empty) replaces STATION_CALLSIGN, control characters are taken out of
-// every value but CALL, the values are cut to the stored lengths; QSO_DATE becomes
+// every value but CALL, the values are cut to the stored lengths (and marked so); QSO_DATE becomes
 // "dd/mm/yyyy" and TIME_ON "hh:mm". noBandOrFreq is set when the record holds neither BAND
 // nor FREQ (it is still staged).
 RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,

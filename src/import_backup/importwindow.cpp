@@ -341,8 +341,14 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
 
     int newQsos = 0, dupes = 0, dateErrors = 0, timeErrors = 0, bandErrors = 0, adifErrors = 0, modeErrors = 0;
     int callControlErrors = 0, callLengthErrors = 0, cleaned = 0;
+    int cuts[int(CutValue::Count)] = {};
     // A record without any CALL field is not among the records read; it counts as an ADIF error.
     adifErrors = qMax(0, s.file.recordCount() - int(s.ImportRecords.size()));
+    // A last record that the end of the file cut is told with its line, not counted.
+    const int last = s.file.recordCount() - 1;
+    const int cutRecordLine = last >= 0 && s.file.cutByEndOfFile(last) ? s.file.line(last) : 0;
+    if (cutRecordLine > 0 && !s.file.hasTag(last, QLatin1StringView("CALL")))
+        --adifErrors;
     QList<StagedQsoRow> staged;
     staged.reserve(count);
     auto showCounts = [&](int i) {
@@ -387,11 +393,14 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         case RecordFault::Mode: ++modeErrors; break;
         case RecordFault::CallControl: ++callControlErrors; break;
         case RecordFault::CallLength: ++callLengthErrors; break;
+        case RecordFault::CutByEndOfFile: break;
         case RecordFault::None: break;
         }
         if (fault == RecordFault::None) {
             if (r.controlRemoved)
                 ++cleaned;
+            for (int k = 0; k < int(CutValue::Count); ++k)
+                cuts[k] += r.wasCut(CutValue(k));
             if (s.ImportCancelRequested) {
                 s.ImportCancelRequested = false;
                 if (ask(this, kCancelQuestion) == MsgResult::Yes) {
@@ -446,6 +455,11 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     for (const auto& l : lines)
         if (l.count > 0)
             List2->addItem(QStringLiteral("> ") + QString::number(l.count) + QString::fromUtf8(l.text));
+    if (cutRecordLine > 0)
+        List2->addItem(QStringLiteral("> QSO de la línea %1 cortado por el fin del archivo: no se carga").arg(cutRecordLine));
+    for (int k = 0; k < int(CutValue::Count); ++k)
+        if (cuts[k] > 0)
+            List2->addItem(QStringLiteral("> ") + CutValueText(CutValue(k), cuts[k]));
     s.ImportBusy = false;
     Label8->hide();
     return finish(AnalysisEnd::Completed);

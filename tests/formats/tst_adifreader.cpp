@@ -2,7 +2,8 @@
 
 #include "formats/adifreader.h"
 
-// Each record as "CALL|COMMENT|line", with "!" in front of a record whose length was bad.
+// Each record as "CALL|COMMENT|line", with "!" in front of a record whose length was bad and
+// "~" in front of a last record that the end of the file cut inside a field.
 static QStringList summary(const AdifFile& f)
 {
     QStringList out;
@@ -10,7 +11,8 @@ static QStringList summary(const AdifFile& f)
         QString call, comment;
         f.field(i, QLatin1StringView("CALL"), &call);
         f.field(i, QLatin1StringView("COMMENT"), &comment);
-        out << QStringLiteral("%1%2|%3|%4").arg(f.badLength(i) ? "!" : "", call, comment).arg(f.line(i));
+        const QString marks = QString(f.cutByEndOfFile(i) ? "~" : "") + (f.badLength(i) ? "!" : "");
+        out << QStringLiteral("%1%2|%3|%4").arg(marks, call, comment).arg(f.line(i));
     }
     return out;
 }
@@ -63,13 +65,60 @@ void TestAdifReader::records_data()
         << false << QStringList{"|a<b\r\nc|1", "K1|x|2", "K2||3"};
     QTest::newRow("length past the end of the file, the record ended")
         << QByteArray("<CALL:99>EA3Z<EOR>") << false << QStringList{"EA3Z||1"};
-    QTest::newRow("no value holds an <EOR>")
+    // A length past an <EOR> that ends on a field boundary is kept, one that does not is cut;
+    // an <EOR> that a field follows ends its record whatever the length.
+    QTest::newRow("a length past <EOR> that ends on a boundary is kept")
+        << QByteArray("<CALL:2>K1<COMMENT:11>one<EOR>two<EOR>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"K1|one<EOR>two|1", "K2||2"};
+    QTest::newRow("a length past <EOR> off a boundary is cut")
         << QByteArray("<CALL:2>K1<COMMENT:12>one<EOR>two<EOR>\r\n<CALL:2>K2<EOR>")
         << false << QStringList{"K1|one|1", "K2||2"};
+    QTest::newRow("a length past an <EOR> that a field follows is cut, also on a boundary")
+        << QByteArray("<CALL:2>K1<COMMENT:20>one<EOR>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3<EOR>")
+        << false << QStringList{"K1|one|1", "K2||2", "K3||3"};
+    // A right length is kept whatever its value holds, when after the value come only blanks
+    // or line breaks and then a field, <EOR>, <EOH> or the end of the file.
+    QTest::newRow("a value holding <eor>, a field after it")
+        << QByteArray("<CALL:2>K1<COMMENT:15>ver <eor> abajo<GRIDSQUARE:6>IN80DO<EOR>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"K1|ver <eor> abajo|1", "K2||2"};
+    QTest::newRow("a value holding <EOR>, its record's <EOR> after it")
+        << QByteArray("<CALL:2>K1<COMMENT:15>ver <EOR> abajo<EOR>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"K1|ver <EOR> abajo|1", "K2||2"};
+    QTest::newRow("a value holding <EOR>, blanks and line breaks, then a field with a type")
+        << QByteArray("<COMMENT:9>a <EOR> b \r\n\t<CALL:2:S>K1<EOR>")
+        << false << QStringList{"K1|a <EOR> b|1"};
+    QTest::newRow("a value holding <EOR> and a line break, the end of the file after it")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:16>ver <EOR>\r\nabajo\r\n")
+        << false << QStringList{"K1||1", "K2|ver <EOR>\r\nabajo|2"};
+    QTest::newRow("text that is no tag after the value is no boundary")
+        << QByteArray("<CALL:2>K1<COMMENT:9>a <EOR> b<b<EOR>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"K1|a|1", "K2||2"};
+    QTest::newRow("a field without its length is no boundary")
+        << QByteArray("<CALL:2>K1<COMMENT:9>a <EOR> b<NAME:>x<EOR>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"K1|a|1", "!||1", "K2||2"};
+    // A last record without <EOR> is a record when its fields are whole; one that the end of
+    // the file cuts inside a field is marked, with the line it begins on.
+    QTest::newRow("last record without <EOR>")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:2>ok\r\n")
+        << false << QStringList{"K1||1", "K2|ok|2"};
+    QTest::newRow("last record cut inside a value")
+        << QByteArray("<CALL:2>K1<EOR>\r\n\r\n<CALL:2>K2<COMMENT:20>ok")
+        << false << QStringList{"K1||1", "~!K2||3"};
+    QTest::newRow("last record cut inside a tag")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:2>ok<QSO_DA")
+        << false << QStringList{"K1||1", "~K2|ok|2"};
+    QTest::newRow("last record cut inside its first tag")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CAL")
+        << false << QStringList{"K1||1", "~||2"};
+    QTest::newRow("last record cut inside a length")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:1")
+        << false << QStringList{"K1||1", "~!K2||2"};
     QTest::newRow("length without closing bracket") << QByteArray("<CALL:4 EA1X<EOR><CALL:2>K1<EOR>") << false
                                                     << QStringList{"!||1", "K1||1"};
-    QTest::newRow("text after the last record") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n<CALL:4>EA9Q junk")
+    QTest::newRow("text after the last record") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n junk\r\n")
                                                 << false << QStringList{"EA1X||1"};
+    QTest::newRow("a record after <EOF>, its fields whole") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n<CALL:4>EA9Q junk")
+                                                << false << QStringList{"EA1X||1", "EA9Q||3"};
     QTest::newRow("text between fields") << QByteArray("<CALL:4>EA1X  garbage <COMMENT:2>ok <EOR>") << false
                                          << QStringList{"EA1X|ok|1"};
     QTest::newRow("first field of a tag wins") << QByteArray("<CALL:4>EA1X<CALL:4>EA2Y<EOR>") << false
@@ -99,6 +148,20 @@ void TestAdifReader::headerFieldsAndText()
     QVERIFY(f.headerText().contains("eQSL.cc"));
     QVERIFY(f.headerText().contains("<ADIF_VER:1>3"));
     QVERIFY(!f.headerText().contains("Other"));
+
+    // A header length that runs past <EOH> ends there; the records after it are whole.
+    f.parse("hdr <PROGRAMID:50>Logger <EOH>\r\n<CALL:2>K1<EOR>\r\n<CALL:2>K2<EOR>\r\n");
+    QVERIFY(f.hasHeader());
+    QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString("Logger"));
+    QCOMPARE(summary(f), (QStringList{"K1||2", "K2||3"}));
+    // Also when it ends on a field after <EOH>: that <EOH> ends the header.
+    f.parse("<PROGRAMID:37>LdA <EOH>\r\n<STATION_CALLSIGN:6>LU1ABC<CALL:2>K1<EOR>\r\n");
+    QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString("LdA"));
+    QCOMPARE(summary(f), QStringList{"K1||2"});
+    // A right one is kept, also when its value holds "<EOH>".
+    f.parse("<PROGRAMID:12>My <eoh> Log <EOH>\r\n<CALL:2>K1<EOR>\r\n");
+    QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString("My <eoh> Log"));
+    QCOMPARE(summary(f), QStringList{"K1||2"});
 
     // Without <EOH> there is no header: a PROGRAMID of a record is no program id.
     f.parse("<PROGRAMID:5>Other<CALL:2>K1<EOR>");

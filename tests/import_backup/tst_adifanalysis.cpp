@@ -122,6 +122,27 @@ void TestAdifAnalysis::repairs_data()
                            << "Modo=DVoice;RSE=59;RSR=59";
     QTest::newRow("dstar in lower case") << record("<MODE:5>dstar") << false << none << "staged" << false
                                          << "Modo=dstar;RSE=599";
+    // The pairs this program writes for its own modes come back as those modes, with the
+    // reports of the mode as written; any other pair is read as the mode alone.
+    QTest::newRow("FM by echo") << record("<MODE:2>FM<PROP_MODE:3>ECH<RST_SENT:0>") << false << none << "staged"
+                                << false << "Modo=Echo;RSE=59;Nombre_Sat=";
+    QTest::newRow("VOI by echo") << record("<MODE:3>VOI<PROP_MODE:3>ECH") << false << none << "staged" << false
+                                 << "Modo=Echo IP;RSE=59";
+    QTest::newRow("digital voice by internet") << record("<MODE:12>DIGITALVOICE<PROP_MODE:8>INTERNET") << false
+                                               << none << "staged" << false << "Modo=DV IP;RSR=59";
+    QTest::newRow("pair in an LdA file") << record("<MODE:3>VOI<PROP_MODE:3>ECH") << true << none << "staged"
+                                         << false << "Modo=Echo IP";
+    QTest::newRow("FM through a satellite") << record("<MODE:2>FM<PROP_MODE:3>SAT<SAT_NAME:5>SO-50") << false
+                                            << none << "staged" << false << "Modo=FM;Nombre_Sat=SO-50";
+    QTest::newRow("VOI alone") << record("<MODE:3>VOI") << false << none << "staged" << false << "Modo=DVoice";
+    QTest::newRow("C4FM by internet") << record("<MODE:4>C4FM<PROP_MODE:8>INTERNET") << false << none << "staged"
+                                      << false << "Modo=DVoice";
+    QTest::newRow("digital voice by echo") << record("<MODE:12>DIGITALVOICE<PROP_MODE:3>ECH") << false << none
+                                           << "staged" << false << "Modo=DVoice";
+    QTest::newRow("SSB by echo") << record("<MODE:3>SSB<PROP_MODE:3>ECH") << false << none << "staged" << false
+                                 << "Modo=SSB";
+    QTest::newRow("fm by echo, in lower case") << record("<MODE:2>fm<PROP_MODE:3>ech") << false << none << "staged"
+                                               << false << "Modo=fm;RSE=599";
     QTest::newRow("AM") << record("<MODE:2>AM") << false << none << "staged" << false << "RSE=599;RSR=599";
     QTest::newRow("SAT mode and propagation")
         << record("<MODE:3>SAT<PROP_MODE:3>sat") << false << none << "staged" << false

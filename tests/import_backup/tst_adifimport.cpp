@@ -30,6 +30,12 @@ QByteArray qso(const QByteArray& call, const QByteArray& date, const QByteArray&
            + date + "<TIME_ON:4>" + time + "<BAND:3>40m<FREQ:5>7.050<MODE:3>SSB<EOR>\r\n";
 }
 
+// One ADIF field with its length counted in bytes.
+QByteArray adifField(const QByteArray& tag, const QByteArray& value)
+{
+    return "<" + tag + ":" + QByteArray::number(value.size()) + ">" + value;
+}
+
 QByteArray header(const QByteArray& programId = "Prueba")
 {
     return "Archivo de prueba\r\n<PROGRAMID:" + QByteArray::number(programId.size()) + ">" + programId
@@ -164,7 +170,15 @@ class TestAdifImport : public QObject {
     Q_OBJECT
 private slots:
     void abrirShowsTheFileAndItsCounts();
+    void lengthPastItsRecordLosesNoQso_data();
     void lengthPastItsRecordLosesNoQso();
+    void valueHoldingEorKeepsItsQso_data();
+    void valueHoldingEorKeepsItsQso();
+    void headerLengthPastEoh_data();
+    void headerLengthPastEoh();
+    void lastRecordWithoutEor_data();
+    void lastRecordWithoutEor();
+    void cutValuesAreTold();
     void programId_data();
     void programId();
     void duplicatesAndLoad_data();
@@ -236,13 +250,23 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     QCOMPARE(QDir(f.env.dir()).entryList({"*modificado*", "mi log.adi_*"}, QDir::Files), QStringList());
 }
 
+void TestAdifImport::lengthPastItsRecordLosesNoQso_data()
+{
+    QTest::addColumn<QByteArray>("length");
+    QTest::newRow("into the next record's callsign") << QByteArray("50");
+    // Ending where a field of the next record begins, or in the line break before it.
+    QTest::newRow("onto the next record's CALL field") << QByteArray("38");
+    QTest::newRow("into the line break before the next record") << QByteArray("11");
+}
+
 // A length longer than its value, as hand-edited files carry, ends at its record's <EOR>: the
 // next record is a QSO of its own, counted and loaded.
 void TestAdifImport::lengthPastItsRecordLosesNoQso()
 {
+    QFETCH(QByteArray, length);
     Fixture f;
     const QByteArray first = "<STATION_CALLSIGN:6>LU1ABC<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230"
-                             "<BAND:3>40m<MODE:3>SSB<COMMENT:50>short<EOR>\r\n";
+                             "<BAND:3>40m<MODE:3>SSB<COMMENT:" + length + ">short<EOR>\r\n";
     f.open(header() + first + qso("EA4DX", "20240315", "1231") + qso("EA1BB", "20240315", "1232"));
     QCOMPARE(f.w->Label5->text(), QString("3"));
     QCOMPARE(f.w->Label6->text(), QString("3"));
@@ -251,6 +275,131 @@ void TestAdifImport::lengthPastItsRecordLosesNoQso()
     f.load();
     QCOMPARE(column("SELECT Estacion || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
              (QStringList{"EA1AA|short", "EA4DX|", "EA1BB|"}));
+}
+
+void TestAdifImport::valueHoldingEorKeepsItsQso_data()
+{
+    // A remark that holds "<eor>", with its right length, before and after the date.
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray remark = "<COMMENT:15>ver <eor> abajo";
+    const QByteArray grids = "<MY_GRIDSQUARE:6>GF05TJ<GRIDSQUARE:6>IN80DO";
+    QTest::newRow("remark after the date")
+        << header() + "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230<BAND:3>40m"
+                      "<MODE:3>SSB" + remark + grids + "<EOR>\r\n<EOF>\r\n";
+    QTest::newRow("remark before the date")
+        << header() + "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA" + remark + grids
+               + "<QSO_DATE:8>20240315<TIME_ON:4>1230<BAND:3>40m<MODE:3>SSB<EOR>\r\n<EOF>\r\n";
+    QTest::newRow("remark last, on a line of its own")
+        << header() + "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230<BAND:3>40m"
+                      "<MODE:3>SSB" + grids + "\r\n" + remark + "\r\n<EOR>\r\n";
+}
+
+// A value that really holds "<EOR>" keeps it when its length ends where the next field, the
+// record's <EOR> or the end of the file begins: one QSO, whole.
+void TestAdifImport::valueHoldingEorKeepsItsQso()
+{
+    QFETCH(QByteArray, file);
+    Fixture f;
+    f.open(file);
+    QCOMPARE(f.w->Label5->text(), QString("1"));
+    QCOMPARE(f.w->Label6->text(), QString("1"));
+    QCOMPARE(f.w->Label9->text(), QString("1"));
+    QCOMPARE(listEntries(f.w->List2), QStringList());
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || MiGrid || '|' || SuGrid FROM Tabla1 WHERE Modo<>''"),
+             QStringList{"EA1AA|ver <eor> abajo|GF05TJ|IN80DO"});
+}
+
+void TestAdifImport::headerLengthPastEoh_data()
+{
+    QTest::addColumn<QByteArray>("programId");
+    QTest::addColumn<QString>("lda"); // the staged LdA status of a QSO confirmed in the file
+    QTest::newRow("another program") << QByteArray("Logger") << "";
+    QTest::newRow("LdA") << QByteArray("LdA") << "2";
+}
+
+// A program id whose length runs past <EOH> ends there: the program is known, and the QSOs
+// after the header are all read.
+void TestAdifImport::headerLengthPastEoh()
+{
+    QFETCH(QByteArray, programId);
+    QFETCH(QString, lda);
+    Fixture f;
+    f.open("hdr <PROGRAMID:50>" + programId + " <EOH>\r\n" + qso("EA1AA", "20240315", "1230", "<QSL_RCVD:1>Y")
+           + qso("EA1BB", "20240315", "1231", "<QSL_RCVD:1>Y"));
+    QCOMPARE(f.w->Label4->text(), QString::fromLatin1(programId));
+    QCOMPARE(f.w->Label5->text(), QString("2"));
+    QCOMPARE(f.w->Label6->text(), QString("2"));
+    QCOMPARE(f.w->Label9->text(), QString("2"));
+    QCOMPARE(listEntries(f.w->List2), QStringList());
+    QCOMPARE(column("SELECT Estacion || '|' || LdA FROM Tabla3 ORDER BY id"),
+             (QStringList{"EA1AA|" + lda, "EA1BB|" + lda}));
+    f.load();
+    QCOMPARE(column("SELECT Estacion FROM Tabla1 WHERE Modo<>'' ORDER BY id"), (QStringList{"EA1AA", "EA1BB"}));
+}
+
+void TestAdifImport::lastRecordWithoutEor_data()
+{
+    QTest::addColumn<QByteArray>("last");       // the file's last record, without <EOR>
+    QTest::addColumn<QStringList>("lines");     // what the analysis says
+    QTest::addColumn<QStringList>("loaded");
+    const QByteArray fields = "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1BB<QSO_DATE:8>20240315<TIME_ON:4>1231"
+                              "<BAND:3>40m<MODE:2>CW";
+    QTest::newRow("fields whole") << fields + "<COMMENT:2>ok" << QStringList() << QStringList{"EA1AA|", "EA1BB|ok"};
+    QTest::newRow("fields whole, a line break after them")
+        << fields + "<COMMENT:2>ok\r\n" << QStringList() << QStringList{"EA1AA|", "EA1BB|ok"};
+    const QStringList cut{QString::fromUtf8("> QSO de la línea 5 cortado por el fin del archivo: no se carga")};
+    QTest::newRow("cut inside a value") << fields + "<COMMENT:40>se cort" << cut << QStringList{"EA1AA|"};
+    QTest::newRow("cut inside a tag") << fields + "<COMMENT:2>ok<GRIDSQ" << cut << QStringList{"EA1AA|"};
+    QTest::newRow("cut before its callsign") << QByteArray("<STATION_CALLSIGN:6>LU1ZZZ<CA") << cut
+                                             << QStringList{"EA1AA|"};
+}
+
+// A last record without <EOR> is a QSO when its fields are whole; one that the end of the file
+// cuts inside a field is told, with its line, and none is dropped without a word.
+void TestAdifImport::lastRecordWithoutEor()
+{
+    QFETCH(QByteArray, last);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, loaded);
+    Fixture f;
+    f.open(header() + qso("EA1AA", "20240315", "1230") + last);
+    QCOMPARE(f.w->Label5->text(), QString("2"));
+    QCOMPARE(f.w->Label9->text(), QString::number(loaded.size()));
+    QCOMPARE(listEntries(f.w->List2), lines);
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
+}
+
+// The values longer than the log keeps are cut, and the analysis says so: one line for each
+// kind of value, with the number of QSOs whose value was cut. Records that are not staged
+// are not counted.
+void TestAdifImport::cutValuesAreTold()
+{
+    Fixture f;
+    const QByteArray longRemark = QByteArray("Un comentario largo. ").repeated(8).left(150);
+    QByteArray file = header();
+    file += qso("EA1AA", "20240315", "1230", adifField("COMMENT", longRemark));
+    file += qso("EA1BB", "20240315", "1231", adifField("COMMENT", longRemark) + adifField("GRIDSQUARE", "IN80dkxx"));
+    file += qso("EA1CC", "20240315", "1232", adifField("RST_SENT", "59+10") + adifField("RST_RCVD", "59+20")
+                                                 + adifField("OPERATOR", QByteArray(51, 'O')));
+    file += qso("EA1DD", "20240315", "1233", adifField("MODE", "CONTESTI") + adifField("BAND", "1234567890")
+                                                 + adifField("FREQ", "7.05012345678")
+                                                 + adifField("MY_GRIDSQUARE", "GF05tj12")
+                                                 + adifField("STATION_CALLSIGN", QByteArray(21, 'L')));
+    file += qso("EA1EE", "20241315", "1234", adifField("COMMENT", longRemark)); // date error: not staged
+    file += qso("EA1FF", "20240315", "1235", adifField("COMMENT", longRemark.left(100)));
+    f.open(file);
+    QCOMPARE(f.w->Label9->text(), QString("5"));
+    QCOMPARE(listEntries(f.w->List2),
+             (QStringList{"> 1 error(es) Fecha", "> Modo cortado a 7 caracteres en 1 QSO",
+                          "> Banda cortada a 9 caracteres en 1 QSO", "> MiCall cortado a 20 caracteres en 1 QSO",
+                          "> RSe cortado a 3 caracteres en 1 QSO", "> RSr cortado a 3 caracteres en 1 QSO",
+                          "> Observaciones cortadas a 100 caracteres en 2 QSOs",
+                          "> Operador cortado a 50 caracteres en 1 QSO", "> Frec cortada a 10 caracteres en 1 QSO",
+                          "> Mi Grilla cortada a 6 caracteres en 1 QSO",
+                          "> Su Grilla cortada a 6 caracteres en 1 QSO"}));
+    QCOMPARE(column("SELECT length(Obs) FROM Tabla3 ORDER BY id"), (QStringList{"100", "100", "0", "0", "100"}));
 }
 
 void TestAdifImport::programId_data()
@@ -327,12 +476,6 @@ void TestAdifImport::duplicatesAndLoad()
     QVERIFY(!f.w->isVisible());
     QVERIFY(!importState().ImportBusy && !importState().ImportCancelRequested);
     QVERIFY(!f.w->Command1->isEnabled() && !f.w->Command3->isEnabled());
-}
-
-// One ADIF field with its length counted in bytes.
-QByteArray adifField(const QByteArray& tag, const QByteArray& value)
-{
-    return "<" + tag + ":" + QByteArray::number(value.size()) + ">" + value;
 }
 
 void TestAdifImport::storedColumnsOfTrickyRecords_data()

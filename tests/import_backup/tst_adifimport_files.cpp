@@ -41,9 +41,21 @@ QJsonObject independentReading(const QString& path)
 // ADIF error; then the date as day/month/year from yyyymmdd and the time as hh:mm from hhmm
 // must be real; a QSO needs a mode (SAT counts, as does a satellite propagation); a record
 // with neither BAND nor FREQ is counted and still staged. The log is empty: no duplicates.
+// The values the log keeps shorter, what the analysis calls their cut, and the characters kept.
+const struct {
+    const char* tag;
+    const char* cut;
+    int length;
+} kCuts[] = {{"mode", "Modo cortado", 7},       {"band", "Banda cortada", 9},
+             {"station_callsign", "MiCall cortado", 20}, {"rst_sent", "RSe cortado", 3},
+             {"rst_rcvd", "RSr cortado", 3},    {"comment", "Observaciones cortadas", 100},
+             {"operator", "Operador cortado", 50}, {"freq", "Frec cortada", 10},
+             {"my_gridsquare", "Mi Grilla cortada", 6}, {"gridsquare", "Su Grilla cortada", 6}};
+
 struct Expected {
     int records = 0, qsos = 0, staged = 0;
     int date = 0, time = 0, band = 0, adif = 0, mode = 0;
+    int cuts[std::size(kCuts)] = {};
     bool stationCallsign = false;
     QString programId;
     QStringList errorLines() const
@@ -57,9 +69,24 @@ struct Expected {
         for (const auto& k : kinds)
             if (k.first > 0)
                 out << "> " + QString::number(k.first) + k.second;
+        for (size_t k = 0; k < std::size(kCuts); ++k)
+            if (cuts[k] > 0)
+                out << QString("> %1 a %2 caracteres en %3 QSO%4")
+                           .arg(kCuts[k].cut)
+                           .arg(kCuts[k].length)
+                           .arg(cuts[k])
+                           .arg(cuts[k] == 1 ? "" : "s");
         return out;
     }
 };
+
+// A value as the import shows it: the reader gives the file's bytes, one a character; the
+// import reads them as UTF-8 when they are valid UTF-8.
+QString shownValue(const QJsonObject& r, const char* tag)
+{
+    const QByteArray bytes = r[tag].toString().toLatin1();
+    return QByteArrayView(bytes).isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
 
 Expected expectedFor(const QJsonObject& parsed)
 {
@@ -95,6 +122,13 @@ Expected expectedFor(const QJsonObject& parsed)
             continue;
         }
         ++e.staged;
+        // Digital-voice names become "DVoice"; the other values are cut when longer than kept.
+        static const QStringList voice{"DIGITALVOICE", "C4FM", "DMR", "VOI", "DSTAR", "FREEDV"};
+        for (size_t k = 0; k < std::size(kCuts); ++k) {
+            const QString v = shownValue(r, kCuts[k].tag);
+            if (v.size() > kCuts[k].length && !(k == 0 && voice.contains(v)))
+                ++e.cuts[k];
+        }
     }
     return e;
 }
@@ -192,8 +226,10 @@ QStringList qsosOf(const QString& log)
 }
 
 // A log written by the search window's export and read back into an empty log gives back every
-// QSO. What does not survive the trip, by design of the two formats' meeting:
-//  - "Echo" comes back as "FM"; "Echo IP" and "DV IP" as "DVoice"; a "Sat" mode as "FM";
+// QSO, the program's own modes "Echo", "Echo IP" and "DV IP" included. What does not survive the
+// trip, by design of the two formats' meeting:
+//  - a "Sat" mode comes back as "FM", and so does "Echo" through a satellite (its record
+//    carries the satellite, not the echo);
 //  - an empty report comes back as the default of the mode; a missing frequency as the band's;
 //  - the time loses its seconds; a remark or operator of blanks only is not written;
 //  - the satellite name and the locators lose their outer blanks;
@@ -210,6 +246,9 @@ void TestAdifImportFiles::roundTripThroughSearchExport()
     sat.RSE = sat.RSR = QString();
     sat.Nombre_Sat = "AO-91";
     SearchFixture::insert(sat);
+    QsoRow echo = SearchFixture::row("LU6FFF", "12/02/2024", "09:00", "Echo", "2m", "145.500");
+    echo.RSE = echo.RSR = QString();
+    SearchFixture::insert(echo);
     QsoRow plain = SearchFixture::row("ZS6XYZ", "14/02/2024", "06:07", "CW", "15m", "21.020");
     plain.Obs = QString::fromUtf8("Señal débil, 73");
     plain.RSR = QString();
@@ -239,10 +278,9 @@ void TestAdifImportFiles::roundTripThroughSearchExport()
     QVERIFY(Db::select(q, "SELECT * FROM Tabla1 WHERE [Nombre Log]='Base 1' AND Modo<>'' ORDER BY Fecha, Hora"));
     while (q.next()) {
         QsoRow r = QsoStore::fromQuery(q);
-        static const QMap<QString, QString> modes{
-            {"Echo", "FM"}, {"Echo IP", "DVoice"}, {"DV IP", "DVoice"}, {"Sat", "FM"}};
-        r.Modo = modes.value(r.Modo, r.Modo);
-        const bool phone = QStringList{"DVoice", "FM", "SSB"}.contains(r.Modo);
+        if (r.Modo == "Sat" || (r.Modo == "Echo" && !r.Nombre_Sat.trimmed().isEmpty()))
+            r.Modo = "FM";
+        const bool phone = QStringList{"DVoice", "FM", "SSB", "Echo", "Echo IP", "DV IP"}.contains(r.Modo);
         for (QString* report : {&r.RSE, &r.RSR})
             if (report->isEmpty())
                 *report = phone ? "59" : "599";
@@ -256,7 +294,9 @@ void TestAdifImportFiles::roundTripThroughSearchExport()
             *text = text->trimmed();
         expected << shown(r);
     }
-    QCOMPARE(expected.size(), 8);
+    QCOMPARE(expected.size(), 9);
+    for (const char* mode : {"Echo", "Echo IP", "DV IP"})
+        QVERIFY2(expected.filter(QString("|%1|").arg(mode)).size() == 1, mode);
     QCOMPARE(qsosOf("Vacio"), expected);
     QCOMPARE(column("SELECT DISTINCT LdA FROM Tabla1 WHERE [Nombre Log]='Vacio' AND Modo<>''"), QStringList{"0"});
     importState() = AdifImportState();

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -52,6 +53,17 @@ QStringList qsosOf(const QString& log)
     return out;
 }
 
+// "Hacer BackUp > ADIF" of the whole base into the file name, "Guardado!" answered No.
+void backupWholeBase(TestEnv& env, MainWindow* main, const QString& name)
+{
+    main->badif->trigger();
+    env.dialogs.clear();
+    env.dialogs.files = {env.file(name)};
+    env.dialogs.answers = {MsgResult::No};
+    Windows::form15()->Command1->click();
+    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
+}
+
 // Imports a file into the log in use through the import window: so many new QSOs, no
 // duplicate, not a word from the window.
 void importThroughWindow(TestEnv& env, const QString& file, int expectedNew)
@@ -75,6 +87,7 @@ class TestBackupRoundTrip : public QObject {
 private slots:
     void backupImportedIntoEmptyLog();
     void windows1252TextKeepsItsBytes();
+    void remarkHoldingEorIntoEmptyFolder();
 };
 
 void TestBackupRoundTrip::backupImportedIntoEmptyLog()
@@ -103,13 +116,9 @@ void TestBackupRoundTrip::backupImportedIntoEmptyLog()
 
     // The backup.
     MainWindow* main = mainShown();
-    main->badif->trigger();
+    backupWholeBase(env, main, "todo.adi");
     QCOMPARE(Windows::form15()->Label2->text(), QString("5"));
     const QString file = env.file("todo.adi");
-    env.dialogs.files = {file};
-    env.dialogs.answers = {MsgResult::No};
-    Windows::form15()->Command1->click();
-    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
 
     // Imported into the empty log in use.
     app().CurrentLogName = "Restaurado";
@@ -159,12 +168,7 @@ void TestBackupRoundTrip::windows1252TextKeepsItsBytes()
     env.dialogs.files = {env.file("listado.adi")};
     QVERIFY(SearchFixture::withSearchWindow(main, [](SearchWindow* w) { w->Command1->click(); }));
     // The whole base.
-    main->badif->trigger();
-    env.dialogs.clear();
-    env.dialogs.files = {env.file("todo.adi")};
-    env.dialogs.answers = {MsgResult::No};
-    Windows::form15()->Command1->click();
-    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
+    backupWholeBase(env, main, "todo.adi");
     for (const char* name : {"listado.adi", "todo.adi"})
         QVERIFY2(env.readRaw(name).contains(":16>" + remark), name);
 
@@ -172,6 +176,40 @@ void TestBackupRoundTrip::windows1252TextKeepsItsBytes()
     main->ShowFirstPage();
     importThroughWindow(env, env.file("listado.adi"), 1);
     QCOMPARE(qsosOf("Vacio"), qsosOf("Base"));
+}
+
+// A remark that holds "<eor>" is written with its right length; the backup read into the
+// empty folder of a new installation gives the QSO back whole, and nothing else.
+void TestBackupRoundTrip::remarkHoldingEorIntoEmptyFolder()
+{
+    QByteArray backup;
+    QString original;
+    {
+        TestEnv env;
+        QsoRow a = qso("Base", "LU2AAA", "SSB", "40m", "7.100", "05/03/2024", "14:07", "59", "57");
+        a.Obs = "ver <eor> abajo";
+        a.SuGrid = "IN80DO";
+        a.MiGrid = "GF05TJ";
+        a.LdA = "0";
+        QVERIFY(QsoStore::insert("Tabla1", a, nullptr));
+        original = qsosOf("Base").value(0);
+        backupWholeBase(env, mainShown(), "todo.adi");
+        backup = env.readRaw("todo.adi");
+        QVERIFY(backup.contains("<COMMENT:15>ver <eor> abajo"));
+    }
+    TestEnv env;
+    env.writeRaw("todo.adi", backup);
+    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    app().CurrentLogName = "Base";
+    MainWindow* main = mainShown();
+    main->ShowFirstPage();
+    importThroughWindow(env, env.file("todo.adi"), 1);
+    AdifImportWindow* w = Windows::form12();
+    QCOMPARE(w->Label5->text(), QString("1"));
+    QCOMPARE(w->Label6->text(), QString("1"));
+    QCOMPARE(w->List2->count(), 0);
+    QCOMPARE(qsosOf("Base"), QStringList{original});
+    QVERIFY(original.contains("|ver <eor> abajo||GF05TJ|IN80DO|"));
 }
 
 QTEST_MAIN(TestBackupRoundTrip)
