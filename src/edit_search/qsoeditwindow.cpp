@@ -185,12 +185,15 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     for (int c = 0; c < top.size(); ++c) {
         fields->addWidget(top[c].first, 0, c);
         fields->addWidget(top[c].second, 1, c);
+        LabelBoxes({top[c]});
     }
     auto* second = new QHBoxLayout;
     const QList<QPair<QLabel*, QWidget*>> row = {{Label6, Label11}, {Label1[5], mhz},   {Label1[10], Text9},
                                                  {Label7, Combo2},  {Label8, Text6},    {Label9, Text7},
                                                  {Label13, Text11}, {Label5[1], Text12}};
     for (const auto& [cap, w] : row) {
+        if (w != Label11) // the band is shown, not typed
+            LabelBoxes({{cap, w}});
         auto* column = new QVBoxLayout;
         if (w == Combo2) {
             auto* withCheck = new QHBoxLayout;
@@ -208,6 +211,7 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     fields->addLayout(second, 2, 0, 1, top.size());
     fields->addWidget(Label10, 3, 0, 1, top.size());
     fields->addWidget(Text8, 4, 0, 1, top.size());
+    LabelBoxes({{Label10, Text8}});
 
     auto* pictures = new QHBoxLayout;
     pictures->addWidget(Command4);
