@@ -2,6 +2,7 @@
 
 #include "app/windows.h"
 #include "core/state.h"
+#include "main_window/qsolistreader.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -334,6 +335,7 @@ void MainWindow::buildLogList()
     ListView2->setAlternatingRowColors(false);
     ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView2->setFocusPolicy(Qt::ClickFocus);
+    OfferShownColumnsToReaders(ListView2);
 }
 
 void MainWindow::buildTimers()

@@ -984,14 +984,15 @@ void TestQsoEdit::lookupAnswerStaysWithItsQso()
 }
 
 namespace {
-// Where a screen reader reads the list otherwise than it stands; empty when every cell is read right.
+// Where a screen reader reads the list otherwise than it stands (every cell but the two zero-wide
+// ones); empty when every cell is read right.
 QString misread(QsoListView* list)
 {
     const QList<QStringList> read = ScreenReader::readAll(list);
     if (read.size() != list->rowCount())
         return QString("%1 rows read of %2").arg(read.size()).arg(list->rowCount());
     for (int r = 0; r < read.size(); ++r) {
-        if (read.at(r) != list->cells(r))
+        if (read.at(r) != list->cells(r).mid(2))
             return QString("row %1 read as %2").arg(r).arg(read.at(r).join('|'));
     }
     return {};
@@ -1008,8 +1009,8 @@ qint64 msOf(const std::function<void()>& step)
 
 void TestQsoEdit::longSearchListWithScreenReader()
 {
-    // A screen reader has read every cell of a list of 10,000 QSOs (Qt's accessible table then
-    // keeps an interface for each). A delete, a sort and a search again each take well under a
+    // A screen reader has read every cell of a list of 10,000 QSOs (the list then keeps an
+    // interface for each). A delete, a sort and a search again each take well under a
     // second (the bound has a wide margin for a busy machine); the chosen row follows its QSO
     // as without a reader, and the reader then reads the list as it stands.
     constexpr qint64 kBoundMs = 5000;
@@ -1049,7 +1050,7 @@ void TestQsoEdit::longSearchListWithScreenReader()
         ms = msOf([f] { f->Command1->click(); });
     }));
     QVERIFY2(ms >= 0 && ms < kBoundMs, qPrintable(QString("save: %1 ms").arg(ms)));
-    QCOMPARE(ScreenReader::cell(list, rowOf(list, after.toLongLong()), 12), QString("cambiado"));
+    QCOMPARE(ScreenReader::cell(list, rowOf(list, after.toLongLong()), 12 - 2), QString("cambiado"));
     ms = msOf([w] { w->SearchLog(); });
     QVERIFY2(ms < kBoundMs, qPrintable(QString("Buscar: %1 ms").arg(ms)));
     QCOMPARE(misread(list), QString());
