@@ -340,6 +340,7 @@ void QsoEditWindow::reject()
 
 void QsoEditWindow::FillFromRow(const QsoRow& r, const QStringList& modes, const QStringList& mhzItems)
 {
+    m_openedFrom = nullptr; // a list opener names its list afterwards
     Text2->setText(r.Estacion);
     Text6->setText(r.RSE);
     Text7->setText(r.RSR);
@@ -425,6 +426,7 @@ void EditQsoFromList(QAbstractItemView* list, const QString& callerForm)
     f->FillFromRow(shown, fromMain ? MainListEditModes() : SearchListEditModes(),
                    fromMain ? MhzListValues() : SearchListEditMhz());
     f->m_storedFrequency = r.Frecuencia;
+    f->m_openedFrom = list;
     f->exec();
     s.EditOpenedFromList = false;
 }
@@ -690,6 +692,7 @@ void QsoEditWindow::SaveEditedQso()
         Text9->setText(PadEditKhz(Text9->text()));
     hide();
     refreshCaller(id);
+    returnToListRow(id);
 }
 
 void QsoEditWindow::DeleteEditedQso()
@@ -736,6 +739,23 @@ void QsoEditWindow::refreshCaller(qint64 id)
         };
         RefreshSearchListRow(view, id);
     }
+}
+
+void QsoEditWindow::returnToListRow(qint64 id)
+{
+    QAbstractItemView* list = m_openedFrom;
+    if (!list || !list->isVisible())
+        return;
+    // The list was hidden while its row was refreshed, and the focus moved on meanwhile.
+    const QAbstractItemModel* rows = list->model();
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        if (qint64(LeadingNumber(rows->index(r, 1).data().toString())) == id) {
+            list->selectionModel()->setCurrentIndex(rows->index(r, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            break;
+        }
+    }
+    list->setFocus(Qt::OtherFocusReason);
 }
 
 void QsoEditWindow::MakeQslCardImage()
