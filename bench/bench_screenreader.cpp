@@ -55,12 +55,18 @@ double timedEditClick(QAbstractItemView* list, const QString& caller, QPushButto
     return ms;
 }
 
-void benchSize(int total, FakeDialogs& dialogs, bool withReader)
+// The log of total QSOs, in use, in the program folder dir.
+void useBenchLog(const QTemporaryDir& dir, int total)
 {
-    QTemporaryDir dir;
     ProgramFolder::set(dir.path());
     benchBase(dir.path(), QStringLiteral("screenreader-%1").arg(total), [total] { buildBenchLog(total); });
     app().CurrentLogName = QStringLiteral("Base 1");
+}
+
+void benchSize(int total, FakeDialogs& dialogs, bool withReader)
+{
+    QTemporaryDir dir;
+    useBenchLog(dir, total);
     MainWindow* main = Windows::form1();
     main->show();
     main->ShowFirstPage();
@@ -119,9 +125,7 @@ void benchSize(int total, FakeDialogs& dialogs, bool withReader)
 void readMemoryRun(int total)
 {
     QTemporaryDir dir;
-    ProgramFolder::set(dir.path());
-    benchBase(dir.path(), QStringLiteral("screenreader-%1").arg(total), [total] { buildBenchLog(total); });
-    app().CurrentLogName = QStringLiteral("Base 1");
+    useBenchLog(dir, total);
     SearchWindow* w = Windows::newForm6();
     w->show();
     w->SearchLog();

@@ -36,23 +36,31 @@ QRect globalRect(const QTreeView* view, QRect r)
     return r;
 }
 
-class ListTable;
-
-// A column header.
-class HeaderCell : public QAccessibleInterface {
+// A child of the list without children of its own: a header or a cell.
+class Leaf : public QAccessibleInterface {
 public:
-    HeaderCell(QTreeView* view, int column) : m_view(view), m_column(column) {}
-
-    bool isValid() const override
-    {
-        return m_view && m_view->model() && m_column < m_view->model()->columnCount();
-    }
+    explicit Leaf(QTreeView* view) : m_view(view) {}
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {} // the QSO lists are not edited in place
+
+protected:
+    QPointer<QTreeView> m_view;
+};
+
+// A column header.
+class HeaderCell : public Leaf {
+public:
+    HeaderCell(QTreeView* view, int column) : Leaf(view), m_column(column) {}
+
+    bool isValid() const override
+    {
+        return m_view && m_view->model() && m_column < m_view->model()->columnCount();
+    }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
@@ -63,7 +71,6 @@ public:
             return m_view->model()->headerData(m_column, Qt::Horizontal, Qt::ToolTipRole).toString();
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid() || !m_view->header()->isVisible())
@@ -84,26 +91,19 @@ public:
     int column() const { return m_column; }
 
 private:
-    QPointer<QTreeView> m_view;
     int m_column;
 };
 
 // A cell, known by its row and its column of the model.
-class Cell : public QAccessibleInterface, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
+class Cell : public Leaf, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
 public:
-    Cell(QTreeView* view, int row, int column) : m_view(view), m_row(row), m_column(column) {}
+    Cell(QTreeView* view, int row, int column) : Leaf(view), m_row(row), m_column(column) {}
 
     bool isValid() const override
     {
         const QAbstractItemModel* model = m_view ? m_view->model() : nullptr;
         return model && m_row < model->rowCount() && m_column < model->columnCount();
     }
-    QObject* object() const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessible::Role role() const override { return QAccessible::TreeItem; }
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -127,7 +127,6 @@ public:
             return i.data(Qt::AccessibleDescriptionRole).toString();
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {} // the QSO lists are not edited in place
     QRect rect() const override { return isValid() ? globalRect(m_view, m_view->visualRect(index())) : QRect(); }
     QAccessible::State state() const override;
 
@@ -155,7 +154,6 @@ public:
 private:
     QModelIndex index() const { return m_view->model()->index(m_row, m_column, m_view->rootIndex()); }
 
-    QPointer<QTreeView> m_view;
     int m_row;
     int m_column;
 };
