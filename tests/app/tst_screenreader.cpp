@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -216,6 +217,21 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
         for (int c = 0; c < table->columnCount(); ++c)
             again << QAccessible::uniqueId(table->cellAt(r, c));
     QCOMPARE(again, first);
+
+    // Sorted by a click on the "Estación" header: the cells read before are let go, and the
+    // list is read as it stands.
+    QTest::mouseClick(static_cast<QTreeView*>(list)->header()->viewport(), Qt::LeftButton, {},
+                      static_cast<QTreeView*>(list)->header()->sectionViewportPosition(2) * QPoint(1, 0) + QPoint(5, 5));
+    QCoreApplication::processEvents();
+    for (QAccessible::Id id : first)
+        QVERIFY(!QAccessible::accessibleInterface(id));
+    const QList<QStringList> sorted = ScreenReader::readAll(list);
+    for (int r = 0; r < sorted.size(); ++r)
+        QCOMPARE(sorted.at(r), shownCells(list, r));
+    first.clear();
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            first << QAccessible::uniqueId(table->cellAt(r, c));
 
     // Filled afresh: the page reloaded, the search run again.
     if (form == QLatin1String("Form1"))
