@@ -4,6 +4,9 @@
 // in the search list, one QSO deleted through the edit window ("Eliminar", "Sí"), a sort by
 // the "Estación" header, one QSO saved ("Guardar") and "Buscar"; in the main list, one QSO
 // deleted, a sort and the reload of the page. Medians of several runs; reading is not timed.
+// Then the memory the program holds while a reader reads the whole search list ten times over
+// with nothing changed between reads: each run in a process of its own (the benchmark starts
+// itself again), since what a reader leaves behind stays for the life of the process.
 // Usage: bench_screenreader [SIZE ...]
 #include "benchlog.h"
 #include "screenreader.h"
@@ -17,6 +20,7 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,12 +55,18 @@ double timedEditClick(QAbstractItemView* list, const QString& caller, QPushButto
     return ms;
 }
 
-void benchSize(int total, FakeDialogs& dialogs, bool withReader)
+// The log of total QSOs, in use, in the program folder dir.
+void useBenchLog(const QTemporaryDir& dir, int total)
 {
-    QTemporaryDir dir;
     ProgramFolder::set(dir.path());
     benchBase(dir.path(), QStringLiteral("screenreader-%1").arg(total), [total] { buildBenchLog(total); });
     app().CurrentLogName = QStringLiteral("Base 1");
+}
+
+void benchSize(int total, FakeDialogs& dialogs, bool withReader)
+{
+    QTemporaryDir dir;
+    useBenchLog(dir, total);
     MainWindow* main = Windows::form1();
     main->show();
     main->ShowFirstPage();
@@ -109,14 +119,72 @@ void benchSize(int total, FakeDialogs& dialogs, bool withReader)
     Windows::destroyAll();
     Db::close();
 }
+
+// One run: the resident memory with the search list of total QSOs listed and the reader on,
+// then after each of ten whole reads; printed on one line, in MB.
+void readMemoryRun(int total)
+{
+    QTemporaryDir dir;
+    useBenchLog(dir, total);
+    SearchWindow* w = Windows::newForm6();
+    w->show();
+    w->SearchLog();
+    ScreenReader reader;
+    QCoreApplication::processEvents();
+    std::printf("%.1f", rssMb());
+    for (int i = 0; i < 10; ++i) {
+        ScreenReader::readAll(w->ListView2);
+        std::printf(" %.1f", rssMb());
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    Windows::destroyAll();
+    Db::close();
+}
+
+// The median over runs, each in a process of its own, of the memory before the reads, after the
+// first and after the tenth.
+void benchReadMemory(int total)
+{
+    constexpr int kRuns = 5;
+    std::vector<double> before, first, tenth;
+    for (int run = 0; run < kRuns; ++run) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-memory"), QString::number(total)});
+        p.waitForFinished(-1);
+        // The last line: a line before it may tell that the base was built.
+        const QStringList mb =
+            QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last().split(QLatin1Char(' '));
+        if (p.exitCode() != 0 || mb.size() != 11) {
+            std::printf("  memory run failed: %s\n", p.readAllStandardError().constData());
+            return;
+        }
+        before.push_back(mb.first().toDouble());
+        first.push_back(mb.at(1).toDouble());
+        tenth.push_back(mb.last().toDouble());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double b = median(before), f = median(first), t = median(tenth);
+    std::printf("log of %d QSOs, search list read whole ten times by a screen reader (median of %d runs)\n", total, kRuns);
+    std::printf("  memory: %.0f MB before, %.0f MB after the first read, %.0f MB after the tenth: %.1f MB a read after the first\n",
+                b, f, t, (t - f) / 9);
+}
 }
 
 int main(int argc, char** argv)
 {
     BenchApp bench(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--read-memory") {
+        readMemoryRun(QByteArray(argv[2]).toInt());
+        return 0;
+    }
     for (const int total : benchSizes(argc, argv, {10000})) {
         benchSize(total, bench.dialogs, false);
         benchSize(total, bench.dialogs, true);
+        benchReadMemory(total);
     }
     return 0;
 }

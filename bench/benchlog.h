@@ -92,6 +92,7 @@ inline void buildBenchLog(int total, const std::function<void(int k, QsoRow& r)>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // The log sizes a benchmark runs at: the numbers given on its command line, else the
 // defaults, 10^4, 10^5 and 10^6 unless given, so that the growth with the log shows.
@@ -121,6 +122,16 @@ inline double peakRssMb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
+}
+
+// Resident memory of the process now, in MB (0 where the system does not say).
+inline double rssMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(getpagesize()) / (1024.0 * 1024.0) : 0;
 }
 
 // The database of the benchmark in the program folder dir: built by build() the first time

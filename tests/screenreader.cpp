@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -37,6 +38,59 @@ QString textOf(QAccessibleTableInterface* table, int row, int column)
     QAccessibleInterface* cell = table->cellAt(row, column);
     return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
 }
+}
+
+QString ScreenReader::name(QWidget* control)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(control);
+    return i ? i->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+QStringList ScreenReader::labels(QWidget* control)
+{
+    QStringList out;
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(control);
+    if (!i)
+        return out;
+    for (const auto& [label, relation] : i->relations(QAccessible::Label))
+        out << label->text(QAccessible::Name);
+    return out;
+}
+
+QStringList ScreenReader::headers(QAbstractItemView* list)
+{
+    QAccessibleTableInterface* table = tableOf(list);
+    QStringList out;
+    for (int c = 0; c < table->columnCount(); ++c)
+        out << table->columnDescription(c);
+    return out;
+}
+
+QStringList ScreenReader::children(QAbstractItemView* list)
+{
+    tableOf(list);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    QStringList out;
+    for (int i = 0; i < view->childCount(); ++i) {
+        QAccessibleInterface* child = view->child(i);
+        if (!child) {
+            out << QStringLiteral("<no child>");
+            continue;
+        }
+        const QString text = child->text(QAccessible::Name);
+        if (QAccessibleTableCellInterface* cell = child->tableCellInterface())
+            out << QStringLiteral("%1,%2: %3").arg(cell->rowIndex()).arg(cell->columnIndex()).arg(text);
+        else
+            out << QStringLiteral("header: ") + text;
+    }
+    return out;
+}
+
+QString ScreenReader::focused(QAbstractItemView* list)
+{
+    tableOf(list);
+    QAccessibleInterface* focus = QAccessible::queryAccessibleInterface(list)->focusChild();
+    return focus ? focus->text(QAccessible::Name) : QStringLiteral("<none>");
 }
 
 ScreenReader::ScreenReader()

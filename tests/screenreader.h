@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QWidget;
 
 class ScreenReader {
 public:
@@ -15,8 +16,19 @@ public:
     ScreenReader(const ScreenReader&) = delete;
     ScreenReader& operator=(const ScreenReader&) = delete;
 
+    // The name a control is announced by, and the texts of the controls that label it.
+    static QString name(QWidget* control);
+    static QStringList labels(QWidget* control);
+
     // Every cell of the list, row by row, as its accessible table gives them.
     static QList<QStringList> readAll(QAbstractItemView* list);
+    // The column headers the accessible table gives.
+    static QStringList headers(QAbstractItemView* list);
+    // Every child of the list's accessible interface, in order: its text, and for a cell its
+    // row and column in the table ("row,column: text"; a header "header: text").
+    static QStringList children(QAbstractItemView* list);
+    // The text of the child the list gives as its focused one.
+    static QString focused(QAbstractItemView* list);
     // The rows the accessible table counts, and the text of one of its cells.
     static int rowCount(QAbstractItemView* list);
     static QString cell(QAbstractItemView* list, int row, int column);

@@ -275,7 +275,7 @@ int main(int argc, char** argv)
     Windows::startMainWindow();
     MainWindow* main = Windows::form1();
     wait(1500);
-    main->resize(1360, 690);
+    main->FitMainWindowToArea(QRect(0, 0, 1366, 768)); // as on the design screen
     wait(200);
     main->Corresponsal->setText(QStringLiteral("LU2VLA"));
     main->Obs->setText(QStringLiteral("Bariloche"));

@@ -185,12 +185,15 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     for (int c = 0; c < top.size(); ++c) {
         fields->addWidget(top[c].first, 0, c);
         fields->addWidget(top[c].second, 1, c);
+        LabelBoxes({top[c]});
     }
     auto* second = new QHBoxLayout;
     const QList<QPair<QLabel*, QWidget*>> row = {{Label6, Label11}, {Label1[5], mhz},   {Label1[10], Text9},
                                                  {Label7, Combo2},  {Label8, Text6},    {Label9, Text7},
                                                  {Label13, Text11}, {Label5[1], Text12}};
     for (const auto& [cap, w] : row) {
+        if (w != Label11) // the band is shown, not typed
+            LabelBoxes({{cap, w}});
         auto* column = new QVBoxLayout;
         if (w == Combo2) {
             auto* withCheck = new QHBoxLayout;
@@ -208,6 +211,7 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     fields->addLayout(second, 2, 0, 1, top.size());
     fields->addWidget(Label10, 3, 0, 1, top.size());
     fields->addWidget(Text8, 4, 0, 1, top.size());
+    LabelBoxes({{Label10, Text8}});
 
     auto* pictures = new QHBoxLayout;
     pictures->addWidget(Command4);
@@ -336,6 +340,7 @@ void QsoEditWindow::reject()
 
 void QsoEditWindow::FillFromRow(const QsoRow& r, const QStringList& modes, const QStringList& mhzItems)
 {
+    m_openedFrom = nullptr; // a list opener names its list afterwards
     Text2->setText(r.Estacion);
     Text6->setText(r.RSE);
     Text7->setText(r.RSR);
@@ -421,6 +426,7 @@ void EditQsoFromList(QAbstractItemView* list, const QString& callerForm)
     f->FillFromRow(shown, fromMain ? MainListEditModes() : SearchListEditModes(),
                    fromMain ? MhzListValues() : SearchListEditMhz());
     f->m_storedFrequency = r.Frecuencia;
+    f->m_openedFrom = list;
     f->exec();
     s.EditOpenedFromList = false;
 }
@@ -686,6 +692,7 @@ void QsoEditWindow::SaveEditedQso()
         Text9->setText(PadEditKhz(Text9->text()));
     hide();
     refreshCaller(id);
+    returnToListRow(id);
 }
 
 void QsoEditWindow::DeleteEditedQso()
@@ -732,6 +739,23 @@ void QsoEditWindow::refreshCaller(qint64 id)
         };
         RefreshSearchListRow(view, id);
     }
+}
+
+void QsoEditWindow::returnToListRow(qint64 id)
+{
+    QAbstractItemView* list = m_openedFrom;
+    if (!list || !list->isVisible())
+        return;
+    // The list was hidden while its row was refreshed, and the focus moved on meanwhile.
+    const QAbstractItemModel* rows = list->model();
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        if (qint64(LeadingNumber(rows->index(r, 1).data().toString())) == id) {
+            list->selectionModel()->setCurrentIndex(rows->index(r, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            break;
+        }
+    }
+    list->setFocus(Qt::OtherFocusReason);
 }
 
 void QsoEditWindow::MakeQslCardImage()

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QVector>
 
 #include "store/qso.h"
@@ -112,6 +113,9 @@ private:
     bool leaveCheck(QWidget* box);
     void refuse(QWidget* box, const QString& text, int icon);
     void refreshCaller(qint64 id);
+    // After a save: the focus back in the list the window was opened from, on the QSO's row.
+    void returnToListRow(qint64 id);
+    QPointer<QAbstractItemView> m_openedFrom; // the list of the opening, none for F5
 
     QHash<QLineEdit*, int> m_limits;       // typing limits
     QHash<QLineEdit*, QString> m_lastText; // each box's text before an edit

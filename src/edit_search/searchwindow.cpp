@@ -105,6 +105,8 @@ SearchWindow::SearchWindow(QWidget* parent)
     Text1 = place(new QLineEdit(Frame3), QStringLiteral("Text1"), 840, 1800, 1335, 315);
     Label4 = place(new QLabel(QStringLiteral("Hasta"), Frame3), QStringLiteral("Label4"), 2400, 1860, 735, 255);
     Text2 = place(new QLineEdit(Frame3), QStringLiteral("Text2"), 3120, 1800, 1335, 315);
+    LabelBoxes({{Label1, Text3}, {Label2, Text4}, {Label8, Text5}, {Label9, Text6}, {Label10, Text7}, {Label11, Text8},
+                {Label3, Text1}, {Label4, Text2}});
     for (QLineEdit* date : {Text1, Text2}) {
         date->setMaxLength(10);
         date->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "app/windows.h"
 #include "core/state.h"
+#include "main_window/qsolistreader.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -221,6 +222,9 @@ void MainWindow::buildEntryLine()
     Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("Ingresar QSO"), 296, 230, 126, 30);
     Label5 = caption(Frame1, QStringLiteral("Label5"), QStringLiteral("F5 edita último QSO        <enter> tab"), 10, 266, 412);
 
+    LabelBoxes({{Label1[0], Corresponsal}, {Label1[1], Fecha}, {Label1[2], Hora}, {Label1[4], RSE}, {Label1[5], RSR},
+                {Label1[6], Combo1}, {Label1[7], mhz}, {Label1[8], Text1}, {Label1[10], Text2}, {Label1[3], Obs}});
+
     // Tab order of the entry line.
     m_entryFields = {Corresponsal, Fecha, Hora, RSE, RSR, Text1, Text2, Obs};
     for (int i = 0; i + 1 < m_entryFields.size(); ++i)
@@ -320,6 +324,7 @@ void MainWindow::buildLogList()
     Label10[2] = caption(Frame5, QStringLiteral("Label10_2"), QStringLiteral("Página"), 650, 43, 56);
     Text3 = box(Frame5, QStringLiteral("Text3"), 708, 39, 56, 4, true);
     Text3->setText(QStringLiteral("1"));
+    LabelBoxes({{Label10[2], Text3}});
     Command8 = button(Frame5, QStringLiteral("Command8"), QStringLiteral("Ir"), 770, 38, 50, 28);
     Command11 = button(Frame5, QStringLiteral("Command11"), QStringLiteral("Recargar"), 830, 38, 80, 28);
     Command11->setVisible(false);
@@ -330,6 +335,7 @@ void MainWindow::buildLogList()
     ListView2->setAlternatingRowColors(false);
     ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView2->setFocusPolicy(Qt::ClickFocus);
+    OfferShownColumnsToReaders(ListView2);
 }
 
 void MainWindow::buildTimers()

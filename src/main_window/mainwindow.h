@@ -226,6 +226,8 @@ public:
     // --- Window scaling: the design layout captured at load, applied on every resize ---
     WindowLayout MainWindowLayout;
     void RelayoutMainWindow();
+    // Sizes and places the window for a screen's available area (without its panels).
+    void FitMainWindowToArea(const QRect& available);
 
     // --- Help menu, the maker's web page, the profile names ---
     void ShowAbout();
@@ -314,4 +316,8 @@ private:
     bool m_closing = false;       // the closing countdown runs
     bool m_checkingField = false; // a leave check is showing its message
     QVector<QWidget*> m_entryFields;
+    void relayoutNow();
+    QRect m_designGeometry;       // the window's place and size on the design screen
+    int m_listRoom = 0;           // height the window grew by for its log list when fitted
+    QSize m_fittedSize;           // the size it was fitted to, that height included
 };

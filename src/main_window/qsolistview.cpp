@@ -1,5 +1,7 @@
 #include "main_window/qsolistview.h"
 
+#include "main_window/qsolistreader.h"
+
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -162,6 +164,7 @@ QsoListView::QsoListView(const QStringList& headers, const QColor& cellColour, Q
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
+    OfferShownColumnsToReaders(this);
     connect(m_model, &QsoListModel::rowsAboutToBeRearranged, this, &QsoListView::keepPlace);
     connect(m_model, &QsoListModel::rowsRearranged, this, &QsoListView::restorePlace);
 }

@@ -12,12 +12,12 @@
 // The rows of a QsoRowTable as a list model of 18 columns under the given captions; cells 1
 // to 16 are drawn in cellColour when one is given. Sorting is the QSO lists' own.
 //
-// A screen reader that has read the list leaves a persistent index on every cell it read
-// (Qt's accessible table keeps an interface per cell, each holding its cell's index), and Qt
-// moves persistent indexes at a cost that grows much faster than their number: removing one
-// row of 10,000 read had not ended after a quarter of an hour. So while many are held, rows
-// are removed, added and sorted by a reset, which lets go of them all at once;
-// rowsAboutToBeRearranged and rowsRearranged tell the view, which puts its chosen row back
+// Qt moves persistent indexes at a cost that grows much faster than their number: with one held
+// on every cell of 10,000 rows (as Qt's own accessible interface for a tree view left them on
+// every cell a screen reader read), removing one row had not ended after a quarter of an hour.
+// A reader's cells of these lists hold none (qsolistreader.h), but whoever holds many: while
+// many are held, rows are removed, added and sorted by a reset, which lets go of them all at
+// once; rowsAboutToBeRearranged and rowsRearranged tell the view, which puts its chosen row back
 // where its QSO went.
 class QsoListModel : public QAbstractTableModel {
     Q_OBJECT

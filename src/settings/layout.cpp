@@ -155,13 +155,6 @@ int listRowHeight(QTreeView* list)
     return std::max(cellSize(list, QStringLiteral("Ág")).height(), QFontMetrics(list->font()).height());
 }
 
-// Whether that many rows and the header fit in the list without a vertical scroll bar.
-bool listRowsFit(QTreeView* list, int rows)
-{
-    const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
-    return header + rows * listRowHeight(list) <= list->contentsRect().height();
-}
-
 // Places a widget from scaled edges, so that controls that touch at design still touch and
 // never overlap after rounding.
 void setScaledGeometry(QWidget* w, double left, double top, double right, double bottom)
@@ -260,13 +253,13 @@ void FitFormToScreen(QWidget* window, int height, int width, int left, int top, 
     FitFormToArea(window, height, width, left, top, keepAspect, screen->availableGeometry());
 }
 
-void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect)
+void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect, int roomAtFoot)
 {
     if (!window || layout.isEmpty())
         return;
     QWidget* area = LayoutArea(window);
     const double width = area->width();
-    const double height = area->height();
+    const double height = std::max(0, area->height() - std::max(0, roomAtFoot));
     const double w0 = layout.at(0).Width;
     const double h0 = layout.at(0).Height;
     if (h0 != 0)
@@ -351,14 +344,11 @@ void ScaleListColumns(QTreeView* list, double factor)
     }
 }
 
-void FitListRows(QTreeView* list, int rows)
+int ListHeightForRows(QTreeView* list, int rows)
 {
-    QFont f = list->font();
-    // Small steps: the text stays as large as the page allows.
-    for (int step = 0; step < 200 && f.pointSizeF() > 1 && !listRowsFit(list, rows); ++step) {
-        f.setPointSizeF(f.pointSizeF() * 0.99);
-        list->setFont(f);
-    }
+    const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
+    const int frame = list->height() - list->contentsRect().height();
+    return frame + header + rows * listRowHeight(list);
 }
 
 void KeepWindowScaled(QWidget* window)

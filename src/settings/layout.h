@@ -52,17 +52,17 @@ void FitFormToArea(QWidget* window, int height, int width, int left, int top, bo
                    const QRect& available);
 
 // Rescales the window's controls to the window's present size from the recorded layout.
-void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect);
+// roomAtFoot is height at the foot of the window that the scaling leaves out: the controls are
+// scaled and placed for the window without it, and a control stretched afterwards takes it.
+void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect, int roomAtFoot = 0);
 
 // Keeps a report list's column widths in proportion with its font: the widths the list has
 // at the first call are its design widths, and every call sets them to design x factor, or
 // wider where a column's usual values need more in the list's present font.
 void ScaleListColumns(QTreeView* list, double factor);
-// A report list that shows a fixed number of rows (a page) shows them whole, below its header,
-// without scrolling: each row is as tall as the text of the list's font, and when the rows and
-// the header do not fit, the font (its scaled design size when the layout is applied) is made
-// smaller, step by step, until they do.
-void FitListRows(QTreeView* list, int rows);
+// The height a report list needs to show that many rows whole below its header, without
+// scrolling, in its present font: each row as tall as the text of the list's font.
+int ListHeightForRows(QTreeView* list, int rows);
 // The longest values a column of a report list usually shows; ScaleListColumns keeps the column
 // wide enough for each of them.
 void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values);

@@ -196,6 +196,12 @@ void ListSort::sort(QTreeView* list) const
     }
 }
 
+void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled)
+{
+    for (const auto& [label, box] : labelled)
+        label->setBuddy(box);
+}
+
 void FocusIfPossible(QWidget* w)
 {
     if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())

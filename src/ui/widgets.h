@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <initializer_list>
+#include <utility>
+
 class QKeyEvent;
 class QTreeView;
 class QTreeWidget;
@@ -87,6 +90,11 @@ T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
     c->setGeometry(x, y, w, h);
     return c;
 }
+
+// Each label names the box beside it: a screen reader announces the box by its label, as a
+// sighted operator reads it, and not by the title of the frame the box stands in (Qt's name for
+// a box that no label names).
+void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled);
 
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -130,6 +131,8 @@ private slots:
     void lookupAnswerStaysWithItsQso_data();
     void lookupAnswerStaysWithItsQso();
     void longSearchListWithScreenReader();
+    void saveGivesTheFocusBackToTheRow_data();
+    void saveGivesTheFocusBackToTheRow();
 };
 
 void TestQsoEdit::openFromMainListFillsEveryControl_data()
@@ -985,18 +988,36 @@ void TestQsoEdit::lookupAnswerStaysWithItsQso()
 }
 
 namespace {
-// Where a screen reader reads the list otherwise than it stands; empty when every cell is read right.
+// Where a screen reader reads the list otherwise than it stands (every cell but the two zero-wide
+// ones); empty when every cell is read right.
 QString misread(QsoListView* list)
 {
     const QList<QStringList> read = ScreenReader::readAll(list);
     if (read.size() != list->rowCount())
         return QString("%1 rows read of %2").arg(read.size()).arg(list->rowCount());
     for (int r = 0; r < read.size(); ++r) {
-        if (read.at(r) != list->cells(r))
+        if (read.at(r) != list->cells(r).mid(2))
             return QString("row %1 read as %2").arg(r).arg(read.at(r).join('|'));
     }
     return {};
 }
+
+// Runs act when the widget is hidden, for as long as the object lives.
+class WhenHidden : public QObject {
+public:
+    WhenHidden(QWidget* w, std::function<void()> act) : m_act(std::move(act)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            m_act();
+        return false;
+    }
+
+private:
+    std::function<void()> m_act;
+};
 
 qint64 msOf(const std::function<void()>& step)
 {
@@ -1009,8 +1030,8 @@ qint64 msOf(const std::function<void()>& step)
 
 void TestQsoEdit::longSearchListWithScreenReader()
 {
-    // A screen reader has read every cell of a list of 10,000 QSOs (Qt's accessible table then
-    // keeps an interface for each). A delete, a sort and a search again each take well under a
+    // A screen reader has read every cell of a list of 10,000 QSOs (the list then keeps an
+    // interface for each). A delete, a sort and a search again each take well under a
     // second (the bound has a wide margin for a busy machine); the chosen row follows its QSO
     // as without a reader, and the reader then reads the list as it stands.
     constexpr qint64 kBoundMs = 5000;
@@ -1050,10 +1071,78 @@ void TestQsoEdit::longSearchListWithScreenReader()
         ms = msOf([f] { f->Command1->click(); });
     }));
     QVERIFY2(ms >= 0 && ms < kBoundMs, qPrintable(QString("save: %1 ms").arg(ms)));
-    QCOMPARE(ScreenReader::cell(list, rowOf(list, after.toLongLong()), 12), QString("cambiado"));
+    QCOMPARE(ScreenReader::cell(list, rowOf(list, after.toLongLong()), 12 - 2), QString("cambiado"));
     ms = msOf([w] { w->SearchLog(); });
     QVERIFY2(ms < kBoundMs, qPrintable(QString("Buscar: %1 ms").arg(ms)));
     QCOMPARE(misread(list), QString());
+}
+
+void TestQsoEdit::saveGivesTheFocusBackToTheRow_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::newRow("main list") << "Form1";
+    QTest::newRow("search list") << "Form6";
+    QTest::newRow("F5 in the entry line") << "F5";
+}
+
+// After "Guardar" the focus is back in the list the QSO was opened from, on the QSO's row,
+// where the operator left it (not in the first filter box of the search window).
+void TestQsoEdit::saveGivesTheFocusBackToTheRow()
+{
+    QFETCH(QString, caller);
+    TestEnv env;
+    insertQso(testQso("LU1AAA", "01/01/2023"));
+    const qint64 id = insertQso(testQso("LU2BBB", "02/01/2023"));
+    insertQso(testQso("LU3CCC", "03/01/2023"));
+    // As on a desktop: the edit window is the active one while it is up, and when it goes the
+    // window manager gives the activation back to the window of the list, which the program
+    // sees the next time it lets events run.
+    QWidget* back = caller == "Form6" ? static_cast<QWidget*>(searchWindow()) : mainWindow();
+    const auto save = [back](QsoEditWindow* f) {
+        QApplication::setActiveWindow(f);
+        f->Text8->setFocus();
+        f->Text8->setText("cambiado");
+        WhenHidden whenHidden(f, [back] { QTimer::singleShot(0, back, [back] { QApplication::setActiveWindow(back); }); });
+        f->Command1->click();
+    };
+    QAbstractItemView* list = nullptr; // the list of the opening, and the QSO's row in it
+    QWidget* focus = nullptr;          // where the focus ends
+    if (caller == "Form1") {
+        auto* w = static_cast<MainWindow*>(back);
+        QVERIFY(editFromMainList(w, id, save));
+        focus = list = w->ListView2;
+    } else if (caller == "Form6") {
+        auto* w = static_cast<SearchWindow*>(back);
+        QVERIFY(editFromSearch(w, id, save));
+        focus = list = w->ListView2;
+    } else {
+        // F5 opens no list's row: the focus stays in the entry line, where the key was pressed.
+        auto* w = static_cast<MainWindow*>(back);
+        w->Label4->setText(QString::number(id));
+        w->Corresponsal->setFocus();
+        ModalWatch watch([&](QWidget* m) { save(static_cast<QsoEditWindow*>(m)); });
+        QTest::keyClick(w->Corresponsal, Qt::Key_F5);
+        QVERIFY(watch.seen());
+        focus = w->Corresponsal;
+    }
+    QVERIFY(env.dialogs.messages.isEmpty());
+    // (The platform of the tests may hand the activation to the gone edit window once more,
+    // late: the list's window ends active, as on a desktop.)
+    pump();
+    QApplication::setActiveWindow(back);
+    pump();
+    QVERIFY2(QApplication::focusWidget() == focus,
+             qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("nothing")));
+    if (list) {
+        int row = -1;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            if (list->model()->index(r, 1).data().toString() == QString::number(id))
+                row = r;
+        }
+        QCOMPARE(list->model()->index(row, 12).data().toString(), QString("cambiado"));
+        QCOMPARE(list->currentIndex().row(), row);
+        QVERIFY(list->selectionModel()->isRowSelected(row, QModelIndex()));
+    }
 }
 
 QTEST_MAIN(TestQsoEdit)

@@ -76,8 +76,8 @@ void TestQsoListView::rowsFollowTheirQsosWhileIndexesAreHeld_data()
 
 void TestQsoListView::rowsFollowTheirQsosWhileIndexesAreHeld()
 {
-    // A list whose every cell holds a persistent index (as after a screen reader read them
-    // all) is changed by a reset: its rows, current and chosen row and scrolling end as in
+    // A list whose every cell holds a persistent index (as Qt's own interface for a screen
+    // reader left them on every cell read) is changed by a reset: its rows, current and chosen row and scrolling end as in
     // the same list changed row by row.
     QFETCH(QString, change);
     QFETCH(int, current);

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -335,12 +336,28 @@ void TestLayout::mainWindowOnScreens_data()
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QSize>("userSize"); // a size the operator gives the window afterwards
     QTest::addColumn<bool>("satellite");
-    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize() << false;
-    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false;
-    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize() << false;
-    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize() << false;
-    QTest::newRow("1024x600 satellite mode") << QRect(0, 0, 1024, 600) << QSize() << true;
-    QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800) << true;
+    QTest::addColumn<bool>("wholePage"); // the page of 20 QSOs is in view without scrolling
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize() << false << true;
+    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false << true;
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize() << false << true;
+    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize() << false << false;
+    QTest::newRow("1024x600 satellite mode") << QRect(0, 0, 1024, 600) << QSize() << true << false;
+    QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800) << true << true;
+}
+
+namespace {
+// The place, size and font of every control of the main window but the log list.
+QMap<QString, QPair<QRect, double>> placesBesideTheList(MainWindow* w)
+{
+    QMap<QString, QPair<QRect, double>> out;
+    for (QWidget* c : w->centralWidget()->findChildren<QWidget*>()) {
+        if (c->objectName().isEmpty() || c->objectName().startsWith("qt_") || c == w->ListView2
+            || w->ListView2->isAncestorOf(c))
+            continue;
+        out.insert(c->objectName(), {c->geometry(), c->font().pointSizeF()});
+    }
+    return out;
+}
 }
 
 void TestLayout::mainWindowOnScreens()
@@ -348,6 +365,7 @@ void TestLayout::mainWindowOnScreens()
     QFETCH(QRect, available);
     QFETCH(QSize, userSize);
     QFETCH(bool, satellite);
+    QFETCH(bool, wholePage);
     TestEnv env;
     // The log list shows the longest values its columns usually hold.
     const struct {
@@ -377,25 +395,33 @@ void TestLayout::mainWindowOnScreens()
     w->ShowFirstPage();
     w->Check2->setChecked(satellite);
     QCOMPARE(w->MainWindowLayout.at(0).Width, qint16(1360));
-    FitFormToArea(w, design.height(), design.width(), design.x(), design.y(), true, available);
+    w->FitMainWindowToArea(available);
     w->show();
     if (!userSize.isEmpty())
         w->resize(userSize);
     pump();
     QCOMPARE(w->Frame2->isVisible(), satellite);
+    QTreeWidget* list = w->ListView2;
 
-    // The whole window, with room for a title bar, is on the screen.
+    // The whole window, with room for a title bar, is on the screen, and so is the log list.
     const int titleBar = 40;
     QVERIFY(available.contains(QRect(w->x(), w->y(), w->width(), w->height() + titleBar)));
+    const QRect listOnScreen(list->mapToGlobal(QPoint(0, 0)), list->size());
+    QVERIFY2(available.contains(listOnScreen), qPrintable(QString("list at %1,%2 %3x%4")
+                                                              .arg(listOnScreen.x()).arg(listOnScreen.y())
+                                                              .arg(listOnScreen.width()).arg(listOnScreen.height())));
     QStringList faults;
     checkPlacement(w->centralWidget(), &faults);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
-    // Fonts and the log list's columns follow the same factor as the places.
+    // Fonts and the log list's columns follow the same factor as the places; the list's text is
+    // never smaller than 8 points nor than the window's labels.
     const double s = std::min(LayoutScaleX, LayoutScaleY);
     QVERIFY(qAbs(w->Corresponsal->font().pointSizeF() - 12 * s) < 0.01);
-    QCOMPARE(w->ListView2->columnWidth(12), qRound(3000 / 15 * s));
+    const double listPoints = list->font().pointSizeF();
+    QVERIFY2(listPoints >= 8 && listPoints >= w->Label1[0]->font().pointSizeF(),
+             qPrintable(QString("%1 points, the labels %2").arg(listPoints).arg(w->Label1[0]->font().pointSizeF())));
+    QCOMPARE(list->columnWidth(12), qRound(3000 / 15 * s));
     // ... and no column is narrower than its values need ("1296.000", not "129...").
-    QTreeWidget* list = w->ListView2;
     const QAbstractItemView* view = list; // the width the rows need to be shown whole
     QCOMPARE(list->topLevelItemCount(), 20);
     for (int c = 2; c < list->columnCount(); ++c) {
@@ -403,24 +429,54 @@ void TestLayout::mainWindowOnScreens()
                  qPrintable(QString("%1: %2 < %3").arg(list->headerItem()->text(c)).arg(list->columnWidth(c))
                                 .arg(view->sizeHintForColumn(c))));
     }
-    // The whole page is in view, below the header, without scrolling; every row is as tall as
-    // its text, so no line is cut.
+    // Every row is as tall as its text, so no line is cut. The page is the 20 QSOs: in view
+    // below the header where the list has room for them, else the list scrolls through them
+    // and takes the free height below it, down to the foot of the screen but for a title bar.
     const int textHeight = QFontMetrics(list->font()).height();
+    int inView = 0;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QRect row = list->visualItemRect(list->topLevelItem(i));
-        QVERIFY2(list->viewport()->rect().contains(row),
-                 qPrintable(QString("row %1 at %2..%3, the list shows 0..%4")
-                                .arg(i + 1).arg(row.top()).arg(row.bottom()).arg(list->viewport()->height() - 1)));
+        if (row.top() >= 0 && row.bottom() < list->viewport()->height())
+            ++inView;
         QVERIFY2(row.height() >= textHeight, qPrintable(QString("row %1: %2 < %3").arg(i + 1).arg(row.height()).arg(textHeight)));
     }
     QVERIFY(list->header()->height() >= textHeight);
-    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    if (wholePage) {
+        QCOMPARE(inView, 20);
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    } else if (inView < 20) {
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(w->y() + w->height() + titleBar, available.y() + available.height());
+    }
     if (userSize.isEmpty() && available.size() == QSize(1366, 768)) {
-        QCOMPARE(w->size(), design.size());
+        QCOMPARE(w->width(), design.width());
         QCOMPARE(w->Corresponsal->font().pointSizeF(), 12.0);
     }
-    if (qEnvironmentVariableIsSet("TIRVANE_SHOTS"))
+    if (qEnvironmentVariableIsSet("TIRVANE_SHOTS")) {
+        qInfo("%s: the list's text %.2f points, %d rows of 20 in view, the window %dx%d",
+              QTest::currentDataTag(), listPoints, inView, w->width(), w->height());
         w->grab().save(qEnvironmentVariable("TIRVANE_SHOTS") + "/main-" + QTest::currentDataTag() + ".png");
+    }
+
+    // Every control but the log list stands where the window scaled for the screen alone puts
+    // it, without the height it took for its list.
+    if (userSize.isEmpty()) {
+        const auto places = placesBesideTheList(w);
+        FitFormToArea(w, design.height(), design.width(), design.x(), design.y(), true, available);
+        pump();
+        QStringList moved;
+        const auto scaled = placesBesideTheList(w);
+        for (auto it = scaled.begin(); it != scaled.end(); ++it) {
+            const auto now = places.value(it.key());
+            if (now != it.value())
+                moved << QString("%1 at %2,%3 %4x%5 %6 pt, scaled %7,%8 %9x%10 %11 pt")
+                             .arg(it.key()).arg(now.first.x()).arg(now.first.y()).arg(now.first.width())
+                             .arg(now.first.height()).arg(now.second).arg(it.value().first.x())
+                             .arg(it.value().first.y()).arg(it.value().first.width())
+                             .arg(it.value().first.height()).arg(it.value().second);
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join("; ")));
+    }
 }
 
 void TestLayout::contestWindowCapturedWhenMade()
