@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <limits>
+#include <QHash>
+
 #include <map>
 
 namespace {
@@ -113,25 +115,80 @@ TagRead readTag(const char* p, qint32 limit, qint32 open)
     return t;
 }
 
-// The "<" of the first marker such as <EOR> (any letter case) at or after a position and before
-// a limit, -1 when none; the positions and limits asked for only grow, so the file is searched
-// once.
+inline bool isSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The length of the end marker (<EOR> or <EOH>, by name) whose "<" stands at open, 0 when none
+// stands there. Besides its usual form, any letter case, an end is also written with blanks
+// inside its brackets ("<eor >") or with a length of 0 ("<EOR:0>", "<EOR:0:S>"): *odd tells.
+// Nothing at or past limit is read.
+qint32 endMarkerAt(const char* p, qint32 limit, qint32 open, QLatin1StringView name, bool* odd = nullptr)
+{
+    qint32 k = open + 1;
+    // Most "<" begin a field: one look at the next character tells.
+    if (k >= limit || (upper(p[k]) != name[0] && !isSpace(p[k])))
+        return 0;
+    bool blanks = false;
+    while (k < limit && isSpace(p[k])) {
+        ++k;
+        blanks = true;
+    }
+    if (limit - k < 3 || !sameTag(p + k, 3, name))
+        return 0;
+    k += 3;
+    while (k < limit && isSpace(p[k])) {
+        ++k;
+        blanks = true;
+    }
+    if (k < limit && p[k] == '>') {
+        if (odd)
+            *odd = blanks;
+        return k + 1 - open;
+    }
+    if (k >= limit || p[k] != ':')
+        return 0;
+    ++k;
+    while (k < limit && isSpace(p[k]))
+        ++k;
+    const qint32 digits = k;
+    while (k < limit && p[k] == '0')
+        ++k;
+    if (k == digits)
+        return 0;
+    while (k < limit && isSpace(p[k]))
+        ++k;
+    if (k < limit && p[k] == ':') {
+        ++k;
+        while (k < limit && k - open < 80 && p[k] != '>' && p[k] != '<')
+            ++k;
+    }
+    if (k >= limit || p[k] != '>')
+        return 0;
+    if (odd)
+        *odd = true;
+    return k + 1 - open;
+}
+
+// The "<" of the first end marker of a name (any of its forms) at or after a position and
+// before a limit, -1 when none; the positions and limits asked for only grow (until a reset),
+// so the file is searched once.
 class MarkerSearch {
 public:
     explicit MarkerSearch(QLatin1StringView name) : m_name(name) {}
-    qint32 from(const char* p, qint32 at, qint32 limit)
+    qint32 from(const char* p, qint32 n, qint32 at, qint32 limit)
     {
         if (m_found >= at || (m_found < 0 && m_searchedTo >= limit))
             return m_found;
-        const qint32 size = qint32(m_name.size()) + 2;
         qint32 i = qMax(at, m_searchedTo);
         m_found = -1;
-        while (i + size <= limit) {
+        while (i < limit) {
             const char* lt = static_cast<const char*>(std::memchr(p + i, '<', size_t(limit - i)));
             if (!lt)
                 break;
             i = qint32(lt - p);
-            if (i + size <= limit && sameTag(p + i + 1, size - 2, m_name) && p[i + size - 1] == '>') {
+            if (endMarkerAt(p, n, i, m_name) > 0) {
                 m_found = i;
                 break;
             }
@@ -139,6 +196,12 @@ public:
         }
         m_searchedTo = m_found >= 0 ? m_found : limit;
         return m_found;
+    }
+    // Reading goes back to a position: what was found past it is searched again.
+    void reset(qint32 at)
+    {
+        m_found = -1;
+        m_searchedTo = at;
     }
 
 private:
@@ -240,144 +303,325 @@ bool AdifFile::load(const QString& path, QString* error)
 void AdifFile::parse(const QByteArray& bytes)
 {
     m_bytes = bytes;
+    const char* p = m_bytes.constData();
+    const qint32 n = qint32(m_bytes.size());
+    qint32 start = 0;
+    if (n >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF)
+        start = 3; // byte-order mark
+    // A file that does not begin with "<" begins with its header, when an <EOH> ends one; when
+    // every <EOH> it holds lies inside a value, it is read as a file without a header.
+    const bool headerFirst = start < n && p[start] != '<' && MarkerSearch(QLatin1StringView("EOH")).from(p, n, start, n) >= 0;
+    if (!parseFrom(start, headerFirst))
+        parseFrom(start, false);
+}
+
+bool AdifFile::parseFrom(qint32 start, bool headerFirst)
+{
     m_fields.clear();
     m_records.clear();
+    m_guesses.clear();
     m_hasHeader = false;
     m_headerFirst = m_headerCount = 0;
     const char* p = m_bytes.constData();
     const qint32 n = qint32(m_bytes.size());
-    qint32 pos = 0;
-    if (n >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF)
-        pos = 3; // byte-order mark
+    qint32 pos = start;
     m_headerStart = m_headerEnd = pos;
 
-    qint32 recordFirst = 0;    // first field of the record being read
+    qint32 recordFirst = 0;    // first field of the record (or of the header) being read
     bool recordBad = false;
     qint32 recordStart = -1;   // position of its first tag
     qint32 cutAt = -1;         // the tag that the end of the file cuts
     int line = 1;
     qint32 counted = 0;        // line breaks counted up to here
+    bool headerRecordTold = false;
 
     auto lineAt = [&](qint32 at) {
         line += countLines(p, counted, at);
         counted = at;
         return line;
     };
-    MarkerSearch eor(QLatin1StringView("EOR"));
-    MarkerSearch eoh(QLatin1StringView("EOH"));
+    const QLatin1StringView kEor("EOR"), kEoh("EOH");
+    MarkerSearch eor(kEor);
+    MarkerSearch eoh(kEoh);
     BlankStretches blanks;
-    // The tag after the blanks and line breaks from a position; NoTag at the end of the file
-    // and before other text.
-    auto tagAfterBlanks = [&](qint32 at, qint32* q) {
-        *q = blanks.endFrom(p, n, at);
-        return *q < n && p[*q] == '<' ? readTag(p, qMin(n, *q + kTagWindow), *q) : TagRead();
-    };
     auto isField = [](const TagRead& t) { return t.kind == TagRead::Field && t.valuePos >= 0; };
     // True when a value ending at end ends on a field boundary: after it only blanks and line
     // breaks, then a field, <EOR>, <EOH> or the end of the file.
     auto onBoundary = [&](qint64 end) {
         if (end > n)
             return false;
-        qint32 q = 0;
-        const TagRead t = tagAfterBlanks(qint32(end), &q);
-        if (q == n || isField(t))
+        const qint32 q = blanks.endFrom(p, n, qint32(end));
+        if (q == n)
             return true;
-        return t.kind == TagRead::Marker
-               && (sameTag(p + t.tagPos, t.tagLen, QLatin1StringView("EOR"))
-                   || sameTag(p + t.tagPos, t.tagLen, QLatin1StringView("EOH")));
+        if (p[q] != '<')
+            return false;
+        return endMarkerAt(p, n, q, kEor) > 0 || endMarkerAt(p, n, q, kEoh) > 0
+               || isField(readTag(p, qMin(n, q + kTagWindow), q));
     };
-    // True when the <EOR> or <EOH> at a position is the end of a record or of the header for
-    // certain: a field follows it.
-    auto fieldAfter = [&](qint32 marker) {
-        qint32 q = 0;
-        return isField(tagAfterBlanks(marker + 5, &q));
+    auto guess = [&](GuessKind kind, bool headerEnd, qint32 at, qint32 len) {
+        m_guesses.append({kind, headerEnd, qint32(m_records.size()), at, len});
     };
 
-    while (pos < n) {
-        const char* lt = static_cast<const char*>(std::memchr(p + pos, '<', size_t(n - pos)));
-        if (!lt)
-            break;
-        const qint32 open = qint32(lt - p);
-        const TagRead t = readTag(p, n, open);
-        if (t.kind == TagRead::NoTag) {
-            pos = open + 1;
-            continue;
-        }
-        if (t.kind == TagRead::Cut) {
-            cutAt = open;
-            break;
-        }
-        if (t.kind == TagRead::Marker) {
-            if (sameTag(p + t.tagPos, t.tagLen, QLatin1StringView("EOR"))) {
-                const qint32 count = qint32(m_fields.size()) - recordFirst;
-                if (count > 0 || recordBad)
-                    m_records.append({recordFirst, count, recordStart < 0 ? lineAt(open) : line, recordBad});
-                recordFirst = qint32(m_fields.size());
-                recordBad = false;
-                recordStart = -1;
-            } else if (sameTag(p + t.tagPos, t.tagLen, QLatin1StringView("EOH")) && inHeader()) {
-                m_hasHeader = true;
-                m_headerEnd = open;
-                m_headerFirst = 0;
-                m_headerCount = qint32(m_fields.size());
-                recordFirst = qint32(m_fields.size());
-                recordBad = false;
-                recordStart = -1;
+    // A length kept whole although its value holds an end: reading goes back to that end when
+    // what follows shows the length to be too long.
+    struct Kept {
+        qint32 field;      // its index in m_fields
+        qint32 tagPos, tagLen, valuePos;
+        qint32 end;        // the <EOR> or <EOH> its value holds
+        bool headerEnd;
+        bool recordBad;    // the record's mark before it
+        qint32 guesses;    // the notes before it
+    };
+    QVector<Kept> kept;
+    // While a value is kept past an end: the first field of each tag (in capitals) of the record.
+    QHash<QByteArray, qint32> firstOfTag;
+    auto tagKey = [&](qint32 tagPos, qint32 tagLen) {
+        QByteArray key(p + tagPos, tagLen);
+        for (char& c : key)
+            c = upper(c);
+        return key;
+    };
+    // The record (or the header) ends: what it kept stays kept.
+    auto endUnit = [&] {
+        kept.clear();
+        firstOfTag.clear();
+    };
+    // Back to the end held by kept[k]: its value ends there, what was read after it is read again.
+    auto goBack = [&](qsizetype k) {
+        const Kept c = kept[k];
+        m_fields.resize(c.field);
+        qint32 length = c.end - c.valuePos;
+        while (length > 0 && isBlank(p[c.valuePos + length - 1]))
+            --length;
+        m_fields.append({c.tagPos, c.tagLen, c.valuePos, length});
+        recordBad = c.recordBad;
+        m_guesses.resize(c.guesses);
+        guess(GuessKind::LengthCut, c.headerEnd, c.tagPos, c.tagLen);
+        kept.resize(k);
+        firstOfTag.clear();
+        eor.reset(c.end);
+        eoh.reset(c.end);
+        pos = c.end;
+        cutAt = -1;
+    };
+    // The latest value kept past an end of that kind; -1 when none.
+    auto lastKept = [&](bool headerEnd) {
+        for (qsizetype k = kept.size() - 1; k >= 0; --k)
+            if (kept[k].headerEnd == headerEnd)
+                return k;
+        return qsizetype(-1);
+    };
+    // Appends a field; false when it shows a value kept before it to be too long (the record
+    // would name a field of the value's record again) and reading went back to that value's end.
+    auto append = [&](const FieldRef& f) {
+        const qint32 index = qint32(m_fields.size());
+        // (A header that begins the file may quote several records: its tags may repeat.)
+        if (!kept.isEmpty() && !(headerFirst && inHeader())) {
+            const QByteArray key = tagKey(f.tagPos, f.tagLen);
+            const auto it = firstOfTag.constFind(key);
+            if (it != firstOfTag.constEnd()) {
+                for (qsizetype k = kept.size() - 1; k >= 0; --k) {
+                    if (kept[k].field >= *it) {
+                        goBack(k);
+                        return false;
+                    }
+                }
+            } else {
+                firstOfTag.insert(key, index);
             }
-            pos = t.next;
-            continue;
         }
-        // "<TAG:" length [":" type] ">"
-        if (recordStart < 0) {
-            recordStart = open;
-            lineAt(open);
+        m_fields.append(f);
+        return true;
+    };
+    // A value kept past an end, just appended: the tags of its record so far are known from
+    // here on.
+    auto keep = [&](const FieldRef& f, qint32 end, bool headerEnd) {
+        if (kept.isEmpty()) {
+            for (qint32 i = recordFirst; i < qint32(m_fields.size()); ++i) {
+                const QByteArray key = tagKey(m_fields[i].tagPos, m_fields[i].tagLen);
+                if (!firstOfTag.contains(key))
+                    firstOfTag.insert(key, i);
+            }
         }
-        if (t.valuePos < 0) {
-            m_fields.append({t.tagPos, t.tagLen, 0, -1});
-            recordBad = true;
-            if (t.next >= n) {
-                cutAt = open; // the end of the file came inside the length
+        kept.append({qint32(m_fields.size()) - 1, f.tagPos, f.tagLen, f.valuePos, end, headerEnd, recordBad,
+                     qint32(m_guesses.size())});
+        guess(GuessKind::KeptWhole, headerEnd, f.tagPos, f.tagLen);
+    };
+    // True when the fields of the record being read hold one that only a header has.
+    auto holdsHeaderField = [&] {
+        static const QLatin1StringView kHeaderTags[] = {QLatin1StringView("ADIF_VER"),
+                                                        QLatin1StringView("CREATED_TIMESTAMP"),
+                                                        QLatin1StringView("PROGRAMID"),
+                                                        QLatin1StringView("PROGRAMVERSION")};
+        for (qint32 i = recordFirst; i < qint32(m_fields.size()); ++i) {
+            const FieldRef& f = m_fields[i];
+            for (QLatin1StringView tag : kHeaderTags)
+                if (sameTag(p + f.tagPos, f.tagLen, tag))
+                    return true;
+            if (f.tagLen > 7 && sameTag(p + f.tagPos, 7, QLatin1StringView("USERDEF")))
+                return true;
+        }
+        return false;
+    };
+
+    // A value kept past an <EOH> was too long when the record it would begin holds the header's
+    // own fields: the latest such value, -1 when none.
+    auto headerKeptTooLong = [&] {
+        const qsizetype k = lastKept(true);
+        return k >= 0 && holdsHeaderField() ? k : qsizetype(-1);
+    };
+
+    for (;;) {
+        while (pos < n) {
+            const char* lt = static_cast<const char*>(std::memchr(p + pos, '<', size_t(n - pos)));
+            if (!lt)
+                break;
+            const qint32 open = qint32(lt - p);
+            bool odd = false;
+            if (const qint32 size = endMarkerAt(p, n, open, kEor, &odd)) {
+                if (inHeader()) {
+                    const qsizetype k = headerKeptTooLong();
+                    if (k >= 0) {
+                        goBack(k);
+                        continue;
+                    }
+                }
+                if (headerFirst && inHeader()) {
+                    // Inside a header that its <EOH> ends further on: a record's text quoted.
+                    if (!headerRecordTold)
+                        guess(GuessKind::HeaderRecord, false, open, size);
+                    headerRecordTold = true;
+                    pos = open + size;
+                    continue;
+                }
+                const qint32 count = qint32(m_fields.size()) - recordFirst;
+                if (count > 0 || recordBad) {
+                    if (odd)
+                        guess(GuessKind::OddEnd, false, open, size);
+                    m_records.append({recordFirst, count, recordStart < 0 ? lineAt(open) : line, recordBad});
+                }
+                recordFirst = qint32(m_fields.size());
+                recordBad = false;
+                recordStart = -1;
+                endUnit();
+                pos = open + size;
+                continue;
+            }
+            if (const qint32 size = endMarkerAt(p, n, open, kEoh, &odd)) {
+                if (inHeader()) {
+                    if (odd)
+                        guess(GuessKind::OddEnd, true, open, size);
+                    m_hasHeader = true;
+                    m_headerEnd = open;
+                    m_headerFirst = 0;
+                    m_headerCount = qint32(m_fields.size());
+                    for (GuessRef& g : m_guesses)
+                        g.record = -1;
+                    recordFirst = qint32(m_fields.size());
+                    recordBad = false;
+                    recordStart = -1;
+                    endUnit();
+                }
+                pos = open + size;
+                continue;
+            }
+            const TagRead t = readTag(p, n, open);
+            if (t.kind == TagRead::NoTag) {
+                pos = open + 1;
+                continue;
+            }
+            if (t.kind == TagRead::Cut) {
+                cutAt = open;
                 break;
             }
-            pos = t.next;
-            continue;
+            if (t.kind == TagRead::Marker) {
+                pos = t.next;
+                continue;
+            }
+            // "<TAG:" length [":" type] ">"
+            if (recordStart < 0) {
+                recordStart = open;
+                lineAt(open);
+            }
+            if (t.valuePos < 0) {
+                if (!append({t.tagPos, t.tagLen, 0, -1}))
+                    continue;
+                recordBad = true;
+                if (t.next >= n) {
+                    cutAt = open; // the end of the file came inside the length
+                    break;
+                }
+                pos = t.next;
+                continue;
+            }
+            const qint32 value = t.valuePos;
+            const qint64 end = value + t.length;
+            // The end of the record (or of the header) that the value runs past, if any. In a
+            // header that begins the file only its <EOH> ends it.
+            qint32 stop = headerFirst && inHeader() ? -1 : eor.from(p, n, value, n);
+            bool stopIsEoh = false;
+            if (inHeader()) {
+                const qint32 h = eoh.from(p, n, value, stop < 0 ? n : stop);
+                if (h >= 0) {
+                    stop = h;
+                    stopIsEoh = true;
+                }
+            }
+            if (stop >= 0 && end > stop && !onBoundary(end)) {
+                // A length too long, as hand-edited files carry: the value ends at the end of its
+                // record, without the blanks and line breaks that stand before it.
+                qint32 length = stop - value;
+                while (length > 0 && isBlank(p[value + length - 1]))
+                    --length;
+                if (!append({t.tagPos, t.tagLen, value, length}))
+                    continue;
+                guess(GuessKind::LengthCut, stopIsEoh, t.tagPos, t.tagLen);
+                pos = stop;
+            } else if (end > n) {
+                if (!append({t.tagPos, t.tagLen, 0, -1}))
+                    continue;
+                recordBad = true;
+                cutAt = open; // the end of the file came inside the value
+                pos = t.next;
+            } else {
+                const FieldRef f{t.tagPos, t.tagLen, value, qint32(t.length)};
+                if (!append(f))
+                    continue;
+                // A value that holds an end with a length that ends on a field boundary is kept
+                // whole, until what follows shows otherwise.
+                if (stop >= 0 && end > stop)
+                    keep(f, stop, stopIsEoh);
+                pos = qint32(end);
+            }
         }
-        const qint32 value = t.valuePos;
-        const qint64 end = value + t.length;
-        // The end of the record (or of the header) that the value runs past, if any.
-        qint32 stop = eor.from(p, value, n);
-        if (inHeader()) {
-            const qint32 h = eoh.from(p, value, stop < 0 ? n : stop);
-            if (h >= 0)
-                stop = h;
-        }
-        qint32 length = 0;
-        // A value may hold "<EOR>" (or "<EOH>"): its length is kept when it ends on a field
-        // boundary, unless a field follows that <EOR>, which then ends the record for certain.
-        if (stop >= 0 && end > stop && (!onBoundary(end) || fieldAfter(stop))) {
-            // A length too long, as hand-edited files carry: the value ends at the end of its
-            // record, without the blanks and line breaks that stand before it.
-            length = stop - value;
-            while (length > 0 && isBlank(p[value + length - 1]))
-                --length;
-            pos = stop;
-        } else if (end > n) {
-            m_fields.append({t.tagPos, t.tagLen, 0, -1});
-            recordBad = true;
-            cutAt = open; // the end of the file came inside the value
-            pos = t.next;
-            continue;
-        } else {
-            length = qint32(t.length);
-            pos = qint32(end);
-        }
-        m_fields.append({t.tagPos, t.tagLen, value, length});
+        // A header that no <EOH> ended, while a value of the header's own was kept past one: it
+        // ended there.
+        const qsizetype k = headerFirst && inHeader() ? headerKeptTooLong() : -1;
+        if (k < 0)
+            break;
+        goBack(k);
     }
+    if (headerFirst && inHeader())
+        return false;
     // A last record without <EOR>: whole when its fields are, marked when the end of the file
     // cut one of them.
     const qint32 count = qint32(m_fields.size()) - recordFirst;
     if (count > 0 || recordBad || cutAt >= 0)
         m_records.append({recordFirst, count, recordStart < 0 ? lineAt(cutAt) : line, recordBad, cutAt >= 0});
+    return true;
+}
+
+AdifFile::Guess AdifFile::guess(int i) const
+{
+    const GuessRef& g = m_guesses[i];
+    Guess out{g.kind, g.record, g.headerEnd, {}, 0};
+    const char* p = m_bytes.constData();
+    if (g.kind == GuessKind::OddEnd)
+        out.what = QString::fromLatin1(p + g.pos, g.len);
+    else if (g.kind != GuessKind::HeaderRecord)
+        out.what = QString::fromLatin1(p + g.pos, g.len).toUpper();
+    out.line = g.record >= 0 ? m_records[g.record].line : 1 + countLines(p, 0, g.pos);
+    return out;
 }
 
 QString AdifFile::headerText() const
@@ -429,13 +673,16 @@ bool AdifFile::hasTag(int record, QLatin1StringView tag) const
     return false;
 }
 
-void AdifFile::fields(int record, const QVector<QLatin1StringView>& tags, QString* values, bool* present) const
+void AdifFile::fields(int record, const QVector<QLatin1StringView>& tags, QString* values, bool* present,
+                      quint32* twice) const
 {
     const int wanted = int(tags.size());
     for (int k = 0; k < wanted; ++k) {
         values[k].clear();
         present[k] = false;
     }
+    if (twice)
+        *twice = 0;
     const RecordRef& r = m_records[record];
     const char* b = m_bytes.constData();
     for (qint32 i = r.first; i < r.first + r.count; ++i) {
@@ -443,9 +690,14 @@ void AdifFile::fields(int record, const QVector<QLatin1StringView>& tags, QStrin
         if (f.valueLen < 0)
             continue;
         for (int k = 0; k < wanted; ++k) {
-            if (!present[k] && sameTag(b + f.tagPos, f.tagLen, tags[k])) {
-                present[k] = true;
-                values[k] = decode(b + f.valuePos, f.valueLen);
+            if (sameTag(b + f.tagPos, f.tagLen, tags[k])) {
+                if (present[k]) {
+                    if (twice)
+                        *twice |= 1u << k;
+                } else {
+                    present[k] = true;
+                    values[k] = decode(b + f.valuePos, f.valueLen);
+                }
                 break;
             }
         }

@@ -23,6 +23,8 @@ private slots:
     void records_data();
     void records();
     void headerFieldsAndText();
+    void guessesAreNoted_data();
+    void guessesAreNoted();
     void fieldsInOneWalk();
     void valueDecoding_data();
     void valueDecoding();
@@ -73,9 +75,47 @@ void TestAdifReader::records_data()
     QTest::newRow("a length past <EOR> off a boundary is cut")
         << QByteArray("<CALL:2>K1<COMMENT:12>one<EOR>two<EOR>\r\n<CALL:2>K2<EOR>")
         << false << QStringList{"K1|one|1", "K2||2"};
-    QTest::newRow("a length past an <EOR> that a field follows is cut, also on a boundary")
+    // On a boundary a length is kept, also when a field follows the <EOR> it holds (the reader
+    // notes it: such a value may hide a record)...
+    QTest::newRow("a length past an <EOR> that a field follows, on a boundary, is kept")
         << QByteArray("<CALL:2>K1<COMMENT:20>one<EOR>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3<EOR>")
-        << false << QStringList{"K1|one|1", "K2||2", "K3||3"};
+        << false << QStringList{"K1|one<EOR>\r\n<CALL:2>K2|1", "K3||3"};
+    QTest::newRow("values that are all markup")
+        << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:53><eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300"
+                      "<OPERATOR:5><eor><GRIDSQUARE:4>FF50<EOR>\r\n<COMMENT:5><eor><CALL:2>K2<EOR>\r\n")
+        << false << QStringList{"K1|<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300|1", "K2|<eor>|2"};
+    // ...unless the fields after it would give the record a field it has: they are the next
+    // record's, and the length ends at the <EOR>.
+    QTest::newRow("a length on a boundary inside the next record, its fields named again")
+        << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:26>one<EOR>\r\n<QSO_DATE:8>20240103<CALL:2>K2<EOR>\r\n")
+        << false << QStringList{"K1|one|1", "K2||2"};
+    QTest::newRow("a length on a boundary that swallows the next record's first field")
+        << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:18>one<EOR>\r\n<CALL:2>K2<QSO_DATE:8>20240103<EOR>\r\n")
+        << false << QStringList{"K1|one|1", "K2||2"};
+    QTest::newRow("the latest of two values kept past an <EOR> is the one too long")
+        << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:6>a<EOR><QSLMSG:18>b<EOR>\r\n<CALL:2>K2"
+                      "<QSO_DATE:8>20240103<EOR>")
+        << false << QStringList{"K1|a<EOR>|1", "K2||2"};
+    // Ends in odd forms end their record.
+    QTest::newRow("<EOR:0> and <eor > end their records")
+        << QByteArray("<CALL:2>K1<EOR:0>\r\n<CALL:2>K2<eor >\r\n<CALL:2>K3< Eor:0:S>\r\n<CALL:2>K4<EOR>")
+        << false << QStringList{"K1||1", "K2||2", "K3||3", "K4||4"};
+    QTest::newRow("<EOH:0> ends the header") << QByteArray("Log\r\n<EOH:0>\r\n<CALL:2>K1<EOR>") << true
+                                            << QStringList{"K1||3"};
+    QTest::newRow("a field named EOR with a value is no end")
+        << QByteArray("<CALL:2>K1<EOR:1>x<COMMENT:2>ok<EOR>") << false << QStringList{"K1|ok|1"};
+    // A file that begins with text has a header up to its <EOH>: a record quoted in it is no
+    // record. Without an <EOH> outside a value it has no header.
+    QTest::newRow("a record quoted in the header")
+        << QByteArray("Example: <call:4>T21X<qso_date:8>20240221<time_on:4>1300<mode:2>CW<eor>\r\n<EOH>\r\n"
+                      "<CALL:2>K1<EOR>\r\n")
+        << true << QStringList{"K1||3"};
+    QTest::newRow("leading text, an <eoh> only inside a value")
+        << QByteArray("Log\r\n<CALL:2>K1<COMMENT:9>ver <eoh><GRIDSQUARE:4>FF50<EOR>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"K1|ver <eoh>|2", "K2||3"};
+    QTest::newRow("no header, the first record's right length holds <eoh>")
+        << QByteArray("<CALL:2>K1<COMMENT:9>ver <eoh><GRIDSQUARE:4>FF50<EOR>\r\n<CALL:2>K2<EOR>")
+        << false << QStringList{"K1|ver <eoh>|1", "K2||2"};
     // A right length is kept whatever its value holds, when after the value come only blanks
     // or line breaks and then a field, <EOR>, <EOH> or the end of the file.
     QTest::newRow("a value holding <eor>, a field after it")
@@ -169,6 +209,55 @@ void TestAdifReader::headerFieldsAndText()
     QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString());
 }
 
+void TestAdifReader::guessesAreNoted_data()
+{
+    // Each note as "kind record what line": kind C cut, K kept whole, O odd end, H a record in
+    // the header; record -1 is the header; an end named <EOH> adds "h".
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a file as the format says") << QByteArray("Log\r\n<EOH>\r\n<CALL:2>K1<COMMENT:2>ok<EOR>\r\n")
+                                               << QStringList();
+    QTest::newRow("a length cut at <EOR>, the fourth line")
+        << QByteArray("Log\r\n<EOH>\r\n<CALL:2>K1<EOR>\r\n<CALL:2>K2<comment:49>short<EOR>\r\n<CALL:2>K3<EOR>\r\n")
+        << QStringList{"C 1 COMMENT 4"};
+    QTest::newRow("a length cut because the next record's fields follow")
+        << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:18>one<EOR>\r\n<CALL:2>K2<QSO_DATE:8>20240103<EOR>\r\n")
+        << QStringList{"C 0 COMMENT 1"};
+    QTest::newRow("values kept whole")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:5><eor><OPERATOR:7>a<EOR>b<EOR>")
+        << QStringList{"K 1 COMMENT 2", "K 1 OPERATOR 2"};
+    QTest::newRow("odd ends") << QByteArray("Log <eoh >\r\n<CALL:2>K1<EOR:0>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3< eor>")
+                              << QStringList{"Oh -1 <eoh > 1", "O 0 <EOR:0> 2", "O 2 < eor> 4"};
+    QTest::newRow("a record in the header")
+        << QByteArray("Log\r\nExample: <call:4>T21X<eor>\r\n<call:4>T22X<eor>\r\n<EOH>\r\n<CALL:2>K1<EOR>")
+        << QStringList{"H -1  2"};
+    QTest::newRow("header lengths") << QByteArray("<PROGRAMID:10>Log <eoh>x<PROGRAMVERSION:9>1 <EOH>\r\n"
+                                                  "<CALL:2>K1<EOR>")
+                                    << QStringList{"Kh -1 PROGRAMID 1", "Ch -1 PROGRAMVERSION 1"};
+    QTest::newRow("a header length past <EOH>, on a boundary")
+        << QByteArray("<PROGRAMID:37>LdA <EOH>\r\n<STATION_CALLSIGN:6>LU1ABC<CALL:2>K1<EOR>\r\n")
+        << QStringList{"Ch -1 PROGRAMID 1"};
+}
+
+void TestAdifReader::guessesAreNoted()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    AdifFile f;
+    f.parse(bytes);
+    QStringList notes;
+    for (int i = 0; i < f.guessCount(); ++i) {
+        const AdifFile::Guess g = f.guess(i);
+        const char* kind = "CKOH";
+        notes << QStringLiteral("%1%2 %3 %4 %5")
+                     .arg(QChar(kind[int(g.kind)]), g.headerEnd ? "h" : "")
+                     .arg(g.record)
+                     .arg(g.what)
+                     .arg(g.line);
+    }
+    QCOMPARE(notes, expected);
+}
+
 void TestAdifReader::fieldsInOneWalk()
 {
     AdifFile f;
@@ -177,10 +266,12 @@ void TestAdifReader::fieldsInOneWalk()
                                           QLatin1StringView("BAND")};
     QString values[3];
     bool present[3];
-    f.fields(0, tags, values, present);
+    quint32 twice = 0;
+    f.fields(0, tags, values, present, &twice);
     QCOMPARE(values[0], QString("EA1X"));
     QCOMPARE(values[1], QString("SSB"));
     QVERIFY(present[0] && present[1] && !present[2]);
+    QCOMPARE(twice, 1u); // CALL given twice; the one in the remark is a value
     QVERIFY(f.hasTag(0, QLatin1StringView("CALL")));
 }
 
