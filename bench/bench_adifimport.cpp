@@ -136,9 +136,16 @@ int readAndCheck(const QString& path, int* records = nullptr)
     int accepted = 0;
     ImportedRecord r;
     bool noBand = false;
-    for (int i = 0; i < file.recordCount(); ++i)
+    // What the analysis tells of the reading, as the import window has it.
+    ReadingNotes notes;
+    notes.addReaderGuesses(file);
+    for (int i = 0; i < file.recordCount(); ++i) {
         if (AnalyseRecord(file, i, false, {}, &r, &noBand) == RecordFault::None)
             ++accepted;
+        notes.addTwice(file, i, r.twice);
+    }
+    if (notes.lines().size() > 1000)
+        return -2; // one line for each kind of guess and field, never one a record
     return accepted;
 }
 

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -90,6 +91,107 @@ const BandFrequency kDefaultFrequencies[] = {
 };
 }
 
+namespace {
+// A field by the name of its column in the log's lists, other fields by their tag.
+QString fieldName(const QString& tag)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("CALL"), QStringLiteral("Estación")},
+        {QStringLiteral("QSO_DATE"), QStringLiteral("Fecha")},
+        {QStringLiteral("TIME_ON"), QStringLiteral("Hora UTC")},
+        {QStringLiteral("BAND"), QStringLiteral("Banda")},
+        {QStringLiteral("FREQ"), QStringLiteral("Frec")},
+        {QStringLiteral("MODE"), QStringLiteral("Modo")},
+        {QStringLiteral("RST_SENT"), QStringLiteral("RSe")},
+        {QStringLiteral("RST_RCVD"), QStringLiteral("RSr")},
+        {QStringLiteral("STATION_CALLSIGN"), QStringLiteral("MiCall")},
+        {QStringLiteral("OPERATOR"), QStringLiteral("Operador")},
+        {QStringLiteral("COMMENT"), QStringLiteral("Observaciones")},
+        {QStringLiteral("MY_GRIDSQUARE"), QStringLiteral("Mi Grilla")},
+        {QStringLiteral("GRIDSQUARE"), QStringLiteral("Su Grilla")},
+        {QStringLiteral("SAT_NAME"), QStringLiteral("Satélite")},
+    };
+    return names.value(tag, tag);
+}
+}
+
+void ReadingNotes::add(int record, int line, Kind kind, const QString& what)
+{
+    const bool header = record < 0;
+    const QString key = QChar(u'a' + int(kind) + (header ? 16 : 0)) + what;
+    const auto it = m_byKey.constFind(key);
+    if (it == m_byKey.constEnd()) {
+        m_byKey.insert(key, m_notes.size());
+        m_notes.append({kind, what, header, 1, line, record});
+        return;
+    }
+    Note& n = m_notes[*it];
+    if (n.lastRecord != record) {
+        ++n.count;
+        n.lastRecord = record;
+    }
+    n.firstLine = qMin(n.firstLine, line);
+}
+
+void ReadingNotes::addReaderGuesses(const AdifFile& file)
+{
+    using G = AdifFile::GuessKind;
+    for (int i = 0; i < file.guessCount(); ++i) {
+        const AdifFile::Guess g = file.guess(i);
+        Kind kind = Kind::HeaderRecord;
+        switch (g.kind) {
+        case G::LengthCut: kind = g.headerEnd ? Kind::LengthCutAtEoh : Kind::LengthCut; break;
+        case G::KeptWhole: kind = g.headerEnd ? Kind::KeptWholePastEoh : Kind::KeptWhole; break;
+        case G::OddEnd: kind = g.headerEnd ? Kind::OddEoh : Kind::OddEnd; break;
+        case G::HeaderRecord: kind = Kind::HeaderRecord; break;
+        }
+        add(g.record, g.line, kind, g.what);
+    }
+}
+
+void ReadingNotes::addTwice(const AdifFile& file, int record, quint32 twice)
+{
+    for (int k = 0; twice && k < TagCount; ++k)
+        if (twice & (1u << k))
+            add(record, file.line(record), Kind::Twice, tagNames()[k]);
+}
+
+QStringList ReadingNotes::lines() const
+{
+    QList<const Note*> order;
+    for (const Note& n : m_notes)
+        order.append(&n);
+    std::stable_sort(order.begin(), order.end(), [](const Note* a, const Note* b) { return a->firstLine < b->firstLine; });
+    QStringList out;
+    for (const Note* n : order) {
+        const QString field = fieldName(n->what);
+        QString text;
+        switch (n->kind) {
+        case Kind::LengthCut: text = QStringLiteral("%1 pasa el fin del registro; se corta en <EOR>").arg(field); break;
+        case Kind::LengthCutAtEoh:
+            text = QStringLiteral("%1 pasa el fin del encabezado; se corta en <EOH>").arg(field);
+            break;
+        case Kind::KeptWhole:
+            text = QStringLiteral("%1 contiene <EOR> y se toma entero, como dice su largo: puede ocultar otro QSO").arg(field);
+            break;
+        case Kind::KeptWholePastEoh:
+            text = QStringLiteral("%1 contiene <EOH> y se toma entero, como dice su largo").arg(field);
+            break;
+        case Kind::OddEnd: text = QStringLiteral("fin de registro escrito como %1; se toma como <EOR>").arg(n->what); break;
+        case Kind::OddEoh: text = QStringLiteral("fin del encabezado escrito como %1; se toma como <EOH>").arg(n->what); break;
+        case Kind::HeaderRecord: text = QStringLiteral("tiene un <EOR> antes de su <EOH>; su texto no se carga como QSO"); break;
+        case Kind::Twice: text = QStringLiteral("%1 está dos veces; vale el primero").arg(field); break;
+        }
+        if (n->header)
+            out << QStringLiteral("> Encabezado, línea %1: %2").arg(n->firstLine).arg(text);
+        else if (n->count == 1)
+            out << QStringLiteral("> QSO de la línea %1: %2").arg(n->firstLine).arg(text);
+        else
+            out << QStringLiteral("> %1 QSOs, el primero en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text);
+    }
+    return out;
+}
+
 QString CutValueText(CutValue value, int qsos)
 {
     const Cut& c = kCuts[int(value)];
@@ -136,7 +238,7 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         return RecordFault::Adif;
     QString v[TagCount];
     bool present[TagCount];
-    file.fields(record, tagNames(), v, present);
+    file.fields(record, tagNames(), v, present, &r->twice);
     // A control character is no part of a value; in the callsign it makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
         if (k != CALL && HasControlCharacter(v[k])) {

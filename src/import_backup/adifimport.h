@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -27,6 +28,7 @@ struct ImportedRecord {
     bool controlRemoved = false; // control characters were taken out of a value other than CALL
     unsigned cutValues = 0;      // bit k set: the value CutValue(k) was cut
     bool wasCut(CutValue v) const { return cutValues & (1u << int(v)); }
+    quint32 twice = 0;           // the fields read that the record gives more than once (ReadingNotes)
 };
 
 // Why a record is not staged.
@@ -51,6 +53,35 @@ enum class RecordFault {
 // nor FREQ (it is still staged).
 RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
                           ImportedRecord* r, bool* noBandOrFreq);
+
+// What the reading of a file took otherwise than the file says, and the signs that a record
+// was lost, told to the operator one line for each kind of guess and field: "> QSO de la línea
+// 4: Observaciones pasa el fin del registro; se corta en <EOR>", or with the number of QSOs and
+// the line of the first, "> 3 QSOs, el primero en la línea 4: ...". Lines in the order of the
+// file.
+class ReadingNotes {
+public:
+    // The reader's own guesses (lengths cut or kept whole past an end, ends in odd forms, a
+    // record's text in the header).
+    void addReaderGuesses(const AdifFile& file);
+    // The fields of an analysed record that it gives twice (ImportedRecord::twice).
+    void addTwice(const AdifFile& file, int record, quint32 twice);
+    QStringList lines() const;
+
+private:
+    enum class Kind { LengthCut, LengthCutAtEoh, KeptWhole, KeptWholePastEoh, OddEnd, OddEoh, HeaderRecord, Twice };
+    void add(int record, int line, Kind kind, const QString& what);
+    struct Note {
+        Kind kind;
+        QString what; // the field's tag, or the end as written
+        bool header;
+        int count;
+        int firstLine;
+        int lastRecord;
+    };
+    QList<Note> m_notes;
+    QHash<QString, qsizetype> m_byKey;
+};
 
 // The band whose range (MHz, bounds included) holds the number the frequency text begins with;
 // "" for none.

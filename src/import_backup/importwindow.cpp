@@ -351,6 +351,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         --adifErrors;
     QList<StagedQsoRow> staged;
     staged.reserve(count);
+    ReadingNotes notes;
+    notes.addReaderGuesses(s.file);
     auto showCounts = [&](int i) {
         Label9->setText(QString::number(newQsos));
         Label10->setText(QString::number(dupes));
@@ -384,6 +386,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         ImportedRecord r;
         bool noBandOrFreq = false;
         const RecordFault fault = AnalyseRecord(s.file, s.ImportRecords[i], ldaFile, typedOwnCall, &r, &noBandOrFreq);
+        notes.addTwice(s.file, s.ImportRecords[i], r.twice);
         if (noBandOrFreq)
             ++bandErrors;
         switch (fault) {
@@ -460,6 +463,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     for (int k = 0; k < int(CutValue::Count); ++k)
         if (cuts[k] > 0)
             List2->addItem(QStringLiteral("> ") + CutValueText(CutValue(k), cuts[k]));
+    List2->addItems(notes.lines());
     s.ImportBusy = false;
     Label8->hide();
     return finish(AnalysisEnd::Completed);

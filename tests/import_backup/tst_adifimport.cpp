@@ -260,7 +260,8 @@ void TestAdifImport::lengthPastItsRecordLosesNoQso_data()
 }
 
 // A length longer than its value, as hand-edited files carry, ends at its record's <EOR>: the
-// next record is a QSO of its own, counted and loaded.
+// next record is a QSO of its own, counted and loaded, and the analysis names the record and
+// the field whose length was not taken.
 void TestAdifImport::lengthPastItsRecordLosesNoQso()
 {
     QFETCH(QByteArray, length);
@@ -271,7 +272,8 @@ void TestAdifImport::lengthPastItsRecordLosesNoQso()
     QCOMPARE(f.w->Label5->text(), QString("3"));
     QCOMPARE(f.w->Label6->text(), QString("3"));
     QCOMPARE(f.w->Label9->text(), QString("3"));
-    QCOMPARE(listEntries(f.w->List2), QStringList());
+    QCOMPARE(listEntries(f.w->List2),
+             QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones pasa el fin del registro; se corta en <EOR>")});
     f.load();
     QCOMPARE(column("SELECT Estacion || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
              (QStringList{"EA1AA|short", "EA4DX|", "EA1BB|"}));
@@ -295,7 +297,8 @@ void TestAdifImport::valueHoldingEorKeepsItsQso_data()
 }
 
 // A value that really holds "<EOR>" keeps it when its length ends where the next field, the
-// record's <EOR> or the end of the file begins: one QSO, whole.
+// record's <EOR> or the end of the file begins: one QSO, whole. The analysis says so, since
+// such a value may also be a lying length that swallowed a record.
 void TestAdifImport::valueHoldingEorKeepsItsQso()
 {
     QFETCH(QByteArray, file);
@@ -304,7 +307,9 @@ void TestAdifImport::valueHoldingEorKeepsItsQso()
     QCOMPARE(f.w->Label5->text(), QString("1"));
     QCOMPARE(f.w->Label6->text(), QString("1"));
     QCOMPARE(f.w->Label9->text(), QString("1"));
-    QCOMPARE(listEntries(f.w->List2), QStringList());
+    QCOMPARE(listEntries(f.w->List2),
+             QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones contiene <EOR> y se toma entero, como "
+                                           "dice su largo: puede ocultar otro QSO")});
     f.load();
     QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || MiGrid || '|' || SuGrid FROM Tabla1 WHERE Modo<>''"),
              QStringList{"EA1AA|ver <eor> abajo|GF05TJ|IN80DO"});
@@ -331,7 +336,8 @@ void TestAdifImport::headerLengthPastEoh()
     QCOMPARE(f.w->Label5->text(), QString("2"));
     QCOMPARE(f.w->Label6->text(), QString("2"));
     QCOMPARE(f.w->Label9->text(), QString("2"));
-    QCOMPARE(listEntries(f.w->List2), QStringList());
+    QCOMPARE(listEntries(f.w->List2),
+             QStringList{QString::fromUtf8("> Encabezado, línea 1: PROGRAMID pasa el fin del encabezado; se corta en <EOH>")});
     QCOMPARE(column("SELECT Estacion || '|' || LdA FROM Tabla3 ORDER BY id"),
              (QStringList{"EA1AA|" + lda, "EA1BB|" + lda}));
     f.load();
@@ -398,7 +404,12 @@ void TestAdifImport::cutValuesAreTold()
                           "> Observaciones cortadas a 100 caracteres en 2 QSOs",
                           "> Operador cortado a 50 caracteres en 1 QSO", "> Frec cortada a 10 caracteres en 1 QSO",
                           "> Mi Grilla cortada a 6 caracteres en 1 QSO",
-                          "> Su Grilla cortada a 6 caracteres en 1 QSO"}));
+                          "> Su Grilla cortada a 6 caracteres en 1 QSO",
+                          // The extra fields stand in front of the usual ones of the same tags.
+                          QString::fromUtf8("> QSO de la línea 7: MiCall está dos veces; vale el primero"),
+                          QString::fromUtf8("> QSO de la línea 7: Banda está dos veces; vale el primero"),
+                          QString::fromUtf8("> QSO de la línea 7: Frec está dos veces; vale el primero"),
+                          QString::fromUtf8("> QSO de la línea 7: Modo está dos veces; vale el primero")}));
     QCOMPARE(column("SELECT length(Obs) FROM Tabla3 ORDER BY id"), (QStringList{"100", "100", "0", "0", "100"}));
 }
 

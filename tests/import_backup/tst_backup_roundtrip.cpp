@@ -88,6 +88,9 @@ private slots:
     void backupImportedIntoEmptyLog();
     void windows1252TextKeepsItsBytes();
     void remarkHoldingEorIntoEmptyFolder();
+    void markupInValuesComesBackExactly_data();
+    void markupInValuesComesBackExactly();
+    void otherProgramsRemarkHoldingEor();
 };
 
 void TestBackupRoundTrip::backupImportedIntoEmptyLog()
@@ -207,9 +210,89 @@ void TestBackupRoundTrip::remarkHoldingEorIntoEmptyFolder()
     AdifImportWindow* w = Windows::form12();
     QCOMPARE(w->Label5->text(), QString("1"));
     QCOMPARE(w->Label6->text(), QString("1"));
-    QCOMPARE(w->List2->count(), 0);
+    QCOMPARE(w->List2->count(), 1); // the remark kept whole is told
     QCOMPARE(qsosOf("Base"), QStringList{original});
     QVERIFY(original.contains("|ver <eor> abajo||GF05TJ|IN80DO|"));
+}
+
+void TestBackupRoundTrip::markupInValuesComesBackExactly_data()
+{
+    QTest::addColumn<bool>("search"); // through the search window's export, else the whole-base backup
+    QTest::newRow("whole-base backup") << false;
+    QTest::newRow("search window's export, remarks also as QSLMSG") << true;
+}
+
+// Remarks and an operator that hold ADIF markup, "<eor>" and a whole record among it, are
+// written with their right lengths: the file read into the empty folder of a new installation
+// gives every QSO back field for field, and no QSO that was never worked. The analysis says
+// which values it kept whole although they hold an <EOR>.
+void TestBackupRoundTrip::markupInValuesComesBackExactly()
+{
+    QFETCH(bool, search);
+    const QStringList remarks{"ver <eor>", "a<EOR>", "<eor>",
+                              "<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300<mode:2>CW<band:3>20m",
+                              "sin marcas"};
+    QByteArray file;
+    QStringList original;
+    {
+        TestEnv env;
+        for (int i = 0; i < remarks.size(); ++i) {
+            QsoRow a = qso("Base", QString("LU%1AAA").arg(i + 2), "SSB", "40m", "7.100", "05/03/2024",
+                           QString("14:0%1").arg(i), "59", "57");
+            a.Obs = remarks[i];
+            a.Operador = i == 1 ? "<eor>" : "LU1ZZZ";
+            a.MiGrid = "GF05TJ";
+            a.SuGrid = "IN80DO";
+            a.LdA = "0";
+            QVERIFY(QsoStore::insert("Tabla1", a, nullptr));
+        }
+        original = qsosOf("Base");
+        QCOMPARE(original.size(), remarks.size());
+        MainWindow* main = mainShown();
+        if (search) {
+            env.dialogs.answers = {MsgResult::Yes, MsgResult::No}; // remarks as QSLMSG; no look at the file
+            env.dialogs.files = {env.file("todo.adi")};
+            app().CurrentLogName = "Base";
+            main->ShowFirstPage();
+            QVERIFY(SearchFixture::withSearchWindow(main, [](SearchWindow* w) { w->Command1->click(); }));
+        } else {
+            backupWholeBase(env, main, "todo.adi");
+        }
+        file = env.readRaw("todo.adi");
+        QVERIFY(file.contains("<COMMENT:74><eor><call:5>XX1XX"));
+        QCOMPARE(file.contains("<QSLMSG:74><eor><call:5>XX1XX"), search);
+    }
+    TestEnv env;
+    env.writeRaw("todo.adi", file);
+    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    app().CurrentLogName = "Base";
+    MainWindow* main = mainShown();
+    main->ShowFirstPage();
+    importThroughWindow(env, env.file("todo.adi"), remarks.size());
+    AdifImportWindow* w = Windows::form12();
+    QCOMPARE(w->Label5->text(), QString::number(remarks.size()));
+    QCOMPARE(qsosOf("Base"), original);
+    qInfo().noquote() << "analysis:" << listEntries(w->List2).join(" / ");
+    const QStringList told = listEntries(w->List2);
+    QVERIFY2(told.filter("error").isEmpty(), qPrintable(told.join(" / ")));
+    QVERIFY2(told.filter(QString::fromUtf8("4 QSOs, el primero en la línea")).filter("Observaciones contiene <EOR>").size() == 1,
+             qPrintable(told.join(" / ")));
+    QVERIFY2(told.filter("Operador contiene <EOR>").size() == 1, qPrintable(told.join(" / ")));
+}
+
+// Another program's right-length remark "fin <EOR>" with a locator after it: both are read.
+void TestBackupRoundTrip::otherProgramsRemarkHoldingEor()
+{
+    TestEnv env;
+    env.writeRaw("otro.adi", "Otro programa\r\n<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:6>LU2AAA<QSO_DATE:8>20240305"
+                             "<TIME_ON:4>1407<BAND:3>40m<MODE:3>SSB<FREQ:5>7.100<COMMENT:9>fin <EOR>\r\n"
+                             "<GRIDSQUARE:6>IN80DO<EOR>\r\n");
+    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    app().CurrentLogName = "Base";
+    MainWindow* main = mainShown();
+    main->ShowFirstPage();
+    importThroughWindow(env, env.file("otro.adi"), 1);
+    QCOMPARE(qsosOf("Base"), QStringList{"LU1ZZZ|LU2AAA|SSB|40m|7.100|2024-03-05|14:07|59|59|fin <EOR>|||IN80DO||0"});
 }
 
 QTEST_MAIN(TestBackupRoundTrip)
