@@ -179,6 +179,8 @@ private slots:
     void lastRecordWithoutEor_data();
     void lastRecordWithoutEor();
     void cutValuesAreTold();
+    void guessesAreTold_data();
+    void guessesAreTold();
     void programId_data();
     void programId();
     void duplicatesAndLoad_data();
@@ -411,6 +413,60 @@ void TestAdifImport::cutValuesAreTold()
                           QString::fromUtf8("> QSO de la línea 7: Frec está dos veces; vale el primero"),
                           QString::fromUtf8("> QSO de la línea 7: Modo está dos veces; vale el primero")}));
     QCOMPARE(column("SELECT length(Obs) FROM Tabla3 ORDER BY id"), (QStringList{"100", "100", "0", "0", "100"}));
+}
+
+void TestAdifImport::guessesAreTold_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("lines");  // what the analysis says
+    QTest::addColumn<QStringList>("loaded"); // Estacion|Obs|SuGrid
+    const QByteArray fields = "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230<BAND:3>40m"
+                              "<MODE:3>SSB";
+    const QByteArray lying = fields + "<COMMENT:49>short<EOR>\r\n";
+    const QByteArray others = qso("EA4DX", "20240315", "1231") + qso("EA1BB", "20240315", "1232");
+    QTest::newRow("a length past its record, on the fourth line")
+        << header() + lying + others + qso("EA1CC", "20240315", "1233")
+        << QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones pasa el fin del registro; se corta en <EOR>")}
+        << QStringList{"EA1AA|short|", "EA4DX||", "EA1BB||", "EA1CC||"};
+    QByteArray many = header();
+    for (const char* call : {"EA1AA", "EA2AA", "EA3AA"})
+        many += QByteArray(lying).replace("EA1AA", call);
+    QTest::newRow("the same guess in three records")
+        << many + qso("EA4DX", "20240315", "1231")
+        << QStringList{QString::fromUtf8("> 3 QSOs, el primero en la línea 4: Observaciones pasa el fin del registro; se corta en <EOR>")}
+        << QStringList{"EA1AA|short|", "EA2AA|short|", "EA3AA|short|", "EA4DX||"};
+    QTest::newRow("an end written <EOR:0>")
+        << header() + fields + "<EOR:0>\r\n" + others
+        << QStringList{QString::fromUtf8("> QSO de la línea 4: fin de registro escrito como <EOR:0>; se toma como <EOR>")}
+        << QStringList{"EA1AA||", "EA4DX||", "EA1BB||"};
+    QTest::newRow("an end written <eor >")
+        << header() + fields + "<eor >\r\n" + others
+        << QStringList{QString::fromUtf8("> QSO de la línea 4: fin de registro escrito como <eor >; se toma como <EOR>")}
+        << QStringList{"EA1AA||", "EA4DX||", "EA1BB||"};
+    QTest::newRow("a header that quotes a record")
+        << QByteArray("Exportado por otro programa\r\nExample: <call:4>T21X<qso_date:8>20240221<time_on:4>1300"
+                      "<mode:2>CW<eor>\r\n<PROGRAMID:5>Otro\r\n<EOH>\r\n") + others
+        << QStringList{QString::fromUtf8("> Encabezado, línea 2: tiene un <EOR> antes de su <EOH>; su texto no se carga como QSO")}
+        << QStringList{"EA4DX||", "EA1BB||"};
+    QTest::newRow("no header, the first QSO's right length holds <eoh>")
+        << fields + "<COMMENT:9>ver <eoh><GRIDSQUARE:6>IN80DO<EOR>\r\n" + others
+        << QStringList{QString::fromUtf8("> QSO de la línea 1: Observaciones contiene <EOH> y se toma entero, como dice su largo")}
+        << QStringList{"EA1AA|ver <eoh>|IN80DO", "EA4DX||", "EA1BB||"};
+}
+
+// Where the file is not as the format says, the reader guesses, and the analysis says where:
+// the record's line and the field, one line for the same guess in many records.
+void TestAdifImport::guessesAreTold()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, loaded);
+    Fixture f;
+    f.open(file);
+    QCOMPARE(f.w->Label9->text(), QString::number(loaded.size()));
+    QCOMPARE(listEntries(f.w->List2), lines);
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || SuGrid FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
 }
 
 void TestAdifImport::programId_data()
