@@ -2,6 +2,7 @@
 
 #include "contest/cabrillowindow.h"
 #include "contest/contestadif.h"
+#include "formats/adifreader.h"
 #include "formats/cabrillo.h"
 #include "ui/widgets.h"
 
@@ -149,6 +150,7 @@ private slots:
     void writeFailureKeepsTheOldFile();
     void adifGoldenFile_data();
     void adifGoldenFile();
+    void adifValuesHoldingMarkupReadBack();
     void adifRefusals_data();
     void adifRefusals();
 };
@@ -514,6 +516,40 @@ void TestContestExport::adifGoldenFile()
                 got.insert(k, QString());
         }
         QCOMPARE(got, fromFile);
+    }
+}
+
+// Exchanges that hold ADIF markup, "<eor>" and a whole record among it, are written with their
+// right lengths: the file reads back with every record and every exchange as logged, and no
+// record that was never worked.
+void TestContestExport::adifValuesHoldingMarkupReadBack()
+{
+    const QStringList values{"ver <eor>", "a<EOR>", "<eor>",
+                             "<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300<mode:2>CW<band:3>20m"};
+    TestEnv env;
+    header(kLog, "Fija");
+    for (int i = 0; i < values.size(); ++i)
+        store(kLog, row(QString("LU%1AA").arg(i + 2), "40m", "CW", values[i], values[values.size() - 1 - i],
+                        "20240305", QString("140%1").arg(i)),
+              "Fija");
+    ContestWindow* w = contestOn(kLog);
+    w->show();
+    env.dialogs.files = {env.file("cq.adi")};
+    env.dialogs.answers = {MsgResult::No};
+    w->ead->trigger();
+
+    AdifFile f;
+    QVERIFY(f.load(env.file("cq.adi")));
+    QCOMPARE(f.recordCount(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        QString call, sent, received;
+        QVERIFY(f.field(i, QLatin1StringView("CALL"), &call));
+        QVERIFY(f.field(i, QLatin1StringView("STX_STRING"), &sent));
+        QVERIFY(f.field(i, QLatin1StringView("SRX_STRING"), &received));
+        QCOMPARE(call, QString("LU%1AA").arg(i + 2));
+        QCOMPARE(sent, values[i]);
+        QCOMPARE(received, values[values.size() - 1 - i]);
+        QCOMPARE(f.fieldCount(i), 11);
     }
 }
 
