@@ -5,8 +5,10 @@
 //     loaded, duplicates replaced) into a log of 10^4, 10^5 and 10^6 QSOs (or the sizes given);
 //  3. files that would show a reader slower than linear, each at 10^5, 10^6 and 2*10^6 (fields
 //     or records), beside adif-parser-ts: one record of that many fields; that many records
-//     whose remark's length runs past its record; and that many records whose lengths all
-//     run into one long stretch of blanks at the end of the file.
+//     whose remark's length runs past its record; that many records whose lengths all run
+//     into one long stretch of blanks at the end of the file; that many records whose remark
+//     holds "<eor>" and a record with its right length; and that many records whose remark's
+//     length runs past its record onto a field boundary of the next.
 // Usage: bench_adifimport [SIZE ...] [--reader [NPM_DIR]] [--stress [NPM_DIR]] [--no-window]
 // (step 1 runs with --reader only, step 3 with --stress only, step 2 unless --no-window;
 // NPM_DIR holds node_modules/adif-parser-ts, by default the build folder's npm folder, where
@@ -189,6 +191,33 @@ QByteArray lyingRecords(int n)
     return out;
 }
 
+// n records whose remark holds "<eor>" and a whole record with its right length: each is kept
+// whole, and told.
+QByteArray remarksHoldingRecords(int n)
+{
+    const QByteArray remark = "<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300<mode:2>CW<band:3>20m";
+    const QByteArray record = kQsoFields + "<COMMENT:" + QByteArray::number(remark.size()) + ">" + remark
+                              + "<GRIDSQUARE:4>FF50<EOR>\r\n";
+    QByteArray out = "Stress\r\n<EOH>\r\n";
+    out.reserve(out.size() + qsizetype(n) * record.size());
+    for (int i = 0; i < n; ++i)
+        out += record;
+    return out;
+}
+
+// n records whose remark's length runs past its record and ends on a field boundary inside the
+// next one: each is kept until the next record's fields come again, then read back to its <EOR>.
+QByteArray lyingOntoBoundaries(int n)
+{
+    // "short<EOR>\r\n" and the next record's CALL field.
+    const QByteArray record = kQsoFields + "<COMMENT:26>short<EOR>\r\n";
+    QByteArray out = "Stress\r\n<EOH>\r\n";
+    out.reserve(out.size() + qsizetype(n) * record.size());
+    for (int i = 0; i < n; ++i)
+        out += record;
+    return out;
+}
+
 // n records whose remarks' lengths all end somewhere in one stretch of n blanks at the end of
 // the file, followed by text that is no field.
 QByteArray lengthsIntoOneBlankStretch(int n)
@@ -265,7 +294,9 @@ int main(int argc, char** argv)
             QByteArray (*make)(int);
         } kinds[] = {{"one record of %d fields", oneRecordOfFields},
                      {"%d records, each remark's length past its record", lyingRecords},
-                     {"%d records, every length ending in one stretch of blanks", lengthsIntoOneBlankStretch}};
+                     {"%d records, every length ending in one stretch of blanks", lengthsIntoOneBlankStretch},
+                     {"%d records, each remark holding <eor> and a record, its length right", remarksHoldingRecords},
+                     {"%d records, each remark's length past its record onto a field boundary", lyingOntoBoundaries}};
         for (const auto& kind : kinds) {
             for (const int n : {100000, 1000000, 2000000}) {
                 const QString path = dir.filePath(QStringLiteral("stress.adi"));
