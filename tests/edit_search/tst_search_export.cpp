@@ -102,12 +102,14 @@ void TestSearchExport::charactersOutsideCodePageAreCounted_data()
     };
     QTest::newRow("every character fits")
         << QList<QStringList>{{"Peña “5€” á", "LU1Ñ", ""}, {"", "", ""}} << true
-        << head('9') + "<OPERATOR:4>LU1\xd1<COMMENT:11>Pe\xf1""a \x93""5\x80\x94 \xe1<QSLMSG:11>Pe\xf1""a \x93""5\x80\x94 \xe1"
-               "<EOR>\r\n" + head('8') + "<EOR>\r\n"
+        << head('9') + "<OPERATOR:4>LU1\xd1<COMMENT:11>Pe\xf1""a \x93""5\x80\x94 \xe1"
+                       "<QSLMSG:11>Pe\xf1""a \x93""5\x80\x94 \xe1<EOR>\r\n"
+               + head('8') + "<EOR>\r\n"
         << QString();
     QTest::newRow("one QSO, its remarks twice")
         << QList<QStringList>{{"Łódź привет", "SP9Ł", "ЖЖ05"}, {"Córdoba", "", ""}} << true
-        << head('9') + "<OPERATOR:4>SP9?<COMMENT:11>?\xf3""d? ??????""<QSLMSG:11>?\xf3""d? ??????""<GRIDSQUARE:4>??05<EOR>\r\n"
+        << head('9') + "<OPERATOR:4>SP9?<COMMENT:11>?\xf3""d? ??????""<QSLMSG:11>?\xf3""d? ??????"
+                       "<GRIDSQUARE:4>??05<EOR>\r\n"
                + head('8') + "<COMMENT:7>C\xf3rdoba<QSLMSG:7>C\xf3rdoba<EOR>\r\n"
         << "1 QSO tiene caracteres que Windows-1252 no admite: se escribió como ?";
     QTest::newRow("two of three")
