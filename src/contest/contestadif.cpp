@@ -16,10 +16,10 @@
 using Adif::AdifField;
 
 namespace {
-QString exchangeField(const QString& tag, const QString& value)
+QString exchangeField(const QString& tag, const QString& value, bool* lossy)
 {
     static const QRegularExpression whole(QStringLiteral("^[0-9]*$"));
-    return AdifField(whole.match(value).hasMatch() ? tag : tag + QStringLiteral("_STRING"), value);
+    return AdifField(whole.match(value).hasMatch() ? tag : tag + QStringLiteral("_STRING"), value, lossy);
 }
 }
 
@@ -36,17 +36,18 @@ QString ContestAdif::ContestAdifFrequency(const QString& band)
     return QString();
 }
 
-QString ContestAdif::ContestAdifRecord(const ContestQsoRow& row, const QString& contest)
+QString ContestAdif::ContestAdifRecord(const ContestQsoRow& row, const QString& contest, bool* lossy)
 {
     const bool phone = row.Modo == QLatin1String("SSB") || row.Modo == QLatin1String("FM");
     const QString report = phone ? QStringLiteral("59") : QStringLiteral("599");
-    return AdifField(QStringLiteral("STATION_CALLSIGN"), row.MyCall) + AdifField(QStringLiteral("CALL"), row.Estacion)
-           + AdifField(QStringLiteral("QSO_DATE"), row.Fecha.left(4) + row.Fecha.mid(4, 2) + row.Fecha.right(2))
-           + AdifField(QStringLiteral("TIME_ON"), row.Hora) + AdifField(QStringLiteral("MODE"), row.Modo)
+    return AdifField(QStringLiteral("STATION_CALLSIGN"), row.MyCall, lossy)
+           + AdifField(QStringLiteral("CALL"), row.Estacion, lossy)
+           + AdifField(QStringLiteral("QSO_DATE"), row.Fecha.left(4) + row.Fecha.mid(4, 2) + row.Fecha.right(2), lossy)
+           + AdifField(QStringLiteral("TIME_ON"), row.Hora, lossy) + AdifField(QStringLiteral("MODE"), row.Modo, lossy)
            + AdifField(QStringLiteral("FREQ"), ContestAdifFrequency(row.Banda))
-           + AdifField(QStringLiteral("RST_SENT"), report) + exchangeField(QStringLiteral("STX"), row.RSE)
-           + AdifField(QStringLiteral("RST_RCVD"), report) + exchangeField(QStringLiteral("SRX"), row.RSR)
-           + AdifField(QStringLiteral("CONTEST_ID"), contest) + QStringLiteral("<EOR>");
+           + AdifField(QStringLiteral("RST_SENT"), report) + exchangeField(QStringLiteral("STX"), row.RSE, lossy)
+           + AdifField(QStringLiteral("RST_RCVD"), report) + exchangeField(QStringLiteral("SRX"), row.RSR, lossy)
+           + AdifField(QStringLiteral("CONTEST_ID"), contest, lossy) + QStringLiteral("<EOR>");
 }
 
 bool ContestExport::ReadOpenLog(ContestWindow* contest, QList<ContestQsoRow>* rows)
@@ -77,7 +78,7 @@ void ExportContestAdifFile(ContestWindow* contest)
     }
     std::reverse(rows.begin(), rows.end()); // the order they were logged in
     const QString ownCall = contest->Text2->text();
-    const auto records = [&](QStringList* lines, QString*) {
+    const auto records = [&](QStringList* lines, int* lossyQsos, QString*) {
         // Every QSO is checked before anything is written: a mismatch leaves no file that
         // looks complete.
         for (const ContestQsoRow& row : rows) {
@@ -85,7 +86,10 @@ void ExportContestAdifFile(ContestWindow* contest)
                 ContestExport::ReportOwnCallMismatch(contest);
                 return false;
             }
-            lines->append(ContestAdif::ContestAdifRecord(row, log));
+            bool lossy = false;
+            lines->append(ContestAdif::ContestAdifRecord(row, log, &lossy));
+            if (lossy)
+                ++*lossyQsos;
         }
         return true;
     };

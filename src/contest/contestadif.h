@@ -11,8 +11,9 @@ namespace ContestAdif {
 QString ContestAdifFrequency(const QString& band);
 // One record line ending in "<EOR>". An exchange that is a whole number goes into STX or SRX;
 // any other text into STX_STRING or SRX_STRING (ADIF's STX and SRX are integers). An empty
-// exchange stays an STX or SRX field of length 0.
-QString ContestAdifRecord(const ContestQsoRow& row, const QString& contest);
+// exchange stays an STX or SRX field of length 0. *lossy (when given) becomes true when a value
+// held a character code page 1252 lacks, written as "?".
+QString ContestAdifRecord(const ContestQsoRow& row, const QString& contest, bool* lossy = nullptr);
 }
 
 // Shared by both exports of the contest window.

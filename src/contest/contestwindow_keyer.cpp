@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -277,7 +278,9 @@ bool ContestWindow::HandleContestKeys(QKeyEvent* e)
     }
     if (ctrl && key == Qt::Key_F)
         Check7->setChecked(!Check7->isChecked());
-    if (key == Qt::Key_Down)
+    // Down at the menu bar (its keyboard navigation, left on after Esc in a menu) is the menu
+    // bar's: it opens the menu, and the key line is not touched.
+    if (key == Qt::Key_Down && focusWidget() != menuBar())
         HandKeyPressed(e);
     if (key == Qt::Key_Escape) {
         if (!Frame4->isHidden()) {

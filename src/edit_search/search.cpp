@@ -152,9 +152,9 @@ using Adif::Value;
 using RowValues = std::array<Value, Search::ColumnCount>;
 
 // A record is written in the file's bytes (code page 1252).
-void field(QByteArray& bytes, const char* tag, const Value& v)
+void field(QByteArray& bytes, const char* tag, const Value& v, bool* lossy)
 {
-    Adif::AppendAdifField(bytes, QLatin1String(tag), v);
+    Adif::AppendAdifField(bytes, QLatin1String(tag), v, lossy);
 }
 
 void fixed(QByteArray& bytes, QLatin1String text)
@@ -172,8 +172,9 @@ bool is(const Value& v, QLatin1String text)
     return v.isAscii ? QLatin1String(v.ascii.data(), v.ascii.size()) == text : v.text == text;
 }
 
-// Appends the record of a result row to s; false (and why) when its date is no date.
-bool writeRecord(QByteArray& s, const RowValues& c, bool commentAsQslMsg, QString* error)
+// Appends the record of a result row to s; false (and why) when its date is no date. *lossy
+// becomes true when a value held a character the code page lacks.
+bool writeRecord(QByteArray& s, const RowValues& c, bool commentAsQslMsg, bool* lossy, QString* error)
 {
     using namespace Search;
     // The date as yyyymmdd: straight from its digits when they are plain ASCII.
@@ -212,8 +213,8 @@ bool writeRecord(QByteArray& s, const RowValues& c, bool commentAsQslMsg, QStrin
     }
     const Value& mode = c.at(Modo);
     const Value& satellite = c.at(Satelite);
-    field(s, "STATION_CALLSIGN", c.at(MiCall));
-    field(s, "CALL", c.at(Estacion));
+    field(s, "STATION_CALLSIGN", c.at(MiCall), lossy);
+    field(s, "CALL", c.at(Estacion), lossy);
     // One PROP_MODE at most: a satellite QSO is "SAT" whatever its mode.
     const bool sat = !satellite.isEmpty();
     const Adif::OwnModePair* own = nullptr;
@@ -228,28 +229,28 @@ bool writeRecord(QByteArray& s, const RowValues& c, bool commentAsQslMsg, QStrin
     } else if (is(mode, QLatin1String("DVoice"))) {
         fixed(s, QLatin1String("<MODE:12>DIGITALVOICE"));
     } else {
-        field(s, "MODE", mode);
+        field(s, "MODE", mode, lossy);
     }
-    field(s, "BAND", c.at(Banda));
-    field(s, "FREQ", c.at(Frec));
-    field(s, "QSO_DATE", date);
-    field(s, "TIME_ON", time);
-    field(s, "RST_SENT", c.at(RSe));
-    field(s, "RST_RCVD", c.at(RSr));
+    field(s, "BAND", c.at(Banda), lossy);
+    field(s, "FREQ", c.at(Frec), lossy);
+    field(s, "QSO_DATE", date, lossy);
+    field(s, "TIME_ON", time, lossy);
+    field(s, "RST_SENT", c.at(RSe), lossy);
+    field(s, "RST_RCVD", c.at(RSr), lossy);
     if (sat) {
         fixed(s, QLatin1String("<PROP_MODE:3>SAT"));
-        field(s, "SAT_NAME", satellite);
+        field(s, "SAT_NAME", satellite, lossy);
     }
     if (!c.at(Operador).blank())
-        field(s, "OPERATOR", c.at(Operador));
+        field(s, "OPERATOR", c.at(Operador), lossy);
     if (!c.at(Observaciones).blank())
-        field(s, "COMMENT", c.at(Observaciones));
+        field(s, "COMMENT", c.at(Observaciones), lossy);
     if (commentAsQslMsg && !c.at(Observaciones).isEmpty())
-        field(s, "QSLMSG", c.at(Observaciones));
+        field(s, "QSLMSG", c.at(Observaciones), lossy);
     if (!c.at(MiGrilla).blank())
-        field(s, "MY_GRIDSQUARE", c.at(MiGrilla));
+        field(s, "MY_GRIDSQUARE", c.at(MiGrilla), lossy);
     if (!c.at(SuGrilla).blank())
-        field(s, "GRIDSQUARE", c.at(SuGrilla));
+        field(s, "GRIDSQUARE", c.at(SuGrilla), lossy);
     fixed(s, QLatin1String("<EOR>"));
     return true;
 }
@@ -261,14 +262,14 @@ bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString*
     for (int k = 0; k < ColumnCount && k < cells.size(); ++k)
         values[size_t(k)] = Value::of(cells.at(k));
     QByteArray bytes;
-    if (!writeRecord(bytes, values, commentAsQslMsg, error))
+    if (!writeRecord(bytes, values, commentAsQslMsg, nullptr, error))
         return false;
     *line = Windows1252::decode(bytes.constData(), bytes.size());
     return true;
 }
 
 bool Search::AppendAdifRecord(QByteArray& bytes, const QsoRowTable& rows, int row, bool commentAsQslMsg,
-                              QString* error)
+                              QString* error, bool* lossy)
 {
     // Cells of plain ASCII are written as the bytes the list holds; the others are decoded
     // into texts kept between rows.
@@ -284,7 +285,7 @@ bool Search::AppendAdifRecord(QByteArray& bytes, const QsoRowTable& rows, int ro
         }
     }
     const qsizetype before = bytes.size();
-    if (!writeRecord(bytes, values, commentAsQslMsg, error)) {
+    if (!writeRecord(bytes, values, commentAsQslMsg, lossy, error)) {
         bytes.truncate(before);
         return false;
     }

@@ -48,6 +48,8 @@ bool SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, QString*
 // (characters outside code page 1252 as "?"); false when its date is no date.
 bool AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error);
 // The record of a listed row appended straight in the file's bytes (code page 1252), without
-// its line end; false, with nothing appended, when its date is no date.
-bool AppendAdifRecord(QByteArray& bytes, const QsoRowTable& rows, int row, bool commentAsQslMsg, QString* error);
+// its line end; false, with nothing appended, when its date is no date. *lossy (when given)
+// becomes true when a value held a character the code page lacks, written as "?".
+bool AppendAdifRecord(QByteArray& bytes, const QsoRowTable& rows, int row, bool commentAsQslMsg, QString* error,
+                      bool* lossy = nullptr);
 }

@@ -438,12 +438,15 @@ void SearchWindow::ExportResultsToAdif()
     }
     const bool qslMsg = app().UseCommentAsQslMsg;
     const Adif::RecordStream records = [this, n, qslMsg](QByteArray* bytes, const std::function<bool()>& spill,
-                                                         QString* error) {
+                                                         int* lossyQsos, QString* error) {
         const QsoRowTable& table = ListView2->rows()->table();
         const int rows = qMin(n, table.size());
         for (int i = 0; i < rows; ++i) {
-            if (!Search::AppendAdifRecord(*bytes, table, i, qslMsg, error))
+            bool lossy = false;
+            if (!Search::AppendAdifRecord(*bytes, table, i, qslMsg, error, &lossy))
                 return false;
+            if (lossy)
+                ++*lossyQsos;
             bytes->append("\r\n", 2);
             // A long list goes to the file a part at a time and keeps the window drawn while it
             // is written; no input is taken meanwhile, so the list stays as it is.

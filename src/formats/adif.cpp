@@ -22,11 +22,11 @@ QLatin1String lengthText(qsizetype size, char (&digits)[20])
 }
 
 template <typename Tag>
-void appendField(QString& line, Tag tag, const QString& value)
+void appendField(QString& line, Tag tag, const QString& value, bool* lossy)
 {
     // The file holds one byte for every character in code page 1252 (one "?" for each the
     // code page lacks), so the length counts the characters as they will be written.
-    const QString written = Windows1252::representable(value);
+    const QString written = Windows1252::representable(value, lossy);
     line += QLatin1Char('<');
     line += tag;
     line += QLatin1Char(':');
@@ -50,24 +50,24 @@ char* writeHead(char* p, QLatin1String tag, QLatin1String length)
 }
 }
 
-QString Adif::AdifField(const QString& tag, const QString& value)
+QString Adif::AdifField(const QString& tag, const QString& value, bool* lossy)
 {
     QString field;
     field.reserve(tag.size() + value.size() + 8);
-    appendField(field, tag, value);
+    appendField(field, tag, value, lossy);
     return field;
 }
 
-void Adif::AppendAdifField(QString& line, QLatin1String tag, const QString& value)
+void Adif::AppendAdifField(QString& line, QLatin1String tag, const QString& value, bool* lossy)
 {
-    appendField(line, tag, value);
+    appendField(line, tag, value, lossy);
 }
 
-void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, QStringView value)
+void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, QStringView value, bool* lossy)
 {
     // The value goes in first, to learn how many bytes it takes; its head is then put before it.
     const qsizetype at = bytes.size();
-    Windows1252::append(bytes, value);
+    Windows1252::append(bytes, value, lossy);
     const qsizetype size = bytes.size() - at;
     char digits[20];
     const QLatin1String length = lengthText(size, digits);
@@ -78,10 +78,10 @@ void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, QStringView val
     writeHead(p, tag, length);
 }
 
-void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, QUtf8StringView value)
+void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, QUtf8StringView value, bool* lossy)
 {
     if (!Windows1252::isAscii(value)) {
-        AppendAdifField(bytes, tag, QStringView(value.toString()));
+        AppendAdifField(bytes, tag, QStringView(value.toString()), lossy);
         return;
     }
     char digits[20];
@@ -176,12 +176,12 @@ Adif::Value Adif::Value::trimmed() const
     return isAscii ? ofAscii(TextFile::TrimAsciiBlanks(ascii)) : of(text.trimmed());
 }
 
-void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, const Value& value)
+void Adif::AppendAdifField(QByteArray& bytes, QLatin1String tag, const Value& value, bool* lossy)
 {
     if (value.isAscii)
-        AppendAdifField(bytes, tag, value.ascii);
+        AppendAdifField(bytes, tag, value.ascii); // ASCII: every character is its own byte
     else
-        AppendAdifField(bytes, tag, value.text);
+        AppendAdifField(bytes, tag, value.text, lossy);
 }
 
 QString Adif::AdifTime(const QString& time)

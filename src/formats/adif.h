@@ -11,16 +11,18 @@
 // Shared by every ADIF writer: the export of the search window, the whole-base backup and
 // the contest export. Each writer builds its own record lines with AdifField.
 namespace Adif {
-// "<TAG:length>value". The value is written as it will stand in the Latin-1 file (a character
-// outside Latin-1 becomes "?"), so the length counts the bytes written. Nothing is trimmed.
-QString AdifField(const QString& tag, const QString& value);
+// "<TAG:length>value". The value is written as it will stand in the file (code page 1252: a
+// character the code page lacks becomes "?"), so the length counts the bytes written. Nothing
+// is trimmed. When a character became "?", *lossy (when given) becomes true; it is left as it
+// was otherwise, so that one flag gathers the fields of a whole record.
+QString AdifField(const QString& tag, const QString& value, bool* lossy = nullptr);
 // The same field appended to line, with no text of its own: for writers of many records.
-void AppendAdifField(QString& line, QLatin1String tag, const QString& value);
+void AppendAdifField(QString& line, QLatin1String tag, const QString& value, bool* lossy = nullptr);
 // The same field appended in the bytes the file holds (code page 1252, one byte a character),
 // for writers that put their records straight into the file's bytes.
-void AppendAdifField(QByteArray& bytes, QLatin1String tag, QStringView value);
+void AppendAdifField(QByteArray& bytes, QLatin1String tag, QStringView value, bool* lossy = nullptr);
 // A value in UTF-8, as the database holds it: plain ASCII, its bytes as they are.
-void AppendAdifField(QByteArray& bytes, QLatin1String tag, QUtf8StringView value);
+void AppendAdifField(QByteArray& bytes, QLatin1String tag, QUtf8StringView value, bool* lossy = nullptr);
 // A value a record is written from, as writers of many records read it where the database
 // holds it (UTF-8): a value of plain ASCII (nearly every one) as those bytes, which are also
 // its bytes in the file; any other value as decoded text.
@@ -47,7 +49,7 @@ struct Value {
     Value trimmed() const;
     bool blank() const { return trimmed().isEmpty(); }
 };
-void AppendAdifField(QByteArray& bytes, QLatin1String tag, const Value& value);
+void AppendAdifField(QByteArray& bytes, QLatin1String tag, const Value& value, bool* lossy = nullptr);
 // The lines before the records: free text, PROGRAMID, PROGRAMVERSION, ADIF_VER,
 // CREATED_TIMESTAMP (nowUtc in UTC, "yyyymmdd hhmmss") and "<EOH>".
 QStringList AdifHeader(const QString& version, const QDateTime& nowUtc);

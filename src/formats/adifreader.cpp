@@ -624,6 +624,18 @@ AdifFile::Guess AdifFile::guess(int i) const
     return out;
 }
 
+bool AdifFile::sameGuess(int a, int b) const
+{
+    const GuessRef& x = m_guesses[a];
+    const GuessRef& y = m_guesses[b];
+    if (x.kind != y.kind || x.headerEnd != y.headerEnd || (x.record < 0) != (y.record < 0) || x.len != y.len)
+        return false;
+    const char* p = m_bytes.constData();
+    if (x.kind == GuessKind::OddEnd)
+        return std::memcmp(p + x.pos, p + y.pos, size_t(x.len)) == 0;
+    return x.kind == GuessKind::HeaderRecord || sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
+}
+
 QString AdifFile::headerText() const
 {
     if (!m_hasHeader)

@@ -81,6 +81,10 @@ public:
     };
     int guessCount() const { return int(m_guesses.size()); }
     Guess guess(int i) const;
+    // True when guesses a and b are of one kind and name the same field or end (their records
+    // aside); cheaper than comparing what guess() gives.
+    bool sameGuess(int a, int b) const;
+    int guessRecord(int i) const { return m_guesses[i].record; }
 
     // UTF-8 when valid, else code page 1252.
     static QString decode(const char* data, qsizetype size);

@@ -33,20 +33,29 @@ bool isPlain(QStringView text)
     return true;
 }
 
-// Calls out(byte) for each character of text, "?" for those the code page lacks.
+// Calls out(byte) for each character of text, "?" for those the code page lacks; answers
+// whether there was such a character.
 template <typename Out>
-void eachByte(QStringView text, Out out)
+bool eachByte(QStringView text, Out out)
 {
+    bool lossy = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i; // one character in two units: one "?"
             out('?');
+            lossy = true;
             continue;
         }
         const char b = byteOf(u);
-        out(b == 0 && u != 0 ? '?' : b);
+        if (b == 0 && u != 0) {
+            out('?');
+            lossy = true;
+        } else {
+            out(b);
+        }
     }
+    return lossy;
 }
 }
 
@@ -85,7 +94,7 @@ QByteArray Windows1252::encode(QStringView text)
     return bytes;
 }
 
-void Windows1252::append(QByteArray& bytes, QStringView text)
+void Windows1252::append(QByteArray& bytes, QStringView text, bool* lossy)
 {
     // One byte for each unit at most (one for a character of two units).
     const qsizetype at = bytes.size();
@@ -94,18 +103,19 @@ void Windows1252::append(QByteArray& bytes, QStringView text)
     if (isPlain(text)) {
         for (const QChar c : text)
             *out++ = static_cast<char>(c.unicode());
-    } else {
-        eachByte(text, [&](char b) { *out++ = b; });
+    } else if (eachByte(text, [&](char b) { *out++ = b; }) && lossy) {
+        *lossy = true;
     }
     bytes.resize(out - bytes.constData());
 }
 
-QString Windows1252::representable(const QString& text)
+QString Windows1252::representable(const QString& text, bool* lossy)
 {
     if (isPlain(text))
         return text;
     QString out;
     out.reserve(text.size());
-    eachByte(text, [&](char b) { out += decode(&b, 1); });
+    if (eachByte(text, [&](char b) { out += decode(&b, 1); }) && lossy)
+        *lossy = true;
     return out;
 }

@@ -12,9 +12,11 @@ QString decode(const char* data, qsizetype size);
 bool isAscii(QUtf8StringView text);
 // Each character the code page lacks becomes one "?", also one written with two UTF-16 units.
 QByteArray encode(QStringView text);
-// The same bytes appended to bytes: as many as the text has characters.
-void append(QByteArray& bytes, QStringView text);
+// The same bytes appended to bytes: as many as the text has characters. When a character the
+// code page lacks was written as "?", *lossy (when given) becomes true; it is left as it was
+// otherwise, so that one flag can gather the values of a whole record.
+void append(QByteArray& bytes, QStringView text, bool* lossy = nullptr);
 // The text as it will read back from its encoded bytes: characters the code page lacks are
-// "?", so its size is the number of bytes written.
-QString representable(const QString& text);
+// "?", so its size is the number of bytes written. lossy as for append.
+QString representable(const QString& text, bool* lossy = nullptr);
 }

@@ -115,7 +115,7 @@ QString fieldName(const QString& tag)
 }
 }
 
-void ReadingNotes::add(int record, int line, Kind kind, const QString& what)
+qsizetype ReadingNotes::add(int record, int line, Kind kind, const QString& what)
 {
     const bool header = record < 0;
     const QString key = QChar(u'a' + int(kind) + (header ? 16 : 0)) + what;
@@ -123,7 +123,7 @@ void ReadingNotes::add(int record, int line, Kind kind, const QString& what)
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
         m_notes.append({kind, what, header, 1, line, record});
-        return;
+        return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
     if (n.lastRecord != record) {
@@ -131,12 +131,24 @@ void ReadingNotes::add(int record, int line, Kind kind, const QString& what)
         n.lastRecord = record;
     }
     n.firstLine = qMin(n.firstLine, line);
+    return *it;
 }
 
 void ReadingNotes::addReaderGuesses(const AdifFile& file)
 {
     using G = AdifFile::GuessKind;
+    qsizetype lastNote = -1; // the note of the guess before
     for (int i = 0; i < file.guessCount(); ++i) {
+        // A guess as the one before it (a lying length in every record, say) adds to its note.
+        if (lastNote >= 0 && file.sameGuess(i, i - 1)) {
+            Note& n = m_notes[lastNote];
+            const int record = file.guessRecord(i);
+            if (n.lastRecord != record) {
+                ++n.count;
+                n.lastRecord = record;
+            }
+            continue;
+        }
         const AdifFile::Guess g = file.guess(i);
         Kind kind = Kind::HeaderRecord;
         switch (g.kind) {
@@ -145,7 +157,7 @@ void ReadingNotes::addReaderGuesses(const AdifFile& file)
         case G::OddEnd: kind = g.headerEnd ? Kind::OddEoh : Kind::OddEnd; break;
         case G::HeaderRecord: kind = Kind::HeaderRecord; break;
         }
-        add(g.record, g.line, kind, g.what);
+        lastNote = add(g.record, g.line, kind, g.what);
     }
 }
 

@@ -70,7 +70,8 @@ public:
 
 private:
     enum class Kind { LengthCut, LengthCutAtEoh, KeptWhole, KeptWholePastEoh, OddEnd, OddEoh, HeaderRecord, Twice };
-    void add(int record, int line, Kind kind, const QString& what);
+    // The note's index.
+    qsizetype add(int record, int line, Kind kind, const QString& what);
     struct Note {
         Kind kind;
         QString what; // the field's tag, or the end as written

@@ -18,8 +18,10 @@ QString BackupRecord(const QsoRow& row);
 // bytes of the file (code page 1252, each line ending in CR LF); false with a reason when the
 // database cannot be read. progress, when given, is called every so many rows read and may
 // take the records made so far out of records; its false stops the walk, and the answer is
-// then false with error left as it was.
-bool BackupRecords(QByteArray* records, QString* error, const std::function<bool(int read)>& progress = {});
+// then false with error left as it was. lossyQsos, when given, counts the QSOs that held a
+// character code page 1252 lacks (written as "?").
+bool BackupRecords(QByteArray* records, QString* error, const std::function<bool(int read)>& progress = {},
+                   int* lossyQsos = nullptr);
 
 // The day's copy of the database: the program folder, "/base0_", the date as dd_mm_yy, ".db".
 QString DatedCopyPath(const QDate& day);

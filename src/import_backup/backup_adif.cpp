@@ -27,9 +27,9 @@ struct RecordValues {
 };
 
 template <qsizetype N>
-void field(QByteArray& out, const char (&tag)[N], const Value& v)
+void field(QByteArray& out, const char (&tag)[N], const Value& v, bool* lossy)
 {
-    Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v);
+    Adif::AppendAdifField(out, QLatin1String(tag, N - 1), v, lossy);
 }
 
 // A fixed text of the record.
@@ -40,7 +40,8 @@ void fixed(QByteArray& out, const char (&text)[N])
 }
 
 // Appends the record line of v to out, without its line end; false for a row that holds no QSO.
-bool writeRecord(QByteArray& out, const RecordValues& v)
+// *lossy becomes true when a value held a character the code page lacks.
+bool writeRecord(QByteArray& out, const RecordValues& v, bool* lossy)
 {
     // The placeholder row of an empty log holds neither; a QSO stored without an own
     // callsign still has its mode and is written.
@@ -49,27 +50,27 @@ bool writeRecord(QByteArray& out, const RecordValues& v)
     const Value sat = v.sat.trimmed();
     const Value lda = v.lda.trimmed();
 
-    field(out, "STATION_CALLSIGN", v.myCall);
-    field(out, "CALL", v.call);
-    field(out, "MODE", v.mode); // as stored: no mode is mapped here
-    field(out, "BAND", v.band);
-    field(out, "FREQ", v.freq);
-    field(out, "QSO_DATE", v.date);
-    field(out, "TIME_ON", v.time);
-    field(out, "RST_SENT", v.sent);
-    field(out, "RST_RCVD", v.rcvd);
+    field(out, "STATION_CALLSIGN", v.myCall, lossy);
+    field(out, "CALL", v.call, lossy);
+    field(out, "MODE", v.mode, lossy); // as stored: no mode is mapped here
+    field(out, "BAND", v.band, lossy);
+    field(out, "FREQ", v.freq, lossy);
+    field(out, "QSO_DATE", v.date, lossy);
+    field(out, "TIME_ON", v.time, lossy);
+    field(out, "RST_SENT", v.sent, lossy);
+    field(out, "RST_RCVD", v.rcvd, lossy);
     if (!sat.isEmpty()) {
         fixed(out, "<PROP_MODE:3>SAT");
-        field(out, "SAT_NAME", sat);
+        field(out, "SAT_NAME", sat, lossy);
     }
     if (!v.op.blank())
-        field(out, "OPERATOR", v.op);
+        field(out, "OPERATOR", v.op, lossy);
     if (!v.remarks.blank())
-        field(out, "COMMENT", v.remarks);
+        field(out, "COMMENT", v.remarks, lossy);
     if (!v.myGrid.blank())
-        field(out, "MY_GRIDSQUARE", v.myGrid);
+        field(out, "MY_GRIDSQUARE", v.myGrid, lossy);
     if (!v.grid.blank())
-        field(out, "GRIDSQUARE", v.grid);
+        field(out, "GRIDSQUARE", v.grid, lossy);
     if (!lda.isEmpty()) {
         // 0 (and a text that is no number) not uploaded, 2 confirmed; 1, uploaded, says nothing.
         const double status = numberOf(lda);
@@ -78,7 +79,7 @@ bool writeRecord(QByteArray& out, const RecordValues& v)
         else if (status == 2)
             fixed(out, "<QSL_RCVD:1>Y");
     }
-    field(out, "LOG_NAME", v.log);
+    field(out, "LOG_NAME", v.log, lossy);
     fixed(out, "<EOR>");
     return true;
 }
@@ -200,12 +201,13 @@ QString Backup::BackupRecord(const QsoRow& r)
     v.lda = Value::of(r.LdA);
     v.sat = Value::of(r.Nombre_Sat);
     QByteArray line;
-    if (!writeRecord(line, v))
+    if (!writeRecord(line, v, nullptr))
         return QString();
     return Windows1252::decode(line.constData(), line.size());
 }
 
-bool Backup::BackupRecords(QByteArray* records, QString* error, const std::function<bool(int read)>& progress)
+bool Backup::BackupRecords(QByteArray* records, QString* error, const std::function<bool(int read)>& progress,
+                           int* lossyQsos)
 {
     Db::Cursor c;
     if (!c.select(QLatin1String(kSelect), {}, error))
@@ -213,8 +215,12 @@ bool Backup::BackupRecords(QByteArray* records, QString* error, const std::funct
     StoredValues values(c);
     int read = 0;
     while (c.next()) {
-        if (writeRecord(*records, values.read()))
+        bool lossy = false;
+        if (writeRecord(*records, values.read(), &lossy)) {
             fixed(*records, "\r\n");
+            if (lossy && lossyQsos)
+                ++*lossyQsos;
+        }
         if (++read % 1000 == 0 && progress && !progress(read)) {
             c.stop();
             return false;

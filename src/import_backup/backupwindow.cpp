@@ -156,13 +156,16 @@ void BackupWindow::ExportWholeBaseAsAdif()
 {
     const Adif::SaveResult result = Adif::AdifSaveFlow(
         this,
-        [](QByteArray* records, const std::function<bool()>& spill, QString* error) {
+        [](QByteArray* records, const std::function<bool()>& spill, int* lossyQsos, QString* error) {
             // A long base keeps the windows drawn while it is read (the button is disabled,
             // and no input is taken meanwhile), and goes to the file a part at a time.
-            return Backup::BackupRecords(records, error, [&spill](int) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                return spill();
-            });
+            return Backup::BackupRecords(
+                records, error,
+                [&spill](int) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    return spill();
+                },
+                lossyQsos);
         },
         // Enabled again only by the next filling from the menu.
         [this] { Command1->setEnabled(false); });

@@ -107,12 +107,13 @@ void MainWindow::InitMainWindow()
     QStringList satellites;
     for (const QString& line : SatelliteFile::defaultLines())
         satellites << SplitSatelliteLine(line).name;
-    const QString call = QStringLiteral("LU1ABC/P");
+    const QStringList calls = {QStringLiteral("LU1ABC/P"), QStringLiteral("LU1WWW")};
+    const QStringList grids = {QStringLiteral("GF05TG"), QStringLiteral("GF05AW"), QStringLiteral("FF78MW")};
     const QList<QPair<int, QStringList>> usual = {
-        {2, {call}}, {3, BandListValues()}, {4, {QStringLiteral("1296.000")}}, {5, ModeListValues()},
+        {2, calls}, {3, BandListValues()}, {4, {QStringLiteral("1296.000")}}, {5, ModeListValues()},
         {6, {QStringLiteral("599")}}, {7, {QStringLiteral("599")}}, {8, {QStringLiteral("30/12/2024")}},
-        {9, {QStringLiteral("23:59")}}, {10, {call}}, {11, {call}}, {13, {QStringLiteral("GF05TG")}},
-        {14, {QStringLiteral("GF05TG")}}, {16, satellites}, {17, Windows::ProvinceEntities()}};
+        {9, {QStringLiteral("23:59")}}, {10, calls}, {11, calls}, {13, grids}, {14, grids}, {16, satellites},
+        {17, Windows::ProvinceEntities()}};
     for (const auto& [column, values] : usual)
         SetUsualColumnValues(ListView2, column, values);
     ScaleListColumns(ListView2, 1.0);

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
@@ -146,6 +147,18 @@ int widthForValues(QTreeView* list, const QStringList& values)
     for (const QString& v : values)
         widest = std::max(widest, cellSize(list, v).width());
     return widest;
+}
+
+// The width a report list's header needs to show a column's caption whole, in its present font.
+int headerWidth(QTreeView* list, int column)
+{
+    QHeaderView* header = list->header();
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.orientation = Qt::Horizontal;
+    opt.section = column;
+    opt.text = list->model()->headerData(column, Qt::Horizontal).toString();
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
 }
 
 // The height of a row of a report list in its present font: the text's height, as the list's
@@ -324,7 +337,7 @@ void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values
     list->setProperty(kUsualValues, usual);
 }
 
-void ScaleListColumns(QTreeView* list, double factor)
+void ScaleListColumns(QTreeView* list, double factor, bool wholeCaptions)
 {
     static const char* const kDesign = "designColumnWidths";
     const int columns = list->header()->count();
@@ -340,7 +353,10 @@ void ScaleListColumns(QTreeView* list, double factor)
     const QVariantMap usual = list->property(kUsualValues).toMap();
     for (int c = 0; c < columns; ++c) {
         const QStringList values = usual.value(QString::number(c)).toStringList();
-        list->setColumnWidth(c, std::max(qRound(design.at(c) * factor), widthForValues(list, values)));
+        int width = std::max(qRound(design.at(c) * factor), widthForValues(list, values));
+        if (wholeCaptions && design.at(c) > 0)
+            width = std::max(width, headerWidth(list, c));
+        list->setColumnWidth(c, width);
     }
 }
 

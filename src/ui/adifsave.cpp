@@ -12,6 +12,16 @@
 namespace {
 const QString kTitle = QStringLiteral("Exportar a ADIF ...");
 const QString kFilter = QStringLiteral("ADIF (*.adi)");
+
+// What the end message adds when QSOs lost characters to the file's code page.
+QString lossyNote(int qsos)
+{
+    if (qsos == 0)
+        return QString();
+    if (qsos == 1)
+        return QStringLiteral("1 QSO tiene caracteres que Windows-1252 no admite: se escribió como ?");
+    return QStringLiteral("%1 QSOs tienen caracteres que Windows-1252 no admite: se escribieron como ?").arg(qsos);
+}
 }
 
 Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare,
@@ -19,9 +29,9 @@ Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records
 {
     return AdifSaveFlow(
         window,
-        [&records](QByteArray* bytes, const std::function<bool()>&, QString* error) {
+        [&records](QByteArray* bytes, const std::function<bool()>&, int* lossyQsos, QString* error) {
             QStringList lines;
-            if (!records(&lines, error))
+            if (!records(&lines, lossyQsos, error))
                 return false;
             *bytes = AdifFileBytes({}, lines, false);
             return true;
@@ -58,7 +68,8 @@ Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordStream& records
         return ok;
     };
     QString error;
-    const bool made = records(&bytes, spill, &error);
+    int lossyQsos = 0;
+    const bool made = records(&bytes, spill, &lossyQsos, &error);
     if (made) {
         bytes += AdifFileBytes({}, {}, options.endOfFile);
         spill();
@@ -76,6 +87,6 @@ Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordStream& records
 
     if (window && options.hideWindow)
         window->hide();
-    ExportFile::OfferToOpenSaved(window, path);
+    ExportFile::OfferToOpenSaved(window, path, lossyNote(lossyQsos));
     return SaveResult::Saved;
 }

@@ -31,9 +31,12 @@ QString ExportFile::ChooseExportFile(QWidget* parent, const QString& title, cons
     }
 }
 
-void ExportFile::OfferToOpenSaved(QWidget* parent, const QString& path)
+void ExportFile::OfferToOpenSaved(QWidget* parent, const QString& path, const QString& note)
 {
-    const QString saved = path + kCrLf + QStringLiteral("Guardado!") + kCrLf + kCrLf + QStringLiteral("Desea verlo?");
+    QString saved = path + kCrLf + QStringLiteral("Guardado!") + kCrLf;
+    if (!note.isEmpty())
+        saved += note + kCrLf;
+    saved += kCrLf + QStringLiteral("Desea verlo?");
     if (platform().dialogs->message(parent, saved, MsgIcon::Exclamation, MsgButtons::YesNo, MsgResult::No)
         == MsgResult::Yes)
         OpenWithDesktop(parent, path);

@@ -12,6 +12,6 @@ namespace ExportFile {
 // dialogs'), and the export goes on as after No.
 QString ChooseExportFile(QWidget* parent, const QString& title, const QString& filter, bool askAgainOnNo);
 // "<path> Guardado! Desea verlo?" with No preselected; Yes opens the file with the desktop's
-// program.
-void OfferToOpenSaved(QWidget* parent, const QString& path);
+// program. A note, when given, stands on a line of its own after "Guardado!".
+void OfferToOpenSaved(QWidget* parent, const QString& path, const QString& note = QString());
 }

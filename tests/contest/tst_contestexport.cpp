@@ -151,6 +151,8 @@ private slots:
     void adifGoldenFile_data();
     void adifGoldenFile();
     void adifValuesHoldingMarkupReadBack();
+    void adifCharactersOutsideCodePageAreCounted_data();
+    void adifCharactersOutsideCodePageAreCounted();
     void adifRefusals_data();
     void adifRefusals();
 };
@@ -551,6 +553,65 @@ void TestContestExport::adifValuesHoldingMarkupReadBack()
         QCOMPARE(received, values[values.size() - 1 - i]);
         QCOMPARE(f.fieldCount(i), 11);
     }
+}
+
+void TestContestExport::adifCharactersOutsideCodePageAreCounted_data()
+{
+    // The contest's name and each QSO's callsign and exchanges, in the order logged; the
+    // records as the file holds them (a character that code page 1252 lacks is one "?"); the
+    // line the end message gains.
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QList<QStringList>>("qsos");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("note");
+    const auto record = [](const QByteArray& call, const QByteArray& exchanges, const QByteArray& contest) {
+        return "<STATION_CALLSIGN:6>LU1ZZZ" + call + "<QSO_DATE:8>20240305<TIME_ON:4>1407<MODE:3>SSB"
+               "<FREQ:6>14.000<RST_SENT:2>59" + exchanges + "<CONTEST_ID:" + QByteArray::number(contest.size())
+               + ">" + contest + "<EOR>\r\n";
+    };
+    QTest::newRow("every character fits")
+        << "Aniversario Córdoba" << QList<QStringList>{{"LU2AA", "Peña", "5€"}, {"LU3BB", "1", "2"}}
+        << record("<CALL:5>LU2AA", "<STX_STRING:4>Pe\xf1""a<RST_RCVD:2>59<SRX_STRING:2>5\x80", "Aniversario C\xf3rdoba")
+               + record("<CALL:5>LU3BB", "<STX:1>1<RST_RCVD:2>59<SRX:1>2", "Aniversario C\xf3rdoba")
+        << QString();
+    QTest::newRow("one QSO, in several fields")
+        << "CQ WW" << QList<QStringList>{{"SP9Ł", "Łódź", "ЖЖ"}, {"LU3BB", "1", "2"}}
+        << record("<CALL:4>SP9?", "<STX_STRING:4>?\xf3""d?<RST_RCVD:2>59<SRX_STRING:2>??", "CQ WW")
+               + record("<CALL:5>LU3BB", "<STX:1>1<RST_RCVD:2>59<SRX:1>2", "CQ WW")
+        << "1 QSO tiene caracteres que Windows-1252 no admite: se escribió como ?";
+    QTest::newRow("every QSO, by the contest's name")
+        << "Łódź 2024" << QList<QStringList>{{"LU2AA", "1", "\U0001F600"}, {"LU3BB", "1", "2"}}
+        << record("<CALL:5>LU2AA", "<STX:1>1<RST_RCVD:2>59<SRX_STRING:1>?", "?\xf3""d? 2024")
+               + record("<CALL:5>LU3BB", "<STX:1>1<RST_RCVD:2>59<SRX:1>2", "?\xf3""d? 2024")
+        << "2 QSOs tienen caracteres que Windows-1252 no admite: se escribieron como ?";
+}
+
+void TestContestExport::adifCharactersOutsideCodePageAreCounted()
+{
+    // The file stays in code page 1252; the end message says how many QSOs lost characters.
+    QFETCH(QString, log);
+    QFETCH(QList<QStringList>, qsos);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, note);
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(12, 30, 5), QTimeZone::utc());
+    header(log, "Fija");
+    for (const QStringList& q : qsos)
+        store(log, row(q[0], "20m", "SSB", q[1], q[2], "20240305", "1407"), "Fija");
+    ContestWindow* w = contestOn(log);
+    w->show();
+    env.dialogs.files = {env.file("cq.adi")};
+    env.dialogs.answers = {MsgResult::No};
+    w->ead->trigger();
+
+    const QByteArray expected = "ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n"
+                                "<PROGRAMVERSION:6>2.1.19\r\n<ADIF_VER:4>3.04\r\n"
+                                "<CREATED_TIMESTAMP:15>20240601 123005\r\n<EOH>\r\n"
+                                + records;
+    QCOMPARE(env.readRaw("cq.adi"), expected);
+    const QString saved = env.file("cq.adi") + "\r\nGuardado!\r\n" + (note.isEmpty() ? QString() : note + "\r\n");
+    QCOMPARE(env.dialogs.texts(), QStringList{saved + "\r\nDesea verlo?"});
+    QCOMPARE(env.dialogs.messages.last().defaultButton, MsgResult::No);
 }
 
 void TestContestExport::adifRefusals_data()

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -80,6 +81,39 @@ QString handKeyScript(TestEnv& env, ContestWindow* w, const QString& script)
     return out.join(' ');
 }
 
+// A key as the keyboard gives it to a window: Qt hands it to the open menu, if any, or to the
+// window's focused widget, with the time it came at.
+void keyToWindow(QWidget* window, QEvent::Type type, int k, bool autoRepeat = false)
+{
+    qt_handleKeyEvent(window->windowHandle(), type, k, Qt::NoModifier, QString(), autoRepeat);
+}
+
+// Down held for a moment and let go, through the window: a press, then every 30 ms the
+// repeat's release and press, marked as repeats or not, and the real release.
+void holdDown(QWidget* window, bool marked)
+{
+    keyToWindow(window, QEvent::KeyPress, Qt::Key_Down);
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(30);
+        keyToWindow(window, QEvent::KeyRelease, Qt::Key_Down, marked);
+        keyToWindow(window, QEvent::KeyPress, Qt::Key_Down, marked);
+    }
+    QTest::qWait(30);
+    keyToWindow(window, QEvent::KeyRelease, Qt::Key_Down);
+    QTest::qWait(50);
+}
+
+// The key line's changes, each with its time after t0: "DTR 1 @ +0 ms".
+QString lineTimes(const FakeSerialFactory& serial, qint64 t0)
+{
+    QStringList out;
+    for (const auto& e : serial.events) {
+        if (e.what == QLatin1String("DTR") || e.what == QLatin1String("RTS"))
+            out << QStringLiteral("%1 %2 @ +%3 ms").arg(e.what).arg(e.on ? 1 : 0).arg(e.ms - t0);
+    }
+    return out.isEmpty() ? QStringLiteral("no change") : out.join(QStringLiteral(", "));
+}
+
 QStringList keyLog(const FakeSerialFactory& serial, const QString& port)
 {
     QStringList out;
@@ -112,6 +146,8 @@ private slots:
     void handKeyHeldThroughAMacro();
     void handKeyOpensWhenTheWindowLosesTheKeyboard_data();
     void handKeyOpensWhenTheWindowLosesTheKeyboard();
+    void downThatTheMenuTakesKeysNothing_data();
+    void downThatTheMenuTakesKeysNothing();
     void ctrlW();
     void menuShortcutsFromTheCallBox();
     void leavingStopsEverything_data();
@@ -529,6 +565,54 @@ void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard()
         QVERIFY(w->Image1->isHidden());
         w->opera->hide();
     }
+}
+
+void TestContestKeys::downThatTheMenuTakesKeysNothing_data()
+{
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("repeats marked") << true;
+    QTest::newRow("repeats unmarked") << false;
+}
+
+void TestContestKeys::downThatTheMenuTakesKeysNothing()
+{
+    QFETCH(bool, marked);
+    SystemClock real;
+    TestEnv env;
+    platform().clock = &real;
+    ContestWindow* w = station("CW");
+    QMenuBar* bar = w->menuBar();
+    env.serial.events.clear();
+    const qint64 t0 = real.monotonicMs();
+
+    // "Operaciones" opened with a click and closed with Esc: the menu bar keeps the keyboard.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w->opera->menuAction()).center());
+    QTRY_VERIFY(w->opera->isVisible());
+    keyToWindow(w, QEvent::KeyPress, Qt::Key_Escape);
+    keyToWindow(w, QEvent::KeyRelease, Qt::Key_Escape);
+    QTRY_VERIFY(!w->opera->isVisible());
+    QCOMPARE(QApplication::focusWidget(), bar);
+    // Down held there opens the menu again, as the menu bar does; the key line stays open.
+    const qint64 pressed = real.monotonicMs() - t0;
+    holdDown(w, marked);
+    qInfo("menu clicked at +0 ms, Down pressed at +%lld ms, released at +%lld ms; the line: %s", pressed,
+          real.monotonicMs() - 50 - t0, qPrintable(lineTimes(env.serial, t0)));
+    QVERIFY(w->opera->isVisible());
+    QVERIFY2(!env.serial.log().join(' ').contains(" 1"), qPrintable(lineTimes(env.serial, t0)));
+    QVERIFY(w->Image1->isHidden());
+
+    // The menu closed and the call box clicked: Down held there is the hand key again.
+    keyToWindow(w, QEvent::KeyPress, Qt::Key_Escape);
+    keyToWindow(w, QEvent::KeyPress, Qt::Key_Escape);
+    QTRY_VERIFY(!w->opera->isVisible());
+    QTest::mouseClick(w->Corresponsal, Qt::LeftButton);
+    QTRY_VERIFY(w->Corresponsal->hasFocus());
+    env.serial.events.clear();
+    const qint64 t1 = real.monotonicMs();
+    holdDown(w, marked);
+    qInfo("Down held and released in the call box: %s", qPrintable(lineTimes(env.serial, t1)));
+    QCOMPARE(keyLog(env.serial, "DTR COM1"), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
+    QVERIFY(env.serial.events.at(1).ms - env.serial.events.at(0).ms >= 150);
 }
 
 void TestContestKeys::ctrlW()

@@ -46,6 +46,8 @@ class TestSearchExport : public QObject {
     Q_OBJECT
 private slots:
     void goldenFileThroughWindow();
+    void charactersOutsideCodePageAreCounted_data();
+    void charactersOutsideCodePageAreCounted();
     void independentReaderFindsSameFields();
     void recordFields_data();
     void recordFields();
@@ -82,6 +84,67 @@ void TestSearchExport::goldenFileThroughWindow()
     QVERIFY(Windows::hasForm6());
     QVERIFY(Windows::form6()->isHidden());
     QVERIFY(Windows::form1()->ListView2->isVisibleTo(Windows::form1()));
+}
+
+void TestSearchExport::charactersOutsideCodePageAreCounted_data()
+{
+    // Each QSO's remarks, operator and grid, newest first as listed; the records as the file
+    // holds them (a character that code page 1252 lacks is one "?"); the line the end message
+    // gains.
+    QTest::addColumn<QList<QStringList>>("qsos");
+    QTest::addColumn<bool>("qslMsg");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("note");
+    const auto head = [](char day) {
+        return QByteArray("<STATION_CALLSIGN:6>LU1ZZZ<CALL:6>N1CALL<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100"
+                          "<QSO_DATE:8>2024010")
+               + day + "<TIME_ON:4>0930<RST_SENT:2>59<RST_RCVD:2>57";
+    };
+    QTest::newRow("every character fits")
+        << QList<QStringList>{{"Peña “5€” á", "LU1Ñ", ""}, {"", "", ""}} << true
+        << head('9') + "<OPERATOR:4>LU1\xd1<COMMENT:11>Pe\xf1""a \x93""5\x80\x94 \xe1"
+                       "<QSLMSG:11>Pe\xf1""a \x93""5\x80\x94 \xe1<EOR>\r\n"
+               + head('8') + "<EOR>\r\n"
+        << QString();
+    QTest::newRow("one QSO, its remarks twice")
+        << QList<QStringList>{{"Łódź привет", "SP9Ł", "ЖЖ05"}, {"Córdoba", "", ""}} << true
+        << head('9') + "<OPERATOR:4>SP9?<COMMENT:11>?\xf3""d? ??????""<QSLMSG:11>?\xf3""d? ??????"
+                       "<GRIDSQUARE:4>??05<EOR>\r\n"
+               + head('8') + "<COMMENT:7>C\xf3rdoba<QSLMSG:7>C\xf3rdoba<EOR>\r\n"
+        << "1 QSO tiene caracteres que Windows-1252 no admite: se escribió como ?";
+    QTest::newRow("two of three")
+        << QList<QStringList>{{"73 \U0001F600", "", ""}, {"ok", "", ""}, {"", "", "Ж"}} << false
+        << head('9') + "<COMMENT:4>73 ?<EOR>\r\n" + head('8') + "<COMMENT:2>ok<EOR>\r\n" + head('7')
+               + "<GRIDSQUARE:1>?<EOR>\r\n"
+        << "2 QSOs tienen caracteres que Windows-1252 no admite: se escribieron como ?";
+}
+
+void TestSearchExport::charactersOutsideCodePageAreCounted()
+{
+    // The file stays in code page 1252; the end message says how many QSOs lost characters.
+    QFETCH(QList<QStringList>, qsos);
+    QFETCH(bool, qslMsg);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, note);
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1), QTimeZone::utc());
+    for (int i = 0; i < qsos.size(); ++i) {
+        QsoRow r = SearchFixture::row("N1CALL", QStringLiteral("0%1/01/2024").arg(9 - i), "09:30", "SSB", "40m",
+                                      "7.100");
+        r.Obs = qsos[i][0];
+        r.Operador = qsos[i][1];
+        r.SuGrid = qsos[i][2];
+        SearchFixture::insert(r);
+    }
+    env.dialogs.answers = {qslMsg ? MsgResult::Yes : MsgResult::No, MsgResult::No};
+    env.dialogs.files = {env.file("export.adi")};
+    QVERIFY(withSearchWindow(mainWindow(), [](SearchWindow* w) { w->Command1->click(); }));
+
+    const QByteArray golden = fixtureBytes(QStringLiteral("search_export.adi"));
+    QCOMPARE(env.readRaw("export.adi"), golden.left(golden.indexOf("<EOH>\r\n") + 7) + records + "<EOF>\r\n");
+    const QString saved = env.file("export.adi") + "\r\nGuardado!\r\n" + (note.isEmpty() ? QString() : note + "\r\n");
+    QCOMPARE(env.dialogs.texts().mid(1), QStringList{saved + "\r\nDesea verlo?"});
+    QCOMPARE(env.dialogs.messages.last().defaultButton, MsgResult::No);
 }
 
 void TestSearchExport::independentReaderFindsSameFields()

@@ -51,36 +51,54 @@ void TestAdif::field()
 void TestAdif::fieldInBytes_data()
 {
     QTest::addColumn<QString>("value");
-    QTest::newRow("plain") << "N0CALL";
-    QTest::newRow("empty") << "";
-    QTest::newRow("accent") << "Córdoba";
-    QTest::newRow("code page 1252") << "It’s 5€ “ok” – Ñ";
-    QTest::newRow("outside the code page") << "5Ω";
-    QTest::newRow("emoji") << "73 \U0001F600!";
-    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + "x" + QChar(0xDC00);
-    QTest::newRow("control bytes of 0x80 to 0x9F") << QString(QChar(0x81)) + QChar(0x80) + QChar(0x9D);
-    QTest::newRow("NUL inside") << QString("a") + QChar(0) + "b";
-    QTest::newRow("no-break spaces") << "\u00A0x\u00A0";
-    QTest::newRow("accent in the first eight bytes") << "ABCDEFé";
-    QTest::newRow("accent after them") << "ABCDEFGHIJé";
-    QTest::newRow("long, ASCII") << QString(1000, 'x');
-    QTest::newRow("long, accent last") << QString(12345, 'x') + "é";
+    QTest::addColumn<bool>("lossy"); // a character written as "?"
+    QTest::newRow("plain") << "N0CALL" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("accent") << "Córdoba" << false;
+    QTest::newRow("code page 1252") << "It’s 5€ “ok” – Ñ" << false;
+    QTest::newRow("outside the code page") << "5Ω" << true;
+    QTest::newRow("emoji") << "73 \U0001F600!" << true;
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + "x" + QChar(0xDC00) << true;
+    QTest::newRow("control bytes of 0x80 to 0x9F") << QString(QChar(0x81)) + QChar(0x80) + QChar(0x9D) << true;
+    QTest::newRow("the five unassigned bytes") << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90)
+                                                         + QChar(0x9D)
+                                                  << false;
+    QTest::newRow("NUL inside") << QString("a") + QChar(0) + "b" << false;
+    QTest::newRow("no-break spaces") << "\u00A0x\u00A0" << false;
+    QTest::newRow("accent in the first eight bytes") << "ABCDEFé" << false;
+    QTest::newRow("accent after them") << "ABCDEFGHIJé" << false;
+    QTest::newRow("long, ASCII") << QString(1000, 'x') << false;
+    QTest::newRow("long, accent last") << QString(12345, 'x') + "é" << false;
+    QTest::newRow("long, Greek last") << QString(12345, 'x') + "Ω" << true;
 }
 
 void TestAdif::fieldInBytes()
 {
     // A writer of bytes, from UTF-16 text or from UTF-8 (ASCII taken as it stands), writes
     // what the file of the text field holds, after whatever the line already has.
+    // Each says alike whether a character became "?", and never takes such a report back.
     QFETCH(QString, value);
+    QFETCH(bool, lossy);
     const QByteArray before = "<EOR>";
-    const QByteArray expected = before + Windows1252::encode(AdifField(QStringLiteral("COMMENT"), value));
+    bool lossyText = false;
+    const QByteArray expected = before + Windows1252::encode(AdifField(QStringLiteral("COMMENT"), value, &lossyText));
+    QCOMPARE(lossyText, lossy);
     QByteArray fromText = before;
-    AppendAdifField(fromText, QLatin1String("COMMENT"), QStringView(value));
+    bool lossyBytes = false;
+    AppendAdifField(fromText, QLatin1String("COMMENT"), QStringView(value), &lossyBytes);
     QCOMPARE(fromText, expected);
+    QCOMPARE(lossyBytes, lossy);
     const QByteArray utf8 = value.toUtf8();
     QByteArray fromUtf8 = before;
-    AppendAdifField(fromUtf8, QLatin1String("COMMENT"), QUtf8StringView(utf8));
+    bool lossyUtf8 = false;
+    AppendAdifField(fromUtf8, QLatin1String("COMMENT"), QUtf8StringView(utf8), &lossyUtf8);
     QCOMPARE(fromUtf8, expected);
+    // A text that UTF-8 cannot hold (lone surrogates) reaches it already with its "?".
+    QCOMPARE(lossyUtf8, lossy && QString::fromUtf8(utf8) == value);
+    bool kept = true;
+    AppendAdifField(fromUtf8, QLatin1String("CALL"), QUtf8StringView("N0CALL"), &kept);
+    AppendAdifField(fromText, QLatin1String("COMMENT"), QStringView(u"5€"), &kept);
+    QVERIFY(kept);
 }
 
 void TestAdif::header()
@@ -137,7 +155,7 @@ void TestAdif::saveFlowWritesExactName()
     QStringList order;
     const SaveResult r = AdifSaveFlow(
         &window,
-        [&](QStringList* records, QString*) {
+        [&](QStringList* records, int*, QString*) {
             order << "records";
             *records = {AdifField("CALL", "LU1ABC") + "<EOR>"};
             return true;
@@ -154,7 +172,7 @@ void TestAdif::saveFlowWritesExactName()
     window.show();
     env.dialogs.clear();
     env.dialogs.files = {env.file("other.adi")};
-    const SaveResult failed = AdifSaveFlow(&window, [](QStringList*, QString* error) {
+    const SaveResult failed = AdifSaveFlow(&window, [](QStringList*, int*, QString* error) {
         *error = QStringLiteral("motivo");
         return false;
     });

@@ -87,6 +87,8 @@ private slots:
     void storedDatesAndTimesWritten();
     void longBaseInParts();
     void fixtureBaseThroughWindow();
+    void charactersOutsideCodePageAreCounted_data();
+    void charactersOutsideCodePageAreCounted();
     void independentReaderFindsEveryField();
     void emptyBase();
     void cancelOrNoWritesNothing();
@@ -323,6 +325,57 @@ void TestBackupAdif::fixtureBaseThroughWindow()
     Windows::form1()->badif->trigger();
     QVERIFY(f->isVisible());
     QVERIFY(f->Command1->isEnabled());
+}
+
+void TestBackupAdif::charactersOutsideCodePageAreCounted_data()
+{
+    // Each QSO's remarks, operator, grid and log; the records as the file holds them (a
+    // character that code page 1252 lacks is one "?"); the line the end message gains.
+    QTest::addColumn<QList<QStringList>>("qsos");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("note");
+    const QByteArray head = "<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100"
+                            "<QSO_DATE:8>20240305<TIME_ON:4>1407<RST_SENT:2>59<RST_RCVD:2>57";
+    QTest::newRow("every character fits")
+        << QList<QStringList>{{"Peña “5€” á", "LU1Ñ", "", "Base"}, {"", "", "", "Satélites"}}
+        << head + "<OPERATOR:4>LU1\xd1<COMMENT:11>Pe\xf1""a \x93""5\x80\x94 \xe1<LOG_NAME:4>Base<EOR>\r\n" + head
+               + "<LOG_NAME:9>Sat\xe9lites<EOR>\r\n"
+        << QString();
+    QTest::newRow("one QSO, in several fields")
+        << QList<QStringList>{{"Łódź привет", "SP9Ł", "ЖЖ05", "Base"}, {"Córdoba", "", "", "Base"}}
+        << head + "<OPERATOR:4>SP9?<COMMENT:11>?\xf3""d? ??????""<GRIDSQUARE:4>??05<LOG_NAME:4>Base<EOR>\r\n" + head
+               + "<COMMENT:7>C\xf3rdoba<LOG_NAME:4>Base<EOR>\r\n"
+        << "1 QSO tiene caracteres que Windows-1252 no admite: se escribió como ?";
+    QTest::newRow("two of three, one by its log's name")
+        << QList<QStringList>{{"73 \U0001F600", "", "", "Base"}, {"ok", "", "", "Base"}, {"", "", "", "Łódź"}}
+        << head + "<COMMENT:4>73 ?<LOG_NAME:4>Base<EOR>\r\n" + head + "<COMMENT:2>ok<LOG_NAME:4>Base<EOR>\r\n"
+               + head + "<LOG_NAME:4>?\xf3""d?<EOR>\r\n"
+        << "2 QSOs tienen caracteres que Windows-1252 no admite: se escribieron como ?";
+}
+
+void TestBackupAdif::charactersOutsideCodePageAreCounted()
+{
+    // The file stays in code page 1252; the end message says how many QSOs lost characters.
+    QFETCH(QList<QStringList>, qsos);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, note);
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1), QTimeZone::utc());
+    for (const QStringList& q : qsos) {
+        QsoRow r = qso(q[3], "N0CALL", "N1CALL", "SSB", "40m", "7.100", "05/03/2024", "14:07", "59", "57");
+        r.Obs = q[0];
+        r.Operador = q[1];
+        r.SuGrid = q[2];
+        QVERIFY(QsoStore::insert("Tabla1", r, nullptr));
+    }
+    const QString file = env.file("todo.adi");
+    backupTo(env, file);
+
+    const QByteArray golden = fixtureBytes("backup_whole_base.adi");
+    QCOMPARE(env.readRaw("todo.adi"), golden.left(golden.indexOf("<EOH>\r\n") + 7) + records + "<EOF>\r\n");
+    const QString saved = file + "\r\nGuardado!\r\n" + (note.isEmpty() ? QString() : note + "\r\n");
+    QCOMPARE(env.dialogs.texts(), QStringList{saved + "\r\nDesea verlo?"});
+    QCOMPARE(env.dialogs.messages.last().defaultButton, MsgResult::No);
 }
 
 void TestBackupAdif::independentReaderFindsEveryField()

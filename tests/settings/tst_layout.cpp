@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -337,15 +338,116 @@ void TestLayout::mainWindowOnScreens_data()
     QTest::addColumn<QSize>("userSize"); // a size the operator gives the window afterwards
     QTest::addColumn<bool>("satellite");
     QTest::addColumn<bool>("wholePage"); // the page of 20 QSOs is in view without scrolling
-    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize() << false << true;
-    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false << true;
-    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize() << false << true;
-    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize() << false << false;
-    QTest::newRow("1024x600 satellite mode") << QRect(0, 0, 1024, 600) << QSize() << true << false;
-    QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800) << true << true;
+    // The widths of the log list's columns where the design's widths hold its text: the design's
+    // scaled, but for the frequency and the satellite's and the province's names.
+    QTest::addColumn<QList<int>>("columnWidths");
+    const QList<int> none;
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize() << false << true
+                              << QList<int>{0, 0, 66, 50, 64, 50, 50, 50, 86, 66, 66, 66, 200, 66, 66, 66, 73, 123};
+    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false << true
+                                          << QList<int>{0, 0, 61, 46, 59, 47, 46, 46, 79, 61, 61, 61, 184, 61, 61, 61, 68, 113};
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize() << false << true
+                               << QList<int>{0, 0, 93, 70, 88, 70, 70, 70, 121, 93, 93, 93, 281, 93, 93, 93, 101, 172};
+    QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize() << false << false << none;
+    QTest::newRow("1024x600 satellite mode") << QRect(0, 0, 1024, 600) << QSize() << true << false << none;
+    QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800) << true << true << none;
 }
 
 namespace {
+// A paint device that keeps the texts painted on it, as painted (cut with "..." where the widget
+// cut them), each with the place it was painted at and the width it took.
+class PaintedTexts : public QPaintDevice {
+public:
+    explicit PaintedTexts(const QWidget* w) : m_widget(w) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    struct Text {
+        QPointF start; // in the widget
+        qreal end;     // the right edge of its last letter
+        QString text;
+    };
+    QList<Text> texts;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_widget->width();
+        case PdmHeight: return m_widget->height();
+        case PdmDpiX: case PdmPhysicalDpiX: return m_widget->logicalDpiX();
+        case PdmDpiY: case PdmPhysicalDpiY: return m_widget->logicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(PaintedTexts* owner) : QPaintEngine(AllFeatures), m_owner(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState& s) override
+        {
+            if (s.state() & DirtyTransform)
+                m_transform = s.transform();
+        }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            m_owner->texts.append({m_transform.map(p), m_transform.map(p + QPointF(item.width(), 0)).x(), item.text()});
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+
+    private:
+        PaintedTexts* m_owner;
+        QTransform m_transform;
+    };
+    const QWidget* m_widget;
+    mutable Engine m_engine{this};
+};
+
+// The texts a report list paints in each column, header included, scrolled sideways through
+// all its columns; a column's texts painted on one line are joined. A text that runs past the
+// right edge of its column, which cuts it there, is given with how far.
+QMap<int, QStringList> paintedColumnTexts(QTreeWidget* list)
+{
+    QMap<int, QStringList> out;
+    QScrollBar* bar = list->horizontalScrollBar();
+    const int kept = bar->value();
+    for (int at = 0;; at = std::min(at + bar->pageStep(), bar->maximum())) {
+        bar->setValue(at);
+        for (QWidget* w : {static_cast<QWidget*>(list->header()), list->viewport()}) {
+            PaintedTexts painted(w);
+            w->render(&painted);
+            // Texts by column and line, in order of their place along the line.
+            QMap<QPair<int, int>, QMap<qreal, PaintedTexts::Text>> lines;
+            for (const PaintedTexts::Text& t : painted.texts) {
+                const int column = list->header()->logicalIndexAt(qFloor(t.start.x()));
+                if (column >= 0)
+                    lines[{column, qRound(t.start.y())}].insert(t.start.x(), t);
+            }
+            for (auto it = lines.begin(); it != lines.end(); ++it) {
+                const int column = it.key().first;
+                QString text;
+                for (const PaintedTexts::Text& t : it.value())
+                    text += t.text;
+                const qreal edge = list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column);
+                const qreal over = it.value().last().end - edge;
+                if (over > 0)
+                    text += QString(" (%1 px past the column's edge)").arg(over, 0, 'f', 1);
+                out[column] << text;
+            }
+        }
+        if (at >= bar->maximum())
+            break;
+    }
+    bar->setValue(kept);
+    return out;
+}
+
 // The place, size and font of every control of the main window but the log list.
 QMap<QString, QPair<QRect, double>> placesBesideTheList(MainWindow* w)
 {
@@ -366,21 +468,29 @@ void TestLayout::mainWindowOnScreens()
     QFETCH(QSize, userSize);
     QFETCH(bool, satellite);
     QFETCH(bool, wholePage);
+    QFETCH(QList<int>, columnWidths);
     TestEnv env;
-    // The log list shows the longest values its columns usually hold.
+    // The log list shows the longest values its columns usually hold, on the newest QSOs.
     const struct {
         const char* station;
+        const char* band;
         const char* mode;
         const char* frequency;
+        const char* grid;
         const char* satellite;
         const char* province;
-    } longest[] = {{"LU1XAB", "Echo IP", "1296.000", "LILACSAT-2", "Tierra del Fuego"},
-                   {"LU2XYZ", "SSB", "435.100", "", "Santa Cruz"},
-                   {"LU3NAA", "DVoice", "1267.500", "AO-92", "Santiago del Estero"}};
+    } longest[] = {{"LU1XAB", "160m", "Echo IP", "1296.000", "GF05AW", "LILACSAT-2", "Tierra del Fuego"},
+                   {"LU1WWW", "70cm", "SSB", "144.390", "GF05AM", "", "Santa Cruz"},
+                   {"LU3NAA", "2m", "DVoice", "1267.500", "FF78MW", "AO-92", "Santiago del Estero"}};
     for (const auto& l : longest) {
-        QsoRow q = testQso(l.station);
+        QsoRow q = testQso(l.station, "28/12/2024", "23:59:00");
+        q.Banda = l.band;
         q.Modo = l.mode;
         q.Frecuencia = l.frequency;
+        q.RSE = q.RSR = "599";
+        q.MyCall = q.Operador = "LU1WWW";
+        q.MiGrid = q.SuGrid = l.grid;
+        q.LdA = "2";
         q.Nombre_Sat = l.satellite;
         q.Argento = l.province;
         insertQso(q);
@@ -420,8 +530,37 @@ void TestLayout::mainWindowOnScreens()
     const double listPoints = list->font().pointSizeF();
     QVERIFY2(listPoints >= 8 && listPoints >= w->Label1[0]->font().pointSizeF(),
              qPrintable(QString("%1 points, the labels %2").arg(listPoints).arg(w->Label1[0]->font().pointSizeF())));
+    QList<int> widths;
+    for (int c = 0; c < list->columnCount(); ++c)
+        widths << list->columnWidth(c);
+    if (qEnvironmentVariableIsSet("TIRVANE_SHOTS")) {
+        QStringList shown;
+        for (int width : widths)
+            shown << QString::number(width);
+        qInfo("%s: column widths %s", QTest::currentDataTag(), qPrintable(shown.join(", ")));
+    }
+    // Where the design's widths hold the list's text they stay as they are.
+    if (!columnWidths.isEmpty())
+        QCOMPARE(widths, columnWidths);
     QCOMPARE(list->columnWidth(12), qRound(3000 / 15 * s));
-    // ... and no column is narrower than its values need ("1296.000", not "129...").
+    // The list paints every value and every caption whole: none cut short with "...", none
+    // running past the edge of its column. It scrolls sideways to show them all.
+    QStringList cut;
+    const QMap<int, QStringList> painted = paintedColumnTexts(list);
+    for (int c = 2; c < list->columnCount(); ++c) {
+        QStringList whole = {list->headerItem()->text(c)};
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            whole << list->topLevelItem(i)->text(c);
+        for (const QString& text : painted.value(c)) {
+            if (!whole.contains(text))
+                cut << QString("%1: \"%2\" in %3 px").arg(whole.first(), text).arg(list->columnWidth(c));
+        }
+    }
+    cut.removeDuplicates();
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    for (int c = 2; c < list->columnCount(); ++c)
+        QVERIFY2(painted.value(c).contains(list->headerItem()->text(c)), qPrintable(list->headerItem()->text(c)));
+    // No column is narrower than its rows ask for either ("1296.000", not "129...").
     const QAbstractItemView* view = list; // the width the rows need to be shown whole
     QCOMPARE(list->topLevelItemCount(), 20);
     for (int c = 2; c < list->columnCount(); ++c) {
