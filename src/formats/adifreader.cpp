@@ -373,13 +373,30 @@ bool AdifFile::parseFrom(qint32 start, bool headerFirst)
         qint32 guesses;    // the notes before it
     };
     QVector<Kept> kept;
-    // While a value is kept past an end: the first field of each tag (in capitals) of the record.
-    QHash<QByteArray, qint32> firstOfTag;
-    auto tagKey = [&](qint32 tagPos, qint32 tagLen) {
-        QByteArray key(p + tagPos, tagLen);
-        for (char& c : key)
-            c = upper(c);
-        return key;
+    // While a value is kept past an end: the first field of each tag of the record, by a hash of
+    // the tag in capitals.
+    QHash<quint32, qint32> firstOfTag;
+    auto sameTagAs = [&](const FieldRef& a, const FieldRef& b) {
+        return sameTag(p + a.tagPos, a.tagLen, QLatin1StringView(p + b.tagPos, b.tagLen));
+    };
+    // The first field of the record before index with the tag of f, -1 when none (f is then
+    // known as the first of its tag).
+    auto seenBefore = [&](const FieldRef& f, qint32 index) {
+        quint32 h = 2166136261u;
+        for (qint32 i = 0; i < f.tagLen; ++i)
+            h = (h ^ uchar(upper(p[f.tagPos + i]))) * 16777619u;
+        const auto it = firstOfTag.constFind(h);
+        if (it == firstOfTag.constEnd()) {
+            firstOfTag.insert(h, index);
+            return qint32(-1);
+        }
+        if (sameTagAs(m_fields[*it], f))
+            return *it;
+        // Two tags of one hash: the record's fields say.
+        for (qint32 i = recordFirst; i < index; ++i)
+            if (sameTagAs(m_fields[i], f))
+                return i;
+        return qint32(-1);
     };
     // The record (or the header) ends: what it kept stays kept.
     auto endUnit = [&] {
@@ -417,17 +434,12 @@ bool AdifFile::parseFrom(qint32 start, bool headerFirst)
         const qint32 index = qint32(m_fields.size());
         // (A header that begins the file may quote several records: its tags may repeat.)
         if (!kept.isEmpty() && !(headerFirst && inHeader())) {
-            const QByteArray key = tagKey(f.tagPos, f.tagLen);
-            const auto it = firstOfTag.constFind(key);
-            if (it != firstOfTag.constEnd()) {
-                for (qsizetype k = kept.size() - 1; k >= 0; --k) {
-                    if (kept[k].field >= *it) {
-                        goBack(k);
-                        return false;
-                    }
+            const qint32 first = seenBefore(f, index);
+            for (qsizetype k = kept.size() - 1; first >= 0 && k >= 0; --k) {
+                if (kept[k].field >= first) {
+                    goBack(k);
+                    return false;
                 }
-            } else {
-                firstOfTag.insert(key, index);
             }
         }
         m_fields.append(f);
@@ -437,11 +449,8 @@ bool AdifFile::parseFrom(qint32 start, bool headerFirst)
     // here on.
     auto keep = [&](const FieldRef& f, qint32 end, bool headerEnd) {
         if (kept.isEmpty()) {
-            for (qint32 i = recordFirst; i < qint32(m_fields.size()); ++i) {
-                const QByteArray key = tagKey(m_fields[i].tagPos, m_fields[i].tagLen);
-                if (!firstOfTag.contains(key))
-                    firstOfTag.insert(key, i);
-            }
+            for (qint32 i = recordFirst; i < qint32(m_fields.size()); ++i)
+                seenBefore(m_fields[i], i);
         }
         kept.append({qint32(m_fields.size()) - 1, f.tagPos, f.tagLen, f.valuePos, end, headerEnd, recordBad,
                      qint32(m_guesses.size())});
