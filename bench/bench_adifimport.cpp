@@ -180,15 +180,20 @@ QByteArray oneRecordOfFields(int n)
     return out + "<EOR>\r\n";
 }
 
-// n records whose remark claims 60 bytes and holds 5: each length runs into the next record.
-QByteArray lyingRecords(int n)
+// A file of a header and n times the record.
+QByteArray recordTimes(const QByteArray& record, int n)
 {
-    const QByteArray record = kQsoFields + "<COMMENT:60>short<EOR>\r\n";
     QByteArray out = "Stress\r\n<EOH>\r\n";
     out.reserve(out.size() + qsizetype(n) * record.size());
     for (int i = 0; i < n; ++i)
         out += record;
     return out;
+}
+
+// n records whose remark claims 60 bytes and holds 5: each length runs into the next record.
+QByteArray lyingRecords(int n)
+{
+    return recordTimes(kQsoFields + "<COMMENT:60>short<EOR>\r\n", n);
 }
 
 // n records whose remark holds "<eor>" and a whole record with its right length: each is kept
@@ -196,13 +201,9 @@ QByteArray lyingRecords(int n)
 QByteArray remarksHoldingRecords(int n)
 {
     const QByteArray remark = "<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300<mode:2>CW<band:3>20m";
-    const QByteArray record = kQsoFields + "<COMMENT:" + QByteArray::number(remark.size()) + ">" + remark
-                              + "<GRIDSQUARE:4>FF50<EOR>\r\n";
-    QByteArray out = "Stress\r\n<EOH>\r\n";
-    out.reserve(out.size() + qsizetype(n) * record.size());
-    for (int i = 0; i < n; ++i)
-        out += record;
-    return out;
+    return recordTimes(kQsoFields + "<COMMENT:" + QByteArray::number(remark.size()) + ">" + remark
+                           + "<GRIDSQUARE:4>FF50<EOR>\r\n",
+                       n);
 }
 
 // n records whose remark's length runs past its record and ends on a field boundary inside the
@@ -210,12 +211,7 @@ QByteArray remarksHoldingRecords(int n)
 QByteArray lyingOntoBoundaries(int n)
 {
     // "short<EOR>\r\n" and the next record's CALL field.
-    const QByteArray record = kQsoFields + "<COMMENT:26>short<EOR>\r\n";
-    QByteArray out = "Stress\r\n<EOH>\r\n";
-    out.reserve(out.size() + qsizetype(n) * record.size());
-    for (int i = 0; i < n; ++i)
-        out += record;
-    return out;
+    return recordTimes(kQsoFields + "<COMMENT:26>short<EOR>\r\n", n);
 }
 
 // n records whose remarks' lengths all end somewhere in one stretch of n blanks at the end of

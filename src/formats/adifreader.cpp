@@ -398,10 +398,13 @@ bool AdifFile::parseFrom(qint32 start, bool headerFirst)
                 return i;
         return qint32(-1);
     };
-    // The record (or the header) ends: what it kept stays kept.
+    // The record (or the header) ends: what it kept stays kept, and the next one begins.
     auto endUnit = [&] {
         kept.clear();
         firstOfTag.clear();
+        recordFirst = qint32(m_fields.size());
+        recordBad = false;
+        recordStart = -1;
     };
     // Back to the end held by kept[k]: its value ends there, what was read after it is read again.
     auto goBack = [&](qsizetype k) {
@@ -509,9 +512,6 @@ bool AdifFile::parseFrom(qint32 start, bool headerFirst)
                         guess(GuessKind::OddEnd, false, open, size);
                     m_records.append({recordFirst, count, recordStart < 0 ? lineAt(open) : line, recordBad});
                 }
-                recordFirst = qint32(m_fields.size());
-                recordBad = false;
-                recordStart = -1;
                 endUnit();
                 pos = open + size;
                 continue;
@@ -526,9 +526,6 @@ bool AdifFile::parseFrom(qint32 start, bool headerFirst)
                     m_headerCount = qint32(m_fields.size());
                     for (GuessRef& g : m_guesses)
                         g.record = -1;
-                    recordFirst = qint32(m_fields.size());
-                    recordBad = false;
-                    recordStart = -1;
                     endUnit();
                 }
                 pos = open + size;

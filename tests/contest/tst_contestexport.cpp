@@ -68,6 +68,26 @@ ContestWindow* contestOn(const QString& log, const QString& ownCall = "LU1ZZZ")
     return w;
 }
 
+// "Exportar ADIF" of the contest window on log into cq.adi, the end question answered.
+ContestWindow* exportAdif(TestEnv& env, const QString& log, MsgResult answer)
+{
+    ContestWindow* w = contestOn(log);
+    w->show();
+    env.dialogs.files = {env.file("cq.adi")};
+    env.dialogs.answers = {answer};
+    w->ead->trigger();
+    return w;
+}
+
+// The contest ADIF file written on 1 June 2024 at 12:30:05 UTC with those records.
+QByteArray adifFileWith(const QByteArray& records)
+{
+    return "ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n"
+           "<PROGRAMVERSION:6>2.1.19\r\n<ADIF_VER:4>3.04\r\n"
+           "<CREATED_TIMESTAMP:15>20240601 123005\r\n<EOH>\r\n"
+           + records;
+}
+
 // A Cabrillo 3.0 file as the format's published description has it: "START-OF-LOG: 3.0"
 // first, "END-OF-LOG:" last, known tags, the published category values, and QSO lines of
 // frequency (kHz 1800 to 29700, or the VHF band designators), mode, date, time and calls.
@@ -482,17 +502,9 @@ void TestContestExport::adifGoldenFile()
         store(log, r, type);
     header("other"); // another log stays out
     store("other", row("LU9ZZ", "20m", "SSB", "001", "001", "20240101", "0000"));
-    ContestWindow* w = contestOn(log);
-    w->show();
-    env.dialogs.files = {env.file("cq.adi")};
-    env.dialogs.answers = {MsgResult::Yes};
-    w->ead->trigger();
+    ContestWindow* w = exportAdif(env, log, MsgResult::Yes);
 
-    const QByteArray expected = "ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n"
-                                "<PROGRAMVERSION:6>2.1.19\r\n<ADIF_VER:4>3.04\r\n"
-                                "<CREATED_TIMESTAMP:15>20240601 123005\r\n<EOH>\r\n"
-                                + records;
-    QCOMPARE(env.readRaw("cq.adi"), expected);
+    QCOMPARE(env.readRaw("cq.adi"), adifFileWith(records));
     QCOMPARE(env.dialogs.fileTitles, QStringList{"Exportar a ADIF ..."});
     QCOMPARE(env.dialogs.lastText(), env.file("cq.adi") + "\r\nGuardado!\r\n\r\nDesea verlo?");
     QCOMPARE(env.shell.opened, QStringList{env.file("cq.adi")});
@@ -534,11 +546,7 @@ void TestContestExport::adifValuesHoldingMarkupReadBack()
         store(kLog, row(QString("LU%1AA").arg(i + 2), "40m", "CW", values[i], values[values.size() - 1 - i],
                         "20240305", QString("140%1").arg(i)),
               "Fija");
-    ContestWindow* w = contestOn(kLog);
-    w->show();
-    env.dialogs.files = {env.file("cq.adi")};
-    env.dialogs.answers = {MsgResult::No};
-    w->ead->trigger();
+    exportAdif(env, kLog, MsgResult::No);
 
     AdifFile f;
     QVERIFY(f.load(env.file("cq.adi")));
@@ -598,17 +606,9 @@ void TestContestExport::adifCharactersOutsideCodePageAreCounted()
     header(log, "Fija");
     for (const QStringList& q : qsos)
         store(log, row(q[0], "20m", "SSB", q[1], q[2], "20240305", "1407"), "Fija");
-    ContestWindow* w = contestOn(log);
-    w->show();
-    env.dialogs.files = {env.file("cq.adi")};
-    env.dialogs.answers = {MsgResult::No};
-    w->ead->trigger();
+    exportAdif(env, log, MsgResult::No);
 
-    const QByteArray expected = "ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n"
-                                "<PROGRAMVERSION:6>2.1.19\r\n<ADIF_VER:4>3.04\r\n"
-                                "<CREATED_TIMESTAMP:15>20240601 123005\r\n<EOH>\r\n"
-                                + records;
-    QCOMPARE(env.readRaw("cq.adi"), expected);
+    QCOMPARE(env.readRaw("cq.adi"), adifFileWith(records));
     const QString saved = env.file("cq.adi") + "\r\nGuardado!\r\n" + (note.isEmpty() ? QString() : note + "\r\n");
     QCOMPARE(env.dialogs.texts(), QStringList{saved + "\r\nDesea verlo?"});
     QCOMPARE(env.dialogs.messages.last().defaultButton, MsgResult::No);
