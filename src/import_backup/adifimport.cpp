@@ -184,14 +184,14 @@ QStringList ReadingNotes::lines() const
             text = QStringLiteral("%1 pasa el fin del encabezado; se corta en <EOH>").arg(field);
             break;
         case Kind::KeptWhole:
-            text = QStringLiteral("%1 contiene <EOR> y se toma entero, como dice su largo: puede ocultar otro QSO").arg(field);
+            text = QStringLiteral("%1 contiene <EOR>; se toma entero por su largo: puede ocultar un QSO").arg(field);
             break;
         case Kind::KeptWholePastEoh:
-            text = QStringLiteral("%1 contiene <EOH> y se toma entero, como dice su largo").arg(field);
+            text = QStringLiteral("%1 contiene <EOH>; se toma entero por su largo").arg(field);
             break;
         case Kind::OddEnd: text = QStringLiteral("fin de registro escrito como %1; se toma como <EOR>").arg(n->what); break;
         case Kind::OddEoh: text = QStringLiteral("fin del encabezado escrito como %1; se toma como <EOH>").arg(n->what); break;
-        case Kind::HeaderRecord: text = QStringLiteral("tiene un <EOR> antes de su <EOH>; su texto no se carga como QSO"); break;
+        case Kind::HeaderRecord: text = QStringLiteral("tiene un <EOR> antes de su <EOH>: no se carga como QSO"); break;
         case Kind::Twice: text = QStringLiteral("%1 está dos veces; vale el primero").arg(field); break;
         }
         if (n->header)

@@ -115,6 +115,10 @@ AdifImportWindow::AdifImportWindow(QWidget* parent)
     List2 = named(new QListWidget(Frame1), QStringLiteral("List2"));
     List2->setGeometry(8, 128, 653, 110);
     List2->setFocusPolicy(Qt::NoFocus);
+    // A long line (the reading's guesses name the line and the field) wraps inside the list.
+    List2->setWordWrap(true);
+    List2->setResizeMode(QListView::Adjust);
+    List2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackColour(List2, QColor(0, 0, 0));
     setForeColour(List2, QColor(0, 255, 0));
 

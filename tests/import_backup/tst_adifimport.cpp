@@ -310,8 +310,8 @@ void TestAdifImport::valueHoldingEorKeepsItsQso()
     QCOMPARE(f.w->Label6->text(), QString("1"));
     QCOMPARE(f.w->Label9->text(), QString("1"));
     QCOMPARE(listEntries(f.w->List2),
-             QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones contiene <EOR> y se toma entero, como "
-                                           "dice su largo: puede ocultar otro QSO")});
+             QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su "
+                                           "largo: puede ocultar un QSO")});
     f.load();
     QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || MiGrid || '|' || SuGrid FROM Tabla1 WHERE Modo<>''"),
              QStringList{"EA1AA|ver <eor> abajo|GF05TJ|IN80DO"});
@@ -446,11 +446,11 @@ void TestAdifImport::guessesAreTold_data()
     QTest::newRow("a header that quotes a record")
         << QByteArray("Exportado por otro programa\r\nExample: <call:4>T21X<qso_date:8>20240221<time_on:4>1300"
                       "<mode:2>CW<eor>\r\n<PROGRAMID:5>Otro\r\n<EOH>\r\n") + others
-        << QStringList{QString::fromUtf8("> Encabezado, línea 2: tiene un <EOR> antes de su <EOH>; su texto no se carga como QSO")}
+        << QStringList{QString::fromUtf8("> Encabezado, línea 2: tiene un <EOR> antes de su <EOH>: no se carga como QSO")}
         << QStringList{"EA4DX||", "EA1BB||"};
     QTest::newRow("no header, the first QSO's right length holds <eoh>")
         << fields + "<COMMENT:9>ver <eoh><GRIDSQUARE:6>IN80DO<EOR>\r\n" + others
-        << QStringList{QString::fromUtf8("> QSO de la línea 1: Observaciones contiene <EOH> y se toma entero, como dice su largo")}
+        << QStringList{QString::fromUtf8("> QSO de la línea 1: Observaciones contiene <EOH>; se toma entero por su largo")}
         << QStringList{"EA1AA|ver <eoh>|IN80DO", "EA4DX||", "EA1BB||"};
 }
 
