@@ -456,4 +456,7 @@ void OfferShownColumnsToReaders(QTreeView* list)
     }();
     Q_UNUSED(installed);
     list->setProperty(kShownOnly, true);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
+    if (made && !dynamic_cast<ListTable*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }

@@ -14,5 +14,7 @@ class QTreeView;
 // cell's interface is made once, knows its cell by its row and column, and is let go when the
 // list's rows are removed, added, sorted or replaced.
 //
-// Call once, when the list is made, before a reader first asks for it.
+// Call once, when the list is made. Qt keeps the first interface it made for an object, and a
+// list made while a reader is on has one of Qt's already (its constructor tells the reader of
+// its model): that one is let go here, so that the reader is given the list's own.
 void OfferShownColumnsToReaders(QTreeView* list);

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 // The log "PRUEBA": its name is the title of the main window's entry frame.
 void fillLog()
@@ -75,6 +77,38 @@ QStringList shownCells(QAbstractItemView* list, int r)
     for (int c = 2; c < 18; ++c)
         out << list->model()->index(r, c).data().toString();
     return out;
+}
+
+QStringList shownHeaders(QAbstractItemView* list)
+{
+    QStringList out;
+    for (int c = 2; c < 18; ++c)
+        out << list->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// The two lists, with the reader on from the program's start (before the window is made, as a
+// reader user runs the program) and turned on once the list stands.
+void bothListsBothWays()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("readerFirst");
+    QTest::newRow("main list, reader on after") << "Form1" << false;
+    QTest::newRow("main list, reader on from the start") << "Form1" << true;
+    QTest::newRow("search list, reader on after") << "Form6" << false;
+    QTest::newRow("search list, reader on from the start") << "Form6" << true;
+}
+
+// The log filled and the list's window shown, with the reader on before or after it.
+QAbstractItemView* listRead(std::optional<ScreenReader>& reader, const QString& form, bool readerFirst)
+{
+    if (readerFirst)
+        reader.emplace();
+    fillLog();
+    QAbstractItemView* list = shownList(form);
+    if (!readerFirst)
+        reader.emplace();
+    return list;
 }
 }
 
@@ -140,26 +174,23 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels()
 
 void TestScreenReader::listsOfferOnlyTheColumnsShown_data()
 {
-    QTest::addColumn<QString>("form");
-    QTest::newRow("main list") << "Form1";
-    QTest::newRow("search list") << "Form6";
+    bothListsBothWays();
 }
 
 // The zero-wide columns ("Indice" with "nombre1", "ID" with the QSO's id) are no part of what
-// the reader is given: not in the table, not among the list's children, not as the focused cell.
+// the reader is given: not in the table, not among the list's children, not as the focused cell;
+// whether the reader was on when the list was made or came later.
 void TestScreenReader::listsOfferOnlyTheColumnsShown()
 {
     QFETCH(QString, form);
+    QFETCH(bool, readerFirst);
     TestEnv env;
-    fillLog();
-    QAbstractItemView* list = shownList(form);
-    ScreenReader reader;
+    std::optional<ScreenReader> reader;
+    QAbstractItemView* list = listRead(reader, form, readerFirst);
     const int rows = list->model()->rowCount();
     QCOMPARE(rows, 5);
 
-    QStringList headers;
-    for (int c = 2; c < 18; ++c)
-        headers << list->model()->headerData(c, Qt::Horizontal).toString();
+    const QStringList headers = shownHeaders(list);
     QCOMPARE(ScreenReader::headers(list), headers);
     const QList<QStringList> read = ScreenReader::readAll(list);
     QCOMPARE(read.size(), rows);
@@ -167,18 +198,14 @@ void TestScreenReader::listsOfferOnlyTheColumnsShown()
         QCOMPARE(read.at(r), shownCells(list, r));
 
     // Every child is a header of a column shown or the cell it says it is.
-    for (const QString& child : ScreenReader::children(list)) {
-        if (child.startsWith("header: ")) {
-            QVERIFY2(headers.contains(child.mid(8)), qPrintable(child));
+    for (const ScreenReader::Child& child : ScreenReader::children(list)) {
+        if (child.row < 0) {
+            QVERIFY2(headers.contains(child.text), qPrintable(child.text));
             continue;
         }
-        const int colon = child.indexOf(": ");
-        const QStringList at = child.left(colon).split(',');
-        QVERIFY2(at.size() == 2, qPrintable(child));
-        const int r = at.at(0).toInt();
-        const int c = at.at(1).toInt();
-        QVERIFY2(r >= 0 && r < rows && c >= 0 && c < 16, qPrintable(child));
-        QCOMPARE(child.mid(colon + 2), shownCells(list, r).at(c));
+        QVERIFY2(child.row < rows && child.column >= 0 && child.column < 16,
+                 qPrintable(QString("%1,%2").arg(child.row).arg(child.column)));
+        QCOMPARE(child.text, shownCells(list, child.row).at(child.column));
     }
 
     // The row chosen, as the list's current row is set (on its first column), is told by its
@@ -198,14 +225,15 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows_data()
 }
 
 // A reader that reads the list again is given the cells it was given before, not new ones each
-// time; when the list is filled afresh, the cells it was given are let go.
+// time (so that reading again leaves nothing more behind); when the list is filled afresh, the
+// cells it was given are let go.
 void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
 {
     QFETCH(QString, form);
+    QFETCH(bool, readerFirst);
     TestEnv env;
-    fillLog();
-    QAbstractItemView* list = shownList(form);
-    ScreenReader reader;
+    std::optional<ScreenReader> reader;
+    QAbstractItemView* list = listRead(reader, form, readerFirst);
     QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(list)->tableInterface();
     QVERIFY(table);
     QList<QAccessible::Id> first;
