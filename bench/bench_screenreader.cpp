@@ -224,7 +224,7 @@ void benchReadMemory(int total)
             std::printf("log of %d QSOs, %s list read whole ten times by a screen reader on %s (median of %d runs)\n",
                         total, qPrintable(which), readerFirst ? "from the start" : "once the list stands", kRuns);
             std::printf("  columns offered %s\n", qPrintable(columns));
-            std::printf("  memory: %.0f MB before, %.0f MB after the first read, %.0f MB after the tenth: %.1f MB a read after the first\n",
+            std::printf("  memory: %.1f MB before, %.1f MB after the first read, %.1f MB after the tenth: %.2f MB a read after the first\n",
                         b, f, t, (t - f) / 9);
             std::printf("  focused after Guardar: %s\n", qPrintable(focused));
         }
