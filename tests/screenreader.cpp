@@ -78,6 +78,9 @@ QList<ScreenReader::Child> ScreenReader::children(QAbstractItemView* list)
             if (QAccessibleTableCellInterface* cell = child->tableCellInterface()) {
                 heard.row = cell->rowIndex();
                 heard.column = cell->columnIndex();
+                const QList<QAccessibleInterface*> headers = cell->columnHeaderCells();
+                heard.columnHeader = headers.isEmpty() || !headers.first() ? QStringLiteral("<none>")
+                                                                           : headers.first()->text(QAccessible::Name);
             }
             heard.index = view->indexOfChild(child);
             heard.id = QAccessible::uniqueId(child);

@@ -26,12 +26,14 @@ public:
     // The column headers the accessible table gives.
     static QStringList headers(QAbstractItemView* list);
     // A child of the list's accessible interface as a reader walking them hears it: its text,
-    // for a cell its row and column in the table (-1 for a header), the index it says it has
-    // among the list's children, and its interface.
+    // for a cell its row and column in the table (-1 for a header) and the text of the header
+    // it names as its column's, the index it says it has among the list's children, and its
+    // interface.
     struct Child {
         QString text;
         int row = -1;
         int column = -1;
+        QString columnHeader;
         int index = -1;
         QAccessible::Id id = 0;
     };

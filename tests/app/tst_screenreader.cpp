@@ -57,15 +57,23 @@ QAbstractItemView* shownList(const QString& form)
     return static_cast<SearchWindow*>(w)->ListView2;
 }
 
-// What the reader hears when the focus moves within a list: the cell Qt's focus event names.
+// What the reader hears when the focus moves within a list: the cell Qt's focus event names;
+// and the cells the events of rows chosen and let go name ("chosen: text", "let go: text").
 QStringList g_focusHeard;
+QStringList g_selectionHeard;
 QAccessible::UpdateHandler g_platformHandler = nullptr;
 void hearFocus(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::Focus && event->child() >= 0) {
-        QAccessibleInterface* told = event->accessibleInterface();
-        g_focusHeard << (told ? told->text(QAccessible::Name) : QStringLiteral("<none>"));
-    }
+    const auto told = [event] {
+        QAccessibleInterface* cell = event->accessibleInterface();
+        return cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    if (event->type() == QAccessible::Focus && event->child() >= 0)
+        g_focusHeard << told();
+    if (event->type() == QAccessible::SelectionAdd)
+        g_selectionHeard << "chosen: " + told();
+    if (event->type() == QAccessible::SelectionRemove)
+        g_selectionHeard << "let go: " + told();
     if (g_platformHandler)
         g_platformHandler(event);
 }
@@ -99,17 +107,27 @@ void bothListsBothWays()
     QTest::newRow("search list, reader on from the start") << "Form6" << true;
 }
 
-// The log filled and the list's window shown, with the reader on before or after it.
-QAbstractItemView* listRead(std::optional<ScreenReader>& reader, const QString& form, bool readerFirst)
-{
-    if (readerFirst)
-        reader.emplace();
-    fillLog();
-    QAbstractItemView* list = shownList(form);
-    if (!readerFirst)
-        reader.emplace();
-    return list;
-}
+// A test's log filled and the list of the data row's window shown, with the reader on before
+// the window is made or after, as the data row says (bothListsBothWays).
+struct ListWithReader {
+    ListWithReader()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, readerFirst);
+        this->form = form;
+        if (readerFirst)
+            reader.emplace();
+        fillLog();
+        list = shownList(form);
+        if (!readerFirst)
+            reader.emplace();
+    }
+
+    TestEnv env;
+    std::optional<ScreenReader> reader;
+    QString form;
+    QAbstractItemView* list = nullptr;
+};
 }
 
 // What a screen reader is told of the windows: the names of their boxes, the lists' rows.
@@ -122,6 +140,8 @@ private slots:
     void listsOfferOnlyTheColumnsShown();
     void cellsReadAgainAreTheSameAndGoWithTheirRows_data();
     void cellsReadAgainAreTheSameAndGoWithTheirRows();
+    void readingAllChildrenHearsEachCellOnce_data();
+    void readingAllChildrenHearsEachCellOnce();
 };
 
 void TestScreenReader::boxesAreNamedByTheirOwnLabels_data()
@@ -182,11 +202,8 @@ void TestScreenReader::listsOfferOnlyTheColumnsShown_data()
 // whether the reader was on when the list was made or came later.
 void TestScreenReader::listsOfferOnlyTheColumnsShown()
 {
-    QFETCH(QString, form);
-    QFETCH(bool, readerFirst);
-    TestEnv env;
-    std::optional<ScreenReader> reader;
-    QAbstractItemView* list = listRead(reader, form, readerFirst);
+    ListWithReader shown;
+    QAbstractItemView* list = shown.list;
     const int rows = list->model()->rowCount();
     QCOMPARE(rows, 5);
 
@@ -229,11 +246,8 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows_data()
 // cells it was given are let go.
 void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
 {
-    QFETCH(QString, form);
-    QFETCH(bool, readerFirst);
-    TestEnv env;
-    std::optional<ScreenReader> reader;
-    QAbstractItemView* list = listRead(reader, form, readerFirst);
+    ListWithReader shown;
+    QAbstractItemView* list = shown.list;
     QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(list)->tableInterface();
     QVERIFY(table);
     QList<QAccessible::Id> first;
@@ -262,7 +276,7 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
             first << QAccessible::uniqueId(table->cellAt(r, c));
 
     // Filled afresh: the page reloaded, the search run again.
-    if (form == QLatin1String("Form1"))
+    if (shown.form == QLatin1String("Form1"))
         Windows::form1()->ReloadLogPage();
     else
         Windows::form6()->SearchLog();
@@ -270,6 +284,64 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
     for (QAccessible::Id id : first)
         QVERIFY(!QAccessible::accessibleInterface(id));
     QCOMPARE(ScreenReader::readAll(list).size(), 5);
+}
+
+void TestScreenReader::readingAllChildrenHearsEachCellOnce_data()
+{
+    bothListsBothWays();
+}
+
+// A reader's "read all" (or flat review) walks the list's children one by one: it hears the
+// headers of the columns shown, then each row's cells shown, in order, each cell once, and each
+// child says it stands at the place it was asked for, as the reader checks to find its way back.
+void TestScreenReader::readingAllChildrenHearsEachCellOnce()
+{
+    ListWithReader shown;
+    QAbstractItemView* list = shown.list;
+    const int rows = list->model()->rowCount();
+    QCOMPARE(rows, 5);
+
+    const QList<ScreenReader::Child> heard = ScreenReader::children(list);
+    // "row,column (header of the column): text"
+    const QStringList headers = shownHeaders(list);
+    QStringList expected;
+    for (const QString& header : headers)
+        expected << "header: " + header;
+    for (int r = 0; r < rows; ++r) {
+        const QStringList cells = shownCells(list, r);
+        for (int c = 0; c < cells.size(); ++c)
+            expected << QString("%1,%2 (%3): %4").arg(r).arg(c).arg(headers.at(c), cells.at(c));
+    }
+    QStringList got;
+    for (const ScreenReader::Child& child : heard) {
+        got << (child.row < 0 ? "header: " + child.text
+                              : QString("%1,%2 (%3): %4").arg(child.row).arg(child.column).arg(child.columnHeader, child.text));
+    }
+    QCOMPARE(got, expected);
+
+    QSet<QAccessible::Id> ids;
+    for (int k = 0; k < heard.size(); ++k) {
+        QVERIFY2(heard.at(k).index == k, qPrintable(QString("child %1 says it is child %2").arg(k).arg(heard.at(k).index)));
+        ids.insert(heard.at(k).id);
+    }
+    QCOMPARE(ids.size(), heard.size());
+
+    // The cells the focus and the row chosen and let go are told on are the children the
+    // reader finds at those places.
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(4, 0));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    g_focusHeard.clear();
+    g_selectionHeard.clear();
+    g_platformHandler = QAccessible::installUpdateHandler(hearFocus);
+    list->setCurrentIndex(list->model()->index(2, 0));
+    QAccessible::installUpdateHandler(g_platformHandler);
+    QCOMPARE(g_focusHeard, QStringList{shownCells(list, 2).first()});
+    QCOMPARE(g_selectionHeard, (QStringList{"chosen: " + shownCells(list, 2).first(), "let go: " + shownCells(list, 4).first()}));
+    QAccessibleInterface* focus = view->focusChild();
+    QVERIFY(focus);
+    QCOMPARE(view->indexOfChild(focus), 3 * 16);
+    QCOMPARE(view->child(3 * 16), focus);
 }
 
 QTEST_MAIN(TestScreenReader)
