@@ -4,10 +4,13 @@
 // in the search list, one QSO deleted through the edit window ("Eliminar", "Sí"), a sort by
 // the "Estación" header, one QSO saved ("Guardar") and "Buscar"; in the main list, one QSO
 // deleted, a sort and the reload of the page. Medians of several runs; reading is not timed.
-// Then the memory the program holds while a reader reads the whole search list ten times over
-// with nothing changed between reads: each run in a process of its own (the benchmark starts
-// itself again), since what a reader leaves behind stays for the life of the process.
-// Usage: bench_screenreader [SIZE ...]
+// Then, for the search list and the main list, with the reader on from the program's start
+// (before the window is made) and turned on once the list stands: the columns the reader is
+// offered, the memory the program holds while the reader reads the whole list ten times over
+// with nothing changed between reads, and the cell it is given as focused after "Guardar"; each
+// run in a process of its own (the benchmark starts itself again), since what a reader leaves
+// behind stays for the life of the process.
+// Usage: bench_screenreader [--memory] [SIZE ...]   (--memory: the memory runs alone)
 #include "benchlog.h"
 #include "screenreader.h"
 
@@ -63,13 +66,22 @@ void useBenchLog(const QTemporaryDir& dir, int total)
     app().CurrentLogName = QStringLiteral("Base 1");
 }
 
+// The main window as the program starts it (its list's 18 columns made), on show with the
+// first page of the log.
+MainWindow* openMainWindow()
+{
+    MainWindow* main = Windows::form1();
+    main->InitMainWindow();
+    main->show();
+    main->ShowFirstPage();
+    return main;
+}
+
 void benchSize(int total, FakeDialogs& dialogs, bool withReader)
 {
     QTemporaryDir dir;
     useBenchLog(dir, total);
-    MainWindow* main = Windows::form1();
-    main->show();
-    main->ShowFirstPage();
+    MainWindow* main = openMainWindow();
     std::optional<ScreenReader> reader;
     if (withReader)
         reader.emplace();
@@ -120,70 +132,120 @@ void benchSize(int total, FakeDialogs& dialogs, bool withReader)
     Db::close();
 }
 
-// One run: the resident memory with the search list of total QSOs listed and the reader on,
-// then after each of ten whole reads; printed on one line, in MB.
-void readMemoryRun(int total)
+// The list of the window a memory run reads: "search" (the search window's, every QSO of the
+// log) or "main" (the main window's, its first page).
+QAbstractItemView* openList(const QString& which)
 {
-    QTemporaryDir dir;
-    useBenchLog(dir, total);
+    if (which == QLatin1String("main"))
+        return openMainWindow()->ListView2;
     SearchWindow* w = Windows::newForm6();
     w->show();
     w->SearchLog();
-    ScreenReader reader;
+    return w->ListView2;
+}
+
+// One run: with the log of total QSOs, the list which listed and the reader on (from the start,
+// before the window is made, when readerFirst; else once the list stands), prints on lines of
+// their own the columns the reader is offered ("columns N: first|second|..."), the resident
+// memory before the reads and after each of ten whole reads ("memory MB MB ...") and the cell the
+// reader is given as focused after "Guardar" on the QSO of a row in the middle, with the
+// callsign of that QSO ("focused after Guardar: cell (callsign)").
+void readMemoryRun(const QString& which, int total, bool readerFirst)
+{
+    QTemporaryDir dir;
+    useBenchLog(dir, total);
+    std::optional<ScreenReader> reader;
+    if (readerFirst)
+        reader.emplace();
+    QAbstractItemView* list = openList(which);
+    if (!readerFirst)
+        reader.emplace();
     QCoreApplication::processEvents();
-    std::printf("%.1f", rssMb());
+    const QStringList columns = ScreenReader::headers(list);
+    std::printf("columns %d: %s\n", int(columns.size()), qPrintable(columns.join(QLatin1Char('|'))));
+    std::printf("memory %.1f", rssMb());
     for (int i = 0; i < 10; ++i) {
-        ScreenReader::readAll(w->ListView2);
+        ScreenReader::readAll(list);
         std::printf(" %.1f", rssMb());
     }
     std::printf("\n");
+    const int row = list->model()->rowCount() / 2;
+    list->setCurrentIndex(list->model()->index(row, 0));
+    const QString call = list->model()->index(row, 2).data().toString();
+    timedEditClick(list, which == QLatin1String("main") ? QStringLiteral("Form1") : QStringLiteral("Form6"),
+                   &QsoEditWindow::Command1);
+    QCoreApplication::processEvents();
+    std::printf("focused after Guardar: %s (%s)\n", qPrintable(ScreenReader::focused(list)), qPrintable(call));
     std::fflush(stdout);
     Windows::destroyAll();
     Db::close();
 }
 
-// The median over runs, each in a process of its own, of the memory before the reads, after the
-// first and after the tenth.
+// For each list, with the reader on from the start and turned on once the list stands: the
+// columns offered, the median over runs (each in a process of its own) of the memory before the
+// reads, after the first and after the tenth, and the cell focused after "Guardar".
 void benchReadMemory(int total)
 {
     constexpr int kRuns = 5;
-    std::vector<double> before, first, tenth;
-    for (int run = 0; run < kRuns; ++run) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-memory"), QString::number(total)});
-        p.waitForFinished(-1);
-        // The last line: a line before it may tell that the base was built.
-        const QStringList mb =
-            QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last().split(QLatin1Char(' '));
-        if (p.exitCode() != 0 || mb.size() != 11) {
-            std::printf("  memory run failed: %s\n", p.readAllStandardError().constData());
-            return;
-        }
-        before.push_back(mb.first().toDouble());
-        first.push_back(mb.at(1).toDouble());
-        tenth.push_back(mb.last().toDouble());
-    }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double b = median(before), f = median(first), t = median(tenth);
-    std::printf("log of %d QSOs, search list read whole ten times by a screen reader (median of %d runs)\n", total, kRuns);
-    std::printf("  memory: %.0f MB before, %.0f MB after the first read, %.0f MB after the tenth: %.1f MB a read after the first\n",
-                b, f, t, (t - f) / 9);
+    for (const QString which : {QStringLiteral("search"), QStringLiteral("main")}) {
+        for (const bool readerFirst : {true, false}) {
+            std::vector<double> before, first, tenth;
+            QString columns, focused;
+            for (int run = 0; run < kRuns; ++run) {
+                QProcess p;
+                p.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--read-memory"), which, QString::number(total),
+                         readerFirst ? QStringLiteral("first") : QStringLiteral("after")});
+                p.waitForFinished(-1);
+                // A line before them may tell that the base was built.
+                const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+                QStringList mb;
+                for (const QString& line : lines) {
+                    if (line.startsWith(QLatin1String("columns ")))
+                        columns = line.mid(8);
+                    else if (line.startsWith(QLatin1String("memory ")))
+                        mb = line.mid(7).split(QLatin1Char(' '));
+                    else if (line.startsWith(QLatin1String("focused after Guardar: ")))
+                        focused = line.mid(23);
+                }
+                if (p.exitCode() != 0 || mb.size() != 11) {
+                    std::printf("  memory run failed: %s\n", p.readAllStandardError().constData());
+                    return;
+                }
+                before.push_back(mb.first().toDouble());
+                first.push_back(mb.at(1).toDouble());
+                tenth.push_back(mb.last().toDouble());
+            }
+            const double b = median(before), f = median(first), t = median(tenth);
+            std::printf("log of %d QSOs, %s list read whole ten times by a screen reader on %s (median of %d runs)\n",
+                        total, qPrintable(which), readerFirst ? "from the start" : "once the list stands", kRuns);
+            std::printf("  columns offered %s\n", qPrintable(columns));
+            std::printf("  memory: %.1f MB before, %.1f MB after the first read, %.1f MB after the tenth: %.2f MB a read after the first\n",
+                        b, f, t, (t - f) / 9);
+            std::printf("  focused after Guardar: %s\n", qPrintable(focused));
+        }
+    }
 }
 }
 
 int main(int argc, char** argv)
 {
     BenchApp bench(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--read-memory") {
-        readMemoryRun(QByteArray(argv[2]).toInt());
+    if (argc == 5 && QByteArray(argv[1]) == "--read-memory") {
+        readMemoryRun(QString::fromLatin1(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]) == "first");
         return 0;
     }
+    // --memory: the memory runs alone, without the timed steps.
+    const bool memoryOnly = argc > 1 && QByteArray(argv[1]) == "--memory";
     for (const int total : benchSizes(argc, argv, {10000})) {
-        benchSize(total, bench.dialogs, false);
-        benchSize(total, bench.dialogs, true);
+        if (!memoryOnly) {
+            benchSize(total, bench.dialogs, false);
+            benchSize(total, bench.dialogs, true);
+        }
         benchReadMemory(total);
     }
     return 0;

@@ -66,22 +66,26 @@ QStringList ScreenReader::headers(QAbstractItemView* list)
     return out;
 }
 
-QStringList ScreenReader::children(QAbstractItemView* list)
+QList<ScreenReader::Child> ScreenReader::children(QAbstractItemView* list)
 {
     tableOf(list);
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
-    QStringList out;
+    QList<Child> out;
     for (int i = 0; i < view->childCount(); ++i) {
-        QAccessibleInterface* child = view->child(i);
-        if (!child) {
-            out << QStringLiteral("<no child>");
-            continue;
+        Child heard;
+        if (QAccessibleInterface* child = view->child(i)) {
+            heard.text = child->text(QAccessible::Name);
+            if (QAccessibleTableCellInterface* cell = child->tableCellInterface()) {
+                heard.row = cell->rowIndex();
+                heard.column = cell->columnIndex();
+                const QList<QAccessibleInterface*> headers = cell->columnHeaderCells();
+                heard.columnHeader = headers.isEmpty() || !headers.first() ? QStringLiteral("<none>")
+                                                                           : headers.first()->text(QAccessible::Name);
+            }
+            heard.index = view->indexOfChild(child);
+            heard.id = QAccessible::uniqueId(child);
         }
-        const QString text = child->text(QAccessible::Name);
-        if (QAccessibleTableCellInterface* cell = child->tableCellInterface())
-            out << QStringLiteral("%1,%2: %3").arg(cell->rowIndex()).arg(cell->columnIndex()).arg(text);
-        else
-            out << QStringLiteral("header: ") + text;
+        out << heard;
     }
     return out;
 }

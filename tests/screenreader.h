@@ -2,6 +2,7 @@
 // A screen reader for the tests and the benchmarks: Qt's accessibility switched on as when an
 // accessibility client is attached, and the cells of a list read through Qt's own accessible
 // interfaces, which keep one interface (holding a persistent index) for every cell given out.
+#include <QAccessible>
 #include <QList>
 #include <QStringList>
 
@@ -24,9 +25,21 @@ public:
     static QList<QStringList> readAll(QAbstractItemView* list);
     // The column headers the accessible table gives.
     static QStringList headers(QAbstractItemView* list);
-    // Every child of the list's accessible interface, in order: its text, and for a cell its
-    // row and column in the table ("row,column: text"; a header "header: text").
-    static QStringList children(QAbstractItemView* list);
+    // A child of the list's accessible interface as a reader walking them hears it: its text,
+    // for a cell its row and column in the table (-1 for a header) and the text of the header
+    // it names as its column's, the index it says it has among the list's children, and its
+    // interface.
+    struct Child {
+        QString text;
+        int row = -1;
+        int column = -1;
+        QString columnHeader;
+        int index = -1;
+        QAccessible::Id id = 0;
+    };
+    // Every child of the list's accessible interface, in order, as a reader's "read all" walks
+    // them; a child the list does not give is an empty text with the index -1 and no id.
+    static QList<Child> children(QAbstractItemView* list);
     // The text of the child the list gives as its focused one.
     static QString focused(QAbstractItemView* list);
     // The rows the accessible table counts, and the text of one of its cells.

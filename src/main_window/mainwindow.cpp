@@ -329,7 +329,7 @@ void MainWindow::buildLogList()
     Command11 = button(Frame5, QStringLiteral("Command11"), QStringLiteral("Recargar"), 830, 38, 80, 28);
     Command11->setVisible(false);
 
-    ListView2 = make<QTreeWidget>(c, QStringLiteral("ListView2"), 8, 378, 1344, 282);
+    ListView2 = make<ReadAsShown<QTreeWidget>>(c, QStringLiteral("ListView2"), 8, 378, 1344, 282);
     ListView2->setRootIsDecorated(false);
     ListView2->setUniformRowHeights(true);
     ListView2->setAlternatingRowColors(false);

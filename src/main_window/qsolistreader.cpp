@@ -158,9 +158,8 @@ private:
     int m_column;
 };
 
-// The list: a tree of rows of the columns shown, its children numbered as Qt's tree view
-// numbers them in the events it sends (the header row first, then every row with all the
-// model's columns).
+// The list: a tree of rows of the columns shown, its children the header row and then every
+// row, each with the columns shown only.
 class ListTable : public QAccessibleObject, public QAccessibleTableInterface {
 public:
     explicit ListTable(QTreeView* view) : QAccessibleObject(view) {}
@@ -203,30 +202,43 @@ public:
         return t == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
     }
 
-    int childCount() const override { return isValid() ? (rows() + 1) * columns() : 0; }
+    int childCount() const override { return isValid() ? (rows() + 1) * int(shownColumns(view()).size()) : 0; }
     QAccessibleInterface* child(int index) const override
     {
-        const int n = columns();
-        if (index < 0 || n == 0)
+        const QList<int> shown = shownColumns(view());
+        const int n = int(shown.size());
+        if (!isValid() || index < 0 || n == 0)
             return nullptr;
         if (index < n)
-            return header(shownOrFirst(index));
+            return header(shown.at(index));
         const int row = index / n - 1;
         if (row >= rows())
             return nullptr;
-        return cell(row, shownOrFirst(index % n));
+        return cell(row, shown.at(index % n));
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         if (!child || child->parent() != this)
             return -1;
+        const QList<int> shown = shownColumns(view());
         if (child->role() == QAccessible::ColumnHeader)
-            return static_cast<const HeaderCell*>(child)->column();
+            return int(shown.indexOf(static_cast<const HeaderCell*>(child)->column()));
         if (child->role() == QAccessible::TreeItem) {
             const auto* c = static_cast<const Cell*>(child);
-            return (c->row() + 1) * columns() + c->column();
+            const int column = int(shown.indexOf(c->column()));
+            return column < 0 ? -1 : (c->row() + 1) * int(shown.size()) + column;
         }
         return -1;
+    }
+    // The child that stands for the model's index: its cell, or on a column not shown the
+    // first cell shown of its row.
+    int childIndexOf(const QModelIndex& i) const
+    {
+        const QList<int> shown = shownColumns(view());
+        if (!i.isValid() || shown.isEmpty())
+            return -1;
+        const int column = int(shown.indexOf(shownOrFirst(i.column())));
+        return column < 0 ? -1 : (i.row() + 1) * int(shown.size()) + column;
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -420,9 +432,10 @@ QAccessible::State Cell::state() const
 QList<QAccessibleInterface*> Cell::columnHeaderCells() const
 {
     QAccessibleInterface* list = parent();
-    if (!list || m_view->header()->isHidden())
+    QAccessibleInterface* header = list && !m_view->header()->isHidden() ? list->child(columnIndex()) : nullptr;
+    if (!header)
         return {};
-    return {list->child(m_column)};
+    return {header};
 }
 
 void Cell::doAction(const QString& name)
@@ -456,4 +469,56 @@ void OfferShownColumnsToReaders(QTreeView* list)
     }();
     Q_UNUSED(installed);
     list->setProperty(kShownOnly, true);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
+    if (made && !dynamic_cast<ListTable*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+namespace {
+// The child of the list's interface that stands for the index; when the list has one of Qt's
+// interfaces, the number Qt's tree view gives it (the rows of a QSO list are all on show).
+int childIndex(QTreeView* list, const QModelIndex& i)
+{
+    if (const auto* table = dynamic_cast<ListTable*>(QAccessible::queryAccessibleInterface(list)))
+        return table->childIndexOf(i);
+    return (i.row() + 1) * i.model()->columnCount(i.parent()) + i.column();
+}
+
+void tell(QTreeView* list, QAccessible::Event type, const QModelIndex& i)
+{
+    const int child = i.isValid() ? childIndex(list, i) : -1;
+    if (child < 0)
+        return;
+    QAccessibleEvent event(list, type);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+}
+
+void TellReadersOfCurrentCell(QTreeView* list, const QModelIndex& current)
+{
+    if (QAccessible::isActive())
+        tell(list, QAccessible::Focus, current);
+}
+
+void TellReadersOfSelection(QTreeView* list, const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (!QAccessible::isActive())
+        return;
+    // The first cell of each, as Qt's tree view tells them.
+    tell(list, QAccessible::SelectionAdd, selected.indexes().value(0));
+    tell(list, QAccessible::SelectionRemove, deselected.indexes().value(0));
+}
+
+void RepaintRowOf(QTreeView* list, const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    // The height of the row from a cell of it that has one (a zero-wide column has it too, a
+    // hidden one not).
+    QRect cell;
+    for (int c = 0; c < index.model()->columnCount(index.parent()) && cell.height() <= 0; ++c)
+        cell = list->visualRect(index.siblingAtColumn(c));
+    if (cell.height() > 0)
+        list->viewport()->update(QRect(0, cell.top(), list->viewport()->width(), cell.height()));
 }

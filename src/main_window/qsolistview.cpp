@@ -1,7 +1,5 @@
 #include "main_window/qsolistview.h"
 
-#include "main_window/qsolistreader.h"
-
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -158,13 +156,14 @@ void QsoListModel::sort(int column, Qt::SortOrder order)
 }
 
 QsoListView::QsoListView(const QStringList& headers, const QColor& cellColour, QWidget* parent)
-    : QTreeView(parent), m_model(new QsoListModel(headers, cellColour, this))
+    : ReadAsShown<QTreeView>(parent), m_model(new QsoListModel(headers, cellColour, this))
 {
+    // Before the model: setting it tells a reader that is on, who then asks for the list.
+    OfferShownColumnsToReaders(this);
     setModel(m_model);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
-    OfferShownColumnsToReaders(this);
     connect(m_model, &QsoListModel::rowsAboutToBeRearranged, this, &QsoListView::keepPlace);
     connect(m_model, &QsoListModel::rowsRearranged, this, &QsoListView::restorePlace);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main_window/qsolist.h"
+#include "main_window/qsolistreader.h"
 
 // The rows of a QsoRowTable as a list model of 18 columns under the given captions; cells 1
 // to 16 are drawn in cellColour when one is given. Sorting is the QSO lists' own.
@@ -58,8 +59,9 @@ private:
 };
 
 // A list of a whole log's QSOs: a tree view without branches over a QsoListModel, one row
-// selected at a time (a tree view's own way).
-class QsoListView : public QTreeView {
+// selected at a time (a tree view's own way), given to a screen reader as shown
+// (qsolistreader.h).
+class QsoListView : public ReadAsShown<QTreeView> {
     Q_OBJECT
 public:
     explicit QsoListView(const QStringList& headers, const QColor& cellColour = QColor(), QWidget* parent = nullptr);

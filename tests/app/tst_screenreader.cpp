@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 // The log "PRUEBA": its name is the title of the main window's entry frame.
 void fillLog()
@@ -55,15 +57,23 @@ QAbstractItemView* shownList(const QString& form)
     return static_cast<SearchWindow*>(w)->ListView2;
 }
 
-// What the reader hears when the focus moves within a list: the cell Qt's focus event names.
+// What the reader hears when the focus moves within a list: the cell Qt's focus event names;
+// and the cells the events of rows chosen and let go name ("chosen: text", "let go: text").
 QStringList g_focusHeard;
+QStringList g_selectionHeard;
 QAccessible::UpdateHandler g_platformHandler = nullptr;
 void hearFocus(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::Focus && event->child() >= 0) {
-        QAccessibleInterface* told = event->accessibleInterface();
-        g_focusHeard << (told ? told->text(QAccessible::Name) : QStringLiteral("<none>"));
-    }
+    const auto told = [event] {
+        QAccessibleInterface* cell = event->accessibleInterface();
+        return cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    if (event->type() == QAccessible::Focus && event->child() >= 0)
+        g_focusHeard << told();
+    if (event->type() == QAccessible::SelectionAdd)
+        g_selectionHeard << "chosen: " + told();
+    if (event->type() == QAccessible::SelectionRemove)
+        g_selectionHeard << "let go: " + told();
     if (g_platformHandler)
         g_platformHandler(event);
 }
@@ -76,6 +86,48 @@ QStringList shownCells(QAbstractItemView* list, int r)
         out << list->model()->index(r, c).data().toString();
     return out;
 }
+
+QStringList shownHeaders(QAbstractItemView* list)
+{
+    QStringList out;
+    for (int c = 2; c < 18; ++c)
+        out << list->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// The two lists, with the reader on from the program's start (before the window is made, as a
+// reader user runs the program) and turned on once the list stands.
+void bothListsBothWays()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("readerFirst");
+    QTest::newRow("main list, reader on after") << "Form1" << false;
+    QTest::newRow("main list, reader on from the start") << "Form1" << true;
+    QTest::newRow("search list, reader on after") << "Form6" << false;
+    QTest::newRow("search list, reader on from the start") << "Form6" << true;
+}
+
+// A test's log filled and the list of the data row's window shown, with the reader on before
+// the window is made or after, as the data row says (bothListsBothWays).
+struct ListWithReader {
+    ListWithReader()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, readerFirst);
+        this->form = form;
+        if (readerFirst)
+            reader.emplace();
+        fillLog();
+        list = shownList(form);
+        if (!readerFirst)
+            reader.emplace();
+    }
+
+    TestEnv env;
+    std::optional<ScreenReader> reader;
+    QString form;
+    QAbstractItemView* list = nullptr;
+};
 }
 
 // What a screen reader is told of the windows: the names of their boxes, the lists' rows.
@@ -88,6 +140,8 @@ private slots:
     void listsOfferOnlyTheColumnsShown();
     void cellsReadAgainAreTheSameAndGoWithTheirRows_data();
     void cellsReadAgainAreTheSameAndGoWithTheirRows();
+    void readingAllChildrenHearsEachCellOnce_data();
+    void readingAllChildrenHearsEachCellOnce();
 };
 
 void TestScreenReader::boxesAreNamedByTheirOwnLabels_data()
@@ -140,26 +194,20 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels()
 
 void TestScreenReader::listsOfferOnlyTheColumnsShown_data()
 {
-    QTest::addColumn<QString>("form");
-    QTest::newRow("main list") << "Form1";
-    QTest::newRow("search list") << "Form6";
+    bothListsBothWays();
 }
 
 // The zero-wide columns ("Indice" with "nombre1", "ID" with the QSO's id) are no part of what
-// the reader is given: not in the table, not among the list's children, not as the focused cell.
+// the reader is given: not in the table, not among the list's children, not as the focused cell;
+// whether the reader was on when the list was made or came later.
 void TestScreenReader::listsOfferOnlyTheColumnsShown()
 {
-    QFETCH(QString, form);
-    TestEnv env;
-    fillLog();
-    QAbstractItemView* list = shownList(form);
-    ScreenReader reader;
+    ListWithReader shown;
+    QAbstractItemView* list = shown.list;
     const int rows = list->model()->rowCount();
     QCOMPARE(rows, 5);
 
-    QStringList headers;
-    for (int c = 2; c < 18; ++c)
-        headers << list->model()->headerData(c, Qt::Horizontal).toString();
+    const QStringList headers = shownHeaders(list);
     QCOMPARE(ScreenReader::headers(list), headers);
     const QList<QStringList> read = ScreenReader::readAll(list);
     QCOMPARE(read.size(), rows);
@@ -167,18 +215,14 @@ void TestScreenReader::listsOfferOnlyTheColumnsShown()
         QCOMPARE(read.at(r), shownCells(list, r));
 
     // Every child is a header of a column shown or the cell it says it is.
-    for (const QString& child : ScreenReader::children(list)) {
-        if (child.startsWith("header: ")) {
-            QVERIFY2(headers.contains(child.mid(8)), qPrintable(child));
+    for (const ScreenReader::Child& child : ScreenReader::children(list)) {
+        if (child.row < 0) {
+            QVERIFY2(headers.contains(child.text), qPrintable(child.text));
             continue;
         }
-        const int colon = child.indexOf(": ");
-        const QStringList at = child.left(colon).split(',');
-        QVERIFY2(at.size() == 2, qPrintable(child));
-        const int r = at.at(0).toInt();
-        const int c = at.at(1).toInt();
-        QVERIFY2(r >= 0 && r < rows && c >= 0 && c < 16, qPrintable(child));
-        QCOMPARE(child.mid(colon + 2), shownCells(list, r).at(c));
+        QVERIFY2(child.row < rows && child.column >= 0 && child.column < 16,
+                 qPrintable(QString("%1,%2").arg(child.row).arg(child.column)));
+        QCOMPARE(child.text, shownCells(list, child.row).at(child.column));
     }
 
     // The row chosen, as the list's current row is set (on its first column), is told by its
@@ -198,14 +242,12 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows_data()
 }
 
 // A reader that reads the list again is given the cells it was given before, not new ones each
-// time; when the list is filled afresh, the cells it was given are let go.
+// time (so that reading again leaves nothing more behind); when the list is filled afresh, the
+// cells it was given are let go.
 void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
 {
-    QFETCH(QString, form);
-    TestEnv env;
-    fillLog();
-    QAbstractItemView* list = shownList(form);
-    ScreenReader reader;
+    ListWithReader shown;
+    QAbstractItemView* list = shown.list;
     QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(list)->tableInterface();
     QVERIFY(table);
     QList<QAccessible::Id> first;
@@ -234,7 +276,7 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
             first << QAccessible::uniqueId(table->cellAt(r, c));
 
     // Filled afresh: the page reloaded, the search run again.
-    if (form == QLatin1String("Form1"))
+    if (shown.form == QLatin1String("Form1"))
         Windows::form1()->ReloadLogPage();
     else
         Windows::form6()->SearchLog();
@@ -242,6 +284,64 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
     for (QAccessible::Id id : first)
         QVERIFY(!QAccessible::accessibleInterface(id));
     QCOMPARE(ScreenReader::readAll(list).size(), 5);
+}
+
+void TestScreenReader::readingAllChildrenHearsEachCellOnce_data()
+{
+    bothListsBothWays();
+}
+
+// A reader's "read all" (or flat review) walks the list's children one by one: it hears the
+// headers of the columns shown, then each row's cells shown, in order, each cell once, and each
+// child says it stands at the place it was asked for, as the reader checks to find its way back.
+void TestScreenReader::readingAllChildrenHearsEachCellOnce()
+{
+    ListWithReader shown;
+    QAbstractItemView* list = shown.list;
+    const int rows = list->model()->rowCount();
+    QCOMPARE(rows, 5);
+
+    const QList<ScreenReader::Child> heard = ScreenReader::children(list);
+    // "row,column (header of the column): text"
+    const QStringList headers = shownHeaders(list);
+    QStringList expected;
+    for (const QString& header : headers)
+        expected << "header: " + header;
+    for (int r = 0; r < rows; ++r) {
+        const QStringList cells = shownCells(list, r);
+        for (int c = 0; c < cells.size(); ++c)
+            expected << QString("%1,%2 (%3): %4").arg(r).arg(c).arg(headers.at(c), cells.at(c));
+    }
+    QStringList got;
+    for (const ScreenReader::Child& child : heard) {
+        got << (child.row < 0 ? "header: " + child.text
+                              : QString("%1,%2 (%3): %4").arg(child.row).arg(child.column).arg(child.columnHeader, child.text));
+    }
+    QCOMPARE(got, expected);
+
+    QSet<QAccessible::Id> ids;
+    for (int k = 0; k < heard.size(); ++k) {
+        QVERIFY2(heard.at(k).index == k, qPrintable(QString("child %1 says it is child %2").arg(k).arg(heard.at(k).index)));
+        ids.insert(heard.at(k).id);
+    }
+    QCOMPARE(ids.size(), heard.size());
+
+    // The cells the focus and the row chosen and let go are told on are the children the
+    // reader finds at those places.
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(4, 0));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    g_focusHeard.clear();
+    g_selectionHeard.clear();
+    g_platformHandler = QAccessible::installUpdateHandler(hearFocus);
+    list->setCurrentIndex(list->model()->index(2, 0));
+    QAccessible::installUpdateHandler(g_platformHandler);
+    QCOMPARE(g_focusHeard, QStringList{shownCells(list, 2).first()});
+    QCOMPARE(g_selectionHeard, (QStringList{"chosen: " + shownCells(list, 2).first(), "let go: " + shownCells(list, 4).first()}));
+    QAccessibleInterface* focus = view->focusChild();
+    QVERIFY(focus);
+    QCOMPARE(view->indexOfChild(focus), 3 * 16);
+    QCOMPARE(view->child(3 * 16), focus);
 }
 
 QTEST_MAIN(TestScreenReader)

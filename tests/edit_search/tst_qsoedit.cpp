@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
 namespace {
 MainWindow* mainWindow()
@@ -1080,17 +1081,26 @@ void TestQsoEdit::longSearchListWithScreenReader()
 void TestQsoEdit::saveGivesTheFocusBackToTheRow_data()
 {
     QTest::addColumn<QString>("caller");
-    QTest::newRow("main list") << "Form1";
-    QTest::newRow("search list") << "Form6";
-    QTest::newRow("F5 in the entry line") << "F5";
+    QTest::addColumn<bool>("reader");
+    QTest::newRow("main list") << "Form1" << false;
+    QTest::newRow("search list") << "Form6" << false;
+    QTest::newRow("F5 in the entry line") << "F5" << false;
+    QTest::newRow("main list, screen reader on from the start") << "Form1" << true;
+    QTest::newRow("search list, screen reader on from the start") << "Form6" << true;
 }
 
 // After "Guardar" the focus is back in the list the QSO was opened from, on the QSO's row,
-// where the operator left it (not in the first filter box of the search window).
+// where the operator left it (not in the first filter box of the search window). A screen
+// reader, on before the windows were made, is given a cell of that row the operator sees as the
+// focused one: its callsign, not the zero-wide "Indice".
 void TestQsoEdit::saveGivesTheFocusBackToTheRow()
 {
     QFETCH(QString, caller);
+    QFETCH(bool, reader);
     TestEnv env;
+    std::optional<ScreenReader> screenReader;
+    if (reader)
+        screenReader.emplace();
     insertQso(testQso("LU1AAA", "01/01/2023"));
     const qint64 id = insertQso(testQso("LU2BBB", "02/01/2023"));
     insertQso(testQso("LU3CCC", "03/01/2023"));
@@ -1142,6 +1152,8 @@ void TestQsoEdit::saveGivesTheFocusBackToTheRow()
         QCOMPARE(list->model()->index(row, 12).data().toString(), QString("cambiado"));
         QCOMPARE(list->currentIndex().row(), row);
         QVERIFY(list->selectionModel()->isRowSelected(row, QModelIndex()));
+        if (reader)
+            QCOMPARE(ScreenReader::focused(list), QString("LU2BBB"));
     }
 }
 
