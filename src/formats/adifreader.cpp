@@ -3,10 +3,10 @@
 #include "formats/textfile.h"
 #include "formats/windows1252.h"
 
-#include <cstring>
-#include <limits>
 #include <QHash>
 
+#include <cstring>
+#include <limits>
 #include <map>
 
 namespace {
@@ -424,10 +424,10 @@ bool AdifFile::parseFrom(qint32 start, bool headerFirst)
         pos = c.end;
         cutAt = -1;
     };
-    // The latest value kept past an end of that kind; -1 when none.
-    auto lastKept = [&](bool headerEnd) {
+    // The latest value kept past an <EOH>; -1 when none.
+    auto lastKeptPastEoh = [&] {
         for (qsizetype k = kept.size() - 1; k >= 0; --k)
-            if (kept[k].headerEnd == headerEnd)
+            if (kept[k].headerEnd)
                 return k;
         return qsizetype(-1);
     };
@@ -479,7 +479,7 @@ bool AdifFile::parseFrom(qint32 start, bool headerFirst)
     // A value kept past an <EOH> was too long when the record it would begin holds the header's
     // own fields: the latest such value, -1 when none.
     auto headerKeptTooLong = [&] {
-        const qsizetype k = lastKept(true);
+        const qsizetype k = lastKeptPastEoh();
         return k >= 0 && holdsHeaderField() ? k : qsizetype(-1);
     };
 

@@ -115,21 +115,18 @@ QString fieldName(const QString& tag)
 }
 }
 
-qsizetype ReadingNotes::add(int record, int line, Kind kind, const QString& what)
+qsizetype ReadingNotes::add(int record, int line, Kind kind, bool headerEnd, const QString& what)
 {
     const bool header = record < 0;
-    const QString key = QChar(u'a' + int(kind) + (header ? 16 : 0)) + what;
+    const QString key = QChar(u'a' + int(kind) + (headerEnd ? 8 : 0) + (header ? 16 : 0)) + what;
     const auto it = m_byKey.constFind(key);
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
-        m_notes.append({kind, what, header, 1, line, record});
+        m_notes.append({kind, headerEnd, what, header, 1, line, record});
         return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
-    if (n.lastRecord != record) {
-        ++n.count;
-        n.lastRecord = record;
-    }
+    n.addRecord(record);
     n.firstLine = qMin(n.firstLine, line);
     return *it;
 }
@@ -137,27 +134,17 @@ qsizetype ReadingNotes::add(int record, int line, Kind kind, const QString& what
 void ReadingNotes::addReaderGuesses(const AdifFile& file)
 {
     using G = AdifFile::GuessKind;
+    static_assert(int(Kind::LengthCut) == int(G::LengthCut) && int(Kind::KeptWhole) == int(G::KeptWhole)
+                  && int(Kind::OddEnd) == int(G::OddEnd) && int(Kind::HeaderRecord) == int(G::HeaderRecord));
     qsizetype lastNote = -1; // the note of the guess before
     for (int i = 0; i < file.guessCount(); ++i) {
         // A guess as the one before it (a lying length in every record, say) adds to its note.
         if (lastNote >= 0 && file.sameGuess(i, i - 1)) {
-            Note& n = m_notes[lastNote];
-            const int record = file.guessRecord(i);
-            if (n.lastRecord != record) {
-                ++n.count;
-                n.lastRecord = record;
-            }
+            m_notes[lastNote].addRecord(file.guessRecord(i));
             continue;
         }
         const AdifFile::Guess g = file.guess(i);
-        Kind kind = Kind::HeaderRecord;
-        switch (g.kind) {
-        case G::LengthCut: kind = g.headerEnd ? Kind::LengthCutAtEoh : Kind::LengthCut; break;
-        case G::KeptWhole: kind = g.headerEnd ? Kind::KeptWholePastEoh : Kind::KeptWhole; break;
-        case G::OddEnd: kind = g.headerEnd ? Kind::OddEoh : Kind::OddEnd; break;
-        case G::HeaderRecord: kind = Kind::HeaderRecord; break;
-        }
-        lastNote = add(g.record, g.line, kind, g.what);
+        lastNote = add(g.record, g.line, Kind(int(g.kind)), g.headerEnd, g.what);
     }
 }
 
@@ -165,7 +152,7 @@ void ReadingNotes::addTwice(const AdifFile& file, int record, quint32 twice)
 {
     for (int k = 0; twice && k < TagCount; ++k)
         if (twice & (1u << k))
-            add(record, file.line(record), Kind::Twice, tagNames()[k]);
+            add(record, file.line(record), Kind::Twice, false, tagNames()[k]);
 }
 
 QStringList ReadingNotes::lines() const
@@ -179,18 +166,19 @@ QStringList ReadingNotes::lines() const
         const QString field = fieldName(n->what);
         QString text;
         switch (n->kind) {
-        case Kind::LengthCut: text = QStringLiteral("%1 pasa el fin del registro; se corta en <EOR>").arg(field); break;
-        case Kind::LengthCutAtEoh:
-            text = QStringLiteral("%1 pasa el fin del encabezado; se corta en <EOH>").arg(field);
+        case Kind::LengthCut:
+            text = n->headerEnd ? QStringLiteral("%1 pasa el fin del encabezado; se corta en <EOH>").arg(field)
+                                : QStringLiteral("%1 pasa el fin del registro; se corta en <EOR>").arg(field);
             break;
         case Kind::KeptWhole:
-            text = QStringLiteral("%1 contiene <EOR>; se toma entero por su largo: puede ocultar un QSO").arg(field);
+            text = n->headerEnd
+                       ? QStringLiteral("%1 contiene <EOH>; se toma entero por su largo").arg(field)
+                       : QStringLiteral("%1 contiene <EOR>; se toma entero por su largo: puede ocultar un QSO").arg(field);
             break;
-        case Kind::KeptWholePastEoh:
-            text = QStringLiteral("%1 contiene <EOH>; se toma entero por su largo").arg(field);
+        case Kind::OddEnd:
+            text = n->headerEnd ? QStringLiteral("fin del encabezado escrito como %1; se toma como <EOH>").arg(n->what)
+                                : QStringLiteral("fin de registro escrito como %1; se toma como <EOR>").arg(n->what);
             break;
-        case Kind::OddEnd: text = QStringLiteral("fin de registro escrito como %1; se toma como <EOR>").arg(n->what); break;
-        case Kind::OddEoh: text = QStringLiteral("fin del encabezado escrito como %1; se toma como <EOH>").arg(n->what); break;
         case Kind::HeaderRecord: text = QStringLiteral("tiene un <EOR> antes de su <EOH>: no se carga como QSO"); break;
         case Kind::Twice: text = QStringLiteral("%1 está dos veces; vale el primero").arg(field); break;
         }

@@ -69,17 +69,27 @@ public:
     QStringList lines() const;
 
 private:
-    enum class Kind { LengthCut, LengthCutAtEoh, KeptWhole, KeptWholePastEoh, OddEnd, OddEoh, HeaderRecord, Twice };
-    // The note's index.
-    qsizetype add(int record, int line, Kind kind, const QString& what);
+    // The reader's guesses, and a field given twice.
+    enum class Kind { LengthCut, KeptWhole, OddEnd, HeaderRecord, Twice };
     struct Note {
         Kind kind;
-        QString what; // the field's tag, or the end as written
+        bool headerEnd; // the end it names is <EOH>
+        QString what;   // the field's tag, or the end as written
         bool header;
         int count;
         int firstLine;
         int lastRecord;
+        // One more record with this note (the same record once).
+        void addRecord(int record)
+        {
+            if (lastRecord != record) {
+                ++count;
+                lastRecord = record;
+            }
+        }
     };
+    // The note's index.
+    qsizetype add(int record, int line, Kind kind, bool headerEnd, const QString& what);
     QList<Note> m_notes;
     QHash<QString, qsizetype> m_byKey;
 };

@@ -80,6 +80,16 @@ void importThroughWindow(TestEnv& env, const QString& file, int expectedNew)
     QVERIFY2(env.dialogs.messages.isEmpty(), qPrintable(env.dialogs.texts().join(" / ")));
     w->close();
 }
+
+// The bytes as a file of a new installation's folder, imported into its empty log "Base".
+void importIntoEmptyFolder(TestEnv& env, const QString& name, const QByteArray& bytes, int expectedNew)
+{
+    env.writeRaw(name, bytes);
+    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    app().CurrentLogName = "Base";
+    mainShown()->ShowFirstPage();
+    importThroughWindow(env, env.file(name), expectedNew);
+}
 }
 
 class TestBackupRoundTrip : public QObject {
@@ -201,12 +211,7 @@ void TestBackupRoundTrip::remarkHoldingEorIntoEmptyFolder()
         QVERIFY(backup.contains("<COMMENT:15>ver <eor> abajo"));
     }
     TestEnv env;
-    env.writeRaw("todo.adi", backup);
-    QVERIFY(QsoStore::insertPlaceholder("Base"));
-    app().CurrentLogName = "Base";
-    MainWindow* main = mainShown();
-    main->ShowFirstPage();
-    importThroughWindow(env, env.file("todo.adi"), 1);
+    importIntoEmptyFolder(env, "todo.adi", backup, 1);
     AdifImportWindow* w = Windows::form12();
     QCOMPARE(w->Label5->text(), QString("1"));
     QCOMPARE(w->Label6->text(), QString("1"));
@@ -263,12 +268,7 @@ void TestBackupRoundTrip::markupInValuesComesBackExactly()
         QCOMPARE(file.contains("<QSLMSG:74><eor><call:5>XX1XX"), search);
     }
     TestEnv env;
-    env.writeRaw("todo.adi", file);
-    QVERIFY(QsoStore::insertPlaceholder("Base"));
-    app().CurrentLogName = "Base";
-    MainWindow* main = mainShown();
-    main->ShowFirstPage();
-    importThroughWindow(env, env.file("todo.adi"), remarks.size());
+    importIntoEmptyFolder(env, "todo.adi", file, remarks.size());
     AdifImportWindow* w = Windows::form12();
     QCOMPARE(w->Label5->text(), QString::number(remarks.size()));
     QCOMPARE(qsosOf("Base"), original);
@@ -284,14 +284,11 @@ void TestBackupRoundTrip::markupInValuesComesBackExactly()
 void TestBackupRoundTrip::otherProgramsRemarkHoldingEor()
 {
     TestEnv env;
-    env.writeRaw("otro.adi", "Otro programa\r\n<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:6>LU2AAA<QSO_DATE:8>20240305"
-                             "<TIME_ON:4>1407<BAND:3>40m<MODE:3>SSB<FREQ:5>7.100<COMMENT:9>fin <EOR>\r\n"
-                             "<GRIDSQUARE:6>IN80DO<EOR>\r\n");
-    QVERIFY(QsoStore::insertPlaceholder("Base"));
-    app().CurrentLogName = "Base";
-    MainWindow* main = mainShown();
-    main->ShowFirstPage();
-    importThroughWindow(env, env.file("otro.adi"), 1);
+    importIntoEmptyFolder(env, "otro.adi",
+                          "Otro programa\r\n<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:6>LU2AAA<QSO_DATE:8>20240305"
+                          "<TIME_ON:4>1407<BAND:3>40m<MODE:3>SSB<FREQ:5>7.100<COMMENT:9>fin <EOR>\r\n"
+                          "<GRIDSQUARE:6>IN80DO<EOR>\r\n",
+                          1);
     QCOMPARE(qsosOf("Base"), QStringList{"LU1ZZZ|LU2AAA|SSB|40m|7.100|2024-03-05|14:07|59|59|fin <EOR>|||IN80DO||0"});
 }
 
