@@ -1,5 +1,8 @@
 #include "testsupport.h"
 
+#include "contest/contestfixture.h"
+#include "edit_search/searchfixture.h"
+
 #include "app/windows.h"
 #include "contest/cabrillowindow.h"
 #include "contest/contestanalysis.h"
@@ -183,6 +186,8 @@ private slots:
     void mainWindowOnScreens_data();
     void mainWindowOnScreens();
     void contestWindowCapturedWhenMade();
+    void listsShowTheirValuesWhole_data();
+    void listsShowTheirValuesWhole();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
 };
@@ -412,7 +417,7 @@ private:
 // The texts a report list paints in each column, header included, scrolled sideways through
 // all its columns; a column's texts painted on one line are joined. A text that runs past the
 // right edge of its column, which cuts it there, is given with how far.
-QMap<int, QStringList> paintedColumnTexts(QTreeWidget* list)
+QMap<int, QStringList> paintedColumnTexts(QTreeView* list)
 {
     QMap<int, QStringList> out;
     QScrollBar* bar = list->horizontalScrollBar();
@@ -448,6 +453,136 @@ QMap<int, QStringList> paintedColumnTexts(QTreeWidget* list)
     return out;
 }
 
+// The shown columns of a report list: neither hidden nor 0 wide by design.
+QList<int> shownColumns(QTreeView* list)
+{
+    QList<int> out;
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+        if (!list->isColumnHidden(c) && list->columnWidth(c) > 0)
+            out << c;
+    }
+    return out;
+}
+
+QString caption(QTreeView* list, int column)
+{
+    return list->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+QString cell(QTreeView* list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+// What a report list does not show whole in its shown columns: a value or a caption painted cut
+// ("145....") or running past the edge of its column, a caption not painted, a column narrower
+// than its rows ask for. It scrolls sideways to show them all.
+QStringList textsNotWhole(QTreeView* list)
+{
+    QStringList cut;
+    const QMap<int, QStringList> painted = paintedColumnTexts(list);
+    const QAbstractItemView* view = list; // the width the rows need to be shown whole
+    for (int c : shownColumns(list)) {
+        QStringList whole = {caption(list, c)};
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            whole << cell(list, i, c);
+        for (const QString& text : painted.value(c)) {
+            if (!whole.contains(text))
+                cut << QString("%1: \"%2\" in %3 px").arg(whole.first(), text).arg(list->columnWidth(c));
+        }
+        if (!painted.value(c).contains(whole.first()))
+            cut << QString("%1: the caption is not painted whole").arg(whole.first());
+        if (list->columnWidth(c) < view->sizeHintForColumn(c))
+            cut << QString("%1: %2 px < %3 px the rows ask for")
+                       .arg(whole.first()).arg(list->columnWidth(c)).arg(view->sizeHintForColumn(c));
+    }
+    cut.removeDuplicates();
+    return cut;
+}
+
+// A report list's shown columns, each with its width, its widest value and that value's width in
+// the list's font, one line each.
+QStringList widthTable(QTreeView* list)
+{
+    const QFontMetrics fm(list->font());
+    QStringList out;
+    for (int c : shownColumns(list)) {
+        QString widest;
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            if (fm.horizontalAdvance(cell(list, i, c)) > fm.horizontalAdvance(widest))
+                widest = cell(list, i, c);
+        }
+        out << QString("| %1 | %2 | %3 | %4 | %5 |")
+                   .arg(caption(list, c)).arg(list->columnWidth(c)).arg(widest)
+                   .arg(fm.horizontalAdvance(widest)).arg(fm.horizontalAdvance(caption(list, c)));
+    }
+    return out;
+}
+
+// The log "Base 1" holds the longest values the log lists usually show, in its newest QSOs; so many
+// of them are written, of the 20 of a page.
+int insertLongestQsos()
+{
+    const struct {
+        const char* station;
+        const char* band;
+        const char* mode;
+        const char* frequency; // "14.07400" as an imported QSO gives it
+        const char* grid;
+        const char* satellite;
+        const char* province;
+    } longest[] = {{"LU1XAB", "160m", "Echo IP", "1296.000", "GF05AW", "LILACSAT-2", "Tierra del Fuego"},
+                   {"LU1WWW", "70cm", "SSB", "145.900", "GF05AM", "", "Santa Cruz"},
+                   {"LU3NAA", "2m", "DVoice", "1267.500", "FF78MW", "AO-92", "Santiago del Estero"},
+                   {"LU1ABC/P", "20m", "CW", "14.07400", "GF05TG", "", "Buenos Aires"}};
+    for (const auto& l : longest) {
+        QsoRow q = testQso(l.station, "28/12/2024", "23:59:00");
+        q.Banda = l.band;
+        q.Modo = l.mode;
+        q.Frecuencia = l.frequency;
+        q.RSE = q.RSR = "599";
+        q.MyCall = q.Operador = l.station;
+        q.MiGrid = q.SuGrid = l.grid;
+        q.LdA = "2";
+        q.Nombre_Sat = l.satellite;
+        q.Argento = l.province;
+        insertQso(q);
+    }
+    return int(std::size(longest));
+}
+
+// The contest log "CQ WW" holds the longest values the contest list usually shows: its dates as
+// it keeps them, serials and fixed exchanges of six letters and digits.
+void insertLongestContestQsos()
+{
+    const QString log = "CQ WW";
+    contest::header(log, "Fija");
+    const struct {
+        const char* station;
+        const char* band;
+        const char* mode;
+        const char* sent;
+        const char* received;
+    } longest[] = {{"LU1WWW", "160m", "SSB", "GF05AW", "FF78MW"},
+                   {"LU1ABC/P", "80m", "CW", "9999", "GF05AW"},
+                   {"LU3NAA", "2m", "FM", "GF05AW", "9999"}};
+    for (const auto& l : longest) {
+        ContestQsoRow r;
+        r.Estacion = l.station;
+        r.Banda = l.band;
+        r.Modo = l.mode;
+        r.RSE = l.sent;
+        r.RSR = l.received;
+        r.Fecha = "20241228";
+        r.Hora = "2359";
+        r.MyCall = "LU1ABC/P";
+        r.NombreLog = r.LdA = log;
+        r.Frecuencia = "1850";
+        r.Nombre_Sat = "Fija";
+        QVERIFY(ContestStore::insert(r, nullptr));
+    }
+}
+
 // The place, size and font of every control of the main window but the log list.
 QMap<QString, QPair<QRect, double>> placesBesideTheList(MainWindow* w)
 {
@@ -470,33 +605,9 @@ void TestLayout::mainWindowOnScreens()
     QFETCH(bool, wholePage);
     QFETCH(QList<int>, columnWidths);
     TestEnv env;
-    // The log list shows the longest values its columns usually hold, on the newest QSOs.
-    const struct {
-        const char* station;
-        const char* band;
-        const char* mode;
-        const char* frequency;
-        const char* grid;
-        const char* satellite;
-        const char* province;
-    } longest[] = {{"LU1XAB", "160m", "Echo IP", "1296.000", "GF05AW", "LILACSAT-2", "Tierra del Fuego"},
-                   {"LU1WWW", "70cm", "SSB", "144.390", "GF05AM", "", "Santa Cruz"},
-                   {"LU3NAA", "2m", "DVoice", "1267.500", "FF78MW", "AO-92", "Santiago del Estero"}};
-    for (const auto& l : longest) {
-        QsoRow q = testQso(l.station, "28/12/2024", "23:59:00");
-        q.Banda = l.band;
-        q.Modo = l.mode;
-        q.Frecuencia = l.frequency;
-        q.RSE = q.RSR = "599";
-        q.MyCall = q.Operador = "LU1WWW";
-        q.MiGrid = q.SuGrid = l.grid;
-        q.LdA = "2";
-        q.Nombre_Sat = l.satellite;
-        q.Argento = l.province;
-        insertQso(q);
-    }
-    // ... on a whole page of 20 QSOs.
-    for (int i = 3; i < 20; ++i)
+    // The log list shows the longest values its columns usually hold, on the newest QSOs of a
+    // whole page of 20.
+    for (int i = insertLongestQsos(); i < 20; ++i)
         insertQso(testQso(QString("LU%1ABC").arg(i)));
     app().CurrentLogName = "Base 1";
     MainWindow* w = Windows::form1();
@@ -544,30 +655,11 @@ void TestLayout::mainWindowOnScreens()
         QCOMPARE(widths, columnWidths);
     QCOMPARE(list->columnWidth(12), qRound(3000 / 15 * s));
     // The list paints every value and every caption whole: none cut short with "...", none
-    // running past the edge of its column. It scrolls sideways to show them all.
-    QStringList cut;
-    const QMap<int, QStringList> painted = paintedColumnTexts(list);
-    for (int c = 2; c < list->columnCount(); ++c) {
-        QStringList whole = {list->headerItem()->text(c)};
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            whole << list->topLevelItem(i)->text(c);
-        for (const QString& text : painted.value(c)) {
-            if (!whole.contains(text))
-                cut << QString("%1: \"%2\" in %3 px").arg(whole.first(), text).arg(list->columnWidth(c));
-        }
-    }
-    cut.removeDuplicates();
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
-    for (int c = 2; c < list->columnCount(); ++c)
-        QVERIFY2(painted.value(c).contains(list->headerItem()->text(c)), qPrintable(list->headerItem()->text(c)));
-    // No column is narrower than its rows ask for either ("1296.000", not "129...").
-    const QAbstractItemView* view = list; // the width the rows need to be shown whole
+    // running past the edge of its column, none narrower than its rows ask for ("1296.000", not
+    // "129...").
     QCOMPARE(list->topLevelItemCount(), 20);
-    for (int c = 2; c < list->columnCount(); ++c) {
-        QVERIFY2(list->columnWidth(c) >= view->sizeHintForColumn(c),
-                 qPrintable(QString("%1: %2 < %3").arg(list->headerItem()->text(c)).arg(list->columnWidth(c))
-                                .arg(view->sizeHintForColumn(c))));
-    }
+    const QStringList cut = textsNotWhole(list);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     // Every row is as tall as its text, so no line is cut. The page is the 20 QSOs: in view
     // below the header where the list has room for them, else the list scrolls through them
     // and takes the free height below it, down to the foot of the screen but for a title bar.
@@ -638,6 +730,78 @@ void TestLayout::contestWindowCapturedWhenMade()
              qPrintable(QString("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
     // Asking again does not capture again.
     QCOMPARE(&Windows::form4()->ContestWindowLayout, &layout);
+}
+
+void TestLayout::listsShowTheirValuesWhole_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QRect>("available");
+    for (const char* list : {"main", "search", "contest", "earlier contacts"}) {
+        for (const QSize screen : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080)})
+            QTest::addRow("%s %dx%d", list, screen.width(), screen.height()) << list << QRect(QPoint(), screen);
+    }
+}
+
+// The main window's log list, the search window's result list, the contest window's list and its
+// earlier contacts with the station typed, each on the screen as the program puts it there, show
+// their captions and the longest values of their fields whole in the font they have at that size.
+void TestLayout::listsShowTheirValuesWhole()
+{
+    QFETCH(QString, list);
+    QFETCH(QRect, available);
+    TestEnv env;
+    insertLongestQsos();
+    insertLongestContestQsos();
+    MainWindow* main = SearchFixture::mainWindow();
+    main->FitMainWindowToArea(available);
+    main->show();
+    pump();
+
+    const auto check = [&](QWidget* window, QTreeView* view) {
+        const QStringList cut = textsNotWhole(view);
+        if (qEnvironmentVariableIsSet("TIRVANE_SHOTS")) {
+            qInfo("%s, the list's text %.2f points:\n| column | width px | widest value | its width px | "
+                  "caption's width px |\n%s",
+                  QTest::currentDataTag(), view->font().pointSizeF(), qPrintable(widthTable(view).join("\n")));
+            const QString name = QString(QTest::currentDataTag()).replace(' ', '-');
+            window->grab().save(qEnvironmentVariable("TIRVANE_SHOTS") + "/list-" + name + ".png");
+            QScrollBar* bar = view->horizontalScrollBar();
+            if (bar->maximum() > 0) { // and its columns at the right
+                const int kept = bar->value();
+                bar->setValue(bar->maximum());
+                window->grab().save(qEnvironmentVariable("TIRVANE_SHOTS") + "/list-" + name + "-right.png");
+                bar->setValue(kept);
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    };
+    if (list == "main") {
+        check(main, main->ListView2);
+    } else if (list == "search") {
+        QVERIFY(SearchFixture::withSearchWindow(main, [&](SearchWindow* w) {
+            QCOMPARE(w->ListView2->rowCount(), 4);
+            check(w, w->ListView2);
+        }));
+    } else {
+        ContestWindow* w = contest::openLog("CQ WW");
+        QVERIFY(w);
+        const WindowLayout& design = w->ContestWindowLayout;
+        FitFormToArea(w, design.at(0).Height + w->menuBar()->sizeHint().height(), design.at(0).Width, 0, 0, true,
+                      available);
+        pump();
+        if (list == "contest") {
+            QCOMPARE(w->ListView2->topLevelItemCount(), 3);
+            check(w, w->ListView2);
+        } else {
+            // On the band and mode of the log's last QSO.
+            w->Corresponsal->setFocus();
+            typeText(w->Corresponsal, "LU3NAA");
+            pump();
+            QVERIFY(w->Frame4->isVisible());
+            QCOMPARE(w->ListView1->topLevelItemCount(), 1);
+            check(w, w->ListView1);
+        }
+    }
 }
 
 void TestLayout::captionsFitTheirControls_data()
