@@ -238,6 +238,27 @@ void ContestWindow::buildLists()
     Frame4 = make<QGroupBox>(Frame3, QStringLiteral("Frame4"), 8, 146, 726, 102);
     ListView1 = reportList(Frame4, QStringLiteral("ListView1"), 6, 18, 714, 78);
     Frame4->setVisible(false);
+    // The longest values their columns usually show, which the scaled columns keep whole: the
+    // band, the mode, the date and time as the log keeps them, callsigns, reports, and exchanges
+    // (serials, or fixed texts of up to six letters and digits such as a locator).
+    {
+        const QStringList band = {QStringLiteral("160m")};
+        const QStringList modes = {QStringLiteral("SSB"), QStringLiteral("CW")};
+        const QStringList date = {QStringLiteral("20241228")};
+        const QStringList time = {QStringLiteral("2359")};
+        const QStringList calls = {QStringLiteral("LU1ABC/P"), QStringLiteral("LU1WWW")};
+        const QStringList report = {QStringLiteral("599")};
+        const QStringList exchanges = {QStringLiteral("9999"), QStringLiteral("GF05AW"), QStringLiteral("FF78MW")};
+        // The log's QSOs: "Frec" (the band), "Modo", "Fecha", "Hora", "Estación", "RSe", "SerieE",
+        // "Corresponsal", "RSr", "SerieR".
+        const QList<QStringList> log = {band, modes, date, time, calls, report, exchanges, calls, report, exchanges};
+        for (int c = 0; c < log.size(); ++c)
+            SetUsualColumnValues(ListView2, c + 2, log.at(c));
+        // The earlier contacts: the same without the reports.
+        const QList<QStringList> earlier = {band, modes, date, time, calls, exchanges, calls, exchanges};
+        for (int c = 0; c < earlier.size(); ++c)
+            SetUsualColumnValues(ListView1, c + 2, earlier.at(c));
+    }
 
     Frame2 = make<QGroupBox>(c, QStringLiteral("Frame2"), 756, 4, 116, 506);
     Frame2->setTitle(QStringLiteral("MasterCheck"));

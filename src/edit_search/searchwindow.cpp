@@ -8,6 +8,7 @@
 #include "main_window/qsolist.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "settings/layout.h"
 #include "rules/entry_rules.h"
 #include "store/qso.h"
 #include "ui/adifsave.h"
@@ -155,6 +156,10 @@ SearchWindow::SearchWindow(QWidget* parent)
     const QList<int> widths = Search::WidthsTwips();
     for (int c = 0; c < widths.size(); ++c)
         ListView2->setColumnWidth(c, twips(widths.at(c)));
+    // Those widths were set for a smaller font than the list's: a column is never narrower than
+    // its caption and the longest values it usually shows.
+    SetUsualQsoListValues(ListView2);
+    ScaleListColumns(ListView2, 1.0);
     ListView2->header()->setSectionsClickable(true);
 
     Frame5 = new QGroupBox(QStringLiteral("Respuesta"), this);

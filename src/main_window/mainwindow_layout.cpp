@@ -69,8 +69,7 @@ void MainWindow::RelayoutMainWindow()
 
     // The list's text is as large as the labels', and never below the least that reads well.
     const double points = std::max(kListMinPoints, Label1[0]->font().pointSizeF());
-    const bool textAboveScale = ListView2->font().pointSizeF() < points;
-    if (textAboveScale) {
+    if (ListView2->font().pointSizeF() < points) {
         QFont f = ListView2->font();
         f.setPointSizeF(points);
         ListView2->setFont(f);
@@ -88,7 +87,6 @@ void MainWindow::RelayoutMainWindow()
     const int foot = centralWidget()->height() - margin;
     if (foot > g.bottom() + 1)
         ListView2->setGeometry(g.x(), g.y(), g.width(), foot - g.y());
-    // The columns follow the list's font; where its text is larger than the window's scale, the
-    // scaled design widths no longer hold the captions either.
-    ScaleListColumns(ListView2, s, textAboveScale);
+    // The columns follow the list's font.
+    ScaleListColumns(ListView2, s);
 }

@@ -4,7 +4,7 @@
 #include "core/programfolder.h"
 #include "core/state.h"
 #include "formats/textfile.h"
-#include "main_window/satellites.h"
+#include "main_window/qsolistview.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "rules/band.h"
@@ -103,19 +103,8 @@ void MainWindow::InitMainWindow()
         ListView2->setColumnHidden(i, widths[i] == 0);
     }
     // Those widths were set for a smaller font than the list's: a column is never narrower than
-    // the longest values it usually shows, in the font the list has at each size.
-    QStringList satellites;
-    for (const QString& line : SatelliteFile::defaultLines())
-        satellites << SplitSatelliteLine(line).name;
-    const QStringList calls = {QStringLiteral("LU1ABC/P"), QStringLiteral("LU1WWW")};
-    const QStringList grids = {QStringLiteral("GF05TG"), QStringLiteral("GF05AW"), QStringLiteral("FF78MW")};
-    const QList<QPair<int, QStringList>> usual = {
-        {2, calls}, {3, BandListValues()}, {4, {QStringLiteral("1296.000")}}, {5, ModeListValues()},
-        {6, {QStringLiteral("599")}}, {7, {QStringLiteral("599")}}, {8, {QStringLiteral("30/12/2024")}},
-        {9, {QStringLiteral("23:59")}}, {10, calls}, {11, calls}, {13, grids}, {14, grids}, {16, satellites},
-        {17, Windows::ProvinceEntities()}};
-    for (const auto& [column, values] : usual)
-        SetUsualColumnValues(ListView2, column, values);
+    // its caption and the longest values it usually shows, in the font the list has at each size.
+    SetUsualQsoListValues(ListView2);
     ScaleListColumns(ListView2, 1.0);
 
     Label11->setText(QStringLiteral("LU"));

@@ -1,5 +1,10 @@
 #include "main_window/qsolistview.h"
 
+#include "app/windows.h"
+#include "main_window/satellites.h"
+#include "rules/band.h"
+#include "settings/layout.h"
+
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -230,4 +235,20 @@ QRect QsoListView::rowRect(int row) const
 {
     // Column 2 is the first column shown (the callsign).
     return visualRect(m_model->index(row, 2));
+}
+
+void SetUsualQsoListValues(QTreeView* list)
+{
+    QStringList satellites;
+    for (const QString& line : SatelliteFile::defaultLines())
+        satellites << SplitSatelliteLine(line).name;
+    const QStringList calls = {QStringLiteral("LU1ABC/P"), QStringLiteral("LU1WWW")};
+    const QStringList grids = {QStringLiteral("GF05TG"), QStringLiteral("GF05AW"), QStringLiteral("FF78MW")};
+    const QList<QPair<int, QStringList>> usual = {
+        {2, calls}, {3, BandListValues()}, {4, {QStringLiteral("1296.000"), QStringLiteral("14.07400")}},
+        {5, ModeListValues()}, {6, {QStringLiteral("599")}}, {7, {QStringLiteral("599")}},
+        {8, {QStringLiteral("30/12/2024")}}, {9, {QStringLiteral("23:59")}}, {10, calls}, {11, calls},
+        {13, grids}, {14, grids}, {16, satellites}, {17, Windows::ProvinceEntities()}};
+    for (const auto& [column, values] : usual)
+        SetUsualColumnValues(list, column, values);
 }

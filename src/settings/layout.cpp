@@ -337,7 +337,7 @@ void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values
     list->setProperty(kUsualValues, usual);
 }
 
-void ScaleListColumns(QTreeView* list, double factor, bool wholeCaptions)
+void ScaleListColumns(QTreeView* list, double factor)
 {
     static const char* const kDesign = "designColumnWidths";
     const int columns = list->header()->count();
@@ -354,7 +354,7 @@ void ScaleListColumns(QTreeView* list, double factor, bool wholeCaptions)
     for (int c = 0; c < columns; ++c) {
         const QStringList values = usual.value(QString::number(c)).toStringList();
         int width = std::max(qRound(design.at(c) * factor), widthForValues(list, values));
-        if (wholeCaptions && design.at(c) > 0)
+        if (design.at(c) > 0)
             width = std::max(width, headerWidth(list, c));
         list->setColumnWidth(c, width);
     }

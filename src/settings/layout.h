@@ -58,9 +58,9 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect, i
 
 // Keeps a report list's column widths in proportion with its font: the widths the list has
 // at the first call are its design widths, and every call sets them to design x factor, or
-// wider where a column's usual values need more in the list's present font. With wholeCaptions
-// a column of the design (one not 0 wide) is also never narrower than its header's caption.
-void ScaleListColumns(QTreeView* list, double factor, bool wholeCaptions = false);
+// wider where the list's present font needs more for a column's caption or its usual values
+// (SetUsualColumnValues). A column 0 wide by design stays unseen.
+void ScaleListColumns(QTreeView* list, double factor);
 // The height a report list needs to show that many rows whole below its header, without
 // scrolling, in its present font: each row as tall as the text of the list's font.
 int ListHeightForRows(QTreeView* list, int rows);
