@@ -5,10 +5,12 @@
 #include "contest/contestwindow.h"
 #include "core/state.h"
 #include "main_window/mainwindow.h"
+#include "main_window/qsolistreader.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "store/database.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,7 +115,8 @@ ContestChooser::ContestChooser(QWidget* parent)
     Frame1 = new QGroupBox(QStringLiteral("Existentes ..."), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(8, 6, 304, 230);
-    ListView1 = new QTreeWidget(Frame1);
+    ListView1 = new ReadAsShown<QTreeWidget>(Frame1);
+    OfferShownColumnsToReaders(ListView1);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(8, 20, 288, 202);
     ListView1->setRootIsDecorated(false);
@@ -131,6 +134,7 @@ ContestChooser::ContestChooser(QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(70, 22, 226, 24);
     Text1->installEventFilter(this);
+    LabelBoxes({{Label1, Text1}});
     Frame2 = new QGroupBox(QStringLiteral("Tipo de Serie"), Frame3);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(8, 52, 190, 60);

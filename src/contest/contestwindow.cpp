@@ -6,6 +6,7 @@
 #include "core/programfolder.h"
 #include "core/state.h"
 #include "formats/textfile.h"
+#include "main_window/qsolistreader.h"
 #include "main_window/utcclock.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
@@ -57,9 +58,11 @@ QCheckBox* check(QWidget* parent, const QString& name, const QString& text, int 
     return c;
 }
 
+// A list of contest QSOs; a screen reader is given its columns shown, as of the QSO lists.
 QTreeWidget* reportList(QWidget* parent, const QString& name, int x, int y, int w, int h)
 {
-    QTreeWidget* t = make<QTreeWidget>(parent, name, x, y, w, h);
+    QTreeWidget* t = make<ReadAsShown<QTreeWidget>>(parent, name, x, y, w, h);
+    OfferShownColumnsToReaders(t);
     t->setRootIsDecorated(false);
     t->setUniformRowHeights(true);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -211,6 +214,13 @@ void ContestWindow::buildEntryLine()
     setBackColour(Label7, QColor(255, 0, 0));
     setForeColour(Label7, Qt::white);
     Label7->setVisible(false);
+
+    LabelBoxes({{Label1[3], Text2}, {Label1[0], Corresponsal}, {Label1[1], RSE}, {Label1[2], RSR},
+                {Label1[6], Combo2}, {Label1[8], Combo1}});
+    // One caption stands over the date and the time: a reader names each box by its own word.
+    const QStringList dateAndTime = Label1[4]->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    Fecha->setAccessibleName(dateAndTime.value(0));
+    Hora->setAccessibleName(dateAndTime.value(1));
 
     Frame5 = make<QGroupBox>(c, QStringLiteral("Frame5"), 546, 80, 204, 60);
     Frame5->setTitle(QStringLiteral("Multiplicador CAHF"));

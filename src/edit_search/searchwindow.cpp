@@ -161,6 +161,8 @@ SearchWindow::SearchWindow(QWidget* parent)
     SetUsualQsoListValues(ListView2);
     ScaleListColumns(ListView2, 1.0);
     ListView2->header()->setSectionsClickable(true);
+    // A reader names the list by its count: "QSOs:" and the number.
+    LabelBoxes({{Label12, ListView2}, {Label6, ListView2}});
 
     Frame5 = new QGroupBox(QStringLiteral("Respuesta"), this);
     Frame5->setObjectName(QStringLiteral("Frame5"));

@@ -336,6 +336,8 @@ void MainWindow::buildLogList()
     ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView2->setFocusPolicy(Qt::ClickFocus);
     OfferShownColumnsToReaders(ListView2);
+    // A reader names the list by the log's caption over it.
+    LabelBoxes({{Label6, ListView2}});
 }
 
 void MainWindow::buildTimers()

@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPointer>
 #include <QTreeView>
 
@@ -24,6 +26,25 @@ QList<int> shownColumns(const QTreeView* view)
             out << c;
     }
     return out;
+}
+
+// The labels of the window that name the list (their buddy is the list), in the window's order.
+QList<QLabel*> labelsOf(const QTreeView* view)
+{
+    QList<QLabel*> out;
+    const QList<QLabel*> labels = view->window()->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->buddy() == view)
+            out << label;
+    }
+    return out;
+}
+
+// The frame the list stands in, when it has a title.
+QGroupBox* titledFrameOf(const QTreeView* view)
+{
+    auto* frame = qobject_cast<QGroupBox*>(view->parentWidget());
+    return frame && !frame->title().isEmpty() ? frame : nullptr;
 }
 
 // A view's rect in global coordinates, from a rect of its viewport.
@@ -179,13 +200,37 @@ public:
             st.focused = true;
         return st;
     }
+    // The list is named as its window calls it: by the labels that name it, one after the
+    // other ("QSOs:" and the count), else by the title of the frame it stands in.
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Description)
             return view()->accessibleDescription();
-        if (t == QAccessible::Name)
+        if (t != QAccessible::Name)
+            return {};
+        if (!view()->accessibleName().isEmpty())
             return view()->accessibleName();
-        return {};
+        QStringList texts;
+        for (const QLabel* label : labelsOf(view()))
+            texts << label->text();
+        if (!texts.isEmpty())
+            return texts.join(QLatin1Char(' '));
+        const QGroupBox* frame = titledFrameOf(view());
+        return frame ? frame->title() : QString();
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
+        if (!(match & QAccessible::Label))
+            return out;
+        QList<QWidget*> naming;
+        for (QLabel* label : labelsOf(view()))
+            naming << label;
+        if (QGroupBox* frame = titledFrameOf(view()))
+            naming << frame;
+        for (QWidget* w : std::as_const(naming))
+            out.append({QAccessible::queryAccessibleInterface(w), QAccessible::Label});
+        return out;
     }
     QRect rect() const override
     {

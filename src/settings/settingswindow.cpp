@@ -62,11 +62,13 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
     return b;
 }
 
+// A button that shows a picture; a reader names it by what it does, as its tip says.
 QPushButton* pictureButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& tip)
 {
     auto* b = button(parent, name, QString());
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolTip(tip);
+    b->setAccessibleName(tip);
     b->setFixedSize(34, 28);
     return b;
 }
@@ -82,14 +84,13 @@ ClickLabel* eye(QWidget* parent, const QString& name, QLineEdit* password)
     return l;
 }
 
-QWidget* withEye(QLineEdit* password, ClickLabel* picture)
+// The password box with its picture beside it; the box stays beside its caption, which names it.
+QHBoxLayout* withEye(QLineEdit* password, ClickLabel* picture)
 {
-    auto* w = new QWidget(password->parentWidget());
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
+    auto* h = new QHBoxLayout;
     h->addWidget(password);
     h->addWidget(picture);
-    return w;
+    return h;
 }
 }
 
@@ -133,7 +134,9 @@ SettingsWindow::SettingsWindow(QWidget* parent)
         picture = eye(g, pictureName, password);
         auto* f = new QFormLayout(g);
         f->addRow(QStringLiteral("Usuario"), user);
-        f->addRow(QStringLiteral("Contraseña"), withEye(password, picture));
+        auto* caption = new QLabel(QStringLiteral("Contraseña"), g);
+        f->addRow(caption, withEye(password, picture));
+        LabelBoxes({{caption, password}});
         return g;
     };
     QGroupBox* lda = account(QStringLiteral("Frame3"), QStringLiteral("Log de Argentina"), Text8, QStringLiteral("Text8"),
@@ -177,7 +180,9 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     Label7->setWordWrap(true);
 
     auto* callerGrid = new QGridLayout(caller);
-    callerGrid->addWidget(new QLabel(QStringLiteral("Puerto"), caller), 0, 0);
+    auto* portCaption = new QLabel(QStringLiteral("Puerto"), caller);
+    LabelBoxes({{portCaption, Puerto}});
+    callerGrid->addWidget(portCaption, 0, 0);
     callerGrid->addWidget(Puerto, 0, 1);
     callerGrid->addWidget(RTS, 0, 2);
     callerGrid->addWidget(DTR, 0, 3);

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "contest/contestfixture.h"
 #include "screenreader.h"
 
 #include "app/windows.h"
@@ -8,6 +9,7 @@
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/qsolistview.h"
+#include "settings/settingswindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,14 +22,23 @@
 #include <optional>
 
 namespace {
-// The log "PRUEBA": its name is the title of the main window's entry frame.
+// The log "PRUEBA" (its name is the title of the main window's entry frame), and five contest
+// logs, "CQ WW" with five QSOs.
 void fillLog()
 {
     for (const char* call : {"LU1AAA", "LU2BBB", "LU3CCC", "EA1XYZ", "W1AW"})
         insertQso(testQso(call, "15/08/2023", "09:05:33", "PRUEBA"));
     app().CurrentLogName = "PRUEBA";
+    for (const char* log : {"CQ WW", "FIELD DAY", "SPRINT", "TEST"})
+        contest::header(log);
+    contest::header("RADIO CLUB", "Fija");
+    for (const char* serial : {"1", "2", "3", "4", "5"})
+        contest::qso("CQ WW", "LU1AAA", "40m", "SSB", serial);
 }
 
+// The window as the operator comes to it: the main window as the program starts it, the search
+// run, the edit window, the settings window, the contest chooser from the menu and the contest
+// window on "CQ WW" chosen there.
 QWidget* window(const QString& form)
 {
     if (form == QLatin1String("Form1")) {
@@ -41,20 +52,46 @@ QWidget* window(const QString& form)
         w->SearchLog();
         return w;
     }
+    if (form == QLatin1String("Form2")) {
+        SettingsWindow* w = Windows::form2();
+        w->show();
+        return w;
+    }
+    if (form == QLatin1String("Form8"))
+        return contest::useMenu();
+    if (form == QLatin1String("Form4"))
+        return contest::openLog("CQ WW");
     return Windows::form5();
 }
 
-// The main list and the search list of the log, filled, shown and read by a screen reader.
-QAbstractItemView* shownList(const QString& form)
+// The contest window's earlier contacts with the station typed.
+bool isEarlierContacts(const QString& form, const QString& list)
+{
+    return form == QLatin1String("Form4") && list == QLatin1String("ListView1");
+}
+
+// A list of the window, filled, shown and read by a screen reader; the contest window's earlier
+// contacts shown as the operator types a station worked before.
+QAbstractItemView* shownList(const QString& form, const QString& name)
 {
     QWidget* w = window(form);
     w->show();
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowActive(w))
         qWarning("window not active");
-    if (form == QLatin1String("Form1"))
-        return static_cast<MainWindow*>(w)->ListView2;
-    return static_cast<SearchWindow*>(w)->ListView2;
+    auto* list = w->findChild<QAbstractItemView*>(name);
+    if (isEarlierContacts(form, name)) {
+        // Typed, then the list taken into focus: leaving the callsign lists them again.
+        typeText(Windows::form4()->Corresponsal, "LU1AAA");
+        list->setFocus(Qt::MouseFocusReason);
+        pump();
+    }
+    return list;
+}
+
+bool isQsoList(const QString& form)
+{
+    return form == QLatin1String("Form1") || form == QLatin1String("Form6");
 }
 
 // What the reader hears when the focus moves within a list: the cell Qt's focus event names;
@@ -78,11 +115,18 @@ void hearFocus(QAccessibleEvent* event)
         g_platformHandler(event);
 }
 
-// The cells of row r of the list as a sighted operator sees them: all but the zero-wide ones.
+// The columns a sighted operator sees: all but the zero-wide first ones ("Indice" and "ID" of
+// the QSO lists and the contest list, "Nombref" of the chooser).
+int hiddenColumns(QAbstractItemView* list)
+{
+    return list->window()->objectName() == QLatin1String("Form8") ? 1 : 2;
+}
+
+// The cells of row r of the list as a sighted operator sees them.
 QStringList shownCells(QAbstractItemView* list, int r)
 {
     QStringList out;
-    for (int c = 2; c < 18; ++c)
+    for (int c = hiddenColumns(list); c < list->model()->columnCount(); ++c)
         out << list->model()->index(r, c).data().toString();
     return out;
 }
@@ -90,42 +134,94 @@ QStringList shownCells(QAbstractItemView* list, int r)
 QStringList shownHeaders(QAbstractItemView* list)
 {
     QStringList out;
-    for (int c = 2; c < 18; ++c)
+    for (int c = hiddenColumns(list); c < list->model()->columnCount(); ++c)
         out << list->model()->headerData(c, Qt::Horizontal).toString();
     return out;
 }
 
-// The two lists, with the reader on from the program's start (before the window is made, as a
-// reader user runs the program) and turned on once the list stands.
-void bothListsBothWays()
+// The lists (the two QSO lists, the contest window's lists of the log and of the earlier
+// contacts, the chooser's list of contest logs), with the reader on from the program's start
+// (before the window is made, as a reader user runs the program) and turned on once the list
+// stands; and the name each is announced by, as the window calls it (the earlier contacts, which
+// the window calls nothing, left out when namedOnly).
+void listsBothWays(bool namedOnly = false)
 {
     QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("readerFirst");
-    QTest::newRow("main list, reader on after") << "Form1" << false;
-    QTest::newRow("main list, reader on from the start") << "Form1" << true;
-    QTest::newRow("search list, reader on after") << "Form6" << false;
-    QTest::newRow("search list, reader on from the start") << "Form6" << true;
+    QTest::addColumn<QString>("name");
+    struct List {
+        const char* what;
+        const char* form;
+        const char* list;
+        const char* name;
+    };
+    const List lists[] = {{"main list", "Form1", "ListView2", "Log: PRUEBA, con 5 QSOs"},
+                          {"search list", "Form6", "ListView2", "QSOs: 5"},
+                          {"contest list", "Form4", "ListView2", "Log ..."},
+                          {"contest earlier contacts", "Form4", "ListView1", ""},
+                          {"contest chooser list", "Form8", "ListView1", "Existentes ..."}};
+    for (const List& l : lists) {
+        if (namedOnly && !*l.name)
+            continue;
+        for (const bool readerFirst : {false, true}) {
+            QTest::addRow("%s, reader on %s", l.what, readerFirst ? "from the start" : "after")
+                << l.form << l.list << readerFirst << QString::fromUtf8(l.name);
+        }
+    }
+}
+
+// The list filled afresh as the window does it: the page reloaded, the search run again, a
+// contest QSO stored, the station typed again, the chooser opened again from the menu.
+void fillAfresh(const QString& form, const QString& list)
+{
+    if (form == QLatin1String("Form1")) {
+        Windows::form1()->ReloadLogPage();
+    } else if (form == QLatin1String("Form6")) {
+        Windows::form6()->SearchLog();
+    } else if (isEarlierContacts(form, list)) {
+        QLineEdit* call = Windows::form4()->Corresponsal;
+        QTest::keyClick(call, Qt::Key_Backspace);
+        typeText(call, "A");
+    } else if (form == QLatin1String("Form4")) {
+        Windows::form4()->AddContestRowToList("CQ WW", contest::lastQso());
+    } else {
+        contest::useMenu();
+    }
+    QCoreApplication::processEvents();
+}
+
+// The test's logs filled and what open makes (a window, a list) made, with the reader on before
+// it is made (readerFirst) or once it stands.
+template <class Open>
+auto openWithReader(std::optional<ScreenReader>& reader, bool readerFirst, Open open)
+{
+    if (readerFirst)
+        reader.emplace();
+    fillLog();
+    auto made = open();
+    if (!readerFirst)
+        reader.emplace();
+    return made;
 }
 
 // A test's log filled and the list of the data row's window shown, with the reader on before
-// the window is made or after, as the data row says (bothListsBothWays).
+// the window is made or after, as the data row says (listsBothWays).
 struct ListWithReader {
     ListWithReader()
     {
         QFETCH(QString, form);
+        QFETCH(QString, list);
         QFETCH(bool, readerFirst);
         this->form = form;
-        if (readerFirst)
-            reader.emplace();
-        fillLog();
-        list = shownList(form);
-        if (!readerFirst)
-            reader.emplace();
+        listName = list;
+        this->list = openWithReader(reader, readerFirst, [&] { return shownList(form, list); });
     }
 
     TestEnv env;
     std::optional<ScreenReader> reader;
     QString form;
+    QString listName;
     QAbstractItemView* list = nullptr;
 };
 }
@@ -136,6 +232,10 @@ class TestScreenReader : public QObject {
 private slots:
     void boxesAreNamedByTheirOwnLabels_data();
     void boxesAreNamedByTheirOwnLabels();
+    void controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data();
+    void controlsWithoutALabelOfTheirOwnAreNamedForTheirUse();
+    void listsAreNamedAsTheWindowCallsThem_data();
+    void listsAreNamedAsTheWindowCallsThem();
     void listsOfferOnlyTheColumnsShown_data();
     void listsOfferOnlyTheColumnsShown();
     void cellsReadAgainAreTheSameAndGoWithTheirRows_data();
@@ -144,29 +244,51 @@ private slots:
     void readingAllChildrenHearsEachCellOnce();
 };
 
+// Each row of a table of controls twice: with the reader on before the window is made and once
+// it stands.
+void addBothWays(const QString& window, const char* form, const char* control, const char* text)
+{
+    for (const bool readerFirst : {false, true}) {
+        QTest::addRow("%s, %s, reader on %s", qPrintable(window), control, readerFirst ? "from the start" : "after")
+            << form << control << QString::fromUtf8(text) << readerFirst;
+    }
+}
+
 void TestScreenReader::boxesAreNamedByTheirOwnLabels_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("readerFirst");
     const QList<QPair<const char*, const char*>> main = {
         {"Corresponsal", "Corresponsal"}, {"Fecha", "Fecha"}, {"Hora", "Hora UTC"}, {"RSE", "RST e"},
         {"RSR", "RST r"}, {"Combo1", "Modo"}, {"mhz", "MHz"}, {"Text1", "KHz"}, {"Text2", "Su Grilla"},
         {"Obs", "Observaciones"}, {"Text3", "Página"}};
     for (const auto& [box, label] : main)
-        QTest::addRow("main window, %s", box) << "Form1" << box << QString::fromUtf8(label);
+        addBothWays("main window", "Form1", box, label);
     const QList<QPair<const char*, const char*>> search = {
         {"Text3", "Señal Distintiva"}, {"Text4", "Operador"}, {"Text5", "Corresponsal"}, {"Text6", "Modo"},
         {"Text7", "Banda"}, {"Text8", "Observaciones"}, {"Text1", "Desde"}, {"Text2", "Hasta"}};
     for (const auto& [box, label] : search)
-        QTest::addRow("search window, %s", box) << "Form6" << box << QString::fromUtf8(label);
+        addBothWays("search window", "Form6", box, label);
     const QList<QPair<const char*, const char*>> edit = {
         {"Text1", "Mi Señal Distintiva"}, {"Text10", "Mi Grilla"}, {"Text3", "Operador"}, {"Text2", "Corresponsal"},
         {"Text4", "Fecha UTC"}, {"Text5", "Hora UTC"}, {"mhz", "MHz"}, {"Text9", "KHz"}, {"Combo2", "Modo"},
         {"Text6", "RSe"}, {"Text7", "RSr"}, {"Text11", "Su Grilla"}, {"Text12", "Satélite"},
         {"Text8", "Observaciones"}};
     for (const auto& [box, label] : edit)
-        QTest::addRow("edit window, %s", box) << "Form5" << box << QString::fromUtf8(label);
+        addBothWays("edit window", "Form5", box, label);
+    const QList<QPair<const char*, const char*>> contest = {
+        {"Text2", "Mi Señal Distintiva"}, {"Corresponsal", "Corresponsal"}, {"RSE", "Serie Enviada"},
+        {"RSR", "Serie Recibida"}, {"Combo2", "Banda"}, {"Combo1", "Modo"}};
+    for (const auto& [box, label] : contest)
+        addBothWays("contest window", "Form4", box, label);
+    addBothWays("contest chooser", "Form8", "Text1", "Nombre");
+    const QList<QPair<const char*, const char*>> settings = {
+        {"Text8", "Usuario"}, {"Text7", "Contraseña"}, {"Text10", "Contraseña"}, {"Text6", "Contraseña"},
+        {"Puerto", "Puerto"}};
+    for (const auto& [box, label] : settings)
+        addBothWays("settings window", "Form2", box, label);
 }
 
 // A box is announced by the label beside it, as a sighted operator reads it, not by the title of
@@ -178,12 +300,15 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels()
     QFETCH(QString, form);
     QFETCH(QString, box);
     QFETCH(QString, label);
+    QFETCH(bool, readerFirst);
     TestEnv env;
-    fillLog();
-    QWidget* w = window(form);
-    if (form == QLatin1String("Form1"))
-        Windows::ShowStation("LU1ZZZ", "LU2OPR", "FF78", "PRUEBA"); // as config.ini is read
-    ScreenReader reader;
+    std::optional<ScreenReader> reader;
+    QWidget* w = openWithReader(reader, readerFirst, [&form] {
+        QWidget* made = window(form);
+        if (form == QLatin1String("Form1"))
+            Windows::ShowStation("LU1ZZZ", "LU2OPR", "FF78", "PRUEBA"); // as config.ini is read
+        return made;
+    });
     auto* control = w->findChild<QWidget*>(box);
     QVERIFY(control);
     const QStringList labels = ScreenReader::labels(control);
@@ -192,13 +317,59 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels()
         QCOMPARE(ScreenReader::name(control), label);
 }
 
-void TestScreenReader::listsOfferOnlyTheColumnsShown_data()
+void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data()
 {
-    bothListsBothWays();
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readerFirst");
+    // The contest window's one caption over the date and the time: each box its own word.
+    addBothWays("contest window", "Form4", "Fecha", "Fecha");
+    addBothWays("contest window", "Form4", "Hora", "Hora");
+    // The message player's picture buttons: what each does, as their tips say.
+    addBothWays("settings window", "Form2", "Command5", "Elegir Archivo de audio");
+    addBothWays("settings window", "Form2", "Command6", "Reproducir");
+    addBothWays("settings window", "Form2", "Command7", "Detener");
 }
 
-// The zero-wide columns ("Indice" with "nombre1", "ID" with the QSO's id) are no part of what
-// the reader is given: not in the table, not among the list's children, not as the focused cell;
+// A control with no label beside it of its own is not announced by the title of the frame it
+// stands in, nor left without a name: it is named by what it is for.
+void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, readerFirst);
+    TestEnv env;
+    std::optional<ScreenReader> reader;
+    QWidget* w = openWithReader(reader, readerFirst, [&form] { return window(form); });
+    auto* named = w->findChild<QWidget*>(control);
+    QVERIFY(named);
+    QCOMPARE(ScreenReader::name(named), name);
+}
+
+void TestScreenReader::listsAreNamedAsTheWindowCallsThem_data()
+{
+    listsBothWays(true);
+}
+
+// A list is announced by what the window calls it: the main list by the log's caption over it,
+// the search list by its count of QSOs, the contest window's and the chooser's lists by the
+// title of their frames.
+void TestScreenReader::listsAreNamedAsTheWindowCallsThem()
+{
+    QFETCH(QString, name);
+    ListWithReader shown;
+    QCOMPARE(ScreenReader::name(shown.list), name);
+}
+
+void TestScreenReader::listsOfferOnlyTheColumnsShown_data()
+{
+    listsBothWays();
+}
+
+// The zero-wide columns ("Indice" with "nombre1", "ID" with the QSO's id; the chooser's
+// "Nombref" with "nombre2") are no part of what the reader is given: not in the table, not among the list's children, not as the focused cell;
 // whether the reader was on when the list was made or came later.
 void TestScreenReader::listsOfferOnlyTheColumnsShown()
 {
@@ -220,13 +391,13 @@ void TestScreenReader::listsOfferOnlyTheColumnsShown()
             QVERIFY2(headers.contains(child.text), qPrintable(child.text));
             continue;
         }
-        QVERIFY2(child.row < rows && child.column >= 0 && child.column < 16,
+        QVERIFY2(child.row < rows && child.column >= 0 && child.column < headers.size(),
                  qPrintable(QString("%1,%2").arg(child.row).arg(child.column)));
         QCOMPARE(child.text, shownCells(list, child.row).at(child.column));
     }
 
     // The row chosen, as the list's current row is set (on its first column), is told by its
-    // first cell shown, the callsign.
+    // first cell shown (the callsign in the QSO lists).
     list->setFocus();
     g_focusHeard.clear();
     g_platformHandler = QAccessible::installUpdateHandler(hearFocus);
@@ -250,45 +421,45 @@ void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows()
     QAbstractItemView* list = shown.list;
     QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(list)->tableInterface();
     QVERIFY(table);
-    QList<QAccessible::Id> first;
-    for (int r = 0; r < table->rowCount(); ++r)
-        for (int c = 0; c < table->columnCount(); ++c)
-            first << QAccessible::uniqueId(table->cellAt(r, c));
-    QList<QAccessible::Id> again;
-    for (int r = 0; r < table->rowCount(); ++r)
-        for (int c = 0; c < table->columnCount(); ++c)
-            again << QAccessible::uniqueId(table->cellAt(r, c));
-    QCOMPARE(again, first);
+    // The interface of every cell, as a reader reading the whole list is given them.
+    const auto cellIds = [table] {
+        QList<QAccessible::Id> ids;
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                ids << QAccessible::uniqueId(table->cellAt(r, c));
+        return ids;
+    };
+    QList<QAccessible::Id> first = cellIds();
+    QCOMPARE(cellIds(), first);
 
-    // Sorted by a click on the "Estación" header: the cells read before are let go, and the
-    // list is read as it stands.
-    QTest::mouseClick(static_cast<QTreeView*>(list)->header()->viewport(), Qt::LeftButton, {},
-                      static_cast<QTreeView*>(list)->header()->sectionViewportPosition(2) * QPoint(1, 0) + QPoint(5, 5));
-    QCoreApplication::processEvents();
+    // A QSO list sorted by a click on the "Estación" header: the cells read before are let go,
+    // and the list is read as it stands.
+    if (isQsoList(shown.form)) {
+        QTest::mouseClick(static_cast<QTreeView*>(list)->header()->viewport(), Qt::LeftButton, {},
+                          static_cast<QTreeView*>(list)->header()->sectionViewportPosition(2) * QPoint(1, 0)
+                              + QPoint(5, 5));
+        QCoreApplication::processEvents();
+        for (QAccessible::Id id : first)
+            QVERIFY(!QAccessible::accessibleInterface(id));
+        const QList<QStringList> sorted = ScreenReader::readAll(list);
+        for (int r = 0; r < sorted.size(); ++r)
+            QCOMPARE(sorted.at(r), shownCells(list, r));
+        first = cellIds();
+    }
+
+    // Filled afresh, as its window fills it.
+    fillAfresh(shown.form, shown.listName);
     for (QAccessible::Id id : first)
         QVERIFY(!QAccessible::accessibleInterface(id));
-    const QList<QStringList> sorted = ScreenReader::readAll(list);
-    for (int r = 0; r < sorted.size(); ++r)
-        QCOMPARE(sorted.at(r), shownCells(list, r));
-    first.clear();
-    for (int r = 0; r < table->rowCount(); ++r)
-        for (int c = 0; c < table->columnCount(); ++c)
-            first << QAccessible::uniqueId(table->cellAt(r, c));
-
-    // Filled afresh: the page reloaded, the search run again.
-    if (shown.form == QLatin1String("Form1"))
-        Windows::form1()->ReloadLogPage();
-    else
-        Windows::form6()->SearchLog();
-    QCoreApplication::processEvents();
-    for (QAccessible::Id id : first)
-        QVERIFY(!QAccessible::accessibleInterface(id));
-    QCOMPARE(ScreenReader::readAll(list).size(), 5);
+    const QList<QStringList> afresh = ScreenReader::readAll(list);
+    QCOMPARE(afresh.size(), list->model()->rowCount());
+    for (int r = 0; r < afresh.size(); ++r)
+        QCOMPARE(afresh.at(r), shownCells(list, r));
 }
 
 void TestScreenReader::readingAllChildrenHearsEachCellOnce_data()
 {
-    bothListsBothWays();
+    listsBothWays();
 }
 
 // A reader's "read all" (or flat review) walks the list's children one by one: it hears the
@@ -340,8 +511,8 @@ void TestScreenReader::readingAllChildrenHearsEachCellOnce()
     QCOMPARE(g_selectionHeard, (QStringList{"chosen: " + shownCells(list, 2).first(), "let go: " + shownCells(list, 4).first()}));
     QAccessibleInterface* focus = view->focusChild();
     QVERIFY(focus);
-    QCOMPARE(view->indexOfChild(focus), 3 * 16);
-    QCOMPARE(view->child(3 * 16), focus);
+    QCOMPARE(view->indexOfChild(focus), 3 * int(headers.size()));
+    QCOMPARE(view->child(3 * int(headers.size())), focus);
 }
 
 QTEST_MAIN(TestScreenReader)
