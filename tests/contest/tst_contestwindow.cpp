@@ -25,6 +25,8 @@ private slots:
     void createLogCleansTheName();
     void chooserCloseBoxForgetsTheChoice();
     void openListsNewestFirst();
+    void returnOnAChosenLogOpensItAsADoubleClick_data();
+    void returnOnAChosenLogOpensItAsADoubleClick();
     void activationTakesModeBandAndSerial();
     void activationOfAFixedExchangeLog();
     void keyerFilesOnActivation_data();
@@ -64,8 +66,15 @@ void TestContestWindow::concursosOnAnEmptyBase()
     QCOMPARE(w->Text1->text(), QString("650"));
     QCOMPARE(w->Text2->text(), QString("LU1ZZZ"));
 
-    // A double click on the empty list opens nothing.
+    // A double click on the empty list opens nothing, nor does Return in it.
     c->OpenContestLog();
+    QVERIFY(!w->isVisible());
+    QVERIFY(c->isVisible());
+    QApplication::setActiveWindow(c);
+    QVERIFY(QTest::qWaitForWindowActive(c));
+    c->ListView1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c->ListView1, Qt::Key_Return);
+    pump();
     QVERIFY(!w->isVisible());
     QVERIFY(c->isVisible());
 
@@ -241,6 +250,69 @@ void TestContestWindow::openListsNewestFirst()
     // The local date and time until the clock's next tick.
     QCOMPARE(w->Fecha->text(), QString("01/06/2024"));
     QCOMPARE(w->Hora->text(), QString("09:05"));
+}
+
+void TestContestWindow::returnOnAChosenLogOpensItAsADoubleClick_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("qsos");
+    QTest::newRow("double click") << "double click" << "T" << "Fija" << 2;
+    QTest::newRow("Return on the log chosen with Down") << "Down, Return" << "T" << "Fija" << 2;
+    QTest::newRow("Enter of the keypad on the log chosen with Down") << "Down, Enter" << "T" << "Fija" << 2;
+    QTest::newRow("Return on the log the focus came to") << "Return" << "A" << "Incremental" << 0;
+}
+
+// The chooser's list of logs from the keyboard: the focus comes to it with Tab, the arrows choose
+// a log and Return (or the keypad's Enter) opens it as a double click does; the log the focus
+// comes to first is opened by Return as it stands.
+void TestContestWindow::returnOnAChosenLogOpensItAsADoubleClick()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, log);
+    QFETCH(QString, type);
+    QFETCH(int, qsos);
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(9, 5));
+    header("A");
+    header("T", "Fija");
+    qso("T", "LU1AAA", "40m", "FM", "BA", "Fija");
+    qso("T", "LU2AAA", "20m", "CW", "BA", "Fija");
+    ContestChooser* c = useMenu();
+    QApplication::setActiveWindow(c);
+    QVERIFY(QTest::qWaitForWindowActive(c));
+    if (way == QLatin1String("double click")) {
+        QVERIFY(doubleClickLog(c, "T"));
+    } else {
+        c->Text1->setFocus();
+        for (int i = 0; i < 4 && !c->ListView1->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(c->ListView1->hasFocus());
+        for (const QString& key : way.split(", ")) {
+            if (key == QLatin1String("Down"))
+                QTest::keyClick(c->ListView1, Qt::Key_Down);
+            else if (key == QLatin1String("Enter"))
+                QTest::keyClick(c->ListView1, Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                QTest::keyClick(c->ListView1, Qt::Key_Return);
+        }
+        pump();
+    }
+    ContestWindow* w = activate(Windows::form4());
+    QVERIFY(!c->isVisible());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(w->Label2->text(), log);
+    QCOMPARE(w->Label3->text(), type);
+    QCOMPARE(w->ListView2->topLevelItemCount(), qsos);
+    QCOMPARE(w->Label9->text(), QString("%1 QSOs ").arg(qsos));
+    QCOMPARE(w->Fecha->text(), QString("01/06/2024"));
+    QCOMPARE(w->Hora->text(), QString("09:05"));
+    QCOMPARE(w->RSE->text(), QString(type == QLatin1String("Fija") ? "BA" : "1"));
+    QVERIFY(w->Corresponsal->hasFocus());
+    QCOMPARE(app().ContestWindowFilling, 0);
+    QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 void TestContestWindow::activationTakesModeBandAndSerial()
