@@ -140,7 +140,7 @@ int readAndCheck(const QString& path, int* records = nullptr)
     bool noBand = false;
     // What the analysis tells of the reading, as the import window has it.
     ReadingNotes notes;
-    notes.addReaderGuesses(file);
+    notes.addReaderNotes(file);
     for (int i = 0; i < file.recordCount(); ++i) {
         if (AnalyseRecord(file, i, false, {}, &r, &noBand) == RecordFault::None)
             ++accepted;

@@ -111,7 +111,7 @@ QStringList Adif::AdifHeader(const QString& version, const QDateTime& nowUtc)
 {
     const QDateTime utc = nowUtc.toTimeZone(QTimeZone::utc());
     return {QStringLiteral("ADIF exportado por ZQ Logger Tirvane"),
-            AdifField(QStringLiteral("PROGRAMID"), QStringLiteral("ZQ Logger Tirvane")),
+            AdifField(QStringLiteral("PROGRAMID"), QString::fromLatin1(kProgramId)),
             AdifField(QStringLiteral("PROGRAMVERSION"), version),
             AdifField(QStringLiteral("ADIF_VER"), QStringLiteral("3.04")),
             AdifField(QStringLiteral("CREATED_TIMESTAMP"), utc.toString(QStringLiteral("yyyyMMdd HHmmss"))),

@@ -50,6 +50,8 @@ struct Value {
     bool blank() const { return trimmed().isEmpty(); }
 };
 void AppendAdifField(QByteArray& bytes, QLatin1String tag, const Value& value, bool* lossy = nullptr);
+// The PROGRAMID the program writes: the import knows its own files by it.
+inline constexpr char kProgramId[] = "ZQ Logger Tirvane";
 // The lines before the records: free text, PROGRAMID, PROGRAMVERSION, ADIF_VER,
 // CREATED_TIMESTAMP (nowUtc in UTC, "yyyymmdd hhmmss") and "<EOH>".
 QStringList AdifHeader(const QString& version, const QDateTime& nowUtc);

@@ -1,13 +1,12 @@
 #include "formats/adifreader.h"
 
+#include "formats/adif.h"
 #include "formats/textfile.h"
 #include "formats/windows1252.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <map>
 
 namespace {
 inline char upper(char c)
@@ -26,93 +25,9 @@ bool sameTag(const char* p, qsizetype n, QLatin1StringView tag)
     return true;
 }
 
-// Line breaks in [from, to): CR LF, a lone CR and a lone LF each end one line.
-int countLines(const char* p, qsizetype from, qsizetype to)
-{
-    int n = 0;
-    for (qsizetype i = from; i < to; ++i) {
-        if (p[i] == '\n')
-            ++n;
-        else if (p[i] == '\r' && (i + 1 >= to || p[i + 1] != '\n'))
-            ++n;
-    }
-    return n;
-}
-
 inline bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// What stands at a "<", read without looking at or past limit.
-struct TagRead {
-    enum Kind {
-        NoTag,  // plain text: another "<" or nothing that ends the name
-        Cut,    // the limit comes inside the tag's name
-        Marker, // "<" name ">", as <EOR> and <EOH>
-        Field,  // "<" name ":" length [":" type] ">"
-    };
-    Kind kind = NoTag;
-    qint32 tagPos = 0, tagLen = 0;
-    qint32 valuePos = -1; // a field's value; -1 when its length could not be read
-    qint64 length = 0;
-    qint32 next = 0;      // where reading goes on: after a marker, at the value, after a bad field's name
-};
-
-// A field's tag with its length and type is read within this many bytes.
-constexpr qint32 kTagWindow = 256;
-
-TagRead readTag(const char* p, qint32 limit, qint32 open)
-{
-    TagRead t;
-    // The tag's name runs to ":" or ">"; another "<" first means this one was plain text.
-    qint32 j = open + 1;
-    while (j < limit && p[j] != ':' && p[j] != '>' && p[j] != '<' && j - open <= 64)
-        ++j;
-    if (j >= limit) {
-        // Cut short when what there is of it can be a tag's name.
-        bool name = j - open <= 64;
-        for (qint32 i = open + 1; name && i < j; ++i)
-            name = (p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= 'a' && p[i] <= 'z') || (p[i] >= '0' && p[i] <= '9')
-                   || p[i] == '_';
-        t.kind = name ? TagRead::Cut : TagRead::NoTag;
-        return t;
-    }
-    if (p[j] == '<' || j - open > 64 || j == open + 1)
-        return t;
-    t.tagPos = open + 1;
-    t.tagLen = j - t.tagPos;
-    if (p[j] == '>') {
-        t.kind = TagRead::Marker;
-        t.next = j + 1;
-        return t;
-    }
-    t.kind = TagRead::Field;
-    qint32 k = j + 1;
-    while (k < limit && p[k] == ' ')
-        ++k;
-    qint64 length = 0;
-    int digits = 0;
-    while (k < limit && p[k] >= '0' && p[k] <= '9' && digits <= 10) {
-        length = length * 10 + (p[k] - '0');
-        ++digits;
-        ++k;
-    }
-    while (k < limit && p[k] == ' ')
-        ++k;
-    if (k < limit && p[k] == ':') {
-        ++k;
-        while (k < limit && k - j < 80 && p[k] != '>' && p[k] != '<')
-            ++k;
-    }
-    if (digits > 0 && digits <= 10 && k < limit && p[k] == '>') {
-        t.valuePos = k + 1;
-        t.length = length;
-        t.next = k + 1;
-    } else {
-        t.next = k >= limit ? limit : j + 1;
-    }
-    return t;
 }
 
 inline bool isSpace(char c)
@@ -120,124 +35,47 @@ inline bool isSpace(char c)
     return c == ' ' || c == '\t';
 }
 
-// The length of the end marker (<EOR> or <EOH>, by name) whose "<" stands at open, 0 when none
-// stands there. Besides its usual form, any letter case, an end is also written with blanks
-// inside its brackets ("<eor >") or with a length of 0 ("<EOR:0>", "<EOR:0:S>"): *odd tells.
-// Nothing at or past limit is read.
-qint32 endMarkerAt(const char* p, qint32 limit, qint32 open, QLatin1StringView name, bool* odd = nullptr)
+inline bool isNameChar(char c)
 {
-    qint32 k = open + 1;
-    // Most "<" begin a field: one look at the next character tells.
-    if (k >= limit || (upper(p[k]) != name[0] && !isSpace(p[k])))
-        return 0;
-    bool blanks = false;
-    while (k < limit && isSpace(p[k])) {
-        ++k;
-        blanks = true;
-    }
-    if (limit - k < 3 || !sameTag(p + k, 3, name))
-        return 0;
-    k += 3;
-    while (k < limit && isSpace(p[k])) {
-        ++k;
-        blanks = true;
-    }
-    if (k < limit && p[k] == '>') {
-        if (odd)
-            *odd = blanks;
-        return k + 1 - open;
-    }
-    if (k >= limit || p[k] != ':')
-        return 0;
-    ++k;
-    while (k < limit && isSpace(p[k]))
-        ++k;
-    const qint32 digits = k;
-    while (k < limit && p[k] == '0')
-        ++k;
-    if (k == digits)
-        return 0;
-    while (k < limit && isSpace(p[k]))
-        ++k;
-    if (k < limit && p[k] == ':') {
-        ++k;
-        while (k < limit && k - open < 80 && p[k] != '>' && p[k] != '<')
-            ++k;
-    }
-    if (k >= limit || p[k] != '>')
-        return 0;
-    if (odd)
-        *odd = true;
-    return k + 1 - open;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The "<" of the first end marker of a name (any of its forms) at or after a position and
-// before a limit, -1 when none; the positions and limits asked for only grow (until a reset),
-// so the file is searched once.
-class MarkerSearch {
-public:
-    explicit MarkerSearch(QLatin1StringView name) : m_name(name) {}
-    qint32 from(const char* p, qint32 n, qint32 at, qint32 limit)
-    {
-        if (m_found >= at || (m_found < 0 && m_searchedTo >= limit))
-            return m_found;
-        qint32 i = qMax(at, m_searchedTo);
-        m_found = -1;
-        while (i < limit) {
-            const char* lt = static_cast<const char*>(std::memchr(p + i, '<', size_t(limit - i)));
-            if (!lt)
-                break;
-            i = qint32(lt - p);
-            if (endMarkerAt(p, n, i, m_name) > 0) {
-                m_found = i;
-                break;
-            }
-            ++i;
-        }
-        m_searchedTo = m_found >= 0 ? m_found : limit;
-        return m_found;
-    }
-    // Reading goes back to a position: what was found past it is searched again.
-    void reset(qint32 at)
-    {
-        m_found = -1;
-        m_searchedTo = at;
-    }
+// A byte that continues a UTF-8 character.
+inline bool continues(char c)
+{
+    return (uchar(c) & 0xC0) == 0x80;
+}
 
-private:
-    QLatin1StringView m_name;
-    qint32 m_found = -1;
-    qint32 m_searchedTo = 0; // no marker stands between the last one found and here
-};
-
-// Where the blanks and line breaks from a position end. Each stretch of them is walked once:
-// a position inside a stretch walked before goes straight to its end, so lengths that all end
-// in one long stretch cost no more than one walk over it.
-class BlankStretches {
-public:
-    qint32 endFrom(const char* p, qint32 n, qint32 at)
-    {
-        if (at >= n || !isBlank(p[at]))
-            return at;
-        auto next = m_startByEnd.upper_bound(at); // the first stretch that ends after at
-        if (next != m_startByEnd.end() && next->second <= at)
-            return next->first;
-        const qint32 stop = next != m_startByEnd.end() ? next->second : n;
-        qint32 i = at;
-        while (i < stop && isBlank(p[i]))
-            ++i;
-        if (i == stop && next != m_startByEnd.end()) {
-            // It runs into the stretch walked before: one stretch now.
-            i = next->first;
-            m_startByEnd.erase(next);
-        }
-        m_startByEnd.emplace(i, at);
-        return i;
+// Counts the line breaks in [from, to) into *lines (CR LF, a lone CR and a lone LF each end a
+// line) and ors every byte into *bits, so that a byte above 127 shows. Eight bytes at a time:
+// most hold no line break.
+void scanBytes(const char* p, qint32 n, qint32 from, qint32 to, qint32* lines, quint64* bits)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    auto holds = [](quint64 word, quint64 byte) {
+        const quint64 x = word ^ (kOnes * byte);
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    auto count = [&](qint32 i) {
+        if (p[i] == '\n')
+            ++*lines;
+        else if (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n'))
+            ++*lines;
+    };
+    qint32 i = from;
+    for (; to - i >= 8; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        *bits |= word;
+        if (holds(word, '\n') || holds(word, '\r'))
+            for (qint32 j = i; j < i + 8; ++j)
+                count(j);
     }
-
-private:
-    std::map<qint32, qint32> m_startByEnd;
-};
+    for (; i < to; ++i) {
+        *bits |= uchar(p[i]);
+        count(i);
+    }
+}
 
 bool validUtf8(const unsigned char* p, qsizetype n)
 {
@@ -274,19 +112,110 @@ bool validUtf8(const unsigned char* p, qsizetype n)
     return true;
 }
 
+// What stands at a "<".
+struct TagRead {
+    enum Kind { Field, Eor, Eoh, Marker, Bad, Cut };
+    Kind kind = Marker;
+    bool odd = false;  // an end in an odd form; Cut: cut after the name (inside a field's length)
+    bool call = false; // a field named CALL
+    qint32 nameLen = 0;
+    qint32 valuePos = 0; // a field's value
+    qint64 length = 0;
+    qint32 next = 0;     // where the tag ends (a field: its value)
+};
+
+// Reads the tag whose "<" stands at q; false when that "<" is plain text. Forms: "<" name ">"
+// (an end, EOR or EOH, also with blanks around its name, or another marker such as <EOF>),
+// "<" name ":" length [":" type] ">" (a field; an end with a length of 0), and tags that cannot
+// be read or that the end of the file cuts.
+bool readTag(const char* p, qint32 n, qint32 q, TagRead* t)
+{
+    constexpr qint32 kLongestName = 64;
+    qint32 j = q + 1;
+    bool blank = false;
+    while (j < n && p[j] != ':' && p[j] != '>' && p[j] != '<' && j - q <= kLongestName + 1) {
+        blank = blank || isBlank(p[j]);
+        ++j;
+    }
+    if (j >= n) {
+        // The end of the file inside the name: a tag cut short, when what there is of it can
+        // begin one.
+        for (qint32 i = q + 1; i < n; ++i)
+            if (!isNameChar(p[i]) && !isSpace(p[i]))
+                return false;
+        t->kind = TagRead::Cut;
+        t->next = n;
+        return true;
+    }
+    if (p[j] == '<' || j - q > kLongestName + 1 || j == q + 1)
+        return false;
+    t->nameLen = j - q - 1;
+    // An end: EOR or EOH, blanks around the name allowed.
+    qint32 a = q + 1, b = j;
+    while (a < b && isSpace(p[a]))
+        ++a;
+    while (b > a && isSpace(p[b - 1]))
+        --b;
+    TagRead::Kind end = TagRead::Marker;
+    if (b - a == 3 && sameTag(p + a, 3, QLatin1StringView("EOR")))
+        end = TagRead::Eor;
+    else if (b - a == 3 && sameTag(p + a, 3, QLatin1StringView("EOH")))
+        end = TagRead::Eoh;
+    if (p[j] == '>') {
+        t->kind = end;
+        t->odd = end != TagRead::Marker && (a != q + 1 || b != j);
+        t->next = j + 1;
+        return true;
+    }
+    // ":" length [":" type] ">", blanks around the length allowed.
+    qint32 k = j + 1;
+    while (k < n && isSpace(p[k]))
+        ++k;
+    qint64 length = 0;
+    int digits = 0;
+    while (k < n && p[k] >= '0' && p[k] <= '9') {
+        if (digits < 11)
+            length = length * 10 + (p[k] - '0');
+        ++digits;
+        ++k;
+    }
+    while (k < n && isSpace(p[k]))
+        ++k;
+    if (k < n && p[k] == ':') {
+        ++k;
+        while (k < n && k - j < 80 && p[k] != '>' && p[k] != '<')
+            ++k;
+    }
+    if (k >= n) {
+        t->kind = TagRead::Cut;
+        t->odd = end == TagRead::Marker;
+        t->next = n;
+        return true;
+    }
+    if (p[k] != '>' || digits == 0 || (blank && end == TagRead::Marker)) {
+        t->kind = TagRead::Bad;
+        t->next = p[k] == '>' ? k + 1 : k;
+        return true;
+    }
+    t->next = k + 1;
+    if (end != TagRead::Marker && length == 0) {
+        t->kind = end; // <EOR:0>
+        t->odd = true;
+        return true;
+    }
+    t->kind = TagRead::Field;
+    t->call = t->nameLen == 4 && sameTag(p + q + 1, 4, QLatin1StringView("CALL"));
+    t->valuePos = k + 1;
+    t->length = std::min<qint64>(length, qint64(n) + 1);
+    return true;
 }
 
-QString AdifFile::decode(const char* data, qsizetype size)
+const QLatin1StringView kProgramIdTag("PROGRAMID");
+}
+
+QString AdifFile::decode(const char* data, qsizetype size) const
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    qsizetype i = 0;
-    while (i < size && p[i] < 0x80)
-        ++i;
-    if (i == size)
-        return QString::fromLatin1(data, size);
-    if (validUtf8(p + i, size - i))
-        return QString::fromUtf8(data, size);
-    return Windows1252::decode(data, size);
+    return m_utf8 ? QString::fromUtf8(data, size) : Windows1252::decode(data, size);
 }
 
 bool AdifFile::load(const QString& path, QString* error)
@@ -305,341 +234,359 @@ void AdifFile::parse(const QByteArray& bytes)
     m_bytes = bytes;
     const char* p = m_bytes.constData();
     const qint32 n = qint32(m_bytes.size());
-    qint32 start = 0;
-    if (n >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF)
-        start = 3; // byte-order mark
-    // A file that does not begin with "<" begins with its header, when an <EOH> ends one; when
-    // every <EOH> it holds lies inside a value, it is read as a file without a header.
-    const bool headerFirst = start < n && p[start] != '<' && MarkerSearch(QLatin1StringView("EOH")).from(p, n, start, n) >= 0;
-    if (!parseFrom(start, headerFirst))
-        parseFrom(start, false);
+    const bool bom = n >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF;
+    const qint32 start = bom ? 3 : 0;
+    indexTags(start);
+    m_utf8 = bom || m_validUtf8;
+    qint32 first = start;
+    while (first < n && isBlank(p[first]))
+        ++first;
+    const bool headerText = first < n && p[first] != '<' && !m_eohs.isEmpty();
+    if (!walk(start, headerText)) {
+        m_utf8 = bom || m_validUtf8;
+        walk(start, false);
+    }
+    // The index served the walk only.
+    m_tags = {};
+    m_eors = {};
+    m_eohs = {};
+    m_calls = {};
+    m_charsBefore = {};
 }
 
-bool AdifFile::parseFrom(qint32 start, bool headerFirst)
+void AdifFile::indexTags(qint32 start)
+{
+    const char* p = m_bytes.constData();
+    const qint32 n = qint32(m_bytes.size());
+    m_tags.clear();
+    m_eors.clear();
+    m_eohs.clear();
+    m_calls.clear();
+    m_charsBefore.clear();
+    m_tags.reserve(n / 16 + 16);
+    qint32 lines = 1;
+    quint64 bits = 0;
+    qint32 counted = start; // the line breaks before here are counted
+    qint32 at = start;
+    qint32 textFrom = start; // the end of the tag before
+    TagRead t;
+    while (at < n) {
+        const char* lt = static_cast<const char*>(std::memchr(p + at, '<', size_t(n - at)));
+        if (!lt)
+            break;
+        const qint32 q = qint32(lt - p);
+        t = TagRead();
+        if (!readTag(p, n, q, &t)) {
+            at = q + 1;
+            continue;
+        }
+        scanBytes(p, n, counted, q, &lines, &bits);
+        counted = q;
+        qint32 blanksFrom = q;
+        while (blanksFrom > textFrom && isBlank(p[blanksFrom - 1]))
+            --blanksFrom;
+        const qint32 index = qint32(m_tags.size());
+        const TagKind kind = TagKind(t.kind);
+        m_tags.append({q, blanksFrom, lines, t.kind == TagRead::Field ? t.valuePos : t.next, qint32(t.length),
+                       quint8(t.nameLen), kind, t.odd, t.call});
+        if (kind == TagKind::Eor)
+            m_eors.append(index);
+        else if (kind == TagKind::Eoh)
+            m_eohs.append(index);
+        else if (t.call)
+            m_calls.append(index);
+        // A value may hold "<" too: the tags it holds are indexed as well.
+        at = t.kind == TagRead::Field ? t.valuePos : t.next;
+        textFrom = at;
+    }
+    scanBytes(p, n, counted, n, &lines, &bits);
+    m_validUtf8 = (bits & 0x8080808080808080ULL) && validUtf8(reinterpret_cast<const uchar*>(p) + start, n - start);
+}
+
+void AdifFile::note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 line, qint32 count)
+{
+    m_notes.append({kind, headerEnd, qint32(m_records.size()), pos, len, line, count});
+}
+
+bool AdifFile::walk(qint32 start, bool headerText)
 {
     m_fields.clear();
     m_records.clear();
-    m_guesses.clear();
+    m_notes.clear();
+    m_fields.reserve(m_tags.size());
     m_hasHeader = false;
-    m_headerFirst = m_headerCount = 0;
+    m_own = false;
+    m_headerCount = 0;
+    m_headerStart = m_headerEnd = start;
     const char* p = m_bytes.constData();
     const qint32 n = qint32(m_bytes.size());
-    qint32 pos = start;
-    m_headerStart = m_headerEnd = pos;
+    const qsizetype tagCount = m_tags.size();
 
-    qint32 recordFirst = 0;    // first field of the record (or of the header) being read
-    bool recordBad = false;
-    qint32 recordStart = -1;   // position of its first tag
-    qint32 cutAt = -1;         // the tag that the end of the file cuts
-    int line = 1;
-    qint32 counted = 0;        // line breaks counted up to here
+    Unit unit = headerText ? Unit::HeaderText : Unit::Open;
+    qint32 pos = start;       // the text before is read
+    qint32 unitStart = start; // where the record (or the header) being read begins
+    qint32 unitFirst = 0;     // its first field
+    qint32 unitLine = -1;     // the line of its first field
+    qint32 unitNotes = 0;     // its first note
     bool headerRecordTold = false;
+    qsizetype nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
+    qint32 charLengths = 0;
+    qsizetype cutTag = -1;    // a tag that the end of the file cuts
+    bool cutValue = false;    // the end of the file came inside a value
 
-    auto lineAt = [&](qint32 at) {
-        line += countLines(p, counted, at);
-        counted = at;
-        return line;
+    // Look-ups in the index.
+    auto firstTagFrom = [&](qint64 at, qsizetype hint) {
+        if (hint >= tagCount || m_tags[hint].pos >= at)
+            return hint;
+        return qsizetype(std::lower_bound(m_tags.cbegin() + hint, m_tags.cend(), at,
+                                          [](const Tag& t, qint64 a) { return t.pos < a; })
+                         - m_tags.cbegin());
     };
-    const QLatin1StringView kEor("EOR"), kEoh("EOH");
-    MarkerSearch eor(kEor);
-    MarkerSearch eoh(kEoh);
-    BlankStretches blanks;
-    auto isField = [](const TagRead& t) { return t.kind == TagRead::Field && t.valuePos >= 0; };
-    // True when a value ending at end ends on a field boundary: after it only blanks and line
-    // breaks, then a field, <EOR>, <EOH> or the end of the file.
-    auto onBoundary = [&](qint64 end) {
-        if (end > n)
+    auto firstOf = [&](const QVector<qint32>& list, qint64 at) {
+        const auto it = std::lower_bound(list.cbegin(), list.cend(), at,
+                                         [&](qint32 i, qint64 a) { return m_tags[i].pos < a; });
+        return it == list.cend() ? n : m_tags[*it].pos;
+    };
+    // CALL tags strictly between two positions.
+    auto callsBetween = [&](qint32 from, qint32 to) {
+        auto byPos = [&](qint32 i, qint32 a) { return m_tags[i].pos < a; };
+        const auto a = std::lower_bound(m_calls.cbegin(), m_calls.cend(), from + 1, byPos);
+        const auto b = std::lower_bound(a, m_calls.cend(), to, byPos);
+        return b - a;
+    };
+    const qint32 trailingBlanks = [&] {
+        qint32 i = n;
+        while (i > start && isBlank(p[i - 1]))
+            --i;
+        return i;
+    }();
+    // A value that ends at e ends on a field boundary: after it only blanks and line breaks,
+    // then a field, an end, or the end of the file. after: the first tag at or after e.
+    auto onBoundary = [&](qint64 e, qsizetype after) {
+        if (e > n)
             return false;
-        const qint32 q = blanks.endFrom(p, n, qint32(end));
-        if (q == n)
-            return true;
-        if (p[q] != '<')
-            return false;
-        return endMarkerAt(p, n, q, kEor) > 0 || endMarkerAt(p, n, q, kEoh) > 0
-               || isField(readTag(p, qMin(n, q + kTagWindow), q));
+        if (after >= tagCount)
+            return e >= trailingBlanks;
+        const Tag& t = m_tags[after];
+        return t.blanksFrom <= e && t.kind != TagKind::Marker && t.kind != TagKind::Bad;
     };
-    auto guess = [&](GuessKind kind, bool headerEnd, qint32 at, qint32 len) {
-        m_guesses.append({kind, headerEnd, qint32(m_records.size()), at, len});
-    };
-
-    // A length kept whole although its value holds an end: reading goes back to that end when
-    // what follows shows the length to be too long.
-    struct Kept {
-        qint32 field;      // its index in m_fields
-        qint32 tagPos, tagLen, valuePos;
-        qint32 end;        // the <EOR> or <EOH> its value holds
-        bool headerEnd;
-        bool recordBad;    // the record's mark before it
-        qint32 guesses;    // the notes before it
-    };
-    QVector<Kept> kept;
-    // While a value is kept past an end: the first field of each tag of the record, by a hash of
-    // the tag in capitals.
-    QHash<quint32, qint32> firstOfTag;
-    auto sameTagAs = [&](const FieldRef& a, const FieldRef& b) {
-        return sameTag(p + a.tagPos, a.tagLen, QLatin1StringView(p + b.tagPos, b.tagLen));
-    };
-    // The first field of the record before index with the tag of f, -1 when none (f is then
-    // known as the first of its tag).
-    auto seenBefore = [&](const FieldRef& f, qint32 index) {
-        quint32 h = 2166136261u;
-        for (qint32 i = 0; i < f.tagLen; ++i)
-            h = (h ^ uchar(upper(p[f.tagPos + i]))) * 16777619u;
-        const auto it = firstOfTag.constFind(h);
-        if (it == firstOfTag.constEnd()) {
-            firstOfTag.insert(h, index);
-            return qint32(-1);
-        }
-        if (sameTagAs(m_fields[*it], f))
-            return *it;
-        // Two tags of one hash: the record's fields say.
-        for (qint32 i = recordFirst; i < index; ++i)
-            if (sameTagAs(m_fields[i], f))
-                return i;
-        return qint32(-1);
-    };
-    // The record (or the header) ends: what it kept stays kept, and the next one begins.
-    auto endUnit = [&] {
-        kept.clear();
-        firstOfTag.clear();
-        recordFirst = qint32(m_fields.size());
-        recordBad = false;
-        recordStart = -1;
-    };
-    // Back to the end held by kept[k]: its value ends there, what was read after it is read again.
-    auto goBack = [&](qsizetype k) {
-        const Kept c = kept[k];
-        m_fields.resize(c.field);
-        qint32 length = c.end - c.valuePos;
-        while (length > 0 && isBlank(p[c.valuePos + length - 1]))
-            --length;
-        m_fields.append({c.tagPos, c.tagLen, c.valuePos, length});
-        recordBad = c.recordBad;
-        m_guesses.resize(c.guesses);
-        guess(GuessKind::LengthCut, c.headerEnd, c.tagPos, c.tagLen);
-        kept.resize(k);
-        firstOfTag.clear();
-        eor.reset(c.end);
-        eoh.reset(c.end);
-        pos = c.end;
-        cutAt = -1;
-    };
-    // The latest value kept past an <EOH>; -1 when none.
-    auto lastKeptPastEoh = [&] {
-        for (qsizetype k = kept.size() - 1; k >= 0; --k)
-            if (kept[k].headerEnd)
-                return k;
-        return qsizetype(-1);
-    };
-    // Appends a field; false when it shows a value kept before it to be too long (the record
-    // would name a field of the value's record again) and reading went back to that value's end.
-    auto append = [&](const FieldRef& f) {
-        const qint32 index = qint32(m_fields.size());
-        // (A header that begins the file may quote several records: its tags may repeat.)
-        if (!kept.isEmpty() && !(headerFirst && inHeader())) {
-            const qint32 first = seenBefore(f, index);
-            for (qsizetype k = kept.size() - 1; first >= 0 && k >= 0; --k) {
-                if (kept[k].field >= first) {
-                    goBack(k);
-                    return false;
-                }
+    // The position after count characters from v in a UTF-8 file; -1 when the file ends first.
+    auto charEnd = [&](qint32 v, qint64 count) -> qint64 {
+        if (m_charsBefore.isEmpty()) {
+            m_charsBefore.reserve(n / 64 + 2);
+            qint32 c = 0;
+            for (qint32 i = 0; i < n; ++i) {
+                if ((i & 63) == 0)
+                    m_charsBefore.append(c);
+                c += !continues(p[i]);
             }
+            m_charsBefore.append(c); // the characters of the whole file, last
         }
-        m_fields.append(f);
-        return true;
+        const qint32 total = m_charsBefore.last();
+        qint32 c = m_charsBefore[v >> 6];
+        for (qint32 i = v & ~63; i < v; ++i)
+            c += !continues(p[i]);
+        const qint64 target = c + count;
+        if (target >= total)
+            return target == total ? n : -1;
+        const qsizetype block =
+            std::upper_bound(m_charsBefore.cbegin(), m_charsBefore.cend() - 1, qint32(target)) - m_charsBefore.cbegin() - 1;
+        c = m_charsBefore[block];
+        for (qint32 i = qint32(block) << 6; i < n; ++i) {
+            if (continues(p[i]))
+                continue;
+            if (c == target)
+                return i;
+            ++c;
+        }
+        return n;
     };
-    // A value kept past an end, just appended: the tags of its record so far are known from
-    // here on.
-    auto keep = [&](const FieldRef& f, qint32 end, bool headerEnd) {
-        if (kept.isEmpty()) {
-            for (qint32 i = recordFirst; i < qint32(m_fields.size()); ++i)
-                seenBefore(m_fields[i], i);
-        }
-        kept.append({qint32(m_fields.size()) - 1, f.tagPos, f.tagLen, f.valuePos, end, headerEnd, recordBad,
-                     qint32(m_guesses.size())});
-        guess(GuessKind::KeptWhole, headerEnd, f.tagPos, f.tagLen);
+    // A value [v, e) runs over the end whose tag is marker: whether its length is too long.
+    auto tooLong = [&](qint64 e, qsizetype after, qsizetype marker, bool eoh) {
+        if (e > n || !onBoundary(e, after))
+            return true;
+        const qint32 m = m_tags[marker].pos;
+        qint32 end = firstOf(m_eors, e); // the end of the record the value would be in
+        if (!eoh && end == n)
+            return true;
+        if (unit != Unit::Records)
+            end = std::min(end, firstOf(m_eohs, e));
+        if (callsBetween(m, end) == 0)
+            return false;
+        if (eoh)
+            return true; // a CALL in the header: the first record's
+        if (callsBetween(unitStart - 1, m) == 0)
+            return false; // the record's own CALL
+        // The program's writers count right and keep a record on its line.
+        return !(m_own && m_tags[after].line == m_tags[marker].line);
     };
-    // True when the fields of the record being read hold one that only a header has.
-    auto holdsHeaderField = [&] {
-        static const QLatin1StringView kHeaderTags[] = {QLatin1StringView("ADIF_VER"),
-                                                        QLatin1StringView("CREATED_TIMESTAMP"),
-                                                        QLatin1StringView("PROGRAMID"),
-                                                        QLatin1StringView("PROGRAMVERSION")};
-        for (qint32 i = recordFirst; i < qint32(m_fields.size()); ++i) {
-            const FieldRef& f = m_fields[i];
-            for (QLatin1StringView tag : kHeaderTags)
-                if (sameTag(p + f.tagPos, f.tagLen, tag))
-                    return true;
-            if (f.tagLen > 7 && sameTag(p + f.tagPos, 7, QLatin1StringView("USERDEF")))
-                return true;
+    // The record or the header being read ends.
+    auto nextUnit = [&](qint32 at) {
+        unitFirst = qint32(m_fields.size());
+        unitLine = -1;
+        unitNotes = qint32(m_notes.size());
+        unitStart = at;
+        pos = at;
+        unit = Unit::Records;
+    };
+    auto endRecord = [&](qint32 at) {
+        const qint32 count = qint32(m_fields.size()) - unitFirst;
+        if (count > 0)
+            m_records.append({unitFirst, count, unitLine, false});
+        else
+            for (qsizetype i = unitNotes; i < m_notes.size(); ++i)
+                m_notes[i].record = -2;
+        nextUnit(at);
+    };
+    auto endHeader = [&](qint32 eoh, qint32 at) {
+        m_hasHeader = true;
+        m_headerEnd = eoh;
+        m_headerCount = qint32(m_fields.size());
+        for (NoteRef& r : m_notes)
+            r.record = -1;
+        if (headerField(kProgramIdTag) == QLatin1StringView(Adif::kProgramId)) {
+            m_own = true;
+            m_utf8 = false;
         }
-        return false;
+        nextUnit(at);
     };
 
-    // A value kept past an <EOH> was too long when the record it would begin holds the header's
-    // own fields: the latest such value, -1 when none.
-    auto headerKeptTooLong = [&] {
-        const qsizetype k = lastKeptPastEoh();
-        return k >= 0 && holdsHeaderField() ? k : qsizetype(-1);
-    };
-
-    for (;;) {
-        while (pos < n) {
-            const char* lt = static_cast<const char*>(std::memchr(p + pos, '<', size_t(n - pos)));
-            if (!lt)
+    for (qsizetype k = 0; k < tagCount && cutTag < 0 && !cutValue; ++k) {
+        const Tag& t = m_tags[k];
+        if (t.pos < pos)
+            continue; // inside a value
+        switch (t.kind) {
+        case TagKind::Marker:
+            break;
+        case TagKind::Bad:
+            note(NoteKind::BadTag, false, t.pos, t.valuePos - t.pos, t.line);
+            break;
+        case TagKind::Cut:
+            cutTag = k;
+            break;
+        case TagKind::Eor:
+            if (unit == Unit::HeaderText) {
+                if (!headerRecordTold)
+                    note(NoteKind::HeaderRecord, false, t.pos, 0, t.line);
+                headerRecordTold = true;
                 break;
-            const qint32 open = qint32(lt - p);
-            bool odd = false;
-            if (const qint32 size = endMarkerAt(p, n, open, kEor, &odd)) {
-                if (inHeader()) {
-                    const qsizetype k = headerKeptTooLong();
-                    if (k >= 0) {
-                        goBack(k);
-                        continue;
+            }
+            if (t.odd && qint32(m_fields.size()) > unitFirst)
+                note(NoteKind::OddEnd, false, t.pos, t.valuePos - t.pos, t.line);
+            endRecord(t.valuePos);
+            break;
+        case TagKind::Eoh:
+            if (unit == Unit::Records)
+                break;
+            if (t.odd)
+                note(NoteKind::OddEnd, true, t.pos, t.valuePos - t.pos, t.line);
+            endHeader(t.pos, t.valuePos);
+            break;
+        case TagKind::Field: {
+            const qint32 v = t.valuePos;
+            qint64 e = qint64(v) + t.length;
+            if (unitLine < 0)
+                unitLine = t.line;
+            qsizetype after = -1; // the first tag at or after e, when asked for
+            if (m_utf8 && t.length > 0) {
+                after = firstTagFrom(e, k + 1);
+                if (e > n || (e < n && continues(p[e])) || !onBoundary(e, after)) {
+                    const qint64 c = charEnd(v, t.length);
+                    const qsizetype cAfter = c >= 0 ? firstTagFrom(c, after) : -1;
+                    if (c >= 0 && onBoundary(c, cAfter)) {
+                        e = c;
+                        after = cAfter;
+                        ++charLengths;
                     }
                 }
-                if (headerFirst && inHeader()) {
-                    // Inside a header that its <EOH> ends further on: a record's text quoted.
-                    if (!headerRecordTold)
-                        guess(GuessKind::HeaderRecord, false, open, size);
-                    headerRecordTold = true;
-                    pos = open + size;
-                    continue;
-                }
-                const qint32 count = qint32(m_fields.size()) - recordFirst;
-                if (count > 0 || recordBad) {
-                    if (odd)
-                        guess(GuessKind::OddEnd, false, open, size);
-                    m_records.append({recordFirst, count, recordStart < 0 ? lineAt(open) : line, recordBad});
-                }
-                endUnit();
-                pos = open + size;
-                continue;
             }
-            if (const qint32 size = endMarkerAt(p, n, open, kEoh, &odd)) {
-                if (inHeader()) {
-                    if (odd)
-                        guess(GuessKind::OddEnd, true, open, size);
-                    m_hasHeader = true;
-                    m_headerEnd = open;
-                    m_headerFirst = 0;
-                    m_headerCount = qint32(m_fields.size());
-                    for (GuessRef& g : m_guesses)
-                        g.record = -1;
-                    endUnit();
+            // The first end the value may run over: an <EOR>, and in the header its <EOH>.
+            while (nextEor < m_eors.size() && m_tags[m_eors[nextEor]].pos < v)
+                ++nextEor;
+            while (nextEoh < m_eohs.size() && m_tags[m_eohs[nextEoh]].pos < v)
+                ++nextEoh;
+            qsizetype marker = -1;
+            bool eoh = false;
+            if (unit != Unit::HeaderText && nextEor < m_eors.size())
+                marker = m_eors[nextEor];
+            if (unit != Unit::Records && nextEoh < m_eohs.size()
+                && (marker < 0 || m_tags[m_eohs[nextEoh]].pos < m_tags[marker].pos)) {
+                marker = m_eohs[nextEoh];
+                eoh = true;
+            }
+            qint32 length;
+            if (marker >= 0 && m_tags[marker].pos < e) {
+                if (after < 0)
+                    after = firstTagFrom(e, k + 1);
+                if (tooLong(e, after, marker, eoh)) {
+                    // The value ends at that end, without the blanks and line breaks before it.
+                    length = std::max(v, m_tags[marker].blanksFrom) - v;
+                    pos = m_tags[marker].pos;
+                    note(NoteKind::LengthCut, eoh, t.pos + 1, t.nameLen, t.line);
+                } else {
+                    length = qint32(e - v);
+                    pos = qint32(e);
+                    note(NoteKind::KeptWhole, eoh, t.pos + 1, t.nameLen, t.line);
                 }
-                pos = open + size;
-                continue;
-            }
-            const TagRead t = readTag(p, n, open);
-            if (t.kind == TagRead::NoTag) {
-                pos = open + 1;
-                continue;
-            }
-            if (t.kind == TagRead::Cut) {
-                cutAt = open;
+            } else if (e > n) {
+                cutValue = true;
                 break;
-            }
-            if (t.kind == TagRead::Marker) {
-                pos = t.next;
-                continue;
-            }
-            // "<TAG:" length [":" type] ">"
-            if (recordStart < 0) {
-                recordStart = open;
-                lineAt(open);
-            }
-            if (t.valuePos < 0) {
-                if (!append({t.tagPos, t.tagLen, 0, -1}))
-                    continue;
-                recordBad = true;
-                if (t.next >= n) {
-                    cutAt = open; // the end of the file came inside the length
-                    break;
-                }
-                pos = t.next;
-                continue;
-            }
-            const qint32 value = t.valuePos;
-            const qint64 end = value + t.length;
-            // The end of the record (or of the header) that the value runs past, if any. In a
-            // header that begins the file only its <EOH> ends it.
-            qint32 stop = headerFirst && inHeader() ? -1 : eor.from(p, n, value, n);
-            bool stopIsEoh = false;
-            if (inHeader()) {
-                const qint32 h = eoh.from(p, n, value, stop < 0 ? n : stop);
-                if (h >= 0) {
-                    stop = h;
-                    stopIsEoh = true;
-                }
-            }
-            if (stop >= 0 && end > stop && !onBoundary(end)) {
-                // A length too long, as hand-edited files carry: the value ends at the end of its
-                // record, without the blanks and line breaks that stand before it.
-                qint32 length = stop - value;
-                while (length > 0 && isBlank(p[value + length - 1]))
-                    --length;
-                if (!append({t.tagPos, t.tagLen, value, length}))
-                    continue;
-                guess(GuessKind::LengthCut, stopIsEoh, t.tagPos, t.tagLen);
-                pos = stop;
-            } else if (end > n) {
-                if (!append({t.tagPos, t.tagLen, 0, -1}))
-                    continue;
-                recordBad = true;
-                cutAt = open; // the end of the file came inside the value
-                pos = t.next;
             } else {
-                const FieldRef f{t.tagPos, t.tagLen, value, qint32(t.length)};
-                if (!append(f))
-                    continue;
-                // A value that holds an end with a length that ends on a field boundary is kept
-                // whole, until what follows shows otherwise.
-                if (stop >= 0 && end > stop)
-                    keep(f, stop, stopIsEoh);
-                pos = qint32(end);
+                length = qint32(e - v);
+                pos = qint32(e);
             }
-        }
-        // A header that no <EOH> ended, while a value of the header's own was kept past one: it
-        // ended there.
-        const qsizetype k = headerFirst && inHeader() ? headerKeptTooLong() : -1;
-        if (k < 0)
+            m_fields.append({t.pos + 1, t.nameLen, v, length});
             break;
-        goBack(k);
+        }
+        }
     }
-    if (headerFirst && inHeader())
+    if (unit == Unit::HeaderText)
         return false;
-    // A last record without <EOR>: whole when its fields are, marked when the end of the file
-    // cut one of them.
-    const qint32 count = qint32(m_fields.size()) - recordFirst;
-    if (count > 0 || recordBad || cutAt >= 0)
-        m_records.append({recordFirst, count, recordStart < 0 ? lineAt(cutAt) : line, recordBad, cutAt >= 0});
+    if (charLengths > 0) {
+        m_notes.insert(0, {NoteKind::CharLengths, false, -2, 0, 0, 1, charLengths});
+        ++unitNotes;
+    }
+    // The last record, without its <EOR>: read when its fields are whole, whatever stands after
+    // them; marked when the end of the file cut one of them.
+    const qint32 count = qint32(m_fields.size()) - unitFirst;
+    const bool cutField = cutValue || (cutTag >= 0 && m_tags[cutTag].odd);
+    if (cutField || (cutTag >= 0 && count == 0)) {
+        const qint32 line = unitLine >= 0 ? unitLine : m_tags[cutTag].line;
+        note(NoteKind::CutByEndOfFile, false, 0, 0, line);
+        m_records.append({unitFirst, count, line, true});
+    } else if (count > 0) {
+        const qint32 stray = cutTag >= 0 ? m_tags[cutTag].pos : n;
+        note(NoteKind::NoEndOfRecord, false, stray, n - stray, unitLine);
+        m_records.append({unitFirst, count, unitLine, false});
+    } else {
+        for (qsizetype i = unitNotes; i < m_notes.size(); ++i)
+            m_notes[i].record = -2;
+    }
     return true;
 }
 
-AdifFile::Guess AdifFile::guess(int i) const
+AdifFile::Note AdifFile::note(int i) const
 {
-    const GuessRef& g = m_guesses[i];
-    Guess out{g.kind, g.record, g.headerEnd, {}, 0};
+    const NoteRef& r = m_notes[i];
+    Note out{r.kind, r.record, r.headerEnd, {}, r.record >= 0 ? m_records[r.record].line : r.line, r.count};
     const char* p = m_bytes.constData();
-    if (g.kind == GuessKind::OddEnd)
-        out.what = QString::fromLatin1(p + g.pos, g.len);
-    else if (g.kind != GuessKind::HeaderRecord)
-        out.what = QString::fromLatin1(p + g.pos, g.len).toUpper();
-    out.line = g.record >= 0 ? m_records[g.record].line : 1 + countLines(p, 0, g.pos);
+    if (r.kind == NoteKind::LengthCut || r.kind == NoteKind::KeptWhole)
+        out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
+    else if (r.len > 0)
+        out.what = decode(p + r.pos, r.len).trimmed();
     return out;
 }
 
-bool AdifFile::sameGuess(int a, int b) const
+bool AdifFile::sameNote(int a, int b) const
 {
-    const GuessRef& x = m_guesses[a];
-    const GuessRef& y = m_guesses[b];
-    if (x.kind != y.kind || x.headerEnd != y.headerEnd || (x.record < 0) != (y.record < 0) || x.len != y.len)
+    const NoteRef& x = m_notes[a];
+    const NoteRef& y = m_notes[b];
+    if (x.kind != y.kind || x.headerEnd != y.headerEnd || (x.record == -1) != (y.record == -1) || x.len != y.len)
         return false;
     const char* p = m_bytes.constData();
-    if (x.kind == GuessKind::OddEnd)
-        return std::memcmp(p + x.pos, p + y.pos, size_t(x.len)) == 0;
-    return x.kind == GuessKind::HeaderRecord || sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
+    if (x.kind == NoteKind::LengthCut || x.kind == NoteKind::KeptWhole)
+        return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
+    return std::memcmp(p + x.pos, p + y.pos, size_t(x.len)) == 0;
 }
 
 QString AdifFile::headerText() const
@@ -658,9 +605,9 @@ QString AdifFile::headerField(QLatin1StringView tag) const
 {
     if (!m_hasHeader)
         return {};
-    for (qint32 i = m_headerFirst; i < m_headerFirst + m_headerCount; ++i) {
+    for (qint32 i = 0; i < m_headerCount; ++i) {
         const FieldRef& f = m_fields[i];
-        if (f.valueLen >= 0 && tagIs(f, tag))
+        if (tagIs(f, tag))
             return decode(m_bytes.constData() + f.valuePos, f.valueLen);
     }
     return {};
@@ -671,7 +618,7 @@ bool AdifFile::field(int record, QLatin1StringView tag, QString* value) const
     const RecordRef& r = m_records[record];
     for (qint32 i = r.first; i < r.first + r.count; ++i) {
         const FieldRef& f = m_fields[i];
-        if (f.valueLen >= 0 && tagIs(f, tag)) {
+        if (tagIs(f, tag)) {
             if (value)
                 *value = decode(m_bytes.constData() + f.valuePos, f.valueLen);
             return true;
@@ -684,11 +631,7 @@ bool AdifFile::field(int record, QLatin1StringView tag, QString* value) const
 
 bool AdifFile::hasTag(int record, QLatin1StringView tag) const
 {
-    const RecordRef& r = m_records[record];
-    for (qint32 i = r.first; i < r.first + r.count; ++i)
-        if (tagIs(m_fields[i], tag))
-            return true;
-    return false;
+    return field(record, tag);
 }
 
 void AdifFile::fields(int record, const QVector<QLatin1StringView>& tags, QString* values, bool* present,
@@ -705,8 +648,6 @@ void AdifFile::fields(int record, const QVector<QLatin1StringView>& tags, QStrin
     const char* b = m_bytes.constData();
     for (qint32 i = r.first; i < r.first + r.count; ++i) {
         const FieldRef& f = m_fields[i];
-        if (f.valueLen < 0)
-            continue;
         for (int k = 0; k < wanted; ++k) {
             if (sameTag(b + f.tagPos, f.tagLen, tags[k])) {
                 if (present[k]) {

@@ -4,42 +4,48 @@
 #include <QString>
 #include <QVector>
 
-// Reads an ADIF file in its tagged text form by the format's own rules:
-//  - every field is "<" tag ":" length [":" type] ">" followed by exactly length bytes, so a
-//    value may hold line breaks or "<", and records are split by <EOR> wherever it stands
-//    (two records on one line, a file without any line break);
-//  - a declared length that ends on a field boundary (after the value only blanks and line
-//    breaks, then a field, <EOR>, <EOH> or the end of the file) is honoured whatever the value
-//    holds, "<EOR>" included. A length that runs past an <EOR> (in the header, past <EOH>) is
-//    taken as too long for its record, as hand-edited files carry, when it ends off a field
-//    boundary, or when keeping it would give its record a field a second time (the fields that
-//    follow would be those of the next record) or put the header's own fields into a record;
-//    the value then ends at that <EOR>, without the blanks and line breaks before it, so the
-//    next record is read as its own;
-//  - an end written with a length of 0 or with blanks inside its brackets (<EOR:0>, <eor >)
-//    ends its record or the header as <EOR> and <EOH> do;
-//  - a file whose first character is not "<" has a header: everything before the <EOH> that
-//    ends it is header, also text that looks like a record; in a file that begins with "<",
-//    the text before an <EOH> that comes before the first <EOR> is the header; a file without
-//    <EOH> has none;
-//  - tags are matched without regard to letter case; text between fields is passed over;
-//  - a field whose length cannot be read (no digits, no closing ">", more bytes than the file
-//    holds with no <EOR> after it) marks its record as bad; reading goes on at the next "<";
-//  - the fields after the last <EOR> are a last record of their own; when the end of the file
-//    comes inside one of its tags, lengths or values, that record is marked as cut;
-//  - a value is decoded as UTF-8 when it is valid UTF-8, else one byte a character as a
-//    Windows program writes it (code page 1252: Latin-1 with quotes, dashes and the euro sign
-//    at 0x80 to 0x9F).
-// Every time the reader takes a value otherwise than its length says, keeps whole a value that
-// holds an end, reads an end written in an odd form or finds a record's text in the header, it
-// keeps a note of it (guess()), so that the operator can be told where the file was not as
-// the format says.
-// Values are decoded only when asked for, so reading a large file costs little more than
-// one pass over its bytes.
+// Reads an ADIF file in its tagged text form ("<" tag ":" length [":" type] ">" value, records
+// ended by <EOR>, an optional header ended by <EOH>, tags in any letter case). It reads by a
+// short list of rules, the same the manual gives the operator, numbered as there:
+//  1. One encoding for the whole file: UTF-8 when the file begins with a UTF-8 byte-order mark,
+//     or when all of it is valid UTF-8 and it holds a byte above 127; otherwise code page 1252
+//     (as Windows programs write). A file whose header names this program as its writer is
+//     code page 1252, as the program writes it, whatever its bytes.
+//  2. The header: when the first character other than blanks and line breaks is not "<", the
+//     file opens with a header text that runs to its <EOH>, and an <EOR> inside it ends no
+//     record; when no <EOH> ends that text, the file has no header. A file that opens with "<"
+//     has the text before an <EOH> that comes before its first <EOR> as its header.
+//  3. Lengths: a declared length is honoured, with one exception. A value that would run over
+//     an <EOR> (in the header, over its <EOH>) ends at that end when keeping its length would
+//     run past the end of the file or leave the record without an <EOR>, end off a field
+//     boundary (after a value come only blanks and line breaks, then a field, an end or the end
+//     of the file), or give the record a second CALL (the header, any CALL) after that end,
+//     inside the value or in the fields up to the record's end: the next record's key. In the
+//     program's own files, whose writers count right and keep each record on one line, the
+//     CALL test is waived for a value that holds no line break.
+//  4. In a UTF-8 file, a length that counted in bytes ends inside a character or off a field
+//     boundary, and counted in characters ends on one, counts characters.
+//  5. <EOR:0> and <eor > end a record as <EOR> does (the same for <EOH>). A last record without
+//     <EOR> is read when its fields are whole, whatever stands after them; a last record that
+//     the end of the file cuts inside a field is marked as cut.
+//  6. A tag that cannot be read (no length, a length that is no number, a blank inside its
+//     name) is passed over as text; its record is read without it.
+//  7. A record that gives a field twice: the first counts (fields() tells which).
+// Text between fields is passed over. Each time a rule takes the file otherwise than it reads
+// at face value, the reader keeps a note (note()), so that the operator can be told.
+//
+// The reading has three steps, each one pass: the tags of the whole file are indexed (where
+// each tag, end and CALL stands, and on which line); the index is walked once with the rules,
+// each decision a look-up in it; values are decoded in the file's one encoding when asked for.
+// So the time grows with the size of the file, whatever its lengths say.
 class AdifFile {
 public:
     bool load(const QString& path, QString* error = nullptr);
     void parse(const QByteArray& bytes);
+
+    bool utf8() const { return m_utf8; }
+    // The header names this program as the file's writer.
+    bool ownFile() const { return m_own; }
 
     bool hasHeader() const { return m_hasHeader; }
     // Everything before <EOH> (a byte-order mark left out), decoded.
@@ -48,15 +54,12 @@ public:
     QString headerField(QLatin1StringView tag) const;
 
     int recordCount() const { return int(m_records.size()); }
-    // True when one of the record's lengths could not be read.
-    bool badLength(int record) const { return m_records[record].bad; }
-    // True for a last record that the end of the file cuts inside a tag or a value.
+    // True for a last record that the end of the file cuts inside a field.
     bool cutByEndOfFile(int record) const { return m_records[record].cut; }
     // The line of the file (from 1) on which the record begins.
     int line(int record) const { return m_records[record].line; }
     // The first field of the record with that tag (any letter case); false when absent.
     bool field(int record, QLatin1StringView tag, QString* value = nullptr) const;
-    // True when the record names the tag, also in a field whose length was bad.
     bool hasTag(int record, QLatin1StringView tag) const;
     // Fills values[k] with the first field of each tags[k] (tags in upper case); absent tags
     // give empty texts and present[k] false; bit k of *twice (when given) is set when the
@@ -65,64 +68,95 @@ public:
                 quint32* twice = nullptr) const;
     int fieldCount(int record) const { return m_records[record].count; }
 
-    // What the reader took otherwise than the file says.
-    enum class GuessKind {
-        LengthCut,   // a length past the end of its record or of the header: cut there
-        KeptWhole,   // a length kept whole though its value holds <EOR> or <EOH>
-        OddEnd,      // an end written with a length of 0 or blanks inside its brackets
-        HeaderRecord // an <EOR> inside the header: its text is no record
+    // What the reading took otherwise than the file reads at face value, and what the import
+    // tells of a record it analysed: one list of kinds. The rule each applies is in the comment.
+    enum class NoteKind {
+        LengthCut,      // 3: a length past its record's end (the header's) ends there
+        KeptWhole,      // 3: a value kept whole by its length though it holds an end
+        CharLengths,    // 4: lengths of a UTF-8 file counted in characters (count: how many)
+        HeaderRecord,   // 2: an <EOR> inside a header text: no record
+        OddEnd,         // 5: an end written <EOR:0> or with blanks inside its brackets
+        NoEndOfRecord,  // 5: a last record without <EOR>, read with its whole fields
+        CutByEndOfFile, // 5: a last record cut inside a field by the end of the file: not read
+        BadTag,         // 6: a tag that cannot be read, passed over as text
+        Twice,          // 7: a field given twice, the first kept (told by the import)
     };
-    struct Guess {
-        GuessKind kind;
-        int record;     // -1: the header
+    struct Note {
+        NoteKind kind;
+        int record;     // -1: the header; -2: text that became no record
         bool headerEnd; // the end it names is <EOH> (else <EOR>)
-        QString what;   // the field's tag in capitals, or the end as written
-        int line;       // the record's line, or in the header the line the guess stands on
+        QString what;   // the field's tag in capitals, or the end or tag as written
+        int line;       // the record's line; elsewhere the line the note stands on
+        int count;      // CharLengths: the lengths counted in characters
     };
-    int guessCount() const { return int(m_guesses.size()); }
-    Guess guess(int i) const;
-    // True when guesses a and b are of one kind and name the same field or end (their records
-    // aside); cheaper than comparing what guess() gives.
-    bool sameGuess(int a, int b) const;
-    int guessRecord(int i) const { return m_guesses[i].record; }
+    int noteCount() const { return int(m_notes.size()); }
+    Note note(int i) const;
+    // True when notes a and b are of one kind and name the same field, end or tag (their
+    // records aside); cheaper than comparing what note() gives.
+    bool sameNote(int a, int b) const;
+    int noteRecord(int i) const { return m_notes[i].record; }
 
-    // UTF-8 when valid, else code page 1252.
-    static QString decode(const char* data, qsizetype size);
+    // A value's bytes in the file's encoding.
+    QString decode(const char* data, qsizetype size) const;
 
 private:
+    enum class TagKind : quint8 { Field, Eor, Eoh, Marker, Bad, Cut };
+    // One "<" that begins a tag, as the index holds it.
+    struct Tag {
+        qint32 pos;        // the "<"
+        qint32 blanksFrom; // where the blanks and line breaks right before it begin
+        qint32 line;
+        qint32 valuePos;   // a field's value; where reading goes on after any other tag
+        qint32 length;     // a field's declared length, at most one past the file's end
+        quint8 nameLen;
+        TagKind kind;
+        bool odd;          // an end in an odd form; a Cut tag: cut after its name
+        bool call;         // a field named CALL
+    };
     struct FieldRef {
         qint32 tagPos;
         qint32 tagLen;
         qint32 valuePos;
-        qint32 valueLen; // -1: the length could not be read
+        qint32 valueLen;
     };
     struct RecordRef {
         qint32 first;
         qint32 count;
         qint32 line;
-        bool bad;
-        bool cut = false;
+        bool cut;
     };
-    struct GuessRef {
-        GuessKind kind;
+    struct NoteRef {
+        NoteKind kind;
         bool headerEnd;
-        qint32 record; // -1: the header
-        qint32 pos;    // the field's tag, or the end marker
+        qint32 record;
+        qint32 pos; // the field's tag, the end or the tag as written
         qint32 len;
+        qint32 line;
+        qint32 count;
     };
+    enum class Unit { HeaderText, Open, Records };
+
+    void indexTags(qint32 start);
+    // Walks the index from start; false when a header text that opens the file has no <EOH>.
+    bool walk(qint32 start, bool headerText);
     bool tagIs(const FieldRef& f, QLatin1StringView tag) const;
-    // Reads the file from start; false when headerFirst and no <EOH> ends the header.
-    bool parseFrom(qint32 start, bool headerFirst);
-    // Before the header's <EOH> and the first record's <EOR>.
-    bool inHeader() const { return m_records.isEmpty() && !m_hasHeader; }
+    void note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 line, qint32 count = 0);
 
     QByteArray m_bytes;
+    // The index, for the walk only.
+    QVector<Tag> m_tags;
+    QVector<qint32> m_eors, m_eohs, m_calls; // the tags (by index) of each kind, in file order
+    // Characters before each 64 bytes of a UTF-8 file, made when a length may count them.
+    QVector<qint32> m_charsBefore;
+
     QVector<FieldRef> m_fields;
     QVector<RecordRef> m_records;
-    QVector<GuessRef> m_guesses;
-    qint32 m_headerFirst = 0;
+    QVector<NoteRef> m_notes;
     qint32 m_headerCount = 0;
     qint32 m_headerStart = 0;
     qint32 m_headerEnd = 0;
     bool m_hasHeader = false;
+    bool m_utf8 = false;
+    bool m_own = false;
+    bool m_validUtf8 = false;
 };

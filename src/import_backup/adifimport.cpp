@@ -33,6 +33,24 @@ const QVector<QLatin1StringView>& tagNames()
     return names;
 }
 
+// CR LF, a lone CR and a lone LF each become one blank.
+QString lineBreaksAsBlanks(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == u'\r' || c == u'\n') {
+            out += QLatin1Char(' ');
+            if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool isSat(const QString& s)
 {
     return s.compare(QLatin1String("SAT"), Qt::CaseInsensitive) == 0;
@@ -115,36 +133,67 @@ QString fieldName(const QString& tag)
 }
 }
 
-qsizetype ReadingNotes::add(int record, int line, Kind kind, bool headerEnd, const QString& what)
+namespace {
+using NoteKind = AdifFile::NoteKind;
+// What each kind of note says, by the number of the manual's rule it applied; %1 is the field
+// or what the file holds, for a record and for the header.
+struct NoteText {
+    NoteKind kind;
+    int rule;
+    const char* record;
+    const char* header;
+};
+const NoteText kNoteTexts[] = {
+    {NoteKind::LengthCut, 3, "%1 pasa el fin del registro; se corta en <EOR>",
+     "%1 pasa el fin del encabezado; se corta en <EOH>"},
+    {NoteKind::KeptWhole, 3, "%1 contiene <EOR>; se toma entero por su largo",
+     "%1 contiene <EOH>; se toma entero por su largo"},
+    {NoteKind::CharLengths, 4, "", ""},
+    {NoteKind::HeaderRecord, 2, "", "tiene un <EOR> antes de su <EOH>: no se carga como QSO"},
+    {NoteKind::OddEnd, 5, "fin de registro escrito como %1; se toma como <EOR>",
+     "fin del encabezado escrito como %1; se toma como <EOH>"},
+    {NoteKind::NoEndOfRecord, 5, "el archivo termina sin su <EOR>%1; se trae con sus campos enteros", ""},
+    {NoteKind::CutByEndOfFile, 5, "", ""},
+    {NoteKind::BadTag, 6, "etiqueta ilegible %1; se saltea como texto", "etiqueta ilegible %1; se saltea como texto"},
+    {NoteKind::Twice, 7, "%1 está dos veces; vale el primero", ""},
+};
+
+const NoteText& textOf(NoteKind kind)
 {
-    const bool header = record < 0;
-    const QString key = QChar(u'a' + int(kind) + (headerEnd ? 8 : 0) + (header ? 16 : 0)) + what;
+    for (const NoteText& t : kNoteTexts)
+        if (t.kind == kind)
+            return t;
+    return kNoteTexts[0];
+}
+}
+
+qsizetype ReadingNotes::add(const AdifFile::Note& note)
+{
+    const int where = note.record < 0 ? note.record : 0;
+    const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 16 : 0))) + QChar(u'0' + where + 2)
+                        + note.what;
     const auto it = m_byKey.constFind(key);
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
-        m_notes.append({kind, headerEnd, what, header, 1, line, record});
+        m_notes.append({note.kind, note.headerEnd, note.what, note.record, 1, note.line, note.record, note.count});
         return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
-    n.addRecord(record);
-    n.firstLine = qMin(n.firstLine, line);
+    n.addRecord(note.record);
+    n.firstLine = qMin(n.firstLine, note.line);
     return *it;
 }
 
-void ReadingNotes::addReaderGuesses(const AdifFile& file)
+void ReadingNotes::addReaderNotes(const AdifFile& file)
 {
-    using G = AdifFile::GuessKind;
-    static_assert(int(Kind::LengthCut) == int(G::LengthCut) && int(Kind::KeptWhole) == int(G::KeptWhole)
-                  && int(Kind::OddEnd) == int(G::OddEnd) && int(Kind::HeaderRecord) == int(G::HeaderRecord));
-    qsizetype lastNote = -1; // the note of the guess before
-    for (int i = 0; i < file.guessCount(); ++i) {
-        // A guess as the one before it (a lying length in every record, say) adds to its note.
-        if (lastNote >= 0 && file.sameGuess(i, i - 1)) {
-            m_notes[lastNote].addRecord(file.guessRecord(i));
+    qsizetype lastNote = -1; // the note of the one before
+    for (int i = 0; i < file.noteCount(); ++i) {
+        // A note as the one before it (a lying length in every record, say) adds to its line.
+        if (lastNote >= 0 && file.sameNote(i, i - 1)) {
+            m_notes[lastNote].addRecord(file.noteRecord(i));
             continue;
         }
-        const AdifFile::Guess g = file.guess(i);
-        lastNote = add(g.record, g.line, Kind(int(g.kind)), g.headerEnd, g.what);
+        lastNote = add(file.note(i));
     }
 }
 
@@ -152,7 +201,7 @@ void ReadingNotes::addTwice(const AdifFile& file, int record, quint32 twice)
 {
     for (int k = 0; twice && k < TagCount; ++k)
         if (twice & (1u << k))
-            add(record, file.line(record), Kind::Twice, false, tagNames()[k]);
+            add({NoteKind::Twice, record, false, tagNames()[k], file.line(record), 0});
 }
 
 QStringList ReadingNotes::lines() const
@@ -163,31 +212,41 @@ QStringList ReadingNotes::lines() const
     std::stable_sort(order.begin(), order.end(), [](const Note* a, const Note* b) { return a->firstLine < b->firstLine; });
     QStringList out;
     for (const Note* n : order) {
-        const QString field = fieldName(n->what);
-        QString text;
-        switch (n->kind) {
-        case Kind::LengthCut:
-            text = n->headerEnd ? QStringLiteral("%1 pasa el fin del encabezado; se corta en <EOH>").arg(field)
-                                : QStringLiteral("%1 pasa el fin del registro; se corta en <EOR>").arg(field);
-            break;
-        case Kind::KeptWhole:
-            text = n->headerEnd
-                       ? QStringLiteral("%1 contiene <EOH>; se toma entero por su largo").arg(field)
-                       : QStringLiteral("%1 contiene <EOR>; se toma entero por su largo: puede ocultar un QSO").arg(field);
-            break;
-        case Kind::OddEnd:
-            text = n->headerEnd ? QStringLiteral("fin del encabezado escrito como %1; se toma como <EOH>").arg(n->what)
-                                : QStringLiteral("fin de registro escrito como %1; se toma como <EOR>").arg(n->what);
-            break;
-        case Kind::HeaderRecord: text = QStringLiteral("tiene un <EOR> antes de su <EOH>: no se carga como QSO"); break;
-        case Kind::Twice: text = QStringLiteral("%1 está dos veces; vale el primero").arg(field); break;
+        const NoteText& t = textOf(n->kind);
+        const QString rule = QStringLiteral(" (regla %1)").arg(t.rule);
+        if (n->kind == NoteKind::CharLengths) {
+            out << QStringLiteral("> Archivo UTF-8: %1 %2 en caracteres, no en bytes")
+                           .arg(n->number)
+                           .arg(n->number == 1 ? QLatin1String("largo contado") : QLatin1String("largos contados"))
+                       + rule;
+            continue;
         }
-        if (n->header)
-            out << QStringLiteral("> Encabezado, línea %1: %2").arg(n->firstLine).arg(text);
+        if (n->kind == NoteKind::CutByEndOfFile) {
+            out << QStringLiteral("> QSO de la línea %1 cortado por el fin del archivo: no se carga").arg(n->firstLine)
+                       + rule;
+            continue;
+        }
+        QString what = n->what;
+        if (n->kind == NoteKind::LengthCut || n->kind == NoteKind::KeptWhole || n->kind == NoteKind::Twice)
+            what = fieldName(what);
+        else if (n->kind == NoteKind::NoEndOfRecord && !what.isEmpty())
+            what = QStringLiteral(" (termina en \"%1\")").arg(what);
+        else if (n->kind == NoteKind::BadTag)
+            what = QLatin1Char('"') + what + QLatin1Char('"');
+        const bool header = n->record == -1;
+        const QString text = QString::fromUtf8(header ? t.header : t.record).arg(what);
+        if (header)
+            out << QStringLiteral("> Encabezado, línea %1: %2").arg(n->firstLine).arg(text) + rule;
+        else if (n->record == -2 && n->count == 1)
+            out << QStringLiteral("> Línea %1: %2").arg(n->firstLine).arg(text) + rule;
+        else if (n->record == -2)
+            out << QStringLiteral("> %1 veces, la primera en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text)
+                       + rule;
         else if (n->count == 1)
-            out << QStringLiteral("> QSO de la línea %1: %2").arg(n->firstLine).arg(text);
+            out << QStringLiteral("> QSO de la línea %1: %2").arg(n->firstLine).arg(text) + rule;
         else
-            out << QStringLiteral("> %1 QSOs, el primero en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text);
+            out << QStringLiteral("> %1 QSOs, el primero en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text)
+                       + rule;
     }
     return out;
 }
@@ -234,16 +293,18 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     *r = ImportedRecord();
     if (file.cutByEndOfFile(record))
         return RecordFault::CutByEndOfFile;
-    if (file.badLength(record))
-        return RecordFault::Adif;
     QString v[TagCount];
     bool present[TagCount];
     file.fields(record, tagNames(), v, present, &r->twice);
-    // A control character is no part of a value; in the callsign it makes the record an error.
+    // A line break inside a value is one blank, so that words stay apart; another control
+    // character is no part of a value. In the callsign either makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
         if (k != CALL && HasControlCharacter(v[k])) {
-            v[k] = DropControlCharacters(v[k]);
-            r->controlRemoved = true;
+            v[k] = lineBreaksAsBlanks(v[k]);
+            if (HasControlCharacter(v[k])) {
+                v[k] = DropControlCharacters(v[k]);
+                r->controlRemoved = true;
+            }
         }
     }
 

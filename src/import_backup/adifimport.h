@@ -6,9 +6,8 @@
 
 #include <memory>
 
+#include "formats/adifreader.h"
 #include "store/qso.h"
-
-class AdifFile;
 
 // The import's work without windows: checking and repairing the records of an ADIF file,
 // the staging table Tabla3 and the load of the staged QSOs into the log in use.
@@ -34,7 +33,7 @@ struct ImportedRecord {
 // Why a record is not staged.
 enum class RecordFault {
     None,
-    Adif, // no CALL, QSO_DATE or TIME_ON, or a length that cannot be read
+    Adif, // no CALL, QSO_DATE or TIME_ON
     Date, // QSO_DATE is no calendar date
     Time, // TIME_ON is no time of day
     Mode, // no MODE, and no satellite record either
@@ -47,49 +46,47 @@ enum class RecordFault {
 // writes for its own modes become those modes, other digital-voice modes "DVoice", satellite
 // records get "FM" and a satellite name, a missing band or frequency is derived from the other,
 // missing reports get "59" or "599", an LdA file's QSL_RCVD becomes the LdA status, the typed
-// own callsign (when not empty) replaces STATION_CALLSIGN, control characters are taken out of
-// every value but CALL, the values are cut to the stored lengths (and marked so); QSO_DATE becomes
+// own callsign (when not empty) replaces STATION_CALLSIGN, in every value but CALL a line break
+// becomes one blank and other control characters are taken out, the values are cut to the stored lengths (and marked so); QSO_DATE becomes
 // "dd/mm/yyyy" and TIME_ON "hh:mm". noBandOrFreq is set when the record holds neither BAND
 // nor FREQ (it is still staged).
 RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
                           ImportedRecord* r, bool* noBandOrFreq);
 
-// What the reading of a file took otherwise than the file says, and the signs that a record
-// was lost, told to the operator one line for each kind of guess and field: "> QSO de la línea
-// 4: Observaciones pasa el fin del registro; se corta en <EOR>", or with the number of QSOs and
-// the line of the first, "> 3 QSOs, el primero en la línea 4: ...". Lines in the order of the
-// file.
+// What the reading of a file took otherwise than the file reads at face value, and the signs
+// that a record was lost, told to the operator one line for each kind of note and field, each
+// naming the rule of the manual it applied: "> QSO de la línea 4: Observaciones pasa el fin del
+// registro; se corta en <EOR> (regla 3)", or with the number of QSOs and the line of the first,
+// "> 3 QSOs, el primero en la línea 4: ...". Lines in the order of the file.
 class ReadingNotes {
 public:
-    // The reader's own guesses (lengths cut or kept whole past an end, ends in odd forms, a
-    // record's text in the header).
-    void addReaderGuesses(const AdifFile& file);
+    // The reader's own notes.
+    void addReaderNotes(const AdifFile& file);
     // The fields of an analysed record that it gives twice (ImportedRecord::twice).
     void addTwice(const AdifFile& file, int record, quint32 twice);
     QStringList lines() const;
 
 private:
-    // The reader's guesses, and a field given twice.
-    enum class Kind { LengthCut, KeptWhole, OddEnd, HeaderRecord, Twice };
     struct Note {
-        Kind kind;
+        AdifFile::NoteKind kind;
         bool headerEnd; // the end it names is <EOH>
-        QString what;   // the field's tag, or the end as written
-        bool header;
-        int count;
+        QString what;   // the field's tag, or the end or tag as written
+        int record;     // the first record it was noted in (-1 the header, -2 outside records)
+        int count;      // the records (outside records: the times) it was noted in
         int firstLine;
         int lastRecord;
+        int number;     // what the reader counted (lengths counted in characters)
         // One more record with this note (the same record once).
-        void addRecord(int record)
+        void addRecord(int r)
         {
-            if (lastRecord != record) {
+            if (lastRecord != r || r < 0) {
                 ++count;
-                lastRecord = record;
+                lastRecord = r;
             }
         }
     };
     // The note's index.
-    qsizetype add(int record, int line, Kind kind, bool headerEnd, const QString& what);
+    qsizetype add(const AdifFile::Note& note);
     QList<Note> m_notes;
     QHash<QString, qsizetype> m_byKey;
 };

@@ -347,16 +347,15 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     int callControlErrors = 0, callLengthErrors = 0, cleaned = 0;
     int cuts[int(CutValue::Count)] = {};
     // A record without any CALL field is not among the records read; it counts as an ADIF error.
-    adifErrors = qMax(0, s.file.recordCount() - int(s.ImportRecords.size()));
     // A last record that the end of the file cut is told with its line, not counted.
+    adifErrors = qMax(0, s.file.recordCount() - int(s.ImportRecords.size()));
     const int last = s.file.recordCount() - 1;
-    const int cutRecordLine = last >= 0 && s.file.cutByEndOfFile(last) ? s.file.line(last) : 0;
-    if (cutRecordLine > 0 && !s.file.hasTag(last, QLatin1StringView("CALL")))
+    if (last >= 0 && s.file.cutByEndOfFile(last) && !s.file.hasTag(last, QLatin1StringView("CALL")))
         --adifErrors;
     QList<StagedQsoRow> staged;
     staged.reserve(count);
     ReadingNotes notes;
-    notes.addReaderGuesses(s.file);
+    notes.addReaderNotes(s.file);
     auto showCounts = [&](int i) {
         Label9->setText(QString::number(newQsos));
         Label10->setText(QString::number(dupes));
@@ -462,8 +461,6 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     for (const auto& l : lines)
         if (l.count > 0)
             List2->addItem(QStringLiteral("> ") + QString::number(l.count) + QString::fromUtf8(l.text));
-    if (cutRecordLine > 0)
-        List2->addItem(QStringLiteral("> QSO de la línea %1 cortado por el fin del archivo: no se carga").arg(cutRecordLine));
     for (int k = 0; k < int(CutValue::Count); ++k)
         if (cuts[k] > 0)
             List2->addItem(QStringLiteral("> ") + CutValueText(CutValue(k), cuts[k]));

@@ -2,8 +2,8 @@
 
 #include "formats/adifreader.h"
 
-// Each record as "CALL|COMMENT|line", with "!" in front of a record whose length was bad and
-// "~" in front of a last record that the end of the file cut inside a field.
+// Each record as "CALL|COMMENT|line", with "~" in front of a last record that the end of the
+// file cut inside a field.
 static QStringList summary(const AdifFile& f)
 {
     QStringList out;
@@ -11,8 +11,7 @@ static QStringList summary(const AdifFile& f)
         QString call, comment;
         f.field(i, QLatin1StringView("CALL"), &call);
         f.field(i, QLatin1StringView("COMMENT"), &comment);
-        const QString marks = QString(f.cutByEndOfFile(i) ? "~" : "") + (f.badLength(i) ? "!" : "");
-        out << QStringLiteral("%1%2|%3|%4").arg(marks, call, comment).arg(f.line(i));
+        out << QStringLiteral("%1%2|%3|%4").arg(f.cutByEndOfFile(i) ? "~" : "", call, comment).arg(f.line(i));
     }
     return out;
 }
@@ -23,8 +22,8 @@ private slots:
     void records_data();
     void records();
     void headerFieldsAndText();
-    void guessesAreNoted_data();
-    void guessesAreNoted();
+    void notesTellEachRule_data();
+    void notesTellEachRule();
     void fieldsInOneWalk();
     void valueDecoding_data();
     void valueDecoding();
@@ -53,9 +52,12 @@ void TestAdifReader::records_data()
     QTest::newRow("no line breaks at all") << QByteArray("hdr<EOH><CALL:4>EA1X<EOR><CALL:4>EA2Y<EOR><EOF>") << true
                                            << QStringList{"EA1X||1", "EA2Y||1"};
     QTest::newRow("zero length") << QByteArray("<CALL:0><COMMENT:0><EOR>") << false << QStringList{"||1"};
-    QTest::newRow("bad length marks its record only")
-        << QByteArray("<CALL:4>EA1X<COMMENT:x>ab<EOR>\r\n<CALL:4>EA2Y<EOR>\r\n<CALL:3 EA3Z<EOR>")
-        << false << QStringList{"!EA1X||1", "EA2Y||2", "!||3"};
+    // Rule 6: a tag that cannot be read is text; its record is read without it, and a record of
+    // such text alone is no record.
+    QTest::newRow("6: tags that cannot be read are passed over")
+        << QByteArray("<CALL:4>EA1X<COMMENT:x>ab<EOR>\r\n<CALL:4>EA2Y<APP_X_Y:><EOR>\r\n<CALL:3 EA3Z<EOR>\r\n"
+                      "<CALL :4>EA4Z<CALL:4>EA5Z<COMMENT:2>ok<EOR>")
+        << false << QStringList{"EA1X||1", "EA2Y||2", "EA5Z|ok|4"};
     // The end of a record wins over a length that is too long: the value stops before its
     // record's <EOR> (any letter case), and the next record is read as its own.
     QTest::newRow("length past its record's end")
@@ -77,13 +79,36 @@ void TestAdifReader::records_data()
         << false << QStringList{"K1|one|1", "K2||2"};
     // On a boundary a length is kept, also when a field follows the <EOR> it holds (the reader
     // notes it: such a value may hide a record)...
-    QTest::newRow("a length past an <EOR> that a field follows, on a boundary, is kept")
+    QTest::newRow("3: a length on a boundary past the next record's CALL is cut")
         << QByteArray("<CALL:2>K1<COMMENT:20>one<EOR>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3<EOR>")
-        << false << QStringList{"K1|one<EOR>\r\n<CALL:2>K2|1", "K3||3"};
+        << false << QStringList{"K1|one|1", "K2||2", "K3||3"};
+    QTest::newRow("3: a length on a boundary before the next record's CALL is cut")
+        << QByteArray("<CALL:4>EA1A<COMMENT:24>short<EOR>\r\n<CALL:4>EA2B<GRIDSQUARE:4>FF50<EOR>\r\n<CALL:4>EA3C<EOR>")
+        << false << QStringList{"EA1A|short|1", "EA2B||2", "EA3C||3"};
+    QTest::newRow("3: a length onto the next record's <EOR> is cut")
+        << QByteArray("<CALL:4>EA1A<COMMENT:29>short<EOR>\r\n<CALL:4>EA2B<MODE:2>CW<EOR>\r\n<CALL:4>EA3C<EOR>")
+        << false << QStringList{"EA1A|short|1", "EA2B||2", "EA3C||3"};
+    QTest::newRow("3: a length to the end of the file over a last record without <EOR> is cut")
+        << QByteArray("<CALL:4>EA1A<COMMENT:37>short<EOR>\r\n<CALL:4>EA2B<MODE:2>CW<GRIDSQUARE:4>FF50\r\n")
+        << false << QStringList{"EA1A|short|1", "EA2B||2"};
+    // Rule 7: a field given twice keeps the first, and a right length stays right.
+    QTest::newRow("3: a right length whose record gives a field twice is kept")
+        << QByteArray("<CALL:4>EA1A<COMMENT:9>fin <EOR><GRIDSQUARE:4>FF50<COMMENT:2>xx<EOR>")
+        << false << QStringList{"EA1A|fin <EOR>|1"};
     QTest::newRow("values that are all markup")
         << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:53><eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300"
                       "<OPERATOR:5><eor><GRIDSQUARE:4>FF50<EOR>\r\n<COMMENT:5><eor><CALL:2>K2<EOR>\r\n")
-        << false << QStringList{"K1|<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300|1", "K2|<eor>|2"};
+        << false << QStringList{"K1||1", "XX1XX||1", "K2|<eor>|2"};
+    // In the program's own files a value without line breaks may quote a record.
+    QTest::newRow("3: values that are all markup, in the program's own file")
+        << QByteArray("ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<EOH>\r\n"
+                      "<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:53><eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300"
+                      "<OPERATOR:5><eor><GRIDSQUARE:4>FF50<EOR>\r\n<COMMENT:5><eor><CALL:2>K2<EOR>\r\n")
+        << true << QStringList{"K1|<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300|4", "K2|<eor>|5"};
+    QTest::newRow("3: a length past its line in the program's own file is cut")
+        << QByteArray("Log\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<EOH>\r\n"
+                      "<CALL:2>K1<COMMENT:21>short<EOR>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3<EOR>\r\n")
+        << true << QStringList{"K1|short|4", "K2||5", "K3||6"};
     // ...unless the fields after it would give the record a field it has: they are the next
     // record's, and the length ends at the <EOR>.
     QTest::newRow("a length on a boundary inside the next record, its fields named again")
@@ -113,6 +138,16 @@ void TestAdifReader::records_data()
     QTest::newRow("leading text, an <eoh> only inside a value")
         << QByteArray("Log\r\n<CALL:2>K1<COMMENT:9>ver <eoh><GRIDSQUARE:4>FF50<EOR>\r\n<CALL:2>K2<EOR>")
         << false << QStringList{"K1|ver <eoh>|2", "K2||3"};
+    // Rule 2 looks at the first character other than blanks and line breaks.
+    QTest::newRow("2: a blank line before a file without header")
+        << QByteArray("\r\n<CALL:4>EA1A<EOR>\r\n<CALL:4>EA2B<COMMENT:3>ver <eoh><EOR>\r\n<CALL:4>EA3C<EOR>")
+        << false << QStringList{"EA1A||2", "EA2B|ver|3", "EA3C||4"};
+    QTest::newRow("2: two files joined, the first without header")
+        << QByteArray("\r\n<CALL:4>EA1A<EOR>\r\n<EOF>\r\nLog 2\r\n<EOH>\r\n<CALL:4>EA2B<EOR>\r\n")
+        << false << QStringList{"EA1A||2", "EA2B||6"};
+    QTest::newRow("2: blanks before a header text")
+        << QByteArray(" \r\n\tLog <call:4>T21X<eor>\r\n<EOH>\r\n<CALL:2>K1<EOR>\r\n")
+        << true << QStringList{"K1||4"};
     QTest::newRow("no header, the first record's right length holds <eoh>")
         << QByteArray("<CALL:2>K1<COMMENT:9>ver <eoh><GRIDSQUARE:4>FF50<EOR>\r\n<CALL:2>K2<EOR>")
         << false << QStringList{"K1|ver <eoh>|1", "K2||2"};
@@ -127,15 +162,15 @@ void TestAdifReader::records_data()
     QTest::newRow("a value holding <EOR>, blanks and line breaks, then a field with a type")
         << QByteArray("<COMMENT:9>a <EOR> b \r\n\t<CALL:2:S>K1<EOR>")
         << false << QStringList{"K1|a <EOR> b|1"};
-    QTest::newRow("a value holding <EOR> and a line break, the end of the file after it")
+    QTest::newRow("3: a value holding its record's only <EOR> ends there")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:16>ver <EOR>\r\nabajo\r\n")
-        << false << QStringList{"K1||1", "K2|ver <EOR>\r\nabajo|2"};
+        << false << QStringList{"K1||1", "K2|ver|2"};
     QTest::newRow("text that is no tag after the value is no boundary")
         << QByteArray("<CALL:2>K1<COMMENT:9>a <EOR> b<b<EOR>\r\n<CALL:2>K2<EOR>")
         << false << QStringList{"K1|a|1", "K2||2"};
     QTest::newRow("a field without its length is no boundary")
         << QByteArray("<CALL:2>K1<COMMENT:9>a <EOR> b<NAME:>x<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|a|1", "!||1", "K2||2"};
+        << false << QStringList{"K1|a|1", "K2||2"};
     // A last record without <EOR> is a record when its fields are whole; one that the end of
     // the file cuts inside a field is marked, with the line it begins on.
     QTest::newRow("last record without <EOR>")
@@ -143,18 +178,24 @@ void TestAdifReader::records_data()
         << false << QStringList{"K1||1", "K2|ok|2"};
     QTest::newRow("last record cut inside a value")
         << QByteArray("<CALL:2>K1<EOR>\r\n\r\n<CALL:2>K2<COMMENT:20>ok")
-        << false << QStringList{"K1||1", "~!K2||3"};
-    QTest::newRow("last record cut inside a tag")
+        << false << QStringList{"K1||1", "~K2||3"};
+    QTest::newRow("5: the last record's fields whole, a tag cut after them")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:2>ok<QSO_DA")
-        << false << QStringList{"K1||1", "~K2|ok|2"};
+        << false << QStringList{"K1||1", "K2|ok|2"};
+    QTest::newRow("5: the last record's fields whole, a stray '<' after them")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<MODE:2>CW<")
+        << false << QStringList{"K1||1", "K2||2"};
+    QTest::newRow("5: the last record's fields whole, its <EOR> cut")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<MODE:2>CW<EO")
+        << false << QStringList{"K1||1", "K2||2"};
     QTest::newRow("last record cut inside its first tag")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CAL")
         << false << QStringList{"K1||1", "~||2"};
     QTest::newRow("last record cut inside a length")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:1")
-        << false << QStringList{"K1||1", "~!K2||2"};
+        << false << QStringList{"K1||1", "~K2||2"};
     QTest::newRow("length without closing bracket") << QByteArray("<CALL:4 EA1X<EOR><CALL:2>K1<EOR>") << false
-                                                    << QStringList{"!||1", "K1||1"};
+                                                    << QStringList{"K1||1"};
     QTest::newRow("text after the last record") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n junk\r\n")
                                                 << false << QStringList{"EA1X||1"};
     QTest::newRow("a record after <EOF>, its fields whole") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n<CALL:4>EA9Q junk")
@@ -209,10 +250,12 @@ void TestAdifReader::headerFieldsAndText()
     QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString());
 }
 
-void TestAdifReader::guessesAreNoted_data()
+void TestAdifReader::notesTellEachRule_data()
 {
-    // Each note as "kind record what line": kind C cut, K kept whole, O odd end, H a record in
-    // the header; record -1 is the header; an end named <EOH> adds "h".
+    // Each note as "kind record what line": C a length cut, K kept whole, U lengths counted in
+    // characters (with their count), H a record in the header text, O an end in an odd form,
+    // N a last record without <EOR>, X a last record cut, B a tag that cannot be read; record -1
+    // is the header, -2 text outside any record; an end named <EOH> adds "h".
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("a file as the format says") << QByteArray("Log\r\n<EOH>\r\n<CALL:2>K1<COMMENT:2>ok<EOR>\r\n")
@@ -220,7 +263,7 @@ void TestAdifReader::guessesAreNoted_data()
     QTest::newRow("a length cut at <EOR>, the fourth line")
         << QByteArray("Log\r\n<EOH>\r\n<CALL:2>K1<EOR>\r\n<CALL:2>K2<comment:49>short<EOR>\r\n<CALL:2>K3<EOR>\r\n")
         << QStringList{"C 1 COMMENT 4"};
-    QTest::newRow("a length cut because the next record's fields follow")
+    QTest::newRow("a length cut because the next record's CALL follows")
         << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:18>one<EOR>\r\n<CALL:2>K2<QSO_DATE:8>20240103<EOR>\r\n")
         << QStringList{"C 0 COMMENT 1"};
     QTest::newRow("values kept whole")
@@ -237,23 +280,37 @@ void TestAdifReader::guessesAreNoted_data()
     QTest::newRow("a header length past <EOH>, on a boundary")
         << QByteArray("<PROGRAMID:37>LdA <EOH>\r\n<STATION_CALLSIGN:6>LU1ABC<CALL:2>K1<EOR>\r\n")
         << QStringList{"Ch -1 PROGRAMID 1"};
+    QTest::newRow("tags that cannot be read, in a record and outside any")
+        << QByteArray("Log\r\n<EOH>\r\n<CALL:2>K1<APP_X_Y:><EOR>\r\n<CALL :4>EA1A<EOR>\r\n")
+        << QStringList{"B 0 <APP_X_Y:> 3", "B -2 <CALL :4> 4"};
+    QTest::newRow("a last record without <EOR>") << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2\r\n")
+                                                 << QStringList{"N 1  2"};
+    QTest::newRow("a last record without <EOR>, its <EOR> cut") << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<EO")
+                                                                 << QStringList{"N 1 <EO 2"};
+    QTest::newRow("a last record cut") << QByteArray("<CALL:2>K1<EOR>\r\n\r\n<CALL:2>K2<COMMENT:20>ok")
+                                       << QStringList{"X 1  3"};
+    QTest::newRow("UTF-8 lengths counted in characters")
+        << QByteArray("<CALL:2>K1<COMMENT:10>Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez<EOR>\r\n<CALL:2>K2<NAME:4>Jos\xC3\xA9<EOR>\r\n"
+                      "<CALL:2>K3<NAME:5>Jos\xC3\xA9<EOR>\r\n")
+        << QStringList{"U -2  1 2"};
 }
 
-void TestAdifReader::guessesAreNoted()
+void TestAdifReader::notesTellEachRule()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
     AdifFile f;
     f.parse(bytes);
     QStringList notes;
-    for (int i = 0; i < f.guessCount(); ++i) {
-        const AdifFile::Guess g = f.guess(i);
-        const char* kind = "CKOH";
-        notes << QStringLiteral("%1%2 %3 %4 %5")
+    for (int i = 0; i < f.noteCount(); ++i) {
+        const AdifFile::Note g = f.note(i);
+        const char* kind = "CKUHONXBT";
+        notes << QStringLiteral("%1%2 %3 %4 %5%6")
                      .arg(QChar(kind[int(g.kind)]), g.headerEnd ? "h" : "")
                      .arg(g.record)
                      .arg(g.what)
-                     .arg(g.line);
+                     .arg(g.line)
+                     .arg(g.count ? QStringLiteral(" %1").arg(g.count) : QString());
     }
     QCOMPARE(notes, expected);
 }
@@ -292,6 +349,22 @@ void TestAdifReader::valueDecoding_data()
     // control characters.
     QTest::newRow("windows-1252") << QByteArray("<COMMENT:10>\x93Pepe\x94 \x96\x80\xF1<CALL:2>K1<EOR>")
                                   << QString::fromUtf8("“Pepe” –€ñ");
+    // Rule 1: one encoding for the whole file.
+    QTest::newRow("1: the program's own file is 1252, though its bytes read as UTF-8")
+        << QByteArray("Log\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<EOH>\r\n<COMMENT:9>QTH PER\xDA\x85<CALL:2>K1<EOR>")
+        << QString::fromUtf8("QTH PERÚ…");
+    QTest::newRow("1: a value that reads as UTF-8 in a 1252 file")
+        << QByteArray("<COMMENT:10>AS\xCD\x94 \xE1rbol<CALL:2>K1<EOR>") << QString::fromUtf8("ASÍ” árbol");
+    QTest::newRow("1: one byte that is no UTF-8 makes the whole file 1252")
+        << QByteArray("<COMMENT:5>Jos\xC3\xA9<NAME:1>\xE9<CALL:2>K1<EOR>")
+        << QString::fromUtf8("JosÃ©");
+    QTest::newRow("1: a byte-order mark makes the file UTF-8")
+        << QByteArray("\xEF\xBB\xBF<COMMENT:3>\xC3\xB1" "a<CALL:2>K1<EOR>") << QString::fromUtf8("ña");
+    // Rule 4: lengths counted in characters, as some programs write UTF-8.
+    QTest::newRow("4: a UTF-8 length in characters")
+        << QByteArray("<COMMENT:10>Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez<CALL:2>K1<EOR>") << QString::fromUtf8("José Núñez");
+    QTest::newRow("4: a UTF-8 length in bytes that ends on a boundary stays")
+        << QByteArray("<COMMENT:3>\xC3\xB1" "a<CALL:2>K1<EOR>") << QString::fromUtf8("ña");
 }
 
 void TestAdifReader::valueDecoding()
