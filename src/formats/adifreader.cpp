@@ -401,24 +401,47 @@ bool AdifFile::walk(qint32 start, bool headerText)
         }
         return n;
     };
-    // A value [v, e) runs over the end whose tag is marker: whether its length is too long.
-    auto tooLong = [&](qint64 e, qsizetype after, qsizetype marker, bool eoh) {
-        if (e > n || !onBoundary(e, after))
-            return true;
-        const qint32 m = m_tags[marker].pos;
-        qint32 end = firstOf(m_eors, e); // the end of the record the value would be in
-        if (!eoh && end == n)
-            return true;
+    // The last end (by the tag's index) of a list before a position, -1 when none.
+    auto lastBefore = [&](const QVector<qint32>& list, qint64 at) -> qint32 {
+        const auto it = std::lower_bound(list.cbegin(), list.cend(), at,
+                                         [&](qint32 i, qint64 a) { return m_tags[i].pos < a; });
+        return it == list.cbegin() ? -1 : *(it - 1);
+    };
+    // The last end the walk would take before a position: <EOR>, and in a header <EOH>.
+    auto lastEndBefore = [&](qint64 at) {
+        const qint32 r = unit == Unit::HeaderText ? -1 : lastBefore(m_eors, at);
+        const qint32 h = unit == Unit::Records ? -1 : lastBefore(m_eohs, at);
+        return h < 0 || (r >= 0 && m_tags[r].pos > m_tags[h].pos) ? r : h;
+    };
+    // A value [v, e) of the field tag t runs over the end first (an <EOR>, or an <EOH> when
+    // eoh): the end at which it stops when its length is too long, -1 when it is kept.
+    auto stopOf = [&](const Tag& t, qint64 e, qsizetype after, qsizetype first, bool eoh) -> qint32 {
+        const qint32 v = t.valuePos;
+        if (m_own && unit == Unit::Records) {
+            // The program's own files keep each record on its line: the record ends at the last
+            // <EOR> of the line, and a value that runs over it is too long.
+            const auto it = std::upper_bound(m_eors.cbegin(), m_eors.cend(), t.line,
+                                             [&](qint32 line, qint32 i) { return line < m_tags[i].line; });
+            const qint32 last = it == m_eors.cbegin() ? -1 : *(it - 1);
+            if (last >= 0 && m_tags[last].line == t.line && m_tags[last].pos >= v)
+                return m_tags[last].pos < e || e > n ? last : -1;
+        }
+        const qint32 m = m_tags[first].pos;
+        // The next record's key: a CALL after the end, inside the value or in the fields up to
+        // the end of the record that the value would be in.
+        qint32 end = firstOf(m_eors, e);
         if (unit != Unit::Records)
             end = std::min(end, firstOf(m_eohs, e));
-        if (callsBetween(m, end) == 0)
-            return false;
-        if (eoh)
-            return true; // a CALL in the header: the first record's
-        if (callsBetween(unitStart - 1, m) == 0)
-            return false; // the record's own CALL
-        // The program's writers count right and keep a record on its line.
-        return !(m_own && m_tags[after].line == m_tags[marker].line);
+        const auto byPos = [&](qint32 i, qint32 a) { return m_tags[i].pos < a; };
+        const auto call = std::lower_bound(m_calls.cbegin(), m_calls.cend(), m + 1, byPos);
+        const qint32 c = call == m_calls.cend() ? n : m_tags[*call].pos;
+        const bool onBound = e <= n && onBoundary(e, after);
+        if (c < end && (!onBound || eoh || callsBetween(unitStart - 1, m) > 0))
+            return lastEndBefore(std::min<qint64>(c, e)); // the last end before that CALL
+        // Past the end of the file, or the record left without its <EOR>.
+        if (e > n || (!eoh && firstOf(m_eors, e) == n))
+            return lastEndBefore(e);
+        return -1;
     };
     // The record or the header being read ends.
     auto nextUnit = [&](qint32 at) {
@@ -518,11 +541,12 @@ bool AdifFile::walk(qint32 start, bool headerText)
             if (marker >= 0 && m_tags[marker].pos < e) {
                 if (after < 0)
                     after = firstTagFrom(e, k + 1);
-                if (tooLong(e, after, marker, eoh)) {
+                const qint32 stop = stopOf(t, e, after, marker, eoh);
+                if (stop >= 0) {
                     // The value ends at that end, without the blanks and line breaks before it.
-                    length = std::max(v, m_tags[marker].blanksFrom) - v;
-                    pos = m_tags[marker].pos;
-                    note(NoteKind::LengthCut, eoh, t.pos + 1, t.nameLen, t.line);
+                    length = std::max(v, m_tags[stop].blanksFrom) - v;
+                    pos = m_tags[stop].pos;
+                    note(NoteKind::LengthCut, m_tags[stop].kind == TagKind::Eoh, t.pos + 1, t.nameLen, t.line);
                 } else {
                     length = qint32(e - v);
                     pos = qint32(e);

@@ -74,9 +74,12 @@ void TestAdifReader::records_data()
     QTest::newRow("a length past <EOR> that ends on a boundary is kept")
         << QByteArray("<CALL:2>K1<COMMENT:11>one<EOR>two<EOR>\r\n<CALL:2>K2<EOR>")
         << false << QStringList{"K1|one<EOR>two|1", "K2||2"};
-    QTest::newRow("a length past <EOR> off a boundary is cut")
+    QTest::newRow("3: a length off a boundary, a CALL after: it stops at the last <EOR> before that CALL")
         << QByteArray("<CALL:2>K1<COMMENT:12>one<EOR>two<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|one|1", "K2||2"};
+        << false << QStringList{"K1|one<EOR>two|1", "K2||2"};
+    QTest::newRow("3: a length off a boundary over two records stops before the first one's CALL")
+        << QByteArray("<CALL:2>K1<COMMENT:45>one<EOR>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3<MODE:2>CW<EOR>")
+        << false << QStringList{"K1|one|1", "K2||2", "K3||3"};
     // On a boundary a length is kept, also when a field follows the <EOR> it holds (the reader
     // notes it: such a value may hide a record)...
     QTest::newRow("3: a length on a boundary past the next record's CALL is cut")
@@ -165,12 +168,13 @@ void TestAdifReader::records_data()
     QTest::newRow("3: a value holding its record's only <EOR> ends there")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:16>ver <EOR>\r\nabajo\r\n")
         << false << QStringList{"K1||1", "K2|ver|2"};
-    QTest::newRow("text that is no tag after the value is no boundary")
+    // Off a boundary without a CALL after the <EOR>, the length may be right: it is kept.
+    QTest::newRow("3: a length over <EOR>, text that is no tag after it, no CALL: kept")
         << QByteArray("<CALL:2>K1<COMMENT:9>a <EOR> b<b<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|a|1", "K2||2"};
-    QTest::newRow("a field without its length is no boundary")
+        << false << QStringList{"K1|a <EOR> b|1", "K2||2"};
+    QTest::newRow("3: a length over <EOR>, a tag that cannot be read after it, no CALL: kept")
         << QByteArray("<CALL:2>K1<COMMENT:9>a <EOR> b<NAME:>x<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|a|1", "K2||2"};
+        << false << QStringList{"K1|a <EOR> b|1", "K2||2"};
     // A last record without <EOR> is a record when its fields are whole; one that the end of
     // the file cuts inside a field is marked, with the line it begins on.
     QTest::newRow("last record without <EOR>")
