@@ -193,8 +193,12 @@ bool readTag(const char* p, qint32 n, qint32 q, TagRead* t)
         return true;
     }
     if (p[k] != '>' || digits == 0 || (blank && end == TagRead::Marker)) {
+        // Told as written: up to its ">" when one closes it before another "<".
         t->kind = TagRead::Bad;
-        t->next = p[k] == '>' ? k + 1 : k;
+        qint32 close = k;
+        while (close < n && close - k < 80 && p[close] != '>' && p[close] != '<')
+            ++close;
+        t->next = close < n && p[close] == '>' ? close + 1 : k;
         return true;
     }
     t->next = k + 1;

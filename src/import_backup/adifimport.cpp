@@ -135,13 +135,13 @@ QString fieldName(const QString& tag)
 
 namespace {
 using NoteKind = AdifFile::NoteKind;
-// What each kind of note says, by the number of the manual's rule it applied; %1 is the field
-// or what the file holds, for a record and for the header.
+// What each kind of note says, with the number of the manual's rule it applied; %1 is the
+// field or what the file holds; eoh is the text for a note that names <EOH> (else <EOR>).
 struct NoteText {
     NoteKind kind;
     int rule;
-    const char* record;
-    const char* header;
+    const char* text;
+    const char* eoh;
 };
 const NoteText kNoteTexts[] = {
     {NoteKind::LengthCut, 3, "%1 pasa el fin del registro; se corta en <EOR>",
@@ -149,12 +149,12 @@ const NoteText kNoteTexts[] = {
     {NoteKind::KeptWhole, 3, "%1 contiene <EOR>; se toma entero por su largo",
      "%1 contiene <EOH>; se toma entero por su largo"},
     {NoteKind::CharLengths, 4, "", ""},
-    {NoteKind::HeaderRecord, 2, "", "tiene un <EOR> antes de su <EOH>: no se carga como QSO"},
+    {NoteKind::HeaderRecord, 2, "tiene un <EOR> antes de su <EOH>: no se carga como QSO", ""},
     {NoteKind::OddEnd, 5, "fin de registro escrito como %1; se toma como <EOR>",
      "fin del encabezado escrito como %1; se toma como <EOH>"},
     {NoteKind::NoEndOfRecord, 5, "el archivo termina sin su <EOR>%1; se trae con sus campos enteros", ""},
     {NoteKind::CutByEndOfFile, 5, "", ""},
-    {NoteKind::BadTag, 6, "etiqueta ilegible %1; se saltea como texto", "etiqueta ilegible %1; se saltea como texto"},
+    {NoteKind::BadTag, 6, "etiqueta ilegible %1; se saltea como texto", ""},
     {NoteKind::Twice, 7, "%1 está dos veces; vale el primero", ""},
 };
 
@@ -234,7 +234,7 @@ QStringList ReadingNotes::lines() const
         else if (n->kind == NoteKind::BadTag)
             what = QLatin1Char('"') + what + QLatin1Char('"');
         const bool header = n->record == -1;
-        const QString text = QString::fromUtf8(header ? t.header : t.record).arg(what);
+        const QString text = QString::fromUtf8(n->headerEnd && *t.eoh ? t.eoh : t.text).arg(what);
         if (header)
             out << QStringLiteral("> Encabezado, línea %1: %2").arg(n->firstLine).arg(text) + rule;
         else if (n->record == -2 && n->count == 1)

@@ -101,7 +101,9 @@ void TestAdifAnalysis::repairs_data()
                                            << "CALL largo" << false << "";
     QTest::newRow("call of 100 characters") << record("<CALL:100>" + QByteArray(100, 'K')) << false << none
                                             << "CALL largo" << false << "";
-    QTest::newRow("bad length") << record("<COMMENT:x>abc") << false << none << "ADIF" << false << "";
+    // A tag that cannot be read is passed over; the QSO has what it needs.
+    QTest::newRow("a length that is no number") << record("<COMMENT:x>abc") << false << none << "staged" << false
+                                                << "Obs=";
     QTest::newRow("band from frequency") << record("<FREQ:6>14.074<BAND:0>") << false << none << "staged" << false
                                          << "Banda=20m;Frecuencia=14.074";
     QTest::newRow("lower bound 3 MHz") << record("<FREQ:1>3<BAND:0>") << false << none << "staged" << false
@@ -202,8 +204,13 @@ void TestAdifAnalysis::controlCharacters_data()
     QTest::newRow("NUL in the call") << record("<CALL:7>EA" + nul + "1NUL") << "CALL control" << false << "";
     QTest::newRow("tab in the call") << record("<CALL:6>EA1\tXY") << "CALL control" << false << "";
     QTest::newRow("DEL at the call's end") << record("<CALL:6>EA1XY\x7f") << "CALL control" << false << "";
+    // A line break is one blank, so that words stay apart; it alone is no control character
+    // taken out.
     QTest::newRow("NUL and line break in the remarks")
-        << record("<COMMENT:10>Hola" + nul + "\r\nque") << "staged" << true << "Estacion=EA1XY;Obs=Holaque";
+        << record("<COMMENT:10>Hola" + nul + "\r\nque") << "staged" << true << "Estacion=EA1XY;Obs=Hola que";
+    QTest::newRow("line breaks in the remarks")
+        << record("<COMMENT:31>primera linea\r\nsegunda\nlinea\rya") << "staged" << false
+        << "Obs=primera linea segunda linea ya";
     QTest::newRow("escape in the own call and the locator")
         << record("<STATION_CALLSIGN:7>LU\x1b" "1ZZZ<GRIDSQUARE:5>GF\x01" "05") << "staged" << true
         << "MyCall=LU1ZZZ;SuGrid=GF05";

@@ -179,8 +179,8 @@ private slots:
     void lastRecordWithoutEor_data();
     void lastRecordWithoutEor();
     void cutValuesAreTold();
-    void guessesAreTold_data();
-    void guessesAreTold();
+    void readingIsTold_data();
+    void readingIsTold();
     void programId_data();
     void programId();
     void duplicatesAndLoad_data();
@@ -218,7 +218,7 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     file += qso("EA1CC", "20241315", "1232");                      // date error
     file += qso("EA1DD", "20240315", "2561");                      // time error
     file += "<QSO_DATE:8>20240315<TIME_ON:4>1233<MODE:2>CW<EOR>\r\n"; // no CALL: no QSO
-    file += qso("EA1EE", "20240315", "1234", "<NAME:x>Pepe");       // bad length
+    file += qso("EA1EE", "20240315", "1234", "<NAME:x>Pepe");       // a tag that cannot be read
     file += "<CALL:5>EA1FF<QSO_DATE:8>20240315<TIME_ON:4>1235<BAND:3>20m<EOR>\r\n"; // no mode
     file += qso("EA#1NUL", "20240315", "1236").replace('#', '\0');  // a NUL in the callsign
     file += qso(QByteArray(100, 'K'), "20240315", "1237");          // longer than the column
@@ -233,16 +233,18 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     QCOMPARE(w->Label5->text(), QString("10"));
     QCOMPARE(w->Label6->text(), QString("9"));
     QCOMPARE(w->Label7->text(), QString("LU1ZZZ lu1zzz "));
-    QCOMPARE(w->Label9->text(), QString("3"));
+    QCOMPARE(w->Label9->text(), QString("4"));
     QCOMPARE(w->Label10->text(), QString("0"));
-    // The record without CALL is counted with the ADIF errors.
+    // The record without CALL is counted with the ADIF errors; the QSO with a tag that cannot
+    // be read is loaded without it, and the tag is told with its line.
     QCOMPARE(listEntries(w->List2),
              (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR", "> 1 error(es) Banda/Frec.",
-                          "> 2 error(es) ADIF.", "> 1 error(es) Modo", "> 1 error(es) CALL con caracteres de control",
+                          "> 1 error(es) ADIF.", "> 1 error(es) Modo", "> 1 error(es) CALL con caracteres de control",
                           QString::fromUtf8("> 1 error(es) CALL de más de 20 caracteres"),
-                          "> 1 QSO(s) con caracteres de control quitados"}));
+                          "> 1 QSO(s) con caracteres de control quitados",
+                          QString::fromUtf8("> QSO de la línea 9: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)")}));
     QCOMPARE(column("SELECT Estacion || ' ' || Obs || ' ' || RSE || ' ' || Dupe FROM Tabla3 ORDER BY id"),
-             (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA", "EA1GG abcd 59 VA"}));
+             (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA", "EA1EE  59 VA", "EA1GG abcd 59 VA"}));
     QVERIFY(w->Command3->isEnabled());
     QVERIFY(w->Command1->isEnabled());
     QVERIFY(w->Label8->isHidden());
@@ -259,6 +261,9 @@ void TestAdifImport::lengthPastItsRecordLosesNoQso_data()
     // Ending where a field of the next record begins, or in the line break before it.
     QTest::newRow("onto the next record's CALL field") << QByteArray("38");
     QTest::newRow("into the line break before the next record") << QByteArray("11");
+    // Ending on a field the first record lacks, or on the next record's <EOR>.
+    QTest::newRow("onto a field the first record lacks") << QByteArray("97");
+    QTest::newRow("onto the next record's <EOR>") << QByteArray("121");
 }
 
 // A length longer than its value, as hand-edited files carry, ends at its record's <EOR>: the
@@ -275,10 +280,10 @@ void TestAdifImport::lengthPastItsRecordLosesNoQso()
     QCOMPARE(f.w->Label6->text(), QString("3"));
     QCOMPARE(f.w->Label9->text(), QString("3"));
     QCOMPARE(listEntries(f.w->List2),
-             QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones pasa el fin del registro; se corta en <EOR>")});
+             QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones pasa el fin del registro; se corta en <EOR> (regla 3)")});
     f.load();
-    QCOMPARE(column("SELECT Estacion || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
-             (QStringList{"EA1AA|short", "EA4DX|", "EA1BB|"}));
+    QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || Frecuencia FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
+             (QStringList{"EA1AA|short|7.100", "EA4DX||7.050", "EA1BB||7.050"}));
 }
 
 void TestAdifImport::valueHoldingEorKeepsItsQso_data()
@@ -299,8 +304,8 @@ void TestAdifImport::valueHoldingEorKeepsItsQso_data()
 }
 
 // A value that really holds "<EOR>" keeps it when its length ends where the next field, the
-// record's <EOR> or the end of the file begins: one QSO, whole. The analysis says so, since
-// such a value may also be a lying length that swallowed a record.
+// record's <EOR> or the end of the file begins and no CALL follows it: one QSO, whole. The
+// analysis says so.
 void TestAdifImport::valueHoldingEorKeepsItsQso()
 {
     QFETCH(QByteArray, file);
@@ -311,7 +316,7 @@ void TestAdifImport::valueHoldingEorKeepsItsQso()
     QCOMPARE(f.w->Label9->text(), QString("1"));
     QCOMPARE(listEntries(f.w->List2),
              QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su "
-                                           "largo: puede ocultar un QSO")});
+                                           "largo (regla 3)")});
     f.load();
     QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || MiGrid || '|' || SuGrid FROM Tabla1 WHERE Modo<>''"),
              QStringList{"EA1AA|ver <eor> abajo|GF05TJ|IN80DO"});
@@ -339,7 +344,7 @@ void TestAdifImport::headerLengthPastEoh()
     QCOMPARE(f.w->Label6->text(), QString("2"));
     QCOMPARE(f.w->Label9->text(), QString("2"));
     QCOMPARE(listEntries(f.w->List2),
-             QStringList{QString::fromUtf8("> Encabezado, línea 1: PROGRAMID pasa el fin del encabezado; se corta en <EOH>")});
+             QStringList{QString::fromUtf8("> Encabezado, línea 1: PROGRAMID pasa el fin del encabezado; se corta en <EOH> (regla 3)")});
     QCOMPARE(column("SELECT Estacion || '|' || LdA FROM Tabla3 ORDER BY id"),
              (QStringList{"EA1AA|" + lda, "EA1BB|" + lda}));
     f.load();
@@ -353,18 +358,28 @@ void TestAdifImport::lastRecordWithoutEor_data()
     QTest::addColumn<QStringList>("loaded");
     const QByteArray fields = "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1BB<QSO_DATE:8>20240315<TIME_ON:4>1231"
                               "<BAND:3>40m<MODE:2>CW";
-    QTest::newRow("fields whole") << fields + "<COMMENT:2>ok" << QStringList() << QStringList{"EA1AA|", "EA1BB|ok"};
+    const QString noEor = QString::fromUtf8("> QSO de la línea 5: el archivo termina sin su <EOR>%1; se trae con sus "
+                                            "campos enteros (regla 5)");
+    QTest::newRow("fields whole") << fields + "<COMMENT:2>ok" << QStringList{noEor.arg("")}
+                                  << QStringList{"EA1AA|", "EA1BB|ok"};
     QTest::newRow("fields whole, a line break after them")
-        << fields + "<COMMENT:2>ok\r\n" << QStringList() << QStringList{"EA1AA|", "EA1BB|ok"};
-    const QStringList cut{QString::fromUtf8("> QSO de la línea 5 cortado por el fin del archivo: no se carga")};
+        << fields + "<COMMENT:2>ok\r\n" << QStringList{noEor.arg("")} << QStringList{"EA1AA|", "EA1BB|ok"};
+    // Whatever stands after whole fields: a stray "<", a cut <EOR>, a cut tag.
+    QTest::newRow("fields whole, a stray '<' after them")
+        << fields + "<COMMENT:2>ok<" << QStringList{noEor.arg(" (termina en \"<\")")} << QStringList{"EA1AA|", "EA1BB|ok"};
+    QTest::newRow("fields whole, its <EOR> cut")
+        << fields + "<COMMENT:2>ok<EO" << QStringList{noEor.arg(" (termina en \"<EO\")")} << QStringList{"EA1AA|", "EA1BB|ok"};
+    QTest::newRow("fields whole, a tag cut after them")
+        << fields + "<COMMENT:2>ok<GRIDSQ" << QStringList{noEor.arg(" (termina en \"<GRIDSQ\")")}
+        << QStringList{"EA1AA|", "EA1BB|ok"};
+    const QStringList cut{QString::fromUtf8("> QSO de la línea 5 cortado por el fin del archivo: no se carga (regla 5)")};
     QTest::newRow("cut inside a value") << fields + "<COMMENT:40>se cort" << cut << QStringList{"EA1AA|"};
-    QTest::newRow("cut inside a tag") << fields + "<COMMENT:2>ok<GRIDSQ" << cut << QStringList{"EA1AA|"};
-    QTest::newRow("cut before its callsign") << QByteArray("<STATION_CALLSIGN:6>LU1ZZZ<CA") << cut
-                                             << QStringList{"EA1AA|"};
+    QTest::newRow("cut inside a length") << fields + "<COMMENT:1" << cut << QStringList{"EA1AA|"};
 }
 
-// A last record without <EOR> is a QSO when its fields are whole; one that the end of the file
-// cuts inside a field is told, with its line, and none is dropped without a word.
+// A last record without <EOR> is a QSO when its fields are whole, whatever stands after them;
+// one that the end of the file cuts inside a field is told, with its line, and none is dropped
+// without a word.
 void TestAdifImport::lastRecordWithoutEor()
 {
     QFETCH(QByteArray, last);
@@ -408,14 +423,14 @@ void TestAdifImport::cutValuesAreTold()
                           "> Mi Grilla cortada a 6 caracteres en 1 QSO",
                           "> Su Grilla cortada a 6 caracteres en 1 QSO",
                           // The extra fields stand in front of the usual ones of the same tags.
-                          QString::fromUtf8("> QSO de la línea 7: MiCall está dos veces; vale el primero"),
-                          QString::fromUtf8("> QSO de la línea 7: Banda está dos veces; vale el primero"),
-                          QString::fromUtf8("> QSO de la línea 7: Frec está dos veces; vale el primero"),
-                          QString::fromUtf8("> QSO de la línea 7: Modo está dos veces; vale el primero")}));
+                          QString::fromUtf8("> QSO de la línea 7: MiCall está dos veces; vale el primero (regla 7)"),
+                          QString::fromUtf8("> QSO de la línea 7: Banda está dos veces; vale el primero (regla 7)"),
+                          QString::fromUtf8("> QSO de la línea 7: Frec está dos veces; vale el primero (regla 7)"),
+                          QString::fromUtf8("> QSO de la línea 7: Modo está dos veces; vale el primero (regla 7)")}));
     QCOMPARE(column("SELECT length(Obs) FROM Tabla3 ORDER BY id"), (QStringList{"100", "100", "0", "0", "100"}));
 }
 
-void TestAdifImport::guessesAreTold_data()
+void TestAdifImport::readingIsTold_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("lines");  // what the analysis says
@@ -424,39 +439,92 @@ void TestAdifImport::guessesAreTold_data()
                               "<MODE:3>SSB";
     const QByteArray lying = fields + "<COMMENT:49>short<EOR>\r\n";
     const QByteArray others = qso("EA4DX", "20240315", "1231") + qso("EA1BB", "20240315", "1232");
+    auto line = [](const char* text) { return QString::fromUtf8(text); };
     QTest::newRow("a length past its record, on the fourth line")
         << header() + lying + others + qso("EA1CC", "20240315", "1233")
-        << QStringList{QString::fromUtf8("> QSO de la línea 4: Observaciones pasa el fin del registro; se corta en <EOR>")}
+        << QStringList{line("> QSO de la línea 4: Observaciones pasa el fin del registro; se corta en <EOR> (regla 3)")}
         << QStringList{"EA1AA|short|", "EA4DX||", "EA1BB||", "EA1CC||"};
     QByteArray many = header();
     for (const char* call : {"EA1AA", "EA2AA", "EA3AA"})
         many += QByteArray(lying).replace("EA1AA", call);
-    QTest::newRow("the same guess in three records")
+    QTest::newRow("the same note in three records")
         << many + qso("EA4DX", "20240315", "1231")
-        << QStringList{QString::fromUtf8("> 3 QSOs, el primero en la línea 4: Observaciones pasa el fin del registro; se corta en <EOR>")}
+        << QStringList{line("> 3 QSOs, el primero en la línea 4: Observaciones pasa el fin del registro; se corta en "
+                            "<EOR> (regla 3)")}
         << QStringList{"EA1AA|short|", "EA2AA|short|", "EA3AA|short|", "EA4DX||"};
+    // A length that runs exactly to the end of the file, over a last QSO without <EOR>.
+    const QByteArray last = "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA4DX<QSO_DATE:8>20240315<TIME_ON:4>1231<BAND:3>40m"
+                            "<MODE:2>CW<GRIDSQUARE:4>FF50\r\n";
+    QTest::newRow("a length to the end of the file over a last QSO without <EOR>")
+        << header() + fields + "<COMMENT:" + QByteArray::number(5 + 7 + last.size()) + ">short<EOR>\r\n" + last
+        << QStringList{line("> QSO de la línea 4: Observaciones pasa el fin del registro; se corta en <EOR> (regla 3)"),
+                       line("> QSO de la línea 5: el archivo termina sin su <EOR>; se trae con sus campos enteros "
+                            "(regla 5)")}
+        << QStringList{"EA1AA|short|", "EA4DX||FF50"};
     QTest::newRow("an end written <EOR:0>")
         << header() + fields + "<EOR:0>\r\n" + others
-        << QStringList{QString::fromUtf8("> QSO de la línea 4: fin de registro escrito como <EOR:0>; se toma como <EOR>")}
+        << QStringList{line("> QSO de la línea 4: fin de registro escrito como <EOR:0>; se toma como <EOR> (regla 5)")}
         << QStringList{"EA1AA||", "EA4DX||", "EA1BB||"};
     QTest::newRow("an end written <eor >")
         << header() + fields + "<eor >\r\n" + others
-        << QStringList{QString::fromUtf8("> QSO de la línea 4: fin de registro escrito como <eor >; se toma como <EOR>")}
+        << QStringList{line("> QSO de la línea 4: fin de registro escrito como <eor >; se toma como <EOR> (regla 5)")}
         << QStringList{"EA1AA||", "EA4DX||", "EA1BB||"};
     QTest::newRow("a header that quotes a record")
         << QByteArray("Exportado por otro programa\r\nExample: <call:4>T21X<qso_date:8>20240221<time_on:4>1300"
                       "<mode:2>CW<eor>\r\n<PROGRAMID:5>Otro\r\n<EOH>\r\n") + others
-        << QStringList{QString::fromUtf8("> Encabezado, línea 2: tiene un <EOR> antes de su <EOH>: no se carga como QSO")}
+        << QStringList{line("> Encabezado, línea 2: tiene un <EOR> antes de su <EOH>: no se carga como QSO (regla 2)")}
         << QStringList{"EA4DX||", "EA1BB||"};
     QTest::newRow("no header, the first QSO's right length holds <eoh>")
         << fields + "<COMMENT:9>ver <eoh><GRIDSQUARE:6>IN80DO<EOR>\r\n" + others
-        << QStringList{QString::fromUtf8("> QSO de la línea 1: Observaciones contiene <EOH>; se toma entero por su largo")}
+        << QStringList{line("> QSO de la línea 1: Observaciones contiene <EOH>; se toma entero por su largo (regla 3)")}
         << QStringList{"EA1AA|ver <eoh>|IN80DO", "EA4DX||", "EA1BB||"};
+    // A blank line before a file without header: its QSOs are QSOs.
+    QTest::newRow("a blank line, then QSOs without a header")
+        << "\r\n" + fields + "<EOR>\r\n" + QByteArray(fields).replace("EA1AA", "EA2BB")
+               + "<COMMENT:3>ver <eoh><EOR>\r\n" + qso("EA3CC", "20240315", "1233")
+        << QStringList() << QStringList{"EA1AA||", "EA2BB|ver|", "EA3CC||"};
+    // A right length in a record that gives a field twice: the first counts, and it is told.
+    QTest::newRow("a right length, a field given twice")
+        << header() + fields + "<COMMENT:9>fin <EOR><GRIDSQUARE:4>FF50<COMMENT:2>xx<EOR>\r\n"
+        << QStringList{line("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)"),
+                       line("> QSO de la línea 4: Observaciones está dos veces; vale el primero (regla 7)")}
+        << QStringList{"EA1AA|fin <EOR>|FF50"};
+    // Tags that cannot be read are passed over, each told with its line; the QSO loads.
+    QTest::newRow("tags that cannot be read")
+        << header() + fields + "<APP_X_Y:><COMMENT:2>ok<EOR>\r\n" + "<CALL :4>EA9Z"
+               + QByteArray(fields).replace("EA1AA", "EA2BB") + "<EOR>\r\n"
+        << QStringList{line("> QSO de la línea 4: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto (regla 6)"),
+                       line("> QSO de la línea 5: etiqueta ilegible \"<CALL :4>\"; se saltea como texto (regla 6)")}
+        << QStringList{"EA1AA|ok|", "EA2BB||"};
+    // UTF-8 lengths counted in characters, as some programs write them.
+    QTest::newRow("UTF-8 lengths in characters")
+        << header() + fields + "<COMMENT:10>Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez<EOR>\r\n"
+               + QByteArray(fields).replace("EA1AA", "EA2BB") + "<COMMENT:7>Pe\xC3\xB1\xC3\xB3n<EOR>\r\n"
+        << QStringList{line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
+        << QStringList{line("EA1AA|José Núñez|"), line("EA2BB|Peñón|")};
+    // A line break inside a value is one blank: the words stay apart.
+    QTest::newRow("a line break in a remark")
+        << header() + fields + "<COMMENT:28>primera linea\r\nsegunda linea<EOR>\r\n" << QStringList()
+        << QStringList{"EA1AA|primera linea segunda linea|"};
+    // Values of a code page 1252 file whose bytes also read as UTF-8 (an accented capital
+    // before punctuation), in the program's own file and in another program's.
+    QTest::newRow("the program's own file, values that read as UTF-8")
+        << QByteArray("ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<EOH>\r\n"
+               "<STATION_CALLSIGN:6>LU1ZZZ<CALL:4>R1AA<QSO_DATE:8>20240101<TIME_ON:4>1000<BAND:3>20m<MODE:2>CW"
+               "<COMMENT:9>QTH PER\xDA\x85<EOR>\r\n"
+               "<STATION_CALLSIGN:6>LU1ZZZ<CALL:4>R2AA<QSO_DATE:8>20240101<TIME_ON:4>1001<BAND:3>20m<MODE:2>CW"
+               "<COMMENT:4>AS\xCD\x94<GRIDSQUARE:4>\xC3\xB1" "AB<EOR>\r\n<EOF>\r\n")
+        << QStringList() << QStringList{line("R1AA|QTH PERÚ…|"), line("R2AA|ASÍ”|Ã±AB")};
+    QTest::newRow("another program's 1252 file, a value that reads as UTF-8")
+        << header() + fields + "<COMMENT:4>AS\xCD\x94<EOR>\r\n" + QByteArray(fields).replace("EA1AA", "EA2BB")
+               + "<COMMENT:7>C\xF3rdoba<EOR>\r\n"
+        << QStringList() << QStringList{line("EA1AA|ASÍ”|"), line("EA2BB|Córdoba|")};
 }
 
-// Where the file is not as the format says, the reader guesses, and the analysis says where:
-// the record's line and the field, one line for the same guess in many records.
-void TestAdifImport::guessesAreTold()
+// Where the file is not as it reads at face value, the reader applies its rules, and the
+// analysis says where and by which rule: the record's line and the field, one line for the
+// same note in many records; the QSOs load as the rules read them.
+void TestAdifImport::readingIsTold()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, lines);
