@@ -452,6 +452,12 @@ void TestAdifImport::readingIsTold_data()
         << QStringList{line("> 3 QSOs, el primero en la línea 4: Observaciones pasa el fin del registro; se corta en "
                             "<EOR> (regla 3)")}
         << QStringList{"EA1AA|short|", "EA2AA|short|", "EA3AA|short|", "EA4DX||"};
+    // A length that ends on a field the first QSO lacks, after the next QSO's callsign.
+    QTest::newRow("a length onto a field the first QSO lacks")
+        << header() + fields + "<COMMENT:108>short<EOR>\r\n"
+               + QByteArray(fields).replace("EA1AA", "EA2BB") + "<GRIDSQUARE:4>FF50<EOR>\r\n" + qso("EA3CC", "20240315", "1233")
+        << QStringList{line("> QSO de la línea 4: Observaciones pasa el fin del registro; se corta en <EOR> (regla 3)")}
+        << QStringList{"EA1AA|short|", "EA2BB||FF50", "EA3CC||"};
     // A length that runs exactly to the end of the file, over a last QSO without <EOR>.
     const QByteArray last = "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA4DX<QSO_DATE:8>20240315<TIME_ON:4>1231<BAND:3>40m"
                             "<MODE:2>CW<GRIDSQUARE:4>FF50\r\n";

@@ -97,6 +97,7 @@ class TestBackupRoundTrip : public QObject {
 private slots:
     void backupImportedIntoEmptyLog();
     void windows1252TextKeepsItsBytes();
+    void ownBackupReadInItsOwnCodePage();
     void remarkHoldingEorIntoEmptyFolder();
     void markupInValuesComesBackExactly_data();
     void markupInValuesComesBackExactly();
@@ -189,6 +190,35 @@ void TestBackupRoundTrip::windows1252TextKeepsItsBytes()
     main->ShowFirstPage();
     importThroughWindow(env, env.file("listado.adi"), 1);
     QCOMPARE(qsosOf("Vacio"), qsosOf("Base"));
+}
+
+// Remarks whose code page 1252 bytes also read as UTF-8 (an accented capital before "…", "”"
+// and the like, or "Ã±"): the backup read into the empty folder of a new installation gives
+// them back as they were, since the program's own files are read in the code page they are
+// written in.
+void TestBackupRoundTrip::ownBackupReadInItsOwnCodePage()
+{
+    const QStringList remarks{"QTH PERÚ…", "ASÍ”", "Ã±", "ÑANDÚ»", "¿QSL?"};
+    QByteArray backup;
+    QStringList original;
+    {
+        TestEnv env;
+        for (int i = 0; i < remarks.size(); ++i) {
+            QsoRow a = qso("Base", QString("LU%1AAA").arg(i + 2), "SSB", "40m", "7.100", "05/03/2024",
+                           QString("14:0%1").arg(i), "59", "57");
+            a.Obs = remarks[i];
+            a.LdA = "0";
+            QVERIFY(QsoStore::insert("Tabla1", a, nullptr));
+        }
+        original = qsosOf("Base");
+        backupWholeBase(env, mainShown(), "todo.adi");
+        backup = env.readRaw("todo.adi");
+        QVERIFY(backup.contains("<COMMENT:9>QTH PER\xDA\x85"));
+    }
+    TestEnv env;
+    importIntoEmptyFolder(env, "todo.adi", backup, remarks.size());
+    QCOMPARE(listEntries(Windows::form12()->List2), QStringList());
+    QCOMPARE(qsosOf("Base"), original);
 }
 
 // A remark that holds "<eor>" is written with its right length; the backup read into the
