@@ -15,14 +15,15 @@
 //     file opens with a header text that runs to its <EOH>, and an <EOR> inside it ends no
 //     record; when no <EOH> ends that text, the file has no header. A file that opens with "<"
 //     has the text before an <EOH> that comes before its first <EOR> as its header.
-//  3. Lengths: a declared length is honoured, with one exception. A value that would run over
-//     an <EOR> (in the header, over its <EOH>) ends at that end when keeping its length would
-//     run past the end of the file or leave the record without an <EOR>, end off a field
-//     boundary (after a value come only blanks and line breaks, then a field, an end or the end
-//     of the file), or give the record a second CALL (the header, any CALL) after that end,
-//     inside the value or in the fields up to the record's end: the next record's key. In the
-//     program's own files, whose writers count right and keep each record on one line, the
-//     CALL test is waived for a value that holds no line break.
+//  3. Lengths: a declared length is honoured, also over an "<EOR>" its value holds, with one
+//     exception. A value that would run over an <EOR> (in the header, over its <EOH>) is too
+//     long when keeping it would run past the end of the file or leave its record without an
+//     <EOR>, or take in a CALL that stands after that end (inside the value, or in the fields up
+//     to the record's end: the next record's key) while it ends off a field boundary (after a
+//     value come only blanks and line breaks, then a field, an end or the end of the file) or
+//     gives its record a second CALL (the header, any). It then stops at the last end it holds
+//     before that CALL. The program's own files keep each record on one line: there a value is
+//     too long when it runs over the last <EOR> of its line, and stops there.
 //  4. In a UTF-8 file, a length that counted in bytes ends inside a character or off a field
 //     boundary, and counted in characters ends on one, counts characters.
 //  5. <EOR:0> and <eor > end a record as <EOR> does (the same for <EOH>). A last record without
@@ -100,19 +101,9 @@ public:
     QString decode(const char* data, qsizetype size) const;
 
 private:
-    enum class TagKind : quint8 { Field, Eor, Eoh, Marker, Bad, Cut };
-    // One "<" that begins a tag, as the index holds it.
-    struct Tag {
-        qint32 pos;        // the "<"
-        qint32 blanksFrom; // where the blanks and line breaks right before it begin
-        qint32 line;
-        qint32 valuePos;   // a field's value; where reading goes on after any other tag
-        qint32 length;     // a field's declared length, at most one past the file's end
-        quint8 nameLen;
-        TagKind kind;
-        bool odd;          // an end in an odd form; a Cut tag: cut after its name
-        bool call;         // a field named CALL
-    };
+    // The index of the file's tags, and the walk over it.
+    struct TagIndex;
+    class Walk;
     struct FieldRef {
         qint32 tagPos;
         qint32 tagLen;
@@ -134,21 +125,10 @@ private:
         qint32 line;
         qint32 count;
     };
-    enum class Unit { HeaderText, Open, Records };
-
-    void indexTags(qint32 start);
-    // Walks the index from start; false when a header text that opens the file has no <EOH>.
-    bool walk(qint32 start, bool headerText);
     bool tagIs(const FieldRef& f, QLatin1StringView tag) const;
     void note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 line, qint32 count = 0);
 
     QByteArray m_bytes;
-    // The index, for the walk only.
-    QVector<Tag> m_tags;
-    QVector<qint32> m_eors, m_eohs, m_calls; // the tags (by index) of each kind, in file order
-    // Characters before each 64 bytes of a UTF-8 file, made when a length may count them.
-    QVector<qint32> m_charsBefore;
-
     QVector<FieldRef> m_fields;
     QVector<RecordRef> m_records;
     QVector<NoteRef> m_notes;
@@ -158,5 +138,4 @@ private:
     bool m_hasHeader = false;
     bool m_utf8 = false;
     bool m_own = false;
-    bool m_validUtf8 = false;
 };
