@@ -9,10 +9,20 @@
 //     into one long stretch of blanks at the end of the file; that many records whose remark
 //     holds "<eor>" and a record with its right length; and that many records whose remark's
 //     length runs past its record onto a field boundary of the next.
-// Usage: bench_adifimport [SIZE ...] [--reader [NPM_DIR]] [--stress [NPM_DIR]] [--no-window]
-// (step 1 runs with --reader only, step 3 with --stress only, step 2 unless --no-window;
-// NPM_DIR holds node_modules/adif-parser-ts, by default the build folder's npm folder, where
-// ./test.sh installs it)
+//  4. a crafted file of 0.2, 0.4, 0.8 and 1.6 MB whose records' remarks all claim a length that
+//     runs to one far point of the file, where many fields of other names stand and then a
+//     CALL: a reader that keeps such a length and takes it back later reads that stretch once
+//     a record.
+// Usage: bench_adifimport [SIZE ...] [--reader [NPM_DIR]] [--stress [NPM_DIR]] [--crafted]
+//        [--no-window]
+// (step 1 runs with --reader only, step 3 with --stress only, step 4 with --crafted only,
+// step 2 unless --no-window; NPM_DIR holds node_modules/adif-parser-ts, by default the build
+// folder's npm folder, where ./test.sh installs it)
+//        bench_adifimport --write FILE RECORDS   writes the file of step 1 with that many records
+//        bench_adifimport --write-crafted FILE MB writes the file of step 4 of about that size
+//        bench_adifimport --once FILE            reads FILE once, then reads and checks it once
+// (for an instruction count: valgrind --tool=callgrind --toggle-collect='*readOnce*' or
+// --toggle-collect='*readAndCheck*')
 #include "benchlog.h"
 
 #include "app/windows.h"
@@ -151,6 +161,13 @@ int readAndCheck(const QString& path, int* records = nullptr)
     return accepted;
 }
 
+// Reads the file once, as the import window's "Abrir" does before the analysis.
+int readOnce(const QString& path)
+{
+    AdifFile file;
+    return file.load(path) ? file.recordCount() : -1;
+}
+
 // adif-parser-ts on the same file: its median time in ms and the records it found; a negative
 // time when it could not run.
 double npmMedianMs(const QString& npmDir, const QString& path, int runs, int* records)
@@ -214,6 +231,29 @@ QByteArray lyingOntoBoundaries(int n)
     return recordTimes(kQsoFields + "<COMMENT:26>short<EOR>\r\n", n);
 }
 
+// Records whose remarks all claim a length that runs to one far point, where as many fields of
+// other names stand and then a CALL, to about size bytes.
+QByteArray lengthsToOneFarPoint(qsizetype size)
+{
+    const QByteArray head = "Stress\r\n<EOH>\r\n";
+    const QByteArray before = kQsoFields + "<COMMENT:";
+    const QByteArray after = ">short<EOR>\r\n";
+    const qsizetype recordSize = before.size() + 10 + after.size();
+    // A field "<APP_X_" i ":1>a" for each record.
+    const qsizetype fieldSize = 12 + QByteArray::number(size / recordSize).size();
+    const int n = int(size / (recordSize + fieldSize));
+    const qsizetype farPoint = head.size() + recordSize * n;
+    QByteArray out = head;
+    out.reserve(size + 64);
+    for (int i = 0; i < n; ++i) {
+        const qsizetype valueAt = head.size() + recordSize * i + before.size() + 10 + 1;
+        out += before + QByteArray::number(farPoint - valueAt).rightJustified(10, '0') + after;
+    }
+    for (int i = 0; i < n; ++i)
+        out += "<APP_X_" + QByteArray::number(i) + ":1>a";
+    return out + "<CALL:4>EA9Z<EOR>\r\n";
+}
+
 // n records whose remarks' lengths all end somewhere in one stretch of n blanks at the end of
 // the file, followed by text that is no field.
 QByteArray lengthsIntoOneBlankStretch(int n)
@@ -243,6 +283,22 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (args.value(0) == QLatin1String("--write") && args.size() == 3) {
+        const QByteArray bytes = makeFile(args.at(2).toInt());
+        std::printf("%s: %d records, %.1f MB\n", qPrintable(args.at(1)), args.at(2).toInt(), bytes.size() / 1e6);
+        return writeFile(args.at(1), bytes) ? 0 : 1;
+    }
+    if (args.value(0) == QLatin1String("--write-crafted") && args.size() == 3) {
+        const QByteArray bytes = lengthsToOneFarPoint(qsizetype(args.at(2).toDouble() * 1e6));
+        std::printf("%s: %.2f MB\n", qPrintable(args.at(1)), bytes.size() / 1e6);
+        return writeFile(args.at(1), bytes) ? 0 : 1;
+    }
+    if (args.value(0) == QLatin1String("--once") && args.size() == 2) {
+        const int records = readOnce(args.at(1));
+        const int accepted = readAndCheck(args.at(1));
+        std::printf("%d records read, %d accepted\n", records, accepted);
+        return accepted >= 0 ? 0 : 1;
+    }
     const int reader = int(args.indexOf(QStringLiteral("--reader")));
     const int stress = int(args.indexOf(QStringLiteral("--stress")));
     const int npmAt = reader >= 0 ? reader : stress;
@@ -317,6 +373,26 @@ int main(int argc, char** argv)
                 std::printf("\n");
                 std::fflush(stdout);
             }
+        }
+    }
+
+    if (args.contains(QStringLiteral("--crafted"))) {
+        // 4. Lengths that all run to one far point.
+        for (const double mb : {0.2, 0.4, 0.8, 1.6}) {
+            const QString path = dir.filePath(QStringLiteral("crafted.adi"));
+            const QByteArray bytes = lengthsToOneFarPoint(qsizetype(mb * 1e6));
+            writeFile(path, bytes);
+            int accepted = 0, records = 0;
+            QList<double> cpu;
+            const double ms = medianMs(kRuns, {}, [&] {
+                const double c = cpuMs();
+                accepted = readAndCheck(path, &records);
+                cpu << cpuMs() - c;
+            });
+            std::printf("crafted file of %.1f MB: read and checked %.1f ms (median of %d; processor time %.1f ms), "
+                        "%.1f ms a MB, %d records, %d accepted\n",
+                        bytes.size() / 1e6, ms, kRuns, medianOf(cpu), ms / (bytes.size() / 1e6), records, accepted);
+            std::fflush(stdout);
         }
     }
 

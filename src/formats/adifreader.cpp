@@ -5,8 +5,10 @@
 #include "formats/windows1252.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 inline char upper(char c)
@@ -46,35 +48,44 @@ inline bool continues(char c)
     return (uchar(c) & 0xC0) == 0x80;
 }
 
-// Counts the line breaks in [from, to) into *lines (CR LF, a lone CR and a lone LF each end a
-// line) and ors every byte into *bits, so that a byte above 127 shows. Eight bytes at a time:
-// most hold no line break.
-void scanBytes(const char* p, qint32 n, qint32 from, qint32 to, qint32* lines, quint64* bits)
+// Where each line of the text ends: the position of the last byte of each line break (CR LF,
+// a lone CR and a lone LF each end a line), in order.
+std::vector<qint32> lineBreaks(const char* p, qint32 n, qint32 from)
 {
-    constexpr quint64 kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    auto holds = [](quint64 word, quint64 byte) {
-        const quint64 x = word ^ (kOnes * byte);
-        return ((x - kOnes) & ~x & kHighs) != 0;
+    std::vector<qint32> out;
+    auto next = [&](qint32 at, char c) {
+        const void* hit = at < n ? std::memchr(p + at, c, size_t(n - at)) : nullptr;
+        return hit ? qint32(static_cast<const char*>(hit) - p) : n;
     };
-    auto count = [&](qint32 i) {
-        if (p[i] == '\n')
-            ++*lines;
-        else if (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n'))
-            ++*lines;
-    };
-    qint32 i = from;
-    for (; to - i >= 8; i += 8) {
+    qint32 lf = next(from, '\n'), cr = next(from, '\r');
+    while (lf < n || cr < n) {
+        if (cr < lf) {
+            const bool crlf = cr + 1 == lf;
+            out.push_back(crlf ? lf : cr);
+            if (crlf)
+                lf = next(lf + 1, '\n');
+            cr = next(cr + 1, '\r');
+        } else {
+            out.push_back(lf);
+            lf = next(lf + 1, '\n');
+        }
+    }
+    return out;
+}
+
+// Whether a byte above 127 stands in the text; eight bytes at a time.
+bool holdsHighByte(const char* p, qint32 n)
+{
+    quint64 bits = 0;
+    qint32 i = 0;
+    for (; n - i >= 8; i += 8) {
         quint64 word;
         std::memcpy(&word, p + i, 8);
-        *bits |= word;
-        if (holds(word, '\n') || holds(word, '\r'))
-            for (qint32 j = i; j < i + 8; ++j)
-                count(j);
+        bits |= word;
     }
-    for (; i < to; ++i) {
-        *bits |= uchar(p[i]);
-        count(i);
-    }
+    for (; i < n; ++i)
+        bits |= uchar(p[i]);
+    return bits & 0x8080808080808080ULL;
 }
 
 bool validUtf8(const unsigned char* p, qsizetype n)
@@ -131,11 +142,22 @@ struct TagRead {
 bool readTag(const char* p, qint32 n, qint32 q, TagRead* t)
 {
     constexpr qint32 kLongestName = 64;
+    // What ends a tag's name: 1 for ":", ">" and "<", 2 for a blank or a line break.
+    static constexpr auto kEndsName = [] {
+        std::array<quint8, 256> c{};
+        c[':'] = c['>'] = c['<'] = 1;
+        c[' '] = c['\t'] = c['\r'] = c['\n'] = 2;
+        return c;
+    }();
+    const qint32 limit = std::min(n, q + kLongestName + 2);
     qint32 j = q + 1;
-    bool blank = false;
-    while (j < n && p[j] != ':' && p[j] != '>' && p[j] != '<' && j - q <= kLongestName + 1) {
-        blank = blank || isBlank(p[j]);
+    while (j < limit && !kEndsName[uchar(p[j])])
         ++j;
+    bool blank = false;
+    if (j < limit && kEndsName[uchar(p[j])] == 2) {
+        blank = true;
+        while (j < limit && kEndsName[uchar(p[j])] != 1)
+            ++j;
     }
     if (j >= n) {
         // The end of the file inside the name: a tag cut short, when what there is of it can
@@ -147,20 +169,24 @@ bool readTag(const char* p, qint32 n, qint32 q, TagRead* t)
         t->next = n;
         return true;
     }
-    if (p[j] == '<' || j - q > kLongestName + 1 || j == q + 1)
+    if (j >= limit || p[j] == '<' || j == q + 1)
         return false;
     t->nameLen = j - q - 1;
     // An end: EOR or EOH, blanks around the name allowed.
     qint32 a = q + 1, b = j;
-    while (a < b && isSpace(p[a]))
-        ++a;
-    while (b > a && isSpace(p[b - 1]))
-        --b;
+    if (blank) {
+        while (a < b && isSpace(p[a]))
+            ++a;
+        while (b > a && isSpace(p[b - 1]))
+            --b;
+    }
     TagRead::Kind end = TagRead::Marker;
-    if (b - a == 3 && sameTag(p + a, 3, QLatin1StringView("EOR")))
-        end = TagRead::Eor;
-    else if (b - a == 3 && sameTag(p + a, 3, QLatin1StringView("EOH")))
-        end = TagRead::Eoh;
+    if (b - a == 3 && upper(p[a]) == 'E' && upper(p[a + 1]) == 'O') {
+        if (upper(p[a + 2]) == 'R')
+            end = TagRead::Eor;
+        else if (upper(p[a + 2]) == 'H')
+            end = TagRead::Eoh;
+    }
     if (p[j] == '>') {
         t->kind = end;
         t->odd = end != TagRead::Marker && (a != q + 1 || b != j);
@@ -217,112 +243,83 @@ bool readTag(const char* p, qint32 n, qint32 q, TagRead* t)
 const QLatin1StringView kProgramIdTag("PROGRAMID");
 }
 
-// Step 1: the index of every tag of the file, made in one pass over its bytes.
+// Step 1: the index of the file, made in one pass over its "<": where each end (<EOR>, <EOH>,
+// in any of their forms) and each CALL field stands, also inside values, and where the lines
+// and the long runs of blanks end, so that the walk decides each length by look-ups.
 struct AdifFile::TagIndex {
-    enum class Kind : quint8 { Field, Eor, Eoh, Marker, Bad, Cut };
-    struct Tag {
-        qint32 pos;        // the "<"
-        qint32 blanksFrom; // where the blanks and line breaks right before it begin
-        qint32 line;
-        qint32 valuePos;   // a field's value; where reading goes on after any other tag
-        qint32 length;     // a field's declared length, at most one past the file's end
-        quint8 nameLen;
-        Kind kind;
-        bool odd;          // an end in an odd form; a Cut tag: cut after its name
-        bool call;         // a field named CALL
-    };
-    QVector<Tag> tags;
-    QVector<qint32> eors, eohs, calls; // the tags (by index) of each of these kinds, in file order
-    qint32 trailingBlanks = 0;          // where the blanks at the end of the file begin
-    bool validUtf8 = false;             // the file is valid UTF-8 and holds a byte above 127
+    std::vector<qint32> eors, eohs, calls; // the "<" of each, in file order
+    std::vector<qint32> lineBreaks;        // the last byte of each line break
+    // Runs of blanks and line breaks of kLongBlanks bytes or more that a "<" ends: [from, to).
+    static constexpr qint32 kLongBlanks = 64;
+    std::vector<std::pair<qint32, qint32>> longBlanks;
+    qint32 trailingBlanks = 0; // where the blanks at the end of the file begin
+    bool validUtf8 = false;    // the file is valid UTF-8 and holds a byte above 127
 
     TagIndex(const char* p, qint32 n, qint32 start);
-    // The first tag at or after a position (hint: a tag not after it).
-    qsizetype firstFrom(qint64 at, qsizetype hint) const
+    // The first of a list at or after a position; fallback when none.
+    static qint32 firstFrom(const std::vector<qint32>& list, qint64 at, qint32 fallback)
     {
-        if (hint >= tags.size() || tags[hint].pos >= at)
-            return hint;
-        return std::lower_bound(tags.cbegin() + hint, tags.cend(), at, [](const Tag& t, qint64 a) { return t.pos < a; })
-               - tags.cbegin();
+        const auto it = std::lower_bound(list.cbegin(), list.cend(), at);
+        return it == list.cend() ? fallback : *it;
     }
-    // Where the first tag of a list at or after a position stands; fallback when none.
-    qint32 posOfFirst(const QVector<qint32>& list, qint64 at, qint32 fallback) const
+    // The last of a list before a position; -1 when none.
+    static qint32 lastBefore(const std::vector<qint32>& list, qint64 at)
     {
-        const auto it = firstOf(list, at);
-        return it == list.cend() ? fallback : tags[*it].pos;
-    }
-    // The last tag of a list before a position; -1 when none.
-    qint32 lastBefore(const QVector<qint32>& list, qint64 at) const
-    {
-        const auto it = firstOf(list, at);
+        const auto it = std::lower_bound(list.cbegin(), list.cend(), at);
         return it == list.cbegin() ? -1 : *(it - 1);
     }
-    // The CALL tags strictly between two positions.
-    qsizetype callsBetween(qint64 from, qint64 to) const { return firstOf(calls, to) - firstOf(calls, from + 1); }
-    // The last <EOR> of a line; -1 when none.
-    qint32 lastEorOfLine(qint32 line) const
+    // The CALL fields strictly between two positions.
+    qsizetype callsBetween(qint64 from, qint64 to) const
     {
-        const auto it = std::upper_bound(eors.cbegin(), eors.cend(), line,
-                                         [&](qint32 l, qint32 i) { return l < tags[i].line; });
-        return it == eors.cbegin() || tags[*(it - 1)].line != line ? -1 : *(it - 1);
+        return std::lower_bound(calls.cbegin(), calls.cend(), to) - std::lower_bound(calls.cbegin(), calls.cend(), from + 1);
     }
-
-private:
-    QVector<qint32>::const_iterator firstOf(const QVector<qint32>& list, qint64 at) const
+    // The line (from 1) of a position.
+    qint32 lineOf(qint32 at) const
     {
-        return std::lower_bound(list.cbegin(), list.cend(), at, [&](qint32 i, qint64 a) { return tags[i].pos < a; });
+        return qint32(std::lower_bound(lineBreaks.cbegin(), lineBreaks.cend(), at) - lineBreaks.cbegin()) + 1;
     }
 };
 
 AdifFile::TagIndex::TagIndex(const char* p, qint32 n, qint32 start)
 {
-    tags.reserve(n / 16 + 16);
-    qint32 lines = 1;
-    quint64 bits = 0;
-    qint32 counted = start;  // the line breaks before here are counted
     qint32 at = start;
-    qint32 textFrom = start; // the end of the tag before
+    qint32 textFrom = start; // the blanks before a "<" begin no sooner
     while (at < n) {
         const char* lt = static_cast<const char*>(std::memchr(p + at, '<', size_t(n - at)));
         if (!lt)
             break;
         const qint32 q = qint32(lt - p);
-        TagRead t;
-        if (!readTag(p, n, q, &t)) {
-            at = q + 1;
-            continue;
-        }
-        scanBytes(p, n, counted, q, &lines, &bits);
-        counted = q;
         qint32 blanksFrom = q;
         while (blanksFrom > textFrom && isBlank(p[blanksFrom - 1]))
             --blanksFrom;
-        const qint32 index = qint32(tags.size());
-        const Kind kind = Kind(t.kind);
-        tags.append({q, blanksFrom, lines, t.kind == TagRead::Field ? t.valuePos : t.next, qint32(t.length),
-                     quint8(t.nameLen), kind, t.odd, t.call});
-        if (kind == Kind::Eor)
-            eors.append(index);
-        else if (kind == Kind::Eoh)
-            eohs.append(index);
+        if (q - blanksFrom >= kLongBlanks)
+            longBlanks.emplace_back(blanksFrom, q);
+        at = textFrom = q + 1;
+        // Only an end or a CALL field is looked at closer: the walk reads the rest.
+        const char c = q + 1 < n ? upper(p[q + 1]) : 0;
+        if (c != 'E' && c != 'C' && !isSpace(c))
+            continue;
+        TagRead t;
+        if (!readTag(p, n, q, &t))
+            continue;
+        if (t.kind == TagRead::Eor)
+            eors.push_back(q);
+        else if (t.kind == TagRead::Eoh)
+            eohs.push_back(q);
         else if (t.call)
-            calls.append(index);
-        // A value may hold "<" too: the tags it holds are indexed as well.
-        at = t.kind == TagRead::Field ? t.valuePos : t.next;
-        textFrom = at;
+            calls.push_back(q);
     }
-    scanBytes(p, n, counted, n, &lines, &bits);
-    validUtf8 = (bits & 0x8080808080808080ULL) && ::validUtf8(reinterpret_cast<const uchar*>(p) + start, n - start);
+    lineBreaks = ::lineBreaks(p, n, start);
+    validUtf8 = holdsHighByte(p + start, n - start) && ::validUtf8(reinterpret_cast<const uchar*>(p) + start, n - start);
     trailingBlanks = n;
     while (trailingBlanks > start && isBlank(p[trailingBlanks - 1]))
         --trailingBlanks;
 }
 
-// Step 2: one walk over the index with the rules, into the file's fields, records and notes.
+// Step 2: one walk over the file with the rules, tag after tag, into the file's fields,
+// records and notes; every decision on a length is a look-up in the index.
 class AdifFile::Walk {
 public:
-    using Tag = TagIndex::Tag;
-    using Kind = TagIndex::Kind;
     Walk(AdifFile& file, const TagIndex& index, qint32 start, bool headerText)
         : f(file), x(index), p(file.m_bytes.constData()), n(qint32(file.m_bytes.size())), pos(start),
           unitStart(start), unit(headerText ? Unit::HeaderText : Unit::Open)
@@ -333,70 +330,90 @@ public:
 
 private:
     enum class Unit { HeaderText, Open, Records }; // what the text being read can be
-    void field(qsizetype k);
-    qint32 stopOf(const Tag& t, qint64 e, qsizetype after, qint32 first, bool eoh) const;
-    bool onBoundary(qint64 e, qsizetype after) const;
+    void field(qint32 q, const TagRead& t);
+    qint32 stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const;
+    bool onBoundary(qint64 e) const;
     qint32 lastEndBefore(qint64 at) const;
     qint64 charEnd(qint32 v, qint64 count);
     void endRecord(qint32 at);
     void endHeader(qint32 eoh, qint32 at);
     void nextUnit(qint32 at);
     void endOfFile();
-    void note(NoteKind kind, bool headerEnd, qint32 at, qint32 len, qint32 line) { f.note(kind, headerEnd, at, len, line); }
+    // A note of what stands at pos (len bytes), on the line of where.
+    void note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 where)
+    {
+        f.note(kind, headerEnd, pos, len, x.lineOf(where));
+    }
+    // The line of a position not before the last one asked for.
+    qint32 lineAt(qint32 at)
+    {
+        while (lineCursor < x.lineBreaks.size() && x.lineBreaks[lineCursor] < at)
+            ++lineCursor;
+        return qint32(lineCursor) + 1;
+    }
 
     AdifFile& f;
     const TagIndex& x;
     const char* p;
     const qint32 n;
-    qint32 pos;          // the text before is read
-    qint32 unitStart;    // where the record (or the header) being read begins
+    qint32 pos;            // the text before is read
+    qint32 unitStart;      // where the record (or the header) being read begins
     Unit unit;
     qint32 unitFirst = 0;  // its first field
     qint32 unitLine = -1;  // the line of its first field
     qint32 unitNotes = 0;  // its first note
     bool headerRecordTold = false;
-    qsizetype nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
+    size_t nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
+    size_t lineCursor = 0;
     qint32 charLengths = 0;
-    qsizetype cutTag = -1; // a tag that the end of the file cuts
-    bool cutValue = false; // the end of the file came inside a value
-    QVector<qint32> charsBefore; // the characters before each 64 bytes, made when first asked
+    qint32 cutAt = -1;     // a tag that the end of the file cuts
+    bool cutInField = false; // the end of the file came inside a field
+    std::vector<qint32> charsBefore; // the characters before each 64 bytes, made when first asked
 };
 
 bool AdifFile::Walk::run()
 {
-    for (qsizetype k = 0; k < x.tags.size() && cutTag < 0 && !cutValue; ++k) {
-        const Tag& t = x.tags[k];
-        if (t.pos < pos)
-            continue; // inside a value
+    while (pos < n && cutAt < 0 && !cutInField) {
+        const char* lt = static_cast<const char*>(std::memchr(p + pos, '<', size_t(n - pos)));
+        if (!lt)
+            break;
+        const qint32 q = qint32(lt - p);
+        TagRead t;
+        if (!readTag(p, n, q, &t)) {
+            pos = q + 1;
+            continue;
+        }
+        pos = t.next;
         switch (t.kind) {
-        case Kind::Marker:
+        case TagRead::Marker:
             break;
-        case Kind::Bad:
-            note(NoteKind::BadTag, false, t.pos, t.valuePos - t.pos, t.line);
+        case TagRead::Bad:
+            note(NoteKind::BadTag, false, q, t.next - q, q);
             break;
-        case Kind::Cut:
-            cutTag = k;
+        case TagRead::Cut:
+            cutAt = q;
+            cutInField = t.odd;
             break;
-        case Kind::Eor:
+        case TagRead::Eor:
             if (unit == Unit::HeaderText) {
                 if (!headerRecordTold)
-                    note(NoteKind::HeaderRecord, false, t.pos, 0, t.line);
+                    note(NoteKind::HeaderRecord, false, q, 0, q);
                 headerRecordTold = true;
             } else {
                 if (t.odd && qint32(f.m_fields.size()) > unitFirst)
-                    note(NoteKind::OddEnd, false, t.pos, t.valuePos - t.pos, t.line);
-                endRecord(t.valuePos);
+                    note(NoteKind::OddEnd, false, q, t.next - q, q);
+                endRecord(t.next);
             }
             break;
-        case Kind::Eoh:
+        case TagRead::Eoh:
             if (unit != Unit::Records) {
                 if (t.odd)
-                    note(NoteKind::OddEnd, true, t.pos, t.valuePos - t.pos, t.line);
-                endHeader(t.pos, t.valuePos);
+                    note(NoteKind::OddEnd, true, q, t.next - q, q);
+                endHeader(q, t.next);
             }
             break;
-        case Kind::Field:
-            field(k);
+        case TagRead::Field:
+            field(q, t);
             break;
         }
     }
@@ -406,87 +423,78 @@ bool AdifFile::Walk::run()
     return true;
 }
 
-// Reads the field whose tag is k by its length and rule 3 and 4.
-void AdifFile::Walk::field(qsizetype k)
+// Reads the field whose tag stands at q by its length and rules 3 and 4.
+void AdifFile::Walk::field(qint32 q, const TagRead& t)
 {
-    const Tag& t = x.tags[k];
     const qint32 v = t.valuePos;
     qint64 e = qint64(v) + t.length;
     if (unitLine < 0)
-        unitLine = t.line;
-    qsizetype after = -1; // the first tag at or after e, when asked for
-    if (f.m_utf8 && t.length > 0) {
+        unitLine = lineAt(q);
+    if (f.m_utf8 && t.length > 0 && (e > n || (e < n && continues(p[e])) || !onBoundary(e))) {
         // Rule 4: a length in characters where one in bytes ends inside one or off a boundary.
-        after = x.firstFrom(e, k + 1);
-        if (e > n || (e < n && continues(p[e])) || !onBoundary(e, after)) {
-            const qint64 c = charEnd(v, t.length);
-            const qsizetype cAfter = c >= 0 ? x.firstFrom(c, after) : -1;
-            if (c >= 0 && onBoundary(c, cAfter)) {
-                e = c;
-                after = cAfter;
-                ++charLengths;
-            }
+        const qint64 c = charEnd(v, t.length);
+        if (c >= 0 && onBoundary(c)) {
+            e = c;
+            ++charLengths;
         }
     }
     // The first end the value may run over: an <EOR>, and in the header its <EOH>.
-    while (nextEor < x.eors.size() && x.tags[x.eors[nextEor]].pos < v)
+    while (nextEor < x.eors.size() && x.eors[nextEor] < v)
         ++nextEor;
-    while (nextEoh < x.eohs.size() && x.tags[x.eohs[nextEoh]].pos < v)
-        ++nextEoh;
-    qint32 first = -1;
+    qint32 first = unit != Unit::HeaderText && nextEor < x.eors.size() ? x.eors[nextEor] : -1;
     bool eoh = false;
-    if (unit != Unit::HeaderText && nextEor < x.eors.size())
-        first = x.eors[nextEor];
-    if (unit != Unit::Records && nextEoh < x.eohs.size()
-        && (first < 0 || x.tags[x.eohs[nextEoh]].pos < x.tags[first].pos)) {
-        first = x.eohs[nextEoh];
-        eoh = true;
+    if (unit != Unit::Records) {
+        while (nextEoh < x.eohs.size() && x.eohs[nextEoh] < v)
+            ++nextEoh;
+        if (nextEoh < x.eohs.size() && (first < 0 || x.eohs[nextEoh] < first)) {
+            first = x.eohs[nextEoh];
+            eoh = true;
+        }
     }
     qint32 length;
-    if (first >= 0 && x.tags[first].pos < e) {
-        if (after < 0)
-            after = x.firstFrom(e, k + 1);
-        const qint32 stop = stopOf(t, e, after, first, eoh);
+    if (first >= 0 && first < e) {
+        const qint32 stop = stopOf(v, e, first, eoh);
         if (stop >= 0) {
             // Too long: the value ends at that end, without the blanks and line breaks before it.
-            length = std::max(v, x.tags[stop].blanksFrom) - v;
-            pos = x.tags[stop].pos;
-            note(NoteKind::LengthCut, x.tags[stop].kind == Kind::Eoh, t.pos + 1, t.nameLen, t.line);
+            length = stop - v;
+            while (length > 0 && isBlank(p[v + length - 1]))
+                --length;
+            pos = stop;
+            note(NoteKind::LengthCut, std::binary_search(x.eohs.cbegin(), x.eohs.cend(), stop), q + 1, t.nameLen, q);
         } else {
             length = qint32(e - v);
             pos = qint32(e);
-            note(NoteKind::KeptWhole, eoh, t.pos + 1, t.nameLen, t.line);
+            note(NoteKind::KeptWhole, eoh, q + 1, t.nameLen, q);
         }
     } else if (e > n) {
-        cutValue = true;
+        cutInField = true;
         return;
     } else {
         length = qint32(e - v);
         pos = qint32(e);
     }
-    f.m_fields.append({t.pos + 1, t.nameLen, v, length});
+    f.m_fields.push_back({q + 1, t.nameLen, v, length});
 }
 
-// Rule 3. The value [v, e) of the field tag t runs over the end first (an <EOR>, or an <EOH>
-// when eoh): the end at which it stops when its length is too long, -1 when it is kept.
-qint32 AdifFile::Walk::stopOf(const Tag& t, qint64 e, qsizetype after, qint32 first, bool eoh) const
+// Rule 3. The value [v, e) runs over the end at first (an <EOR>, or an <EOH> when eoh): the
+// end at which it stops when its length is too long, -1 when it is kept.
+qint32 AdifFile::Walk::stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const
 {
     if (f.m_own && unit == Unit::Records) {
         // The program's own files keep each record on its line: the record ends at the last
         // <EOR> of the line, and a value that runs over it is too long.
-        const qint32 last = x.lastEorOfLine(t.line);
-        if (last >= 0 && x.tags[last].pos >= t.valuePos)
-            return x.tags[last].pos < e || e > n ? last : -1;
+        const qint32 last = TagIndex::lastBefore(x.eors, TagIndex::firstFrom(x.lineBreaks, v, n));
+        if (last >= v)
+            return last < e || e > n ? last : -1;
     }
-    const qint32 m = x.tags[first].pos;
     // The next record's key: a CALL after the end, inside the value or in the fields up to the
     // end of the record that the value would be in.
-    qint32 end = x.posOfFirst(x.eors, e, n);
+    qint32 end = TagIndex::firstFrom(x.eors, e, n);
     const bool noEor = end == n;
     if (unit != Unit::Records)
-        end = x.posOfFirst(x.eohs, e, end);
-    const qint32 call = x.posOfFirst(x.calls, m + 1, n);
-    if (call < end && (eoh || !onBoundary(e, after) || x.callsBetween(unitStart - 1, m) > 0))
+        end = TagIndex::firstFrom(x.eohs, e, end);
+    const qint32 call = TagIndex::firstFrom(x.calls, first + 1, n);
+    if (call < end && (eoh || !onBoundary(e) || x.callsBetween(unitStart - 1, first) > 0))
         return lastEndBefore(std::min<qint64>(call, e));
     // Past the end of the file, or the record left without its <EOR>.
     if (e > n || (!eoh && noEor))
@@ -495,40 +503,52 @@ qint32 AdifFile::Walk::stopOf(const Tag& t, qint64 e, qsizetype after, qint32 fi
 }
 
 // A value that ends at e ends on a field boundary: after it only blanks and line breaks, then
-// a field, an end, or the end of the file. after: the first tag at or after e.
-bool AdifFile::Walk::onBoundary(qint64 e, qsizetype after) const
+// a field, an end, or the end of the file.
+bool AdifFile::Walk::onBoundary(qint64 e) const
 {
     if (e > n)
         return false;
-    if (after >= x.tags.size())
-        return e >= x.trailingBlanks;
-    const Tag& t = x.tags[after];
-    return t.blanksFrom <= e && t.kind != Kind::Marker && t.kind != Kind::Bad;
+    if (e >= x.trailingBlanks)
+        return true;
+    qint32 q = qint32(e);
+    while (q < n && q - e < TagIndex::kLongBlanks && isBlank(p[q]))
+        ++q;
+    if (q - e >= TagIndex::kLongBlanks) {
+        // A long run of blanks: the index knows the "<" it leads to.
+        const auto run = std::upper_bound(x.longBlanks.cbegin(), x.longBlanks.cend(), qint32(e),
+                                          [](qint32 a, const std::pair<qint32, qint32>& r) { return a < r.first; });
+        if (run == x.longBlanks.cbegin() || (run - 1)->second <= e)
+            return false;
+        q = (run - 1)->second;
+    }
+    TagRead t;
+    return q < n && p[q] == '<' && readTag(p, n, q, &t)
+           && (t.kind == TagRead::Field || t.kind == TagRead::Eor || t.kind == TagRead::Eoh || t.kind == TagRead::Cut);
 }
 
 // The last end the walk would take before a position: <EOR>, and in a header <EOH>.
 qint32 AdifFile::Walk::lastEndBefore(qint64 at) const
 {
-    const qint32 r = unit == Unit::HeaderText ? -1 : x.lastBefore(x.eors, at);
-    const qint32 h = unit == Unit::Records ? -1 : x.lastBefore(x.eohs, at);
-    return h < 0 || (r >= 0 && x.tags[r].pos > x.tags[h].pos) ? r : h;
+    const qint32 r = unit == Unit::HeaderText ? -1 : TagIndex::lastBefore(x.eors, at);
+    const qint32 h = unit == Unit::Records ? -1 : TagIndex::lastBefore(x.eohs, at);
+    return std::max(r, h);
 }
 
 // The position after count characters from v (UTF-8); -1 when the file ends first.
 qint64 AdifFile::Walk::charEnd(qint32 v, qint64 count)
 {
-    if (charsBefore.isEmpty()) {
-        charsBefore.reserve(n / 64 + 2);
+    if (charsBefore.empty()) {
+        charsBefore.reserve(size_t(n / 64 + 2));
         qint32 c = 0;
         for (qint32 i = 0; i < n; ++i) {
             if ((i & 63) == 0)
-                charsBefore.append(c);
+                charsBefore.push_back(c);
             c += !continues(p[i]);
         }
-        charsBefore.append(c); // the characters of the whole file, last
+        charsBefore.push_back(c); // the characters of the whole file, last
     }
-    const qint32 total = charsBefore.last();
-    qint32 c = charsBefore[v >> 6];
+    const qint32 total = charsBefore.back();
+    qint32 c = charsBefore[size_t(v >> 6)];
     for (qint32 i = v & ~63; i < v; ++i)
         c += !continues(p[i]);
     const qint64 target = c + count;
@@ -536,7 +556,7 @@ qint64 AdifFile::Walk::charEnd(qint32 v, qint64 count)
         return target == total ? n : -1;
     const qsizetype block =
         std::upper_bound(charsBefore.cbegin(), charsBefore.cend() - 1, qint32(target)) - charsBefore.cbegin() - 1;
-    c = charsBefore[block];
+    c = charsBefore[size_t(block)];
     for (qint32 i = qint32(block) << 6; i < n; ++i) {
         if (continues(p[i]))
             continue;
@@ -591,14 +611,13 @@ void AdifFile::Walk::endOfFile()
         ++unitNotes;
     }
     const qint32 count = qint32(f.m_fields.size()) - unitFirst;
-    const bool cutField = cutValue || (cutTag >= 0 && x.tags[cutTag].odd);
-    if (cutField || (cutTag >= 0 && count == 0)) {
-        const qint32 line = unitLine >= 0 ? unitLine : x.tags[cutTag].line;
-        note(NoteKind::CutByEndOfFile, false, 0, 0, line);
+    if (cutInField || (cutAt >= 0 && count == 0)) {
+        const qint32 line = unitLine >= 0 ? unitLine : x.lineOf(cutAt);
+        f.note(NoteKind::CutByEndOfFile, false, 0, 0, line);
         f.m_records.append({unitFirst, count, line, true});
     } else if (count > 0) {
-        const qint32 stray = cutTag >= 0 ? x.tags[cutTag].pos : n;
-        note(NoteKind::NoEndOfRecord, false, stray, n - stray, unitLine);
+        const qint32 stray = cutAt >= 0 ? cutAt : n;
+        f.note(NoteKind::NoEndOfRecord, false, stray, n - stray, unitLine);
         f.m_records.append({unitFirst, count, unitLine, false});
     } else {
         for (qsizetype i = unitNotes; i < f.m_notes.size(); ++i)
@@ -633,13 +652,13 @@ void AdifFile::parse(const QByteArray& bytes)
     qint32 first = start;
     while (first < n && isBlank(p[first]))
         ++first;
-    const bool headerText = first < n && p[first] != '<' && !index.eohs.isEmpty();
+    const bool headerText = first < n && p[first] != '<' && !index.eohs.empty();
     // A file that opens with a text no <EOH> ends has no header: it is walked again as such.
     for (const bool text : {headerText, false}) {
         m_fields.clear();
         m_records.clear();
         m_notes.clear();
-        m_fields.reserve(index.tags.size());
+        m_fields.reserve(size_t(n / 16));
         m_hasHeader = m_own = false;
         m_headerCount = 0;
         m_headerStart = m_headerEnd = start;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 // Reads an ADIF file in its tagged text form ("<" tag ":" length [":" type] ">" value, records
 // ended by <EOR>, an optional header ended by <EOH>, tags in any letter case). It reads by a
 // short list of rules, the same the manual gives the operator, numbered as there:
@@ -35,10 +37,13 @@
 // Text between fields is passed over. Each time a rule takes the file otherwise than it reads
 // at face value, the reader keeps a note (note()), so that the operator can be told.
 //
-// The reading has three steps, each one pass: the tags of the whole file are indexed (where
-// each tag, end and CALL stands, and on which line); the index is walked once with the rules,
-// each decision a look-up in it; values are decoded in the file's one encoding when asked for.
-// So the time grows with the size of the file, whatever its lengths say.
+// The reading has three steps: an index of the file made in one pass over its "<" (where each
+// end and each CALL field stands, also inside values, and where the lines and the long runs of
+// blanks end); one walk over the file, tag after tag, with the rules, every decision on a
+// length a look-up in the index, so that no stretch is read again; and the values decoded in
+// the file's one encoding when asked for. The time grows with the size of the file, whatever
+// its lengths say. (A file that opens with a text no <EOH> ends is walked a second time, as a
+// file without a header.)
 class AdifFile {
 public:
     bool load(const QString& path, QString* error = nullptr);
@@ -129,7 +134,7 @@ private:
     void note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 line, qint32 count = 0);
 
     QByteArray m_bytes;
-    QVector<FieldRef> m_fields;
+    std::vector<FieldRef> m_fields;
     QVector<RecordRef> m_records;
     QVector<NoteRef> m_notes;
     qint32 m_headerCount = 0;
