@@ -161,6 +161,25 @@ int readAndCheck(const QString& path, int* records = nullptr)
     return accepted;
 }
 
+// Reads and checks the file runs times: the median time (wall and processor, ms), the records
+// and the accepted ones.
+struct Timed {
+    double ms, cpuMs;
+    int records, accepted;
+};
+Timed timeReadAndCheck(const QString& path, int runs)
+{
+    Timed t{};
+    QList<double> cpu;
+    t.ms = medianMs(runs, {}, [&] {
+        const double c = cpuMs();
+        t.accepted = readAndCheck(path, &t.records);
+        cpu << cpuMs() - c;
+    });
+    t.cpuMs = medianOf(cpu);
+    return t;
+}
+
 // Reads the file once, as the import window's "Abrir" does before the analysis.
 int readOnce(const QString& path)
 {
@@ -355,17 +374,11 @@ int main(int argc, char** argv)
                 const QByteArray bytes = kind.make(n);
                 writeFile(path, bytes);
                 const int runs = n >= 1000000 ? 3 : 5;
-                int accepted = 0, records = 0;
-                QList<double> cpu;
-                const double ours = medianMs(runs, {}, [&] {
-                    const double c = cpuMs();
-                    accepted = readAndCheck(path, &records);
-                    cpu << cpuMs() - c;
-                });
+                const Timed ours = timeReadAndCheck(path, runs);
                 std::printf(kind.what, n);
                 std::printf(" (%.1f MB): read and checked %.0f ms (median of %d; processor time %.0f ms), "
                             "%d records, %d accepted",
-                            bytes.size() / 1e6, ours, runs, medianOf(cpu), records, accepted);
+                            bytes.size() / 1e6, ours.ms, runs, ours.cpuMs, ours.records, ours.accepted);
                 int theirRecords = 0;
                 const double theirs = npmMedianMs(npmDir, path, runs, &theirRecords);
                 if (theirs >= 0)
@@ -382,16 +395,10 @@ int main(int argc, char** argv)
             const QString path = dir.filePath(QStringLiteral("crafted.adi"));
             const QByteArray bytes = lengthsToOneFarPoint(qsizetype(mb * 1e6));
             writeFile(path, bytes);
-            int accepted = 0, records = 0;
-            QList<double> cpu;
-            const double ms = medianMs(kRuns, {}, [&] {
-                const double c = cpuMs();
-                accepted = readAndCheck(path, &records);
-                cpu << cpuMs() - c;
-            });
+            const Timed t = timeReadAndCheck(path, kRuns);
             std::printf("crafted file of %.1f MB: read and checked %.1f ms (median of %d; processor time %.1f ms), "
                         "%.1f ms a MB, %d records, %d accepted\n",
-                        bytes.size() / 1e6, ms, kRuns, medianOf(cpu), ms / (bytes.size() / 1e6), records, accepted);
+                        bytes.size() / 1e6, t.ms, kRuns, t.cpuMs, t.ms / (bytes.size() / 1e6), t.records, t.accepted);
             std::fflush(stdout);
         }
     }

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
+using BackupFixture::backupWholeBase;
 using BackupFixture::mainShown;
 
 namespace {
@@ -73,16 +74,6 @@ QString exchangeOf(const AdifFile& f, int record, const char* tag)
     return v;
 }
 
-// "Hacer BackUp > ADIF" of the whole base into the file name, "Guardado!" answered No.
-void backupWholeBase(TestEnv& env, MainWindow* main, const QString& name)
-{
-    main->badif->trigger();
-    env.dialogs.clear();
-    env.dialogs.files = {env.file(name)};
-    env.dialogs.answers = {MsgResult::No};
-    Windows::form15()->Command1->click();
-    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
-}
 }
 
 class TestAdifSweeps : public QObject {

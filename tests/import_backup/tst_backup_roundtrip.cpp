@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+using BackupFixture::backupWholeBase;
 using BackupFixture::mainShown;
 
 namespace {
@@ -31,6 +32,16 @@ QsoRow qso(const QString& log, const QString& call, const QString& mode, const Q
     r.RSE = sent;
     r.RSR = rcvd;
     return r;
+}
+
+// QSO i of a log "Base" of QSOs a minute apart, with its remark.
+QsoRow remarkQso(int i, const QString& remark)
+{
+    QsoRow a = qso("Base", QString("LU%1AAA").arg(i + 2), "SSB", "40m", "7.100", "05/03/2024", QString("14:0%1").arg(i),
+                   "59", "57");
+    a.Obs = remark;
+    a.LdA = "0";
+    return a;
 }
 
 // The QSOs of a log as the columns the ADIF file carries, in date order.
@@ -53,16 +64,6 @@ QStringList qsosOf(const QString& log)
     return out;
 }
 
-// "Hacer BackUp > ADIF" of the whole base into the file name, "Guardado!" answered No.
-void backupWholeBase(TestEnv& env, MainWindow* main, const QString& name)
-{
-    main->badif->trigger();
-    env.dialogs.clear();
-    env.dialogs.files = {env.file(name)};
-    env.dialogs.answers = {MsgResult::No};
-    Windows::form15()->Command1->click();
-    QVERIFY(env.dialogs.lastText().contains("Guardado!"));
-}
 
 // Imports a file into the log in use through the import window: so many new QSOs, no
 // duplicate, not a word from the window.
@@ -203,13 +204,8 @@ void TestBackupRoundTrip::ownBackupReadInItsOwnCodePage()
     QStringList original;
     {
         TestEnv env;
-        for (int i = 0; i < remarks.size(); ++i) {
-            QsoRow a = qso("Base", QString("LU%1AAA").arg(i + 2), "SSB", "40m", "7.100", "05/03/2024",
-                           QString("14:0%1").arg(i), "59", "57");
-            a.Obs = remarks[i];
-            a.LdA = "0";
-            QVERIFY(QsoStore::insert("Tabla1", a, nullptr));
-        }
+        for (int i = 0; i < remarks.size(); ++i)
+            QVERIFY(QsoStore::insert("Tabla1", remarkQso(i, remarks[i]), nullptr));
         original = qsosOf("Base");
         backupWholeBase(env, mainShown(), "todo.adi");
         backup = env.readRaw("todo.adi");
@@ -272,13 +268,10 @@ void TestBackupRoundTrip::markupInValuesComesBackExactly()
     {
         TestEnv env;
         for (int i = 0; i < remarks.size(); ++i) {
-            QsoRow a = qso("Base", QString("LU%1AAA").arg(i + 2), "SSB", "40m", "7.100", "05/03/2024",
-                           QString("14:0%1").arg(i), "59", "57");
-            a.Obs = remarks[i];
+            QsoRow a = remarkQso(i, remarks[i]);
             a.Operador = i == 1 ? "<eor>" : "LU1ZZZ";
             a.MiGrid = "GF05TJ";
             a.SuGrid = "IN80DO";
-            a.LdA = "0";
             QVERIFY(QsoStore::insert("Tabla1", a, nullptr));
         }
         original = qsosOf("Base");
