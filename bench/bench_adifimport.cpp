@@ -232,8 +232,9 @@ QByteArray lyingRecords(int n)
     return recordTimes(kQsoFields + "<COMMENT:60>short<EOR>\r\n", n);
 }
 
-// n records whose remark holds "<eor>" and a whole record with its right length: each is kept
-// whole, and told.
+// n records whose remark holds "<eor>" and a whole record with its right length: in a file of
+// another program the CALL it holds would be the record's second, so each remark ends at its
+// "<eor>" and the record it holds is read as one more; each is told.
 QByteArray remarksHoldingRecords(int n)
 {
     const QByteArray remark = "<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300<mode:2>CW<band:3>20m";
@@ -366,7 +367,7 @@ int main(int argc, char** argv)
         } kinds[] = {{"one record of %d fields", oneRecordOfFields},
                      {"%d records, each remark's length past its record", lyingRecords},
                      {"%d records, every length ending in one stretch of blanks", lengthsIntoOneBlankStretch},
-                     {"%d records, each remark holding <eor> and a record, its length right", remarksHoldingRecords},
+                     {"%d records, each remark holding <eor> and a record", remarksHoldingRecords},
                      {"%d records, each remark's length past its record onto a field boundary", lyingOntoBoundaries}};
         for (const auto& kind : kinds) {
             for (const int n : {100000, 1000000, 2000000}) {
