@@ -230,7 +230,7 @@ QStringList ReadingNotes::lines() const
         if (n->kind == NoteKind::LengthCut || n->kind == NoteKind::KeptWhole || n->kind == NoteKind::Twice)
             what = fieldName(what);
         else if (n->kind == NoteKind::NoEndOfRecord && !what.isEmpty())
-            what = QStringLiteral(" (termina en \"%1\")").arg(what);
+            what = QStringLiteral(", en \"%1\"").arg(what);
         else if (n->kind == NoteKind::BadTag)
             what = QLatin1Char('"') + what + QLatin1Char('"');
         const bool header = n->record == -1;

@@ -366,11 +366,11 @@ void TestAdifImport::lastRecordWithoutEor_data()
         << fields + "<COMMENT:2>ok\r\n" << QStringList{noEor.arg("")} << QStringList{"EA1AA|", "EA1BB|ok"};
     // Whatever stands after whole fields: a stray "<", a cut <EOR>, a cut tag.
     QTest::newRow("fields whole, a stray '<' after them")
-        << fields + "<COMMENT:2>ok<" << QStringList{noEor.arg(" (termina en \"<\")")} << QStringList{"EA1AA|", "EA1BB|ok"};
+        << fields + "<COMMENT:2>ok<" << QStringList{noEor.arg(", en \"<\"")} << QStringList{"EA1AA|", "EA1BB|ok"};
     QTest::newRow("fields whole, its <EOR> cut")
-        << fields + "<COMMENT:2>ok<EO" << QStringList{noEor.arg(" (termina en \"<EO\")")} << QStringList{"EA1AA|", "EA1BB|ok"};
+        << fields + "<COMMENT:2>ok<EO" << QStringList{noEor.arg(", en \"<EO\"")} << QStringList{"EA1AA|", "EA1BB|ok"};
     QTest::newRow("fields whole, a tag cut after them")
-        << fields + "<COMMENT:2>ok<GRIDSQ" << QStringList{noEor.arg(" (termina en \"<GRIDSQ\")")}
+        << fields + "<COMMENT:2>ok<GRIDSQ" << QStringList{noEor.arg(", en \"<GRIDSQ\"")}
         << QStringList{"EA1AA|", "EA1BB|ok"};
     const QStringList cut{QString::fromUtf8("> QSO de la línea 5 cortado por el fin del archivo: no se carga (regla 5)")};
     QTest::newRow("cut inside a value") << fields + "<COMMENT:40>se cort" << cut << QStringList{"EA1AA|"};
