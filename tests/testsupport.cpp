@@ -20,7 +20,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -431,6 +433,50 @@ void pump(int ms)
     QCoreApplication::processEvents();
     if (ms > 0)
         QTest::qWait(ms);
+}
+
+QString lineTimes(const FakeSerialFactory& serial, qint64 t0)
+{
+    QStringList out;
+    for (const auto& e : serial.events) {
+        if (e.what == QLatin1String("DTR") || e.what == QLatin1String("RTS"))
+            out << QStringLiteral("%1 %2 @ +%3 ms").arg(e.what).arg(e.on ? 1 : 0).arg(e.ms - t0);
+    }
+    return out.isEmpty() ? QStringLiteral("no change") : out.join(QStringLiteral(", "));
+}
+
+void keyToWindow(QWidget* window, QEvent::Type type, int key, bool autoRepeat)
+{
+    const char ascii = QTest::keyToAscii(Qt::Key(key));
+    qt_handleKeyEvent(window->windowHandle(), type, key, Qt::NoModifier,
+                      ascii ? QString(QLatin1Char(ascii)) : QString(), autoRepeat);
+}
+
+void keyClickToWindow(QWidget* window, int key)
+{
+    keyToWindow(window, QEvent::KeyPress, key);
+    keyToWindow(window, QEvent::KeyRelease, key);
+    pump();
+}
+
+QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu)
+{
+    QMenuBar* bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) {
+        qWarning("the menu %s did not open", qPrintable(menu->title()));
+        return nullptr;
+    }
+    // The menu is up before Esc: the platform has made its window the active one.
+    pump();
+    keyClickToWindow(window, Qt::Key_Escape);
+    if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }) || QApplication::focusWidget() != bar ||
+        bar->activeAction() != menu->menuAction()) {
+        qWarning() << "the menu bar does not hold the keyboard after Esc:" << menu->isVisible()
+                   << QApplication::focusWidget() << bar->activeAction();
+        return nullptr;
+    }
+    return bar;
 }
 
 void showActive(QWidget* w)

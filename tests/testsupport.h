@@ -21,6 +21,9 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
 class QWidget;
 
 // One test's world: a temporary program folder, fresh process-wide state and fake
@@ -143,6 +146,18 @@ void typeText(QWidget* w, const QString& text);
 // Pastes text into a box as the operator does: the clipboard holds it, and Paste is chosen in
 // the box's right-click menu.
 void pasteFromContextMenu(QLineEdit* box, const QString& text);
+// The changes of the serial lines, each with its time after t0: "DTR 1 @ +0 ms", or "no change".
+QString lineTimes(const FakeSerialFactory& serial, qint64 t0);
+
+// A key as the keyboard gives it to a window, with its text: Qt hands it to the open menu, if
+// any, or to the window's focused widget (its menu bar among them).
+void keyToWindow(QWidget* window, QEvent::Type type, int key, bool autoRepeat = false);
+// A press and a release so.
+void keyClickToWindow(QWidget* window, int key);
+// Opens a menu of the window's menu bar with a click on its title and closes it with Esc: the
+// menu bar then holds the keyboard, the menu's title highlighted. The menu bar; null, with a
+// warning, when it does not hold the keyboard.
+QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu);
 // Processes events for a while.
 void pump(int ms = 0);
 // Shows a window, makes it the active one and processes the events that follow.

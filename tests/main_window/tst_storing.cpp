@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -127,6 +129,8 @@ private slots:
     void pagingKeys();
     void cqMessageWithPtt();
     void windowShortcutsWinInTextBoxes();
+    void menuBarKeysAreTheMenuBars_data();
+    void menuBarKeysAreTheMenuBars();
 };
 
 void TestStoring::enterWalkStoresTheQso()
@@ -663,6 +667,79 @@ void TestStoring::windowShortcutsWinInTextBoxes()
     key(w, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(env.dialogs.lastText(), QString("Sale de ZQ Logger Tirvane?"));
     QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
+}
+
+void TestStoring::menuBarKeysAreTheMenuBars_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Left") << int(Qt::Key_Left);
+    QTest::newRow("Right") << int(Qt::Key_Right);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("F1, a window key") << int(Qt::Key_F1);
+}
+
+// At the menu bar that holds the keyboard (a menu opened with a click and closed with Esc) the
+// keys it moves with are its own: Return opens the highlighted menu, Left and Right move along
+// the titles, Esc leaves the bar for the box that had the focus. The function keys still do
+// what they do in the window.
+void TestStoring::menuBarKeysAreTheMenuBars()
+{
+    QFETCH(int, key);
+    SystemClock real;
+    TestEnv env;
+    platform().clock = &real;
+    env.writeFile("config.ini", {"Estacion=LU1ZZZ", "LogenUso=Base 1", "Puerto  =COM3", "PinPTT  =1"});
+    MainWindow* w = readyOn7050(env);
+    ReadConfigFile();
+    const QString cq = env.file("cq.wav");
+    Windows::form2()->Label6->setText(cq);
+    env.audio.lengths[cq] = 10000;
+    w->SetFileMenuEnabled("1");
+    // A QSO typed in full, the focus in the remarks: Enter there would store it.
+    typeText(w->Corresponsal, "LU1ABC");
+    w->Obs->setFocus(Qt::TabFocusReason);
+    pump();
+    const int before = qsoCount();
+    env.dialogs.clear();
+    env.serial.events.clear();
+    const qint64 t0 = real.monotonicMs();
+
+    QMenuBar* bar = clickMenuThenEscape(w, w->archivo);
+    QVERIFY(bar);
+    const qint64 pressed = real.monotonicMs() - t0;
+    keyClickToWindow(w, key);
+    const QString line = lineTimes(env.serial, t0);
+    qInfo("menu clicked at +0 ms, Esc, %s at +%lld ms: %d QSO(s) stored, messages [%s], focus %s; the PTT line: %s",
+          QTest::currentDataTag(), pressed, qsoCount() - before, qPrintable(env.dialogs.texts().join(" | ")),
+          QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->metaObject()->className() +
+                                                   QString(" ") + QApplication::focusWidget()->objectName())
+                                      : "none",
+          qPrintable(line));
+    QCOMPARE(qsoCount(), before);
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
+    switch (key) {
+    case Qt::Key_Return:
+        QTRY_VERIFY(w->archivo->isVisible());
+        w->archivo->hide();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: // two titles: either way the other one
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), w->ayuy->menuAction());
+        QVERIFY(!w->archivo->isVisible() && !w->ayuy->isVisible());
+        break;
+    case Qt::Key_Escape:
+        QCOMPARE(QApplication::focusWidget(), w->Obs);
+        QCOMPARE(bar->activeAction(), nullptr);
+        break;
+    default: // F1 plays the CQ message and keys the transmitter
+        QVERIFY(env.audio.playerOf(w)->playing);
+        QVERIFY(env.serial.lineOn("COM3", "RTS"));
+        return;
+    }
+    QCOMPARE(line, QString("no change"));
 }
 
 QTEST_MAIN(TestStoring)
