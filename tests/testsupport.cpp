@@ -445,6 +445,13 @@ QString lineTimes(const FakeSerialFactory& serial, qint64 t0)
     return out.isEmpty() ? QStringLiteral("no change") : out.join(QStringLiteral(", "));
 }
 
+QString focusedWidgetName()
+{
+    const QWidget* w = QApplication::focusWidget();
+    return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()
+             : QStringLiteral("none");
+}
+
 void keyToWindow(QWidget* window, QEvent::Type type, int key, bool autoRepeat)
 {
     const char ascii = QTest::keyToAscii(Qt::Key(key));

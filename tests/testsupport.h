@@ -149,6 +149,9 @@ void pasteFromContextMenu(QLineEdit* box, const QString& text);
 // The changes of the serial lines, each with its time after t0: "DTR 1 @ +0 ms", or "no change".
 QString lineTimes(const FakeSerialFactory& serial, qint64 t0);
 
+// The widget with the keyboard focus, as its class and name ("QLineEdit Obs"), or "none".
+QString focusedWidgetName();
+
 // A key as the keyboard gives it to a window, with its text: Qt hands it to the open menu, if
 // any, or to the window's focused widget (its menu bar among them).
 void keyToWindow(QWidget* window, QEvent::Type type, int key, bool autoRepeat = false);

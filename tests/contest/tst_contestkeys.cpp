@@ -626,8 +626,7 @@ void TestContestKeys::menuBarKeysAreTheMenuBars()
     const QString line = lineTimes(env.serial, t0);
     qInfo("menu clicked, Esc, %s: %d QSO(s) stored, messages [%s], speed %d, focus %s; the key line: %s",
           QTest::currentDataTag(), rowCount("T") - rows, qPrintable(env.dialogs.texts().join(" | ")),
-          w->HScroll1->value(), QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none",
-          qPrintable(line.left(120)));
+          w->HScroll1->value(), qPrintable(focusedWidgetName()), qPrintable(line.left(120)));
     QCOMPARE(rowCount("T"), rows);
     QVERIFY(env.dialogs.messages.isEmpty());
     QCOMPARE(w->Corresponsal->text(), QString("LU2ABC"));

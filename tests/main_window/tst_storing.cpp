@@ -712,10 +712,7 @@ void TestStoring::menuBarKeysAreTheMenuBars()
     const QString line = lineTimes(env.serial, t0);
     qInfo("menu clicked at +0 ms, Esc, %s at +%lld ms: %d QSO(s) stored, messages [%s], focus %s; the PTT line: %s",
           QTest::currentDataTag(), pressed, qsoCount() - before, qPrintable(env.dialogs.texts().join(" | ")),
-          QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->metaObject()->className() +
-                                                   QString(" ") + QApplication::focusWidget()->objectName())
-                                      : "none",
-          qPrintable(line));
+          qPrintable(focusedWidgetName()), qPrintable(line));
     QCOMPARE(qsoCount(), before);
     QVERIFY(env.dialogs.messages.isEmpty());
     QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
