@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -520,6 +521,27 @@ QString describeResult(const CallResult& r)
     case CallResult::False: return QStringLiteral("false");
     }
     return {};
+}
+
+RealMessageBoxes::RealMessageBoxes()
+    : m_previous(platform().dialogs)
+{
+    platform().dialogs = &m_dialogs;
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        texts << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    m_timer.start();
+}
+
+RealMessageBoxes::~RealMessageBoxes()
+{
+    platform().dialogs = m_previous;
 }
 
 ModalWatch::ModalWatch(std::function<void(QWidget*)> act)

@@ -173,6 +173,24 @@ void doubleClickRow(QListWidget* list, int row);
 // A routine result as readable text: text "...", no value, false.
 QString describeResult(const CallResult& r);
 
+// For as long as it lives, the program's messages are real modal message boxes, each answered
+// a moment after it is up by Return pressed on it, as the operator answers; texts holds what
+// they said. The desktop gives the keyboard back to the window beneath only later (a test does
+// it with QApplication::setActiveWindow).
+class RealMessageBoxes {
+public:
+    RealMessageBoxes();
+    ~RealMessageBoxes();
+    RealMessageBoxes(const RealMessageBoxes&) = delete;
+    RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+    QStringList texts;
+
+private:
+    QtDialogs m_dialogs;
+    Dialogs* m_previous = nullptr;
+    QTimer m_timer;
+};
+
 // Runs act on the modal window once it is up; a window still open afterwards is closed so
 // that a failing test cannot hang.
 class ModalWatch {

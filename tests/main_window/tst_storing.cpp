@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 MainWindow* ready(TestEnv& env, const QString& log = QStringLiteral("Base 1"))
 {
@@ -131,6 +133,8 @@ private slots:
     void windowShortcutsWinInTextBoxes();
     void menuBarKeysAreTheMenuBars_data();
     void menuBarKeysAreTheMenuBars();
+    void outOfBandWarningGivesTheKhzBoxBack_data();
+    void outOfBandWarningGivesTheKhzBoxBack();
 };
 
 void TestStoring::enterWalkStoresTheQso()
@@ -737,6 +741,72 @@ void TestStoring::menuBarKeysAreTheMenuBars()
         return;
     }
     QCOMPARE(line, QString("no change"));
+}
+
+void TestStoring::outOfBandWarningGivesTheKhzBoxBack_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tab");
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<QString>("message");
+    const QString at499 = "3.499 KHz\r\n\r\nFuera de banda!";
+    const QString at490 = "3.490 KHz\r\n\r\nFuera de banda!";
+    QTest::newRow("typed to its third digit, message answered at once") << "499" << false << false << at499;
+    QTest::newRow("typed to its third digit, modal message box") << "499" << false << true << at499;
+    QTest::newRow("left by Tab, message answered at once") << "49" << true << false << at490;
+    QTest::newRow("left by Tab, modal message box") << "49" << true << true << at490;
+}
+
+// The operator walks to the kHz box with Enter and types a frequency below the 80 m band; the
+// third digit moves the focus on by itself, or Tab does. After "Fuera de banda!" the kHz box has
+// the focus again, its digits selected for the correction; Enter stores nothing until the
+// frequency is corrected.
+void TestStoring::outOfBandWarningGivesTheKhzBoxBack()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, tab);
+    QFETCH(bool, modal);
+    QFETCH(QString, message);
+    TestEnv env;
+    MainWindow* w = ready(env);
+    setComboText(w->mhz, "3");
+    std::optional<RealMessageBoxes> boxes;
+    if (modal)
+        boxes.emplace();
+    typeText(w->Corresponsal, "LU1ABC");
+    for (int i = 0; i < 3; ++i)
+        keyClickToWindow(w, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    for (QChar digit : typed)
+        keyClickToWindow(w, digit.unicode());
+    if (tab)
+        keyClickToWindow(w, Qt::Key_Tab);
+    pump();
+    if (modal) {
+        // The desktop gives the keyboard back to the window once the box has gone.
+        QTRY_COMPARE(boxes->texts, QStringList{message});
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    } else {
+        QCOMPARE(env.dialogs.texts(), QStringList{message});
+    }
+    pump();
+    qInfo("%s: the focus in %s", QTest::currentDataTag(), qPrintable(focusedWidgetName()));
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(app().ActiveEntryField, 6);
+    QCOMPARE(backColour(w->Text1), QColor(192, 192, 255));
+    QCOMPARE(backColour(w->Obs), QColor(Qt::white));
+    QCOMPARE(w->Text1->selectedText(), w->Text1->text());
+    QCOMPARE(qsoCount(), 0);
+
+    // The correction: 500 moves on to the remarks, and Enter there stores 3.500.
+    for (QChar digit : QStringLiteral("500"))
+        keyClickToWindow(w, digit.unicode());
+    QCOMPARE(QApplication::focusWidget(), w->Obs);
+    keyClickToWindow(w, Qt::Key_Return);
+    QCOMPARE(qsoCount(), 1);
+    QCOMPARE(lastRow().Frecuencia, QString("3.500"));
+    QCOMPARE(modal ? boxes->texts.size() : env.dialogs.messages.size(), 1);
 }
 
 QTEST_MAIN(TestStoring)
