@@ -745,24 +745,28 @@ void TestStoring::menuBarKeysAreTheMenuBars()
 
 void TestStoring::outOfBandWarningGivesTheKhzBoxBack_data()
 {
+    QTest::addColumn<QString>("held"); // the kHz box's text when the walk reaches it
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("tab");
     QTest::addColumn<bool>("modal");
     QTest::addColumn<QString>("message");
     const QString at499 = "3.499 KHz\r\n\r\nFuera de banda!";
     const QString at490 = "3.490 KHz\r\n\r\nFuera de banda!";
-    QTest::newRow("typed to its third digit, message answered at once") << "499" << false << false << at499;
-    QTest::newRow("typed to its third digit, modal message box") << "499" << false << true << at499;
-    QTest::newRow("left by Tab, message answered at once") << "49" << true << false << at490;
-    QTest::newRow("left by Tab, modal message box") << "49" << true << true << at490;
+    for (bool modal : {false, true}) {
+        const char* how = modal ? "modal message box" : "message answered at once";
+        QTest::addRow("typed to its third digit, %s", how) << "650" << "499" << false << modal << at499;
+        QTest::addRow("499 left by Tab, %s", how) << "499" << "" << true << modal << at499;
+        QTest::addRow("49 left by Tab, %s", how) << "650" << "49" << true << modal << at490;
+    }
 }
 
-// The operator walks to the kHz box with Enter and types a frequency below the 80 m band; the
-// third digit moves the focus on by itself, or Tab does. After "Fuera de banda!" the kHz box has
-// the focus again, its digits selected for the correction; Enter stores nothing until the
-// frequency is corrected.
+// The operator walks to the kHz box with Enter and leaves a frequency below the 80 m band there:
+// the third digit typed moves the focus on by itself, or Tab does. After "Fuera de banda!" the
+// kHz box has the focus again, its digits selected for the correction; Enter stores nothing
+// until the frequency is corrected.
 void TestStoring::outOfBandWarningGivesTheKhzBoxBack()
 {
+    QFETCH(QString, held);
     QFETCH(QString, typed);
     QFETCH(bool, tab);
     QFETCH(bool, modal);
@@ -770,6 +774,10 @@ void TestStoring::outOfBandWarningGivesTheKhzBoxBack()
     TestEnv env;
     MainWindow* w = ready(env);
     setComboText(w->mhz, "3");
+    {
+        const QSignalBlocker quiet(w->Text1); // as start-up restores the last kHz
+        w->Text1->setText(held);
+    }
     std::optional<RealMessageBoxes> boxes;
     if (modal)
         boxes.emplace();
