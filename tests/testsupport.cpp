@@ -20,7 +20,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -433,6 +436,57 @@ void pump(int ms)
         QTest::qWait(ms);
 }
 
+QString lineTimes(const FakeSerialFactory& serial, qint64 t0)
+{
+    QStringList out;
+    for (const auto& e : serial.events) {
+        if (e.what == QLatin1String("DTR") || e.what == QLatin1String("RTS"))
+            out << QStringLiteral("%1 %2 @ +%3 ms").arg(e.what).arg(e.on ? 1 : 0).arg(e.ms - t0);
+    }
+    return out.isEmpty() ? QStringLiteral("no change") : out.join(QStringLiteral(", "));
+}
+
+QString focusedWidgetName()
+{
+    const QWidget* w = QApplication::focusWidget();
+    return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()
+             : QStringLiteral("none");
+}
+
+void keyToWindow(QWidget* window, QEvent::Type type, int key, bool autoRepeat)
+{
+    const char ascii = QTest::keyToAscii(Qt::Key(key));
+    qt_handleKeyEvent(window->windowHandle(), type, key, Qt::NoModifier,
+                      ascii ? QString(QLatin1Char(ascii)) : QString(), autoRepeat);
+}
+
+void keyClickToWindow(QWidget* window, int key)
+{
+    keyToWindow(window, QEvent::KeyPress, key);
+    keyToWindow(window, QEvent::KeyRelease, key);
+    pump();
+}
+
+QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu)
+{
+    QMenuBar* bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) {
+        qWarning("the menu %s did not open", qPrintable(menu->title()));
+        return nullptr;
+    }
+    // The menu is up before Esc: the platform has made its window the active one.
+    pump();
+    keyClickToWindow(window, Qt::Key_Escape);
+    if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }) || QApplication::focusWidget() != bar ||
+        bar->activeAction() != menu->menuAction()) {
+        qWarning() << "the menu bar does not hold the keyboard after Esc:" << menu->isVisible()
+                   << QApplication::focusWidget() << bar->activeAction();
+        return nullptr;
+    }
+    return bar;
+}
+
 void showActive(QWidget* w)
 {
     w->show();
@@ -467,6 +521,27 @@ QString describeResult(const CallResult& r)
     case CallResult::False: return QStringLiteral("false");
     }
     return {};
+}
+
+RealMessageBoxes::RealMessageBoxes()
+    : m_previous(platform().dialogs)
+{
+    platform().dialogs = &m_dialogs;
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        texts << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    m_timer.start();
+}
+
+RealMessageBoxes::~RealMessageBoxes()
+{
+    platform().dialogs = m_previous;
 }
 
 ModalWatch::ModalWatch(std::function<void(QWidget*)> act)

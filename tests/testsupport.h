@@ -21,6 +21,9 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
 class QWidget;
 
 // One test's world: a temporary program folder, fresh process-wide state and fake
@@ -143,6 +146,21 @@ void typeText(QWidget* w, const QString& text);
 // Pastes text into a box as the operator does: the clipboard holds it, and Paste is chosen in
 // the box's right-click menu.
 void pasteFromContextMenu(QLineEdit* box, const QString& text);
+// The changes of the serial lines, each with its time after t0: "DTR 1 @ +0 ms", or "no change".
+QString lineTimes(const FakeSerialFactory& serial, qint64 t0);
+
+// The widget with the keyboard focus, as its class and name ("QLineEdit Obs"), or "none".
+QString focusedWidgetName();
+
+// A key as the keyboard gives it to a window, with its text: Qt hands it to the open menu, if
+// any, or to the window's focused widget (its menu bar among them).
+void keyToWindow(QWidget* window, QEvent::Type type, int key, bool autoRepeat = false);
+// A press and a release so.
+void keyClickToWindow(QWidget* window, int key);
+// Opens a menu of the window's menu bar with a click on its title and closes it with Esc: the
+// menu bar then holds the keyboard, the menu's title highlighted. The menu bar; null, with a
+// warning, when it does not hold the keyboard.
+QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu);
 // Processes events for a while.
 void pump(int ms = 0);
 // Shows a window, makes it the active one and processes the events that follow.
@@ -154,6 +172,24 @@ void doubleClickRow(QListWidget* list, int row);
 
 // A routine result as readable text: text "...", no value, false.
 QString describeResult(const CallResult& r);
+
+// For as long as it lives, the program's messages are real modal message boxes, each answered
+// a moment after it is up by Return pressed on it, as the operator answers; texts holds what
+// they said. The desktop gives the keyboard back to the window beneath only later (a test does
+// it with QApplication::setActiveWindow).
+class RealMessageBoxes {
+public:
+    RealMessageBoxes();
+    ~RealMessageBoxes();
+    RealMessageBoxes(const RealMessageBoxes&) = delete;
+    RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+    QStringList texts;
+
+private:
+    QtDialogs m_dialogs;
+    Dialogs* m_previous = nullptr;
+    QTimer m_timer;
+};
 
 // Runs act on the modal window once it is up; a window still open afterwards is closed so
 // that a failing test cannot hang.

@@ -81,6 +81,10 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
+        // At the menu bar that holds the keyboard its own keys move it, and nothing else: Down
+        // opens the menu and leaves the key line alone, Return stores no QSO.
+        if (MenuBarTakesKey(this, ke))
+            break;
         if (HandleContestKeys(ke))
             return true;
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)

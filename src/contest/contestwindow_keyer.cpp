@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -278,9 +277,7 @@ bool ContestWindow::HandleContestKeys(QKeyEvent* e)
     }
     if (ctrl && key == Qt::Key_F)
         Check7->setChecked(!Check7->isChecked());
-    // Down at the menu bar (its keyboard navigation, left on after Esc in a menu) is the menu
-    // bar's: it opens the menu, and the key line is not touched.
-    if (key == Qt::Key_Down && focusWidget() != menuBar())
+    if (key == Qt::Key_Down)
         HandKeyPressed(e);
     if (key == Qt::Key_Escape) {
         if (!Frame4->isHidden()) {

@@ -9,6 +9,7 @@
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
 #include "store/addqso.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,10 +56,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true; // not accepted: the shortcut runs
         break;
     }
-    case QEvent::KeyPress:
-        if (HandleMainKeys(static_cast<QKeyEvent*>(event)))
+    case QEvent::KeyPress: {
+        // At the menu bar that holds the keyboard its own keys move it, and nothing else.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!MenuBarTakesKey(this, key) && HandleMainKeys(key))
             return true;
         break;
+    }
     case QEvent::KeyRelease:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
             app().CtrlKeyHeld = false; // ReleaseCtrlFlag

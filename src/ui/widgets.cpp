@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
@@ -218,6 +219,30 @@ bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key)
             return true;
     }
     return false;
+}
+
+bool MenuBarTakesKey(const QMainWindow* window, const QKeyEvent* key)
+{
+    const QWidget* bar = window->menuWidget();
+    if (!bar || window->focusWidget() != bar)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    return !(key->modifiers() & Qt::ControlModifier) && text.size() == 1 && text.at(0).isLetterOrNumber();
 }
 
 void ShowTxLabel(QLabel* label, bool on)

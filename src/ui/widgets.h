@@ -8,6 +8,7 @@
 #include <utility>
 
 class QKeyEvent;
+class QMainWindow;
 class QTreeView;
 class QTreeWidget;
 class QLineEdit;
@@ -101,6 +102,10 @@ void FocusIfPossible(QWidget* w);
 // A Ctrl key combination that is the shortcut of one of the window's enabled actions: the
 // shortcut wins over the text boxes' own (copy, select all, ...).
 bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key);
+// A key that the window's menu bar moves with while it holds the keyboard (left there by Esc in
+// one of its menus, or by Alt): the arrows, Return, Space, Tab, Esc and the letters. The window
+// leaves such a key to its menu bar; its function keys and Ctrl combinations stay its own.
+bool MenuBarTakesKey(const QMainWindow* window, const QKeyEvent* key);
 
 // Applies a key rule to a key pressed in a box: true when the key was dropped, or replaced
 // by its upper-case form. Ctrl with a letter (copy, paste, cut ...) is dropped too; keys

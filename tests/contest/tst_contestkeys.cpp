@@ -81,13 +81,6 @@ QString handKeyScript(TestEnv& env, ContestWindow* w, const QString& script)
     return out.join(' ');
 }
 
-// A key as the keyboard gives it to a window: Qt hands it to the open menu, if any, or to the
-// window's focused widget, with the time it came at.
-void keyToWindow(QWidget* window, QEvent::Type type, int k, bool autoRepeat = false)
-{
-    qt_handleKeyEvent(window->windowHandle(), type, k, Qt::NoModifier, QString(), autoRepeat);
-}
-
 // Down held for a moment and let go, through the window: a press, then every 30 ms the
 // repeat's release and press, marked as repeats or not, and the real release.
 void holdDown(QWidget* window, bool marked)
@@ -101,17 +94,6 @@ void holdDown(QWidget* window, bool marked)
     QTest::qWait(30);
     keyToWindow(window, QEvent::KeyRelease, Qt::Key_Down);
     QTest::qWait(50);
-}
-
-// The key line's changes, each with its time after t0: "DTR 1 @ +0 ms".
-QString lineTimes(const FakeSerialFactory& serial, qint64 t0)
-{
-    QStringList out;
-    for (const auto& e : serial.events) {
-        if (e.what == QLatin1String("DTR") || e.what == QLatin1String("RTS"))
-            out << QStringLiteral("%1 %2 @ +%3 ms").arg(e.what).arg(e.on ? 1 : 0).arg(e.ms - t0);
-    }
-    return out.isEmpty() ? QStringLiteral("no change") : out.join(QStringLiteral(", "));
 }
 
 QStringList keyLog(const FakeSerialFactory& serial, const QString& port)
@@ -148,6 +130,8 @@ private slots:
     void handKeyOpensWhenTheWindowLosesTheKeyboard();
     void downThatTheMenuTakesKeysNothing_data();
     void downThatTheMenuTakesKeysNothing();
+    void menuBarKeysAreTheMenuBars_data();
+    void menuBarKeysAreTheMenuBars();
     void ctrlW();
     void menuShortcutsFromTheCallBox();
     void leavingStopsEverything_data();
@@ -581,17 +565,11 @@ void TestContestKeys::downThatTheMenuTakesKeysNothing()
     TestEnv env;
     platform().clock = &real;
     ContestWindow* w = station("CW");
-    QMenuBar* bar = w->menuBar();
     env.serial.events.clear();
     const qint64 t0 = real.monotonicMs();
 
     // "Operaciones" opened with a click and closed with Esc: the menu bar keeps the keyboard.
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w->opera->menuAction()).center());
-    QTRY_VERIFY(w->opera->isVisible());
-    keyToWindow(w, QEvent::KeyPress, Qt::Key_Escape);
-    keyToWindow(w, QEvent::KeyRelease, Qt::Key_Escape);
-    QTRY_VERIFY(!w->opera->isVisible());
-    QCOMPARE(QApplication::focusWidget(), bar);
+    QVERIFY(clickMenuThenEscape(w, w->opera));
     // Down held there opens the menu again, as the menu bar does; the key line stays open.
     const qint64 pressed = real.monotonicMs() - t0;
     holdDown(w, marked);
@@ -613,6 +591,68 @@ void TestContestKeys::downThatTheMenuTakesKeysNothing()
     qInfo("Down held and released in the call box: %s", qPrintable(lineTimes(env.serial, t1)));
     QCOMPARE(keyLog(env.serial, "DTR COM1"), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
     QVERIFY(env.serial.events.at(1).ms - env.serial.events.at(0).ms >= 150);
+}
+
+void TestContestKeys::menuBarKeysAreTheMenuBars_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Left") << int(Qt::Key_Left);
+    QTest::newRow("Right") << int(Qt::Key_Right);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("F1, a window key") << int(Qt::Key_F1);
+}
+
+// At the menu bar that holds the keyboard (a menu opened with a click and closed with Esc) the
+// keys it moves with are its own: Return opens the highlighted menu, Left and Right move along
+// the titles, Esc leaves the bar. The function keys still do what they do in the window.
+void TestContestKeys::menuBarKeysAreTheMenuBars()
+{
+    QFETCH(int, key);
+    TestEnv env;
+    ContestWindow* w = station("CW");
+    // A QSO typed in full: Enter in the call box would store it.
+    typeText(w->Corresponsal, "LU2ABC");
+    w->RSR->setText("7");
+    w->Corresponsal->setFocus();
+    const int rows = rowCount("T");
+    env.dialogs.clear();
+    env.serial.events.clear();
+    const qint64 t0 = env.clock.monotonic;
+
+    QMenuBar* bar = clickMenuThenEscape(w, w->opera);
+    QVERIFY(bar);
+    keyClickToWindow(w, key);
+    const QString line = lineTimes(env.serial, t0);
+    qInfo("menu clicked, Esc, %s: %d QSO(s) stored, messages [%s], speed %d, focus %s; the key line: %s",
+          QTest::currentDataTag(), rowCount("T") - rows, qPrintable(env.dialogs.texts().join(" | ")),
+          w->HScroll1->value(), qPrintable(focusedWidgetName()), qPrintable(line.left(120)));
+    QCOMPARE(rowCount("T"), rows);
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(w->Corresponsal->text(), QString("LU2ABC"));
+    QCOMPARE(w->HScroll1->value(), 20);
+    switch (key) {
+    case Qt::Key_Return:
+        QTRY_VERIFY(w->opera->isVisible());
+        w->opera->hide();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: // the one title stays highlighted
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), w->opera->menuAction());
+        QVERIFY(!w->opera->isVisible());
+        break;
+    case Qt::Key_Escape:
+        QCOMPARE(QApplication::focusWidget(), w->Corresponsal);
+        QCOMPARE(bar->activeAction(), nullptr);
+        break;
+    default: // F1 keys the CQ macro on the line
+        QCOMPARE(w->Label10->text(), QString("CQ TEST LU1ZZZ LU1ZZZ"));
+        QCOMPARE(keyLog(env.serial, "COM1").value(0), QString("DTR COM1 1"));
+        QVERIFY(!env.serial.lineOn("COM1", "DTR"));
+        return;
+    }
+    QCOMPARE(line, QString("no change"));
 }
 
 void TestContestKeys::ctrlW()

@@ -115,6 +115,8 @@ private slots:
     void leavingBoxes_data();
     void leavingBoxes();
     void bandFollowsFrequencyOnlyAfterOpening();
+    void outOfBandWarningGivesTheKhzBoxBack_data();
+    void outOfBandWarningGivesTheKhzBoxBack();
     void saveFromMainListReloadsPageOnShow();
     void saveRefusals_data();
     void saveRefusals();
@@ -430,6 +432,53 @@ void TestQsoEdit::bandFollowsFrequencyOnlyAfterOpening()
         QCOMPARE(bands.at(i), cases.at(i).band);
         QCOMPARE(warnings.at(i), cases.at(i).warning);
     }
+}
+
+void TestQsoEdit::outOfBandWarningGivesTheKhzBoxBack_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("message answered at once") << false;
+    QTest::newRow("modal message box") << true;
+}
+
+// The operator types 450 over the kHz of a QSO on 3 MHz and leaves the box with Tab: after
+// "Fuera de banda!" the kHz box has the focus again, not "Mi Grilla" that Tab moved to.
+void TestQsoEdit::outOfBandWarningGivesTheKhzBoxBack()
+{
+    QFETCH(bool, modal);
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Frecuencia = "3.650";
+    r.Banda = "80m";
+    const qint64 id = insertQso(r);
+    MainWindow* w = mainWindow();
+    std::optional<RealMessageBoxes> boxes;
+    if (modal)
+        boxes.emplace();
+    QStringList texts;
+    QString focused, band;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        pump();
+        QTest::mouseClick(f->Text9, Qt::LeftButton);
+        f->Text9->selectAll();
+        for (int key : {Qt::Key_4, Qt::Key_5, Qt::Key_0, Qt::Key_Tab})
+            keyClickToWindow(f, key);
+        pump();
+        if (modal) {
+            // The desktop gives the keyboard back to the window once the box has gone.
+            QTRY_VERIFY(!boxes->texts.isEmpty());
+            QApplication::setActiveWindow(f);
+            pump();
+        }
+        texts = modal ? boxes->texts : env.dialogs.texts();
+        focused = focusedWidgetName();
+        band = f->Label11->text();
+        f->close();
+    }));
+    qInfo("%s: the focus in %s", QTest::currentDataTag(), qPrintable(focused));
+    QCOMPARE(texts, QStringList{"3.450 KHz\r\n\r\nFuera de banda!"});
+    QCOMPARE(focused, QString("QLineEdit Text9"));
+    QCOMPARE(band, QString("80m"));
 }
 
 void TestQsoEdit::saveFromMainListReloadsPageOnShow()

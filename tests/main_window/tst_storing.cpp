@@ -14,9 +14,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 MainWindow* ready(TestEnv& env, const QString& log = QStringLiteral("Base 1"))
@@ -127,6 +131,10 @@ private slots:
     void pagingKeys();
     void cqMessageWithPtt();
     void windowShortcutsWinInTextBoxes();
+    void menuBarKeysAreTheMenuBars_data();
+    void menuBarKeysAreTheMenuBars();
+    void outOfBandWarningGivesTheKhzBoxBack_data();
+    void outOfBandWarningGivesTheKhzBoxBack();
 };
 
 void TestStoring::enterWalkStoresTheQso()
@@ -663,6 +671,150 @@ void TestStoring::windowShortcutsWinInTextBoxes()
     key(w, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(env.dialogs.lastText(), QString("Sale de ZQ Logger Tirvane?"));
     QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
+}
+
+void TestStoring::menuBarKeysAreTheMenuBars_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Left") << int(Qt::Key_Left);
+    QTest::newRow("Right") << int(Qt::Key_Right);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("F1, a window key") << int(Qt::Key_F1);
+}
+
+// At the menu bar that holds the keyboard (a menu opened with a click and closed with Esc) the
+// keys it moves with are its own: Return opens the highlighted menu, Left and Right move along
+// the titles, Esc leaves the bar for the box that had the focus. The function keys still do
+// what they do in the window.
+void TestStoring::menuBarKeysAreTheMenuBars()
+{
+    QFETCH(int, key);
+    SystemClock real;
+    TestEnv env;
+    platform().clock = &real;
+    env.writeFile("config.ini", {"Estacion=LU1ZZZ", "LogenUso=Base 1", "Puerto  =COM3", "PinPTT  =1"});
+    MainWindow* w = readyOn7050(env);
+    ReadConfigFile();
+    const QString cq = env.file("cq.wav");
+    Windows::form2()->Label6->setText(cq);
+    env.audio.lengths[cq] = 10000;
+    w->SetFileMenuEnabled("1");
+    // A QSO typed in full, the focus in the remarks: Enter there would store it.
+    typeText(w->Corresponsal, "LU1ABC");
+    w->Obs->setFocus(Qt::TabFocusReason);
+    pump();
+    const int before = qsoCount();
+    env.dialogs.clear();
+    env.serial.events.clear();
+    const qint64 t0 = real.monotonicMs();
+
+    QMenuBar* bar = clickMenuThenEscape(w, w->archivo);
+    QVERIFY(bar);
+    const qint64 pressed = real.monotonicMs() - t0;
+    keyClickToWindow(w, key);
+    const QString line = lineTimes(env.serial, t0);
+    qInfo("menu clicked at +0 ms, Esc, %s at +%lld ms: %d QSO(s) stored, messages [%s], focus %s; the PTT line: %s",
+          QTest::currentDataTag(), pressed, qsoCount() - before, qPrintable(env.dialogs.texts().join(" | ")),
+          qPrintable(focusedWidgetName()), qPrintable(line));
+    QCOMPARE(qsoCount(), before);
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
+    switch (key) {
+    case Qt::Key_Return:
+        QTRY_VERIFY(w->archivo->isVisible());
+        w->archivo->hide();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: // two titles: either way the other one
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), w->ayuy->menuAction());
+        QVERIFY(!w->archivo->isVisible() && !w->ayuy->isVisible());
+        break;
+    case Qt::Key_Escape:
+        QCOMPARE(QApplication::focusWidget(), w->Obs);
+        QCOMPARE(bar->activeAction(), nullptr);
+        break;
+    default: // F1 plays the CQ message and keys the transmitter
+        QVERIFY(env.audio.playerOf(w)->playing);
+        QVERIFY(env.serial.lineOn("COM3", "RTS"));
+        return;
+    }
+    QCOMPARE(line, QString("no change"));
+}
+
+void TestStoring::outOfBandWarningGivesTheKhzBoxBack_data()
+{
+    QTest::addColumn<QString>("held"); // the kHz box's text when the walk reaches it
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tab");
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<QString>("message");
+    const QString at499 = "3.499 KHz\r\n\r\nFuera de banda!";
+    const QString at490 = "3.490 KHz\r\n\r\nFuera de banda!";
+    for (bool modal : {false, true}) {
+        const char* how = modal ? "modal message box" : "message answered at once";
+        QTest::addRow("typed to its third digit, %s", how) << "650" << "499" << false << modal << at499;
+        QTest::addRow("499 left by Tab, %s", how) << "499" << "" << true << modal << at499;
+        QTest::addRow("49 left by Tab, %s", how) << "650" << "49" << true << modal << at490;
+    }
+}
+
+// The operator walks to the kHz box with Enter and leaves a frequency below the 80 m band there:
+// the third digit typed moves the focus on by itself, or Tab does. After "Fuera de banda!" the
+// kHz box has the focus again, its digits selected for the correction; Enter stores nothing
+// until the frequency is corrected.
+void TestStoring::outOfBandWarningGivesTheKhzBoxBack()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, typed);
+    QFETCH(bool, tab);
+    QFETCH(bool, modal);
+    QFETCH(QString, message);
+    TestEnv env;
+    MainWindow* w = ready(env);
+    setComboText(w->mhz, "3");
+    {
+        const QSignalBlocker quiet(w->Text1); // as start-up restores the last kHz
+        w->Text1->setText(held);
+    }
+    std::optional<RealMessageBoxes> boxes;
+    if (modal)
+        boxes.emplace();
+    typeText(w->Corresponsal, "LU1ABC");
+    for (int i = 0; i < 3; ++i)
+        keyClickToWindow(w, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    for (QChar digit : typed)
+        keyClickToWindow(w, digit.unicode());
+    if (tab)
+        keyClickToWindow(w, Qt::Key_Tab);
+    pump();
+    if (modal) {
+        // The desktop gives the keyboard back to the window once the box has gone.
+        QTRY_COMPARE(boxes->texts, QStringList{message});
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    } else {
+        QCOMPARE(env.dialogs.texts(), QStringList{message});
+    }
+    pump();
+    qInfo("%s: the focus in %s", QTest::currentDataTag(), qPrintable(focusedWidgetName()));
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(app().ActiveEntryField, 6);
+    QCOMPARE(backColour(w->Text1), QColor(192, 192, 255));
+    QCOMPARE(backColour(w->Obs), QColor(Qt::white));
+    QCOMPARE(w->Text1->selectedText(), w->Text1->text());
+    QCOMPARE(qsoCount(), 0);
+
+    // The correction: 500 moves on to the remarks, and Enter there stores 3.500.
+    for (QChar digit : QStringLiteral("500"))
+        keyClickToWindow(w, digit.unicode());
+    QCOMPARE(QApplication::focusWidget(), w->Obs);
+    keyClickToWindow(w, Qt::Key_Return);
+    QCOMPARE(qsoCount(), 1);
+    QCOMPARE(lastRow().Frecuencia, QString("3.500"));
+    QCOMPARE(modal ? boxes->texts.size() : env.dialogs.messages.size(), 1);
 }
 
 QTEST_MAIN(TestStoring)
