@@ -44,10 +44,14 @@ ensure_test_tools() {
     fi
 }
 
+# Builds the targets named after the folder (none: every target, the tests and the benchmarks too).
 build() {
     local dir="$1"
+    shift
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     fi
-    cmake --build "$dir" -j "$(nproc)"
+    local targets=()
+    if [ $# -gt 0 ]; then targets=(--target "$@"); fi
+    cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
