@@ -9,9 +9,8 @@
 #include "main_window/mainwindow.h"
 #include "online/provinces.h"
 #include "online/provinceswindow.h"
-#include "platform/dialogs.h"
+#include "fakes/fakes.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

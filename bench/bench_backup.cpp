@@ -10,10 +10,8 @@
 #include "core/state.h"
 #include "import_backup/backup.h"
 #include "import_backup/backupwindow.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "fakes/fakes.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
 
 #include <QApplication>
 #include <QFile>

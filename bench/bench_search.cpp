@@ -11,9 +11,8 @@
 #include "edit_search/search.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
-#include "platform/dialogs.h"
+#include "fakes/fakes.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
 #include "store/database.h"
 #include "store/qso.h"
 

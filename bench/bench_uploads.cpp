@@ -11,7 +11,7 @@
 #include "formats/textfile.h"
 #include "online/uploads.h"
 #include "platform/dialogs.h"
-#include "platform/fakeweb.h"
+#include "fakes/fakeweb.h"
 #include "platform/platform.h"
 #include "platform/web.h"
 #include "settings/settingswindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks share: the median of several timed runs, and a log to time.
-#include "platform/dialogs.h"
+#include "fakes/fakes.h"
 #include "platform/platform.h"
 #include "store/database.h"
 #include "store/qso.h"

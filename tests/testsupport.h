@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/fakes.h"
+#include "fakes/fakes.h"
 #include "platform/shell.h"
 #include "platform/web.h"
 #include "store/province.h"

@@ -15,7 +15,7 @@
 #include "main_window/mainwindow.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/fakes.h"
+#include "fakes/fakes.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "platform/web.h"

@@ -134,7 +134,6 @@ ProvincesWindow* Windows::newForm14()
     delete g_form14.data();
     return get(g_form14, true);
 }
-bool Windows::hasForm14() { return !g_form14.isNull(); }
 LookupWindow* Windows::form33() { return get(g_form33, true); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
 CabrilloWindow* Windows::form9() { return get(g_form9, true); }

@@ -59,7 +59,6 @@ WorkedBeforeWindow* form17();
 ClosingWindow* form18();
 // The provinces window in its design state: a loaded one is deleted first.
 ProvincesWindow* newForm14();
-bool hasForm14();
 LookupWindow* form33();
 ContestAnalysisWindow* form13();
 ContestChooser* form8();

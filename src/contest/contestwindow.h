@@ -145,7 +145,6 @@ public:
     bool ShowPreviousContestContacts(const QString& call, const QString& mode, const QString& band);
     // Label9: the open log's QSOs.
     void SetContestCount(int qsos);
-    int ContestCount() const { return m_qsoCount; }
 
     // --- Entry line ---
     void UpdateContestCallAids();

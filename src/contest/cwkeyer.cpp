@@ -288,12 +288,6 @@ void CwKeyer::openKey(QString* held)
     held->clear();
 }
 
-void CwKeyer::AssertCwLine(const QString& line)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    setLine(line, true);
-}
-
 void CwKeyer::ReleaseCwLine(const QString& line)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

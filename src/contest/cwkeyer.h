@@ -71,8 +71,7 @@ public:
     void handKeyUp();
     bool handKeyClosed() const;
 
-    // Sets a named line ("DTR" or "RTS"; any other name changes no line) and the indicator.
-    void AssertCwLine(const QString& line);
+    // Drops a named line ("DTR" or "RTS"; any other name changes no line) and the indicator.
     void ReleaseCwLine(const QString& line);
 
     // Ends the run at once, opens the key line and ends the thread; the keyer keys nothing more.

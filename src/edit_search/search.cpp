@@ -256,18 +256,6 @@ bool writeRecord(QByteArray& s, const RowValues& c, bool commentAsQslMsg, bool* 
 }
 }
 
-bool Search::AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error)
-{
-    RowValues values;
-    for (int k = 0; k < ColumnCount && k < cells.size(); ++k)
-        values[size_t(k)] = Value::of(cells.at(k));
-    QByteArray bytes;
-    if (!writeRecord(bytes, values, commentAsQslMsg, nullptr, error))
-        return false;
-    *line = Windows1252::decode(bytes.constData(), bytes.size());
-    return true;
-}
-
 bool Search::AppendAdifRecord(QByteArray& bytes, const QsoRowTable& rows, int row, bool commentAsQslMsg,
                               QString* error, bool* lossy)
 {

@@ -44,11 +44,9 @@ bool ListLog(const QString& log, QsoRowTable* rows, QString* error, const Progre
 bool SearchLog(const QString& log, const Filters& f, QsoRowTable* rows, QString* error,
                const Progress& progress = {});
 
-// One ADIF record line of a result row (the cells above), as it reads back from the file
-// (characters outside code page 1252 as "?"); false when its date is no date.
-bool AdifRecord(const QStringList& cells, bool commentAsQslMsg, QString* line, QString* error);
-// The record of a listed row appended straight in the file's bytes (code page 1252), without
-// its line end; false, with nothing appended, when its date is no date. *lossy (when given)
+// The ADIF record of a listed row (the cells above) appended straight in the file's bytes
+// (code page 1252), without its line end; false, with nothing appended and the reason in
+// *error, when its date is no date. *lossy (when given)
 // becomes true when a value held a character the code page lacks, written as "?".
 bool AppendAdifRecord(QByteArray& bytes, const QsoRowTable& rows, int row, bool commentAsQslMsg, QString* error,
                       bool* lossy = nullptr);

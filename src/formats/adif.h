@@ -5,11 +5,13 @@
 #include <QStringView>
 #include <QUtf8StringView>
 
-// ADIF files as the program writes them (ADIF 3.04, tagged text form, Latin-1, CR LF):
+// ADIF files as the program writes them (ADIF 3.04, tagged text form, code page 1252, CR LF):
 //   a line of free text (an ADIF file must not begin with "<"), the header fields, "<EOH>",
 //   one line per record ending in "<EOR>", and a last line "<EOF>".
-// Shared by every ADIF writer: the export of the search window, the whole-base backup and
-// the contest export. Each writer builds its own record lines with AdifField.
+// Shared by the four ADIF writers, each of which builds its own records: the export of the
+// search window and the whole-base backup append their fields straight in the file's bytes
+// (AppendAdifField on a QByteArray), the contest export makes each record a text of AdifFields,
+// and the eQSL upload appends its fields to the text it sends (AppendAdifField on a QString).
 namespace Adif {
 // "<TAG:length>value". The value is written as it will stand in the file (code page 1252: a
 // character the code page lacks becomes "?"), so the length counts the bytes written. Nothing
@@ -74,6 +76,6 @@ extern const OwnModePair kOwnModePairs[3];
 // The own mode written as this ADIF mode and propagation mode (exact letters); empty for none.
 QLatin1String OwnModeOf(QStringView adifMode, QStringView propMode);
 // The whole file: header, records, "<EOF>" (unless endOfFile is false), each line ending in
-// CR LF, Latin-1.
+// CR LF, in code page 1252 (a character the code page lacks becomes "?").
 QByteArray AdifFileBytes(const QStringList& header, const QStringList& records, bool endOfFile = true);
 }

@@ -5,18 +5,14 @@
 
 #include <functional>
 
-struct QsoRow;
-
 // The two backups of the whole base: every QSO as one ADIF file, and a dated copy of the
 // database file beside it.
 namespace Backup {
-// The ADIF record line of one Tabla1 row (fields in the backup's own order, each record
-// marked with its log's name), or the empty text for a row that holds no QSO: one with
-// neither a mode nor an own callsign, such as the placeholder row of an empty log.
-QString BackupRecord(const QsoRow& row);
 // The records of every QSO of the database, all logs together, appended to records in the
-// bytes of the file (code page 1252, each line ending in CR LF); false with a reason when the
-// database cannot be read. progress, when given, is called every so many rows read and may
+// bytes of the file (code page 1252, each line ending in CR LF): fields in the backup's own
+// order, each record marked with its log's name; a row that holds no QSO (neither a mode nor
+// an own callsign, such as the placeholder row of an empty log) is left out. False with a
+// reason when the database cannot be read. progress, when given, is called every so many rows read and may
 // take the records made so far out of records; its false stops the walk, and the answer is
 // then false with error left as it was. lossyQsos, when given, counts the QSOs that held a
 // character code page 1252 lacks (written as "?").

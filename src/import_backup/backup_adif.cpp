@@ -178,34 +178,6 @@ private:
 };
 }
 
-QString Backup::BackupRecord(const QsoRow& r)
-{
-    bool dateOk = false;
-    const QString date = Adif::AdifDate(r.Fecha, &dateOk);
-    const QString time = adifTime(r.Hora);
-    RecordValues v;
-    v.mode = Value::of(r.Modo);
-    v.band = Value::of(r.Banda);
-    v.myCall = Value::of(r.MyCall);
-    v.call = Value::of(r.Estacion);
-    v.date = Value::of(date);
-    v.time = Value::of(time);
-    v.sent = Value::of(r.RSE);
-    v.rcvd = Value::of(r.RSR);
-    v.remarks = Value::of(r.Obs);
-    v.op = Value::of(r.Operador);
-    v.log = Value::of(r.NombreLog);
-    v.freq = Value::of(r.Frecuencia);
-    v.myGrid = Value::of(r.MiGrid);
-    v.grid = Value::of(r.SuGrid);
-    v.lda = Value::of(r.LdA);
-    v.sat = Value::of(r.Nombre_Sat);
-    QByteArray line;
-    if (!writeRecord(line, v, nullptr))
-        return QString();
-    return Windows1252::decode(line.constData(), line.size());
-}
-
 bool Backup::BackupRecords(QByteArray* records, QString* error, const std::function<bool(int read)>& progress,
                            int* lossyQsos)
 {

@@ -4,8 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
-#include <map>
 #include <mutex>
 
 // The current local time, and the keyer's monotonic milliseconds.
@@ -54,34 +52,4 @@ private:
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::mutex m_sleepMutex;
     std::condition_variable m_sleepers;
-};
-
-// For tests: time stands still until set or advanced. Sleeps move the monotonic time on at
-// once, running on the way the actions a test placed at chosen times (a key pressed while
-// the keyer waits, the window closed).
-class FakeClock : public Clock {
-public:
-    QDateTime current = QDateTime(QDate(2024, 6, 1), QTime(12, 0, 0));
-    qint64 monotonic = 0;
-    QDateTime now() const override { return current; }
-    qint64 monotonicMs() const override { return monotonic; }
-    void waitMs(qint64 ms) override { monotonic += ms; }
-    bool isVirtual() const override { return true; }
-    // Runs act when a sleep passes the monotonic time ms (at once when it is past already).
-    void at(qint64 ms, std::function<void()> act) { m_actions.emplace(ms, std::move(act)); }
-    bool hasPendingActions() const { return !m_actions.empty(); }
-    void sleepUntilMs(qint64 deadlineMs, const std::atomic<bool>& cancel) override
-    {
-        while (!cancel && !m_actions.empty() && m_actions.begin()->first <= deadlineMs) {
-            auto first = m_actions.begin();
-            monotonic = std::max(monotonic, first->first);
-            std::function<void()> act = std::move(first->second);
-            m_actions.erase(first);
-            act();
-        }
-        if (!cancel)
-            monotonic = std::max(monotonic, deadlineMs);
-    }
-private:
-    std::multimap<qint64, std::function<void()>> m_actions;
 };

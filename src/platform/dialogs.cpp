@@ -9,12 +9,12 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 
-namespace {
-QString titleOr(const QString& title)
+QString Dialogs::boxTitle(const QString& title)
 {
     return title.isEmpty() ? QString::fromLatin1(kProgramTitle) : title;
 }
 
+namespace {
 // Icons and types of the listed files from their names alone. The stock provider reads a file's
 // first bytes to guess its type, and every open and close of base0.db by this process drops
 // the locks SQLite holds on it (POSIX locks belong to the process, not to the descriptor):
@@ -82,7 +82,7 @@ MsgResult QtDialogs::message(QWidget* parent, const QString& text, MsgIcon icon,
                              MsgResult defaultButton, const QString& title)
 {
     QMessageBox box(parent);
-    box.setWindowTitle(titleOr(title));
+    box.setWindowTitle(boxTitle(title));
     box.setText(text);
     switch (icon) {
     case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
@@ -116,7 +116,7 @@ MsgResult QtDialogs::message(QWidget* parent, const QString& text, MsgIcon icon,
 QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText)
 {
     bool ok = false;
-    QString text = QInputDialog::getText(parent, titleOr(title), prompt, QLineEdit::Normal, defaultText, &ok);
+    QString text = QInputDialog::getText(parent, boxTitle(title), prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 
@@ -156,41 +156,4 @@ QString QtDialogs::openFileDialog(QWidget* parent, const QString& title, const Q
 QString QtDialogs::saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
     return runFileDialog(parent, title, folder, filter, true);
-}
-
-MsgResult FakeDialogs::message(QWidget*, const QString& text, MsgIcon icon, MsgButtons buttons,
-                               MsgResult defaultButton, const QString& title)
-{
-    messages.append({text, icon, buttons, defaultButton, titleOr(title)});
-    if (!answers.isEmpty())
-        return answers.takeFirst();
-    return buttons == MsgButtons::Ok ? MsgResult::Ok : defaultButton;
-}
-
-QString FakeDialogs::input(QWidget*, const QString& prompt, const QString&, const QString&)
-{
-    prompts.append(prompt);
-    return inputs.isEmpty() ? QString() : inputs.takeFirst();
-}
-
-QString FakeDialogs::openFileDialog(QWidget*, const QString& title, const QString&, const QString& filter)
-{
-    fileTitles.append(title);
-    fileFilters.append(filter);
-    return files.isEmpty() ? QString() : files.takeFirst();
-}
-
-QString FakeDialogs::saveFileDialog(QWidget*, const QString& title, const QString&, const QString& filter)
-{
-    fileTitles.append(title);
-    fileFilters.append(filter);
-    return files.isEmpty() ? QString() : files.takeFirst();
-}
-
-QStringList FakeDialogs::texts() const
-{
-    QStringList out;
-    for (const auto& m : messages)
-        out << m.text;
-    return out;
 }

@@ -42,6 +42,9 @@ public:
     virtual QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder,
                                    const QString& filter) = 0;
 
+    // The title a box shows: its own, else the program's.
+    static QString boxTitle(const QString& title);
+
 private:
     QString checked(QWidget* parent, const QString& path, bool* refused);
 };
@@ -53,33 +56,4 @@ public:
     QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-};
-
-// For tests: records every box and answers from scripts.
-class FakeDialogs : public Dialogs {
-public:
-    struct Message {
-        QString text;
-        MsgIcon icon;
-        MsgButtons buttons;
-        MsgResult defaultButton;
-        QString title;
-    };
-    QList<Message> messages;
-    QList<MsgResult> answers;   // taken in order; when empty: Ok, or the default button
-    QStringList inputs;         // taken in order; when empty: ""
-    QStringList prompts;
-    QStringList files;          // answers of the file dialogs; when empty: ""
-    QStringList fileTitles;
-    QStringList fileFilters;
-
-    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
-                      MsgResult defaultButton, const QString& title) override;
-    QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override;
-    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-
-    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
-    QStringList texts() const;
-    void clear() { messages.clear(); answers.clear(); inputs.clear(); prompts.clear(); files.clear(); fileTitles.clear(); fileFilters.clear(); }
 };

@@ -17,20 +17,3 @@ public:
     bool openFile(const QString& pathOrUrl) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
 };
-
-class FakeShell : public Shell {
-public:
-    QStringList opened;
-    QList<QStringList> started;
-    bool noProgram = false; // the desktop has no program for what is opened
-    bool openFile(const QString& pathOrUrl) override
-    {
-        opened << pathOrUrl;
-        return !noProgram;
-    }
-    bool startProgram(const QString& program, const QStringList& arguments) override
-    {
-        started << (QStringList{program} + arguments);
-        return true;
-    }
-};

@@ -105,11 +105,6 @@ bool AddQso(NewQso& q, qint64* id, QString* error)
     return true;
 }
 
-bool BackfillGridOfStation(const QString& station, const QString& grid, QString* error)
-{
-    return backfill(station, grid, error);
-}
-
 bool SetQsoTheirGrid(const QString& grid, qint64 id, QString* error)
 {
     QString why;

@@ -47,6 +47,9 @@ int layerOf(const QString& folder)
 }
 
 QString srcDir() { return QStringLiteral(TIRVANE_SOURCE_DIR "/src"); }
+// The fakes of the operating-system services, which the tests link and the program does not,
+// stand with the platform: they include its headers and their own, nothing above.
+QString fakesDir() { return QStringLiteral(TIRVANE_SOURCE_DIR "/tests/fakes"); }
 
 // A line #include "folder/file.h"; the header is the first capture.
 const QRegularExpression& includeLine()
@@ -81,13 +84,24 @@ void TestLayers::noIncludeGoesUp()
     const QRegularExpression& include = includeLine();
     QStringList upward;
     int checked = 0;
+    // Each file with the folder whose layer it stands in.
+    QList<std::pair<QString, QString>> files;
     QDirIterator it(srcDir(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(srcDir()).relativeFilePath(path);
         // src/main.cpp starts the program: it stands with app/ at the top.
-        const QString folder = relative.contains(QLatin1Char('/')) ? relative.section(QLatin1Char('/'), 0, 0)
-                                                                   : QStringLiteral("app");
+        files.append({path, relative.contains(QLatin1Char('/')) ? relative.section(QLatin1Char('/'), 0, 0)
+                                                                : QStringLiteral("app")});
+    }
+    const qsizetype inSrc = files.size();
+    QDirIterator fakes(fakesDir(), {"*.h", "*.cpp"}, QDir::Files);
+    while (fakes.hasNext())
+        files.append({fakes.next(), QStringLiteral("platform")});
+    QVERIFY2(files.size() > inSrc, qPrintable("no fakes in " + fakesDir()));
+    for (const auto& [path, folder] : files) {
+        const bool fake = path.startsWith(fakesDir());
+        const QString relative = QDir(QStringLiteral(TIRVANE_SOURCE_DIR)).relativeFilePath(path);
         const int own = layerOf(folder);
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
@@ -102,9 +116,12 @@ void TestLayers::noIncludeGoesUp()
             if (!header.contains(QLatin1Char('/')))
                 continue; // a generated file of the build ("foo.moc")
             ++checked;
-            const int target = layerOf(header.section(QLatin1Char('/'), 0, 0));
+            const QString targetFolder = header.section(QLatin1Char('/'), 0, 0);
+            if (fake && targetFolder == QLatin1String("fakes"))
+                continue;
+            const int target = layerOf(targetFolder);
             if (target < 0) {
-                upward << QStringLiteral("src/%1:%2 includes \"%3\", a folder in no layer")
+                upward << QStringLiteral("%1:%2 includes \"%3\", a folder in no layer")
                               .arg(relative).arg(lineNumber).arg(header);
                 continue;
             }
@@ -112,7 +129,7 @@ void TestLayers::noIncludeGoesUp()
                 continue;
             if (header == kRegistry && own >= 0 && kLayers[own].windows)
                 continue;
-            upward << QStringLiteral("src/%1:%2 (layer %3) includes \"%4\" (layer %5)")
+            upward << QStringLiteral("%1:%2 (layer %3) includes \"%4\" (layer %5)")
                           .arg(relative)
                           .arg(lineNumber)
                           .arg(own >= 0 ? kLayers[own].name : "none")

@@ -40,6 +40,19 @@ QStringList recordLines(const QByteArray& bytes)
     QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
     return lines.mid(6, lines.size() - 8); // header lines, then the records, "<EOF>" and ""
 }
+
+// What the export appends for a listed row of these cells to the file's bytes so far ("before"
+// stands for them): the bytes before, then its record; error as the export gives it.
+QByteArray appendedRecord(const QStringList& cells, bool qslMsg, QString* error)
+{
+    QsoRowTable table;
+    table.append(cells);
+    QByteArray bytes("before");
+    const bool ok = Search::AppendAdifRecord(bytes, table, 0, qslMsg, error);
+    if (ok == (bytes == "before")) // a record and true, or nothing and false
+        return bytes + (ok ? " and true" : " and false");
+    return bytes;
+}
 }
 
 class TestSearchExport : public QObject {
@@ -235,39 +248,68 @@ void TestSearchExport::recordFields()
     r.Operador = op;
     r.LdA = QStringLiteral("2");
     r.Argento = QStringLiteral("Chubut");
-    QString line;
-    QVERIFY(Search::AdifRecord(QsoListCells(r), qslMsg, &line, nullptr));
-    QCOMPARE(line, "<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL" + middle + "<RST_SENT:2>59<RST_RCVD:2>57" + tail);
+    QString error;
+    QCOMPARE(appendedRecord(QsoListCells(r), qslMsg, &error),
+             "before"
+                 + Windows1252::encode("<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL" + middle
+                                       + "<RST_SENT:2>59<RST_RCVD:2>57" + tail));
+    QCOMPARE(error, QString());
 }
 
 void TestSearchExport::listedRowInBytesAsItsLine_data()
 {
-    // A listed row is exported straight from the bytes the list holds; these rows show that
-    // its record has the bytes its text line has in the file, for values of every kind.
+    // A listed row is exported straight from the bytes the list holds (its cells of plain ASCII
+    // as they stand, the others through their text); these rows hold values of every kind. The
+    // record is given as text, the file holds it in code page 1252; no record, but the date's
+    // complaint, for a date that is no date.
     QTest::addColumn<QStringList>("changes"); // column=value
     QTest::addColumn<bool>("qslMsg");
-    QTest::addColumn<bool>("dateOk");
-    QTest::newRow("plain") << QStringList() << false << true;
-    QTest::newRow("accents and code page") << QStringList{"12=Ñandú “5€” — ok", "2=ea1ñ"} << true << true;
-    QTest::newRow("outside the code page") << QStringList{"12=\U0001F600 Ω 中", "16=\u0100-sat"} << true << true;
-    QTest::newRow("blanks of other alphabets") << QStringList{"11=\u00A0", "12=\u3000", "13=\u2028", "14= \t"} << true
-                                               << true;
-    QTest::newRow("modes") << QStringList{"5=Echo IP"} << false << true;
-    QTest::newRow("mode, not ascii") << QStringList{"5=Écho"} << false << true;
-    QTest::newRow("time with seconds") << QStringList{"9=09:30:15"} << false << true;
-    QTest::newRow("time, not ascii") << QStringList{"9=0９:30"} << false << true;
-    QTest::newRow("long time") << QStringList{"9=" + QString(40, QLatin1Char(':')) + "12"} << false << true;
-    QTest::newRow("date, short parts") << QStringList{"8= 5.1.2024 "} << false << true;
-    QTest::newRow("date, not ascii") << QStringList{"8=0５/01/2024"} << false << false;
-    QTest::newRow("no date") << QStringList{"8=31/02/2024"} << false << false;
-    QTest::newRow("empty") << QStringList{"2=", "3=", "4=", "6=", "10=", "15="} << true << true;
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("error");
+    const QString head = "<STATION_CALLSIGN:6>LU1ZZZ<CALL:6>N1CALL<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100"
+                         "<QSO_DATE:8>20240105<TIME_ON:4>0930<RST_SENT:2>59<RST_RCVD:2>57";
+    const QString tail = "<OPERATOR:4>LU2X<COMMENT:4>hola<EOR>";
+    const auto changed = [&](const QString& from, const QString& to) { return QString(head).replace(from, to) + tail; };
+    QTest::newRow("plain") << QStringList() << false << head + tail << QString();
+    QTest::newRow("accents and code page")
+        << QStringList{"12=Ñandú “5€” — ok", "2=ea1ñ"} << true
+        << QString(head).replace("<CALL:6>N1CALL", "<CALL:4>ea1ñ")
+               + "<OPERATOR:4>LU2X<COMMENT:15>Ñandú “5€” — ok<QSLMSG:15>Ñandú “5€” — ok<EOR>"
+        << QString();
+    QTest::newRow("outside the code page")
+        << QStringList{"12=\U0001F600 Ω 中", "16=\u0100-sat"} << true
+        << head + "<PROP_MODE:3>SAT<SAT_NAME:5>?-sat<OPERATOR:4>LU2X<COMMENT:5>? ? ?<QSLMSG:5>? ? ?<EOR>" << QString();
+    QTest::newRow("blanks of other alphabets")
+        << QStringList{"11=\u00A0", "12=\u3000", "13=\u2028", "14= \t"} << true << head + "<QSLMSG:1>?<EOR>"
+        << QString();
+    QTest::newRow("modes") << QStringList{"5=Echo IP"} << false
+                           << changed("<MODE:3>SSB", "<MODE:3>VOI<PROP_MODE:3>ECH") << QString();
+    QTest::newRow("mode, not ascii") << QStringList{"5=Écho"} << false << changed("<MODE:3>SSB", "<MODE:4>Écho")
+                                     << QString();
+    QTest::newRow("time with seconds") << QStringList{"9=09:30:15"} << false
+                                       << changed("<TIME_ON:4>0930", "<TIME_ON:6>093015") << QString();
+    QTest::newRow("time, not ascii") << QStringList{"9=0９:30"} << false
+                                     << changed("<TIME_ON:4>0930", "<TIME_ON:4>0?30") << QString();
+    QTest::newRow("long time") << QStringList{"9=" + QString(40, QLatin1Char(':')) + "12"} << false
+                               << changed("<TIME_ON:4>0930", "<TIME_ON:2>12") << QString();
+    QTest::newRow("date, short parts") << QStringList{"8= 5.1.2024 "} << false << head + tail << QString();
+    QTest::newRow("date, not ascii") << QStringList{"8=0５/01/2024"} << false << QString()
+                                     << "La fecha \"0５/01/2024\" del QSO con N1CALL no es válida.";
+    QTest::newRow("no date") << QStringList{"8=31/02/2024"} << false << QString()
+                             << "La fecha \"31/02/2024\" del QSO con N1CALL no es válida.";
+    QTest::newRow("empty") << QStringList{"2=", "3=", "4=", "6=", "10=", "15="} << true
+                           << "<STATION_CALLSIGN:0><CALL:0><MODE:3>SSB<BAND:0><FREQ:0><QSO_DATE:8>20240105"
+                              "<TIME_ON:4>0930<RST_SENT:0><RST_RCVD:2>57<OPERATOR:4>LU2X<COMMENT:4>hola"
+                              "<QSLMSG:4>hola<EOR>"
+                           << QString();
 }
 
 void TestSearchExport::listedRowInBytesAsItsLine()
 {
     QFETCH(QStringList, changes);
     QFETCH(bool, qslMsg);
-    QFETCH(bool, dateOk);
+    QFETCH(QString, record);
+    QFETCH(QString, error);
     QsoRow r = SearchFixture::row("N1CALL", "05/01/2024", "09:30", "SSB", "40m", "7.100");
     r.Obs = QStringLiteral("hola");
     r.Operador = QStringLiteral("LU2X");
@@ -276,15 +318,9 @@ void TestSearchExport::listedRowInBytesAsItsLine()
         const qsizetype eq = change.indexOf(QLatin1Char('='));
         cells[change.left(eq).toInt()] = change.mid(eq + 1);
     }
-    QString line, lineError;
-    QCOMPARE(Search::AdifRecord(cells, qslMsg, &line, &lineError), dateOk);
-    QsoRowTable table;
-    table.append(cells);
-    QByteArray bytes("before");
-    QString bytesError;
-    QCOMPARE(Search::AppendAdifRecord(bytes, table, 0, qslMsg, &bytesError), dateOk);
-    QCOMPARE(bytesError, lineError);
-    QCOMPARE(bytes, QByteArray("before") + (dateOk ? Windows1252::encode(line) : QByteArray()));
+    QString given;
+    QCOMPARE(appendedRecord(cells, qslMsg, &given), "before" + Windows1252::encode(record));
+    QCOMPARE(given, error);
 }
 
 void TestSearchExport::emptyListAsksQuestionFirst()

@@ -62,6 +62,23 @@ void fixtureBase()
     QVERIFY(QsoStore::insertPlaceholder("Vacío"));
 }
 
+// The records the backup writes for the base as it stands, as the file holds them; the
+// reason when the base cannot be read.
+QByteArray backupRecords()
+{
+    QByteArray bytes;
+    QString error;
+    if (!Backup::BackupRecords(&bytes, &error))
+        return "failed: " + error.toUtf8();
+    return bytes;
+}
+
+// One record line as the file holds it; none for the empty text.
+QByteArray recordLine(const QString& record)
+{
+    return record.isEmpty() ? QByteArray() : Windows1252::encode(record) + "\r\n";
+}
+
 // Opens the backup window from the menu and presses "Hacer ADIF" with the file chosen.
 BackupWindow* backupTo(TestEnv& env, const QString& file, QList<MsgResult> answers = {MsgResult::No})
 {
@@ -168,16 +185,21 @@ void TestBackupAdif::record_data()
 
 void TestBackupAdif::record()
 {
+    // The row as the program stores it, and its record in the backup.
     QFETCH(QsoRow, row);
     QFETCH(QString, expected);
-    QCOMPARE(Backup::BackupRecord(row), expected);
+    TestEnv env;
+    QVERIFY(QsoStore::insert("Tabla1", row, nullptr));
+    QCOMPARE(backupRecords(), recordLine(expected));
 }
 
 void TestBackupAdif::storedRowAsItsRecord_data()
 {
     // The columns as stored, in this order: Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR,
-    // Obs, Operador, Nombre Log, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat.
+    // Obs, Operador, Nombre Log, Frecuencia, MiGrid, SuGrid, LdA, Nombre_Sat; the record as text
+    // (the file holds it in code page 1252), none for a row that holds no QSO.
     QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("record");
     const QStringList plain = {"SSB", "40m", "LU1ZZZ", "LU2AAA", "2024-03-05", "14:07:33", "59", "57",
                                "",    "",    "Base",   "7.100",  "",           "",         "1",  ""};
     auto with = [&](std::initializer_list<std::pair<int, QString>> changes) {
@@ -186,40 +208,67 @@ void TestBackupAdif::storedRowAsItsRecord_data()
             r[column] = value;
         return r;
     };
-    QTest::newRow("plain ASCII") << plain;
+    const QString head = "<STATION_CALLSIGN:6>LU1ZZZ<CALL:6>LU2AAA<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100"
+                         "<QSO_DATE:8>20240305<TIME_ON:4>1407<RST_SENT:2>59<RST_RCVD:2>57";
+    const QString tail = "<LOG_NAME:4>Base<EOR>";
+    // The plain record with the date and time fields given, and the optional fields between.
+    auto dated = [&](const QString& dateAndTime, const QString& optional = QString()) {
+        return QString(head).replace("<QSO_DATE:8>20240305<TIME_ON:4>1407", dateAndTime) + optional + tail;
+    };
+    QTest::newRow("plain ASCII") << plain << head + tail;
     QTest::newRow("letters of the code page everywhere")
         << QStringList{"Señal", "40m", "LÜ1", "Ñandú", "2024-03-05", "14:07", "5€", "–", "Córdoba “ok”",
-                       "Ño",    "Satélites", "7,100", "ñ", "é", "0", "AO‑91"};
+                       "Ño",    "Satélites", "7,100", "ñ", "é", "0", "AO‑91"}
+        << "<STATION_CALLSIGN:3>LÜ1<CALL:5>Ñandú<MODE:5>Señal<BAND:3>40m<FREQ:5>7,100<QSO_DATE:8>20240305"
+           "<TIME_ON:4>1407<RST_SENT:2>5€<RST_RCVD:1>–<PROP_MODE:3>SAT<SAT_NAME:5>AO?91<OPERATOR:2>Ño"
+           "<COMMENT:12>Córdoba “ok”<MY_GRIDSQUARE:1>ñ<GRIDSQUARE:1>é<QSL_RCVD:1>N<LOG_NAME:9>Satélites<EOR>";
     QTest::newRow("outside the code page, emoji")
-        << with({{3, "Ω"}, {8, "73 \U0001F600"}, {10, "Ωlog"}, {15, "\U0001F6F0"}});
-    QTest::newRow("blanks of other alphabets") << with(
-        {{9, "\u00A0"}, {8, "\u2003x\u2003"}, {15, "\u00A0AO-7\u00A0"}, {14, "\u00A02\u3000"}, {12, "\u3000"}});
+        << with({{3, "Ω"}, {8, "73 \U0001F600"}, {10, "Ωlog"}, {15, "\U0001F6F0"}})
+        << QString(head).replace("<CALL:6>LU2AAA", "<CALL:1>?")
+               + "<PROP_MODE:3>SAT<SAT_NAME:1>?<COMMENT:4>73 ?<LOG_NAME:4>?log<EOR>";
+    QTest::newRow("blanks of other alphabets")
+        << with({{9, "\u00A0"}, {8, "\u2003x\u2003"}, {15, "\u00A0AO-7\u00A0"}, {14, "\u00A02\u3000"}, {12, "\u3000"}})
+        << head + "<PROP_MODE:3>SAT<SAT_NAME:4>AO-7<COMMENT:3>?x?<QSL_RCVD:1>Y" + tail;
     QTest::newRow("ASCII blanks")
-        << with({{9, " \t"}, {8, "\r\n"}, {15, " SO-50 "}, {14, " 0 "}, {13, "\v"}, {12, " FF57 "}});
-    QTest::newRow("date and time of an older file") << with({{4, "05/03/2024"}, {5, "9:5"}});
-    QTest::newRow("a time with a fraction of a second") << with({{5, "14:07:33.250"}});
-    QTest::newRow("no such day, no such hour") << with({{4, "2024-02-30"}, {5, "24:00"}});
-    QTest::newRow("date not quite stored form") << with({{4, "2024-3-05"}, {5, "14:07:60"}});
-    QTest::newRow("date with blanks, time short") << with({{4, " 2024-03-05"}, {5, "14:07:5"}});
-    QTest::newRow("digits of another alphabet") << with({{4, "２０２４-03-05"}, {5, "１4:07"}, {14, "２"}});
-    QTest::newRow("LdA 2.0") << with({{14, "2.0"}});
-    QTest::newRow("LdA +0") << with({{14, "+0"}});
-    QTest::newRow("LdA -2") << with({{14, "-2"}});
-    QTest::newRow("LdA 02") << with({{14, "02"}});
-    QTest::newRow("LdA x") << with({{14, "x"}});
-    QTest::newRow("LdA point") << with({{14, "."}});
-    QTest::newRow("empty but the mode") << QStringList{"CW", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
-    QTest::newRow("no mode, an own callsign") << with({{0, ""}});
-    QTest::newRow("neither mode nor own callsign") << with({{0, ""}, {2, ""}});
-    QTest::newRow("long remarks") << with({{8, QString(5000, 'x') + "é"}, {9, QString(300, 'O')}});
-    QTest::newRow("NUL inside") << with({{8, QString("a") + QChar(0) + "b"}});
+        << with({{9, " \t"}, {8, "\r\n"}, {15, " SO-50 "}, {14, " 0 "}, {13, "\v"}, {12, " FF57 "}})
+        << head + "<PROP_MODE:3>SAT<SAT_NAME:5>SO-50<MY_GRIDSQUARE:6> FF57 <QSL_RCVD:1>N" + tail;
+    QTest::newRow("date and time of an older file") << with({{4, "05/03/2024"}, {5, "9:5"}})
+                                                    << dated("<QSO_DATE:8>20240305<TIME_ON:4>0905");
+    QTest::newRow("a time with a fraction of a second") << with({{5, "14:07:33.250"}}) << head + tail;
+    QTest::newRow("no such day, no such hour") << with({{4, "2024-02-30"}, {5, "24:00"}})
+                                               << dated("<QSO_DATE:0><TIME_ON:4>2400");
+    QTest::newRow("date not quite stored form") << with({{4, "2024-3-05"}, {5, "14:07:60"}})
+                                                << dated("<QSO_DATE:0><TIME_ON:0>");
+    QTest::newRow("date with blanks, time short") << with({{4, " 2024-03-05"}, {5, "14:07:5"}})
+                                                  << dated("<QSO_DATE:0><TIME_ON:4>1407");
+    QTest::newRow("digits of another alphabet") << with({{4, "２０２４-03-05"}, {5, "１4:07"}, {14, "２"}})
+                                                << dated("<QSO_DATE:0><TIME_ON:4>?407", "<QSL_RCVD:1>N");
+    QTest::newRow("LdA 2.0") << with({{14, "2.0"}}) << head + "<QSL_RCVD:1>Y" + tail;
+    QTest::newRow("LdA +0") << with({{14, "+0"}}) << head + "<QSL_RCVD:1>N" + tail;
+    QTest::newRow("LdA -2") << with({{14, "-2"}}) << head + tail;
+    QTest::newRow("LdA 02") << with({{14, "02"}}) << head + "<QSL_RCVD:1>Y" + tail;
+    QTest::newRow("LdA x") << with({{14, "x"}}) << head + "<QSL_RCVD:1>N" + tail;
+    QTest::newRow("LdA point") << with({{14, "."}}) << head + "<QSL_RCVD:1>N" + tail;
+    QTest::newRow("empty but the mode")
+        << QStringList{"CW", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}
+        << "<STATION_CALLSIGN:0><CALL:0><MODE:2>CW<BAND:0><FREQ:0><QSO_DATE:0><TIME_ON:0><RST_SENT:0>"
+           "<RST_RCVD:0><LOG_NAME:0><EOR>";
+    QTest::newRow("no mode, an own callsign") << with({{0, ""}})
+                                              << QString(head).replace("<MODE:3>SSB", "<MODE:0>") + tail;
+    QTest::newRow("neither mode nor own callsign") << with({{0, ""}, {2, ""}}) << QString();
+    QTest::newRow("long remarks") << with({{8, QString(5000, 'x') + "é"}, {9, QString(300, 'O')}})
+                                  << head + "<OPERATOR:300>" + QString(300, 'O') + "<COMMENT:5001>"
+                                         + QString(5000, 'x') + "é" + tail;
+    QTest::newRow("NUL inside") << with({{8, QString("a") + QChar(0) + "b"}})
+                                << head + "<COMMENT:3>a" + QChar(0) + "b" + tail;
 }
 
 void TestBackupAdif::storedRowAsItsRecord()
 {
-    // The backup reads the base where SQLite holds it, taking plain ASCII as it stands; each
-    // record is still the record of the row as the rest of the program reads it.
+    // The backup reads the base where SQLite holds it, taking plain ASCII as it stands and
+    // the rest through its text.
     QFETCH(QStringList, stored);
+    QFETCH(QString, record);
     TestEnv env;
     QVariantList values(stored.cbegin(), stored.cend());
     QString error;
@@ -228,17 +277,7 @@ void TestBackupAdif::storedRowAsItsRecord()
                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                       values, &error),
              qPrintable(error));
-    Db::Cursor c;
-    QVERIFY(c.select("SELECT * FROM Tabla1"));
-    QVERIFY(c.next());
-    QsoRow row;
-    QsoStore::CursorRowReader(c).read(c, row);
-    c.stop();
-    const QString record = Backup::BackupRecord(row);
-
-    QByteArray bytes;
-    QVERIFY2(Backup::BackupRecords(&bytes, &error), qPrintable(error));
-    QCOMPARE(bytes, record.isEmpty() ? QByteArray() : Windows1252::encode(record) + "\r\n");
+    QCOMPARE(backupRecords(), recordLine(record));
 }
 
 void TestBackupAdif::storedDatesAndTimesWritten_data()
@@ -270,16 +309,7 @@ void TestBackupAdif::storedDatesAndTimesWritten()
     QVERIFY(Db::exec("UPDATE Tabla1 SET Fecha=?, Hora=?", {fecha, hora}));
     const QString record = "<STATION_CALLSIGN:6>N0CALL<CALL:6>N1CALL<MODE:3>SSB<BAND:3>40m<FREQ:5>7.100" + fields
                            + "<RST_SENT:2>59<RST_RCVD:2>57<LOG_NAME:4>Base<EOR>";
-    QByteArray bytes;
-    QString error;
-    QVERIFY2(Backup::BackupRecords(&bytes, &error), qPrintable(error));
-    QCOMPARE(QString::fromLatin1(bytes), record + "\r\n");
-    Db::Cursor c;
-    QVERIFY(c.select("SELECT * FROM Tabla1"));
-    QVERIFY(c.next());
-    QsoRow row;
-    QsoStore::CursorRowReader(c).read(c, row);
-    QCOMPARE(Backup::BackupRecord(row), record);
+    QCOMPARE(backupRecords(), recordLine(record));
 }
 
 void TestBackupAdif::longBaseInParts()

@@ -1,7 +1,7 @@
 #pragma once
 // Fake servers on 127.0.0.1 named in servicios.ini, and reading back what they were sent.
 #include "core/services.h"
-#include "platform/fakeweb.h"
+#include "fakes/fakeweb.h"
 #include "platform/platform.h"
 #include "platform/web.h"
 #include "testsupport.h"

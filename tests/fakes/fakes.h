@@ -1,9 +1,14 @@
 #pragma once
+// The fakes of the operating-system services, for the tests, the benchmarks and the grabbing of
+// the manual's pictures; the program itself never holds them.
 #include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
+
+#include <functional>
+#include <map>
 
 class QWidget;
 
@@ -13,6 +18,83 @@ class QWidget;
 #include "platform/serial.h"
 #include "platform/shell.h"
 #include "platform/web.h"
+
+// Records every box and answers from scripts.
+class FakeDialogs : public Dialogs {
+public:
+    struct Message {
+        QString text;
+        MsgIcon icon;
+        MsgButtons buttons;
+        MsgResult defaultButton;
+        QString title;
+    };
+    QList<Message> messages;
+    QList<MsgResult> answers;   // taken in order; when empty: Ok, or the default button
+    QStringList inputs;         // taken in order; when empty: ""
+    QStringList prompts;
+    QStringList files;          // answers of the file dialogs; when empty: ""
+    QStringList fileTitles;
+    QStringList fileFilters;
+
+    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
+                      MsgResult defaultButton, const QString& title) override;
+    QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    QStringList texts() const;
+    void clear() { messages.clear(); answers.clear(); inputs.clear(); prompts.clear(); files.clear(); fileTitles.clear(); fileFilters.clear(); }
+};
+
+// Time stands still until set or advanced. Sleeps move the monotonic time on at
+// once, running on the way the actions a test placed at chosen times (a key pressed while
+// the keyer waits, the window closed).
+class FakeClock : public Clock {
+public:
+    QDateTime current = QDateTime(QDate(2024, 6, 1), QTime(12, 0, 0));
+    qint64 monotonic = 0;
+    QDateTime now() const override { return current; }
+    qint64 monotonicMs() const override { return monotonic; }
+    void waitMs(qint64 ms) override { monotonic += ms; }
+    bool isVirtual() const override { return true; }
+    // Runs act when a sleep passes the monotonic time ms (at once when it is past already).
+    void at(qint64 ms, std::function<void()> act) { m_actions.emplace(ms, std::move(act)); }
+    bool hasPendingActions() const { return !m_actions.empty(); }
+    void sleepUntilMs(qint64 deadlineMs, const std::atomic<bool>& cancel) override
+    {
+        while (!cancel && !m_actions.empty() && m_actions.begin()->first <= deadlineMs) {
+            auto first = m_actions.begin();
+            monotonic = std::max(monotonic, first->first);
+            std::function<void()> act = std::move(first->second);
+            m_actions.erase(first);
+            act();
+        }
+        if (!cancel)
+            monotonic = std::max(monotonic, deadlineMs);
+    }
+private:
+    std::multimap<qint64, std::function<void()>> m_actions;
+};
+
+// Records what is opened and started.
+class FakeShell : public Shell {
+public:
+    QStringList opened;
+    QList<QStringList> started;
+    bool noProgram = false; // the desktop has no program for what is opened
+    bool openFile(const QString& pathOrUrl) override
+    {
+        opened << pathOrUrl;
+        return !noProgram;
+    }
+    bool startProgram(const QString& program, const QStringList& arguments) override
+    {
+        started << (QStringList{program} + arguments);
+        return true;
+    }
+};
 
 // Fake serial lines for tests: every open, close and line change is recorded with the
 // clock's time. A port listed in failing cannot be opened and gives its error text.

@@ -1,4 +1,4 @@
-#include "platform/fakeweb.h"
+#include "fakes/fakeweb.h"
 
 #include <QFile>
 #include <QHostAddress>

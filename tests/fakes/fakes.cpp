@@ -1,6 +1,5 @@
-#include "platform/fakes.h"
+#include "fakes/fakes.h"
 
-#include "platform/clock.h"
 #include "platform/keyboardwatch.h"
 #include "platform/platform.h"
 
@@ -8,6 +7,43 @@
 #include <QWidget>
 
 #include <cstring>
+
+MsgResult FakeDialogs::message(QWidget*, const QString& text, MsgIcon icon, MsgButtons buttons,
+                               MsgResult defaultButton, const QString& title)
+{
+    messages.append({text, icon, buttons, defaultButton, Dialogs::boxTitle(title)});
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : defaultButton;
+}
+
+QString FakeDialogs::input(QWidget*, const QString& prompt, const QString&, const QString&)
+{
+    prompts.append(prompt);
+    return inputs.isEmpty() ? QString() : inputs.takeFirst();
+}
+
+QString FakeDialogs::openFileDialog(QWidget*, const QString& title, const QString&, const QString& filter)
+{
+    fileTitles.append(title);
+    fileFilters.append(filter);
+    return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+QString FakeDialogs::saveFileDialog(QWidget*, const QString& title, const QString&, const QString& filter)
+{
+    fileTitles.append(title);
+    fileFilters.append(filter);
+    return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+QStringList FakeDialogs::texts() const
+{
+    QStringList out;
+    for (const auto& m : messages)
+        out << m.text;
+    return out;
+}
 
 std::unique_ptr<SerialLine> FakeSerialFactory::create()
 {
