@@ -191,12 +191,15 @@ void CabrilloWindow::WriteCabrilloFile()
     if (path.isEmpty())
         return;
     // The file is written beside the old one and replaces it only when complete.
-    if (!TextFile::writeBytes(path, Cabrillo::CabrilloFileBytes(Cabrillo::CabrilloHeader(h), Text8->toPlainText()),
+    int lost = 0; // characters the code page lacks, written as "?"
+    if (!TextFile::writeBytes(path,
+                              Cabrillo::CabrilloFileBytes(Cabrillo::CabrilloHeader(h), Text8->toPlainText(), &lost),
                               &error)) {
         dialogs->message(this, error, MsgIcon::Critical);
         return;
     }
-    ExportFile::OfferToOpenSaved(this, path);
+    ExportFile::OfferToOpenSaved(this, path,
+                                 ExportFile::CodePageNote(lost, QStringLiteral("carácter"), QStringLiteral("caracteres")));
     hide();
 }
 

@@ -63,11 +63,11 @@ QStringList Cabrillo::CabrilloHeader(const Header& h)
             QStringLiteral("CREATED-BY: ZQ TIRVANE ") + h.version};
 }
 
-QByteArray Cabrillo::CabrilloFileBytes(const QStringList& header, const QString& body)
+QByteArray Cabrillo::CabrilloFileBytes(const QStringList& header, const QString& body, int* lost)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n|\u2029"));
     QByteArray bytes;
     for (const QString& line : header + body.split(lineEnd))
-        bytes += Windows1252::encode(line) + "\r\n";
+        bytes += Windows1252::encode(line, lost) + "\r\n";
     return bytes;
 }

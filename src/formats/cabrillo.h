@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Cabrillo 3.0 logs as the program writes them for contest organisers: Latin-1, CR LF.
+// Cabrillo 3.0 logs as the program writes them for contest organisers: code page 1252, CR LF.
 namespace Cabrillo {
 // The frequency column of a contest band: kHz on HF ("7000"), the band designator the
 // format publishes for VHF ("50", "144"); the empty text for a band outside the eight.
@@ -26,6 +26,7 @@ struct Header {
 // The 14 header lines, from "START-OF-LOG: 3.0" to "CREATED-BY: ...".
 QStringList CabrilloHeader(const Header& h);
 // The file: the header lines, then the QSO lines and "END-OF-LOG:" as they stand in body
-// (lines separated by line ends of any kind), each line ending in CR LF.
-QByteArray CabrilloFileBytes(const QStringList& header, const QString& body);
+// (lines separated by line ends of any kind), each line ending in CR LF. A character the code
+// page lacks is written as "?"; *lost (when given) grows by the number of such characters.
+QByteArray CabrilloFileBytes(const QStringList& header, const QString& body, int* lost = nullptr);
 }

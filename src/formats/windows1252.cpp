@@ -34,28 +34,46 @@ bool isPlain(QStringView text)
 }
 
 // Calls out(byte) for each character of text, "?" for those the code page lacks; answers
-// whether there was such a character.
+// how many such characters there were.
 template <typename Out>
-bool eachByte(QStringView text, Out out)
+int eachByte(QStringView text, Out out)
 {
-    bool lossy = false;
+    int lost = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i; // one character in two units: one "?"
             out('?');
-            lossy = true;
+            ++lost;
             continue;
         }
         const char b = byteOf(u);
         if (b == 0 && u != 0) {
             out('?');
-            lossy = true;
+            ++lost;
         } else {
             out(b);
         }
     }
-    return lossy;
+    return lost;
+}
+
+// The bytes of text appended to bytes; answers how many characters the code page lacked.
+int appendBytes(QByteArray& bytes, QStringView text)
+{
+    // One byte for each unit at most (one for a character of two units).
+    const qsizetype at = bytes.size();
+    bytes.resize(at + text.size());
+    char* out = bytes.data() + at;
+    int lost = 0;
+    if (isPlain(text)) {
+        for (const QChar c : text)
+            *out++ = static_cast<char>(c.unicode());
+    } else {
+        lost = eachByte(text, [&](char b) { *out++ = b; });
+    }
+    bytes.resize(out - bytes.constData());
+    return lost;
 }
 }
 
@@ -85,28 +103,21 @@ QString Windows1252::decode(const char* data, qsizetype size)
     return s;
 }
 
-QByteArray Windows1252::encode(QStringView text)
+QByteArray Windows1252::encode(QStringView text, int* lost)
 {
     if (isPlain(text))
         return text.toLatin1();
     QByteArray bytes;
-    append(bytes, text);
+    const int n = appendBytes(bytes, text);
+    if (lost)
+        *lost += n;
     return bytes;
 }
 
 void Windows1252::append(QByteArray& bytes, QStringView text, bool* lossy)
 {
-    // One byte for each unit at most (one for a character of two units).
-    const qsizetype at = bytes.size();
-    bytes.resize(at + text.size());
-    char* out = bytes.data() + at;
-    if (isPlain(text)) {
-        for (const QChar c : text)
-            *out++ = static_cast<char>(c.unicode());
-    } else if (eachByte(text, [&](char b) { *out++ = b; }) && lossy) {
+    if (appendBytes(bytes, text) > 0 && lossy)
         *lossy = true;
-    }
-    bytes.resize(out - bytes.constData());
 }
 
 QString Windows1252::representable(const QString& text, bool* lossy)
@@ -115,7 +126,7 @@ QString Windows1252::representable(const QString& text, bool* lossy)
         return text;
     QString out;
     out.reserve(text.size());
-    if (eachByte(text, [&](char b) { out += decode(&b, 1); }) && lossy)
+    if (eachByte(text, [&](char b) { out += decode(&b, 1); }) > 0 && lossy)
         *lossy = true;
     return out;
 }

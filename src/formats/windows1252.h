@@ -10,8 +10,9 @@ namespace Windows1252 {
 QString decode(const char* data, qsizetype size);
 // Whether a UTF-8 text is plain ASCII, whose bytes are then its bytes in this code page too.
 bool isAscii(QUtf8StringView text);
-// Each character the code page lacks becomes one "?", also one written with two UTF-16 units.
-QByteArray encode(QStringView text);
+// Each character the code page lacks becomes one "?", also one written with two UTF-16 units;
+// *lost (when given) grows by the number of such characters.
+QByteArray encode(QStringView text, int* lost = nullptr);
 // The same bytes appended to bytes: as many as the text has characters. When a character the
 // code page lacks was written as "?", *lossy (when given) becomes true; it is left as it was
 // otherwise, so that one flag can gather the values of a whole record.

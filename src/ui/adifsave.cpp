@@ -12,16 +12,6 @@
 namespace {
 const QString kTitle = QStringLiteral("Exportar a ADIF ...");
 const QString kFilter = QStringLiteral("ADIF (*.adi)");
-
-// What the end message adds when QSOs lost characters to the file's code page.
-QString lossyNote(int qsos)
-{
-    if (qsos == 0)
-        return QString();
-    if (qsos == 1)
-        return QStringLiteral("1 QSO tiene caracteres que Windows-1252 no admite: se escribió como ?");
-    return QStringLiteral("%1 QSOs tienen caracteres que Windows-1252 no admite: se escribieron como ?").arg(qsos);
-}
 }
 
 Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordWriter& records, const std::function<void()>& prepare,
@@ -87,6 +77,8 @@ Adif::SaveResult Adif::AdifSaveFlow(QWidget* window, const RecordStream& records
 
     if (window && options.hideWindow)
         window->hide();
-    ExportFile::OfferToOpenSaved(window, path, lossyNote(lossyQsos));
+    ExportFile::OfferToOpenSaved(window, path,
+                                 ExportFile::CodePageNote(lossyQsos, QStringLiteral("QSO tiene caracteres"),
+                                                          QStringLiteral("QSOs tienen caracteres")));
     return SaveResult::Saved;
 }

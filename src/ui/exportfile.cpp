@@ -41,3 +41,12 @@ void ExportFile::OfferToOpenSaved(QWidget* parent, const QString& path, const QS
         == MsgResult::Yes)
         OpenWithDesktop(parent, path);
 }
+
+QString ExportFile::CodePageNote(int count, const QString& one, const QString& many)
+{
+    if (count == 0)
+        return QString();
+    if (count == 1)
+        return QStringLiteral("1 %1 que Windows-1252 no admite: se escribió como ?").arg(one);
+    return QStringLiteral("%1 %2 que Windows-1252 no admite: se escribieron como ?").arg(count).arg(many);
+}

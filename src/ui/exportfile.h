@@ -14,4 +14,9 @@ QString ChooseExportFile(QWidget* parent, const QString& title, const QString& f
 // "<path> Guardado! Desea verlo?" with No preselected; Yes opens the file with the desktop's
 // program. A note, when given, stands on a line of its own after "Guardado!".
 void OfferToOpenSaved(QWidget* parent, const QString& path, const QString& note = QString());
+// The note of that message when characters that Windows-1252 lacks were written as "?": how
+// many of what the export counts held them, named in the singular and in the plural ("2 QSOs
+// tienen caracteres que Windows-1252 no admite: se escribieron como ?", "1 carácter que
+// Windows-1252 no admite: se escribió como ?"). The empty text for none.
+QString CodePageNote(int count, const QString& one, const QString& many);
 }

@@ -166,6 +166,8 @@ private slots:
     void cabrilloMissingCallOrName();
     void cabrilloCancelAndOverwriteNo();
     void cabrilloDialogControls();
+    void cabrilloCharactersOutsideCodePageAreCounted_data();
+    void cabrilloCharactersOutsideCodePageAreCounted();
     void writeFailureKeepsTheOldFile_data();
     void writeFailureKeepsTheOldFile();
     void adifGoldenFile_data();
@@ -415,6 +417,70 @@ void TestContestExport::cabrilloDialogControls()
     QVERIFY(!d->Text9->isEnabled() && !d->Label2[5]->isEnabled());
     if (qEnvironmentVariableIsSet("TIRVANE_GRAB_DIR"))
         d->grab().save(qEnvironmentVariable("TIRVANE_GRAB_DIR") + "/form9.png");
+}
+
+void TestContestExport::cabrilloCharactersOutsideCodePageAreCounted_data()
+{
+    // The contest log's name, the operator's name, the second address line and the one QSO's
+    // exchanges sent and received; each as the file and datos.cbr hold it (a character that
+    // code page 1252 lacks is one "?", also one of two UTF-16 units); the line the end message
+    // gains.
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QList<QByteArray>>("written");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("every character fits")
+        << QStringList{"Aniversario Córdoba", "Ana Gómez", "5000 Córdoba €", "Peña", "5€"}
+        << QList<QByteArray>{"Aniversario C\xf3rdoba", "Ana G\xf3mez", "5000 C\xf3rdoba \x80", "Pe\xf1""a", "5\x80"}
+        << QString();
+    QTest::newRow("an address line")
+        << QStringList{"CQ WW", "John Smith", "Springfield 日本", "001", "015"}
+        << QList<QByteArray>{"CQ WW", "John Smith", "Springfield ??", "001", "015"}
+        << "2 caracteres que Windows-1252 no admite: se escribieron como ?";
+    QTest::newRow("one character of two units")
+        << QStringList{"CQ WW", "Ana \U0001F600", "Rosario", "001", "015"}
+        << QList<QByteArray>{"CQ WW", "Ana ?", "Rosario", "001", "015"}
+        << "1 carácter que Windows-1252 no admite: se escribió como ?";
+    QTest::newRow("header and QSO line")
+        << QStringList{"Łódź 2024", "Ana", "Springfield 日本", "ЖЖ", "Ł"}
+        << QList<QByteArray>{"?\xf3""d? 2024", "Ana", "Springfield ??", "??", "?"}
+        << "7 caracteres que Windows-1252 no admite: se escribieron como ?";
+}
+
+void TestContestExport::cabrilloCharactersOutsideCodePageAreCounted()
+{
+    // The file and datos.cbr stay in code page 1252; the end message says how many characters
+    // the file could not hold.
+    QFETCH(QStringList, given);
+    QFETCH(QList<QByteArray>, written);
+    QFETCH(QString, note);
+    TestEnv env;
+    header(given[0]);
+    store(given[0], row("LU2AA", "40m", "SSB", given[3], given[4], "20240305", "1407"));
+    contestOn(given[0])->eca->trigger();
+    CabrilloWindow* d = Windows::form9();
+    QVERIFY(d->isVisible());
+    showActive(d);
+    d->Text2->setText(given[1]);
+    d->Text4->setText("Calle 1");
+    d->Text5->setFocus();
+    typeText(d->Text5, given[2]);
+    d->Text7->setText("a@b.org");
+    env.dialogs.files = {env.file("cq.log")};
+    env.dialogs.answers = {MsgResult::No}; // "Desea verlo?"
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+
+    QCOMPARE(env.readRaw("cq.log"),
+             "START-OF-LOG: 3.0\r\nCALLSIGN: LU1ZZZ\r\nCONTEST: " + written[0]
+                 + "\r\nCATEGORY-OPERATOR: SINGLE-OP\r\nCATEGORY-POWER: LOW\r\nCATEGORY-BAND: ALL\r\n"
+                   "CATEGORY-MODE: MIXED\r\nOPERATORS: \r\nNAME: " + written[1] + "\r\nADDRESS: Calle 1\r\nADDRESS: "
+                 + written[2] + "\r\nADDRESS: \r\nEMAIL: a@b.org\r\nCREATED-BY: ZQ TIRVANE 2.1.19\r\n"
+                   "QSO:  7000 PH 2024-03-05 1407 LU1ZZZ         59 " + written[3].leftJustified(6)
+                 + " LU2AA          59 " + written[4].leftJustified(6) + "\r\nEND-OF-LOG:\r\n");
+    QCOMPARE(env.readRaw("datos.cbr"), written[1] + "\r\nCalle 1\r\n" + written[2] + "\r\n\r\na@b.org\r\n");
+    const QString saved = env.file("cq.log") + "\r\nGuardado!\r\n" + (note.isEmpty() ? QString() : note + "\r\n");
+    QCOMPARE(env.dialogs.texts(), QStringList{saved + "\r\nDesea verlo?"});
+    QCOMPARE(env.dialogs.messages.last().defaultButton, MsgResult::No);
+    QVERIFY(d->isHidden());
 }
 
 void TestContestExport::writeFailureKeepsTheOldFile_data()
