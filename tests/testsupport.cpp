@@ -597,3 +597,13 @@ QJsonObject adifRecord(std::initializer_list<std::pair<const char*, QString>> fi
         o.insert(QLatin1String(k), v);
     return o;
 }
+
+void addMenuBarKeyRows()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Left") << int(Qt::Key_Left);
+    QTest::newRow("Right") << int(Qt::Key_Right);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("F1, a window key") << int(Qt::Key_F1);
+}

@@ -161,6 +161,9 @@ void keyClickToWindow(QWidget* window, int key);
 // menu bar then holds the keyboard, the menu's title highlighted. The menu bar; null, with a
 // warning, when it does not hold the keyboard.
 QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu);
+// The rows "key" of the keys a menu bar that holds the keyboard takes (Return, Left, Right,
+// Esc) and of a window key (F1), for the tests of both windows' menu bars.
+void addMenuBarKeyRows();
 // Processes events for a while.
 void pump(int ms = 0);
 // Shows a window, makes it the active one and processes the events that follow.

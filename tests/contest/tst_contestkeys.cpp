@@ -595,12 +595,7 @@ void TestContestKeys::downThatTheMenuTakesKeysNothing()
 
 void TestContestKeys::menuBarKeysAreTheMenuBars_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Left") << int(Qt::Key_Left);
-    QTest::newRow("Right") << int(Qt::Key_Right);
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
-    QTest::newRow("F1, a window key") << int(Qt::Key_F1);
+    addMenuBarKeyRows();
 }
 
 // At the menu bar that holds the keyboard (a menu opened with a click and closed with Esc) the
