@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -146,6 +147,7 @@ private slots:
     void everyMenuCommandIsDescribed();
     void chaptersNameOnlyControlsTheWindowShows_data();
     void chaptersNameOnlyControlsTheWindowShows();
+    void tagsItNamesShowInItsText();
 };
 
 void TestManual::everyMenuCommandIsDescribed()
@@ -244,6 +246,25 @@ void TestManual::chaptersNameOnlyControlsTheWindowShows()
         if (!shown.contains(phrase))
             missing << phrase;
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not shown in %1: %2").arg(window, missing.join(" | "))));
+}
+
+// The PDF is made by Qt's Markdown reader, which takes a tag such as <EOR> written plainly for
+// HTML and drops it, and with it the text that follows: every ADIF tag the manual names must
+// show in the text the reader makes of it.
+void TestManual::tagsItNamesShowInItsText()
+{
+    const QString source = manualLines().join(QLatin1Char('\n'));
+    QTextDocument doc;
+    doc.setMarkdown(source);
+    const QString shown = doc.toPlainText();
+    QString written = source;
+    written.remove(QLatin1Char('\\')).remove(QLatin1Char('`'));
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z_][A-Za-z_0-9 :]*>"));
+    QStringList missing;
+    for (const QRegularExpressionMatch& m : tag.globalMatch(written))
+        if (!shown.contains(m.captured(0)))
+            missing << m.captured(0);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestManual)
