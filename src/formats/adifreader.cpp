@@ -73,56 +73,6 @@ std::vector<qint32> lineBreaks(const char* p, qint32 n, qint32 from)
     return out;
 }
 
-// Whether a byte above 127 stands in the text; eight bytes at a time.
-bool holdsHighByte(const char* p, qint32 n)
-{
-    quint64 bits = 0;
-    qint32 i = 0;
-    for (; n - i >= 8; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        bits |= word;
-    }
-    for (; i < n; ++i)
-        bits |= uchar(p[i]);
-    return bits & 0x8080808080808080ULL;
-}
-
-bool validUtf8(const unsigned char* p, qsizetype n)
-{
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int more;
-        unsigned int cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= more; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 // What stands at a "<".
 struct TagRead {
     enum Kind { Field, Eor, Eoh, Marker, Bad, Cut };
@@ -310,7 +260,8 @@ AdifFile::TagIndex::TagIndex(const char* p, qint32 n, qint32 start)
             calls.push_back(q);
     }
     lineBreaks = ::lineBreaks(p, n, start);
-    validUtf8 = holdsHighByte(p + start, n - start) && ::validUtf8(reinterpret_cast<const uchar*>(p) + start, n - start);
+    const QUtf8StringView text(p + start, n - start);
+    validUtf8 = !Windows1252::isAscii(text) && text.isValidUtf8();
     trailingBlanks = n;
     while (trailingBlanks > start && isBlank(p[trailingBlanks - 1]))
         --trailingBlanks;

@@ -33,24 +33,6 @@ const QVector<QLatin1StringView>& tagNames()
     return names;
 }
 
-// CR LF, a lone CR and a lone LF each become one blank.
-QString lineBreaksAsBlanks(const QString& s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == u'\r' || c == u'\n') {
-            out += QLatin1Char(' ');
-            if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n')
-                ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool isSat(const QString& s)
 {
     return s.compare(QLatin1String("SAT"), Qt::CaseInsensitive) == 0;
@@ -135,36 +117,26 @@ QString fieldName(const QString& tag)
 
 namespace {
 using NoteKind = AdifFile::NoteKind;
-// What each kind of note says, with the number of the manual's rule it applied; %1 is the
-// field or what the file holds; eoh is the text for a note that names <EOH> (else <EOR>).
+// What each kind of note says, in the order of the kinds, with the number of the manual's rule
+// it applied; %1 is the field or what the file holds; eoh is the text for a note that names
+// <EOH> (else <EOR>).
 struct NoteText {
-    NoteKind kind;
     int rule;
     const char* text;
     const char* eoh;
 };
 const NoteText kNoteTexts[] = {
-    {NoteKind::LengthCut, 3, "%1 pasa el fin del registro; se corta en <EOR>",
-     "%1 pasa el fin del encabezado; se corta en <EOH>"},
-    {NoteKind::KeptWhole, 3, "%1 contiene <EOR>; se toma entero por su largo",
-     "%1 contiene <EOH>; se toma entero por su largo"},
-    {NoteKind::CharLengths, 4, "", ""},
-    {NoteKind::HeaderRecord, 2, "tiene un <EOR> antes de su <EOH>: no se carga como QSO", ""},
-    {NoteKind::OddEnd, 5, "fin de registro escrito como %1; se toma como <EOR>",
-     "fin del encabezado escrito como %1; se toma como <EOH>"},
-    {NoteKind::NoEndOfRecord, 5, "el archivo termina sin su <EOR>%1; se trae con sus campos enteros", ""},
-    {NoteKind::CutByEndOfFile, 5, "", ""},
-    {NoteKind::BadTag, 6, "etiqueta ilegible %1; se saltea como texto", ""},
-    {NoteKind::Twice, 7, "%1 está dos veces; vale el primero", ""},
+    {3, "%1 pasa el fin del registro; se corta en <EOR>", "%1 pasa el fin del encabezado; se corta en <EOH>"}, // LengthCut
+    {3, "%1 contiene <EOR>; se toma entero por su largo", "%1 contiene <EOH>; se toma entero por su largo"}, // KeptWhole
+    {4, "", ""}, // CharLengths
+    {2, "tiene un <EOR> antes de su <EOH>: no se carga como QSO", ""}, // HeaderRecord
+    {5, "fin de registro escrito como %1; se toma como <EOR>", "fin del encabezado escrito como %1; se toma como <EOH>"}, // OddEnd
+    {5, "el archivo termina sin su <EOR>%1; se trae con sus campos enteros", ""}, // NoEndOfRecord
+    {5, "", ""}, // CutByEndOfFile
+    {6, "etiqueta ilegible %1; se saltea como texto", ""}, // BadTag
+    {7, "%1 está dos veces; vale el primero", ""}, // Twice
 };
-
-const NoteText& textOf(NoteKind kind)
-{
-    for (const NoteText& t : kNoteTexts)
-        if (t.kind == kind)
-            return t;
-    return kNoteTexts[0];
-}
+static_assert(std::size(kNoteTexts) == size_t(NoteKind::Twice) + 1);
 }
 
 qsizetype ReadingNotes::add(const AdifFile::Note& note)
@@ -212,7 +184,7 @@ QStringList ReadingNotes::lines() const
     std::stable_sort(order.begin(), order.end(), [](const Note* a, const Note* b) { return a->firstLine < b->firstLine; });
     QStringList out;
     for (const Note* n : order) {
-        const NoteText& t = textOf(n->kind);
+        const NoteText& t = kNoteTexts[int(n->kind)];
         const QString rule = QStringLiteral(" (regla %1)").arg(t.rule);
         if (n->kind == NoteKind::CharLengths) {
             out << QStringLiteral("> Archivo UTF-8: %1 %2 en caracteres, no en bytes")
@@ -300,7 +272,9 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     // character is no part of a value. In the callsign either makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
         if (k != CALL && HasControlCharacter(v[k])) {
-            v[k] = lineBreaksAsBlanks(v[k]);
+            v[k].replace(QLatin1String("\r\n"), QLatin1String(" "))
+                .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                .replace(QLatin1Char('\n'), QLatin1Char(' '));
             if (HasControlCharacter(v[k])) {
                 v[k] = DropControlCharacters(v[k]);
                 r->controlRemoved = true;

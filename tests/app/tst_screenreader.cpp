@@ -369,8 +369,9 @@ void TestScreenReader::listsOfferOnlyTheColumnsShown_data()
 }
 
 // The zero-wide columns ("Indice" with "nombre1", "ID" with the QSO's id; the chooser's
-// "Nombref" with "nombre2") are no part of what the reader is given: not in the table, not among the list's children, not as the focused cell;
-// whether the reader was on when the list was made or came later.
+// "Nombref" with "nombre2") are no part of what the reader is given: not in the table, not among
+// the list's children, not as the focused cell; whether the reader was on when the list was made
+// or came later.
 void TestScreenReader::listsOfferOnlyTheColumnsShown()
 {
     ListWithReader shown;

@@ -253,11 +253,6 @@ void TestAdifSweeps::lengthTooLongLosesNoQso()
             AdifFile f;
             f.parse(bytes);
             ++cases;
-            if (f.recordCount() != kQsos && qEnvironmentVariableIsSet("SWEEP_DUMP")) {
-                QFile dump(qEnvironmentVariable("SWEEP_DUMP"));
-                if (dump.open(QIODevice::WriteOnly))
-                    dump.write(bytes);
-            }
             const QString where = QStringLiteral("record %1, length %2 bytes too long").arg(r).arg(extra);
             QVERIFY2(f.recordCount() == kQsos, qPrintable(where + QStringLiteral(": %1 records").arg(f.recordCount())));
             for (int i = 0; i < kQsos; ++i) {
