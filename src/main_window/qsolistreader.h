@@ -7,11 +7,12 @@ class QItemSelection;
 // results, the contest window's list of the log and of the earlier contacts, the contest
 // chooser's list of logs): the list as a sighted operator sees it. Its columns are the columns
 // shown: the zero-wide or hidden ones ("Indice" with "nombre1", "ID" with the QSO's id,
-// "Nombref" with "nombre2") are left out of the table, its headers and its cells; the focus that falls on one of them (the list's current
-// row is set on its first column) is the first cell shown of that row. The list's children are
-// the headers of the columns shown, then each row's cells shown, in order: child k is the
-// header or cell that says its index is k, and every cell is one child. The list is named by
-// the labels whose buddy it is (LabelBoxes), else by the title of the frame it stands in.
+// "Nombref" with "nombre2") are left out of the table, its headers and its cells; the focus
+// that falls on one of them (the list's current row is set on its first column) is the first
+// cell shown of that row. The list's children are the headers of the columns shown, then each
+// row's cells shown, in order: child k is the header or cell that says its index is k, and
+// every cell is one child. The list is named by the labels whose buddy it is (LabelBoxes), else
+// by the title of the frame it stands in.
 //
 // Qt's own interface for a tree view makes a new interface for a cell each time a reader asks
 // for it, each holding a persistent index, and lets none of them go while the list lives: a
