@@ -48,8 +48,151 @@ inline bool continues(char c)
     return (uchar(c) & 0xC0) == 0x80;
 }
 
-// Where each line of the text ends: the position of the last byte of each line break (CR LF,
-// a lone CR and a lone LF each end a line), in order.
+// The bytes of the valid UTF-8 character of more than one byte that begins at s; 0 when none
+// begins there (overlong forms, surrogates and code points past U+10FFFF are not valid).
+int utf8Sequence(const uchar* s, qint64 available)
+{
+    const uchar c = s[0];
+    auto cont = [&](int i) { return i < available && (s[i] & 0xC0) == 0x80; };
+    if (c < 0xC2 || c > 0xF4)
+        return 0;
+    if (c < 0xE0)
+        return cont(1) ? 2 : 0;
+    if (c < 0xF0) {
+        if (!cont(1) || !cont(2) || (c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))
+            return 0;
+        return 3;
+    }
+    if (!cont(1) || !cont(2) || !cont(3) || (c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] >= 0x90))
+        return 0;
+    return 4;
+}
+
+// What stands at a "<" that begins a tag.
+enum class TagKind : quint8 { Field, Eor, Eoh, Marker, Bad, Cut };
+struct Tag {
+    qint32 pos;       // the "<"
+    qint32 end;       // after the tag: a field's value begins there; Cut: the end of the file
+    qint32 blankFrom; // where the blanks and line breaks right before the "<" begin
+    qint32 nameLen;
+    qint32 length;    // a field's declared length, at most one past the end of the file
+    TagKind kind;
+    bool oddEnd;      // an end written <EOR:0> or with blanks inside its brackets
+    bool cutInField;  // Cut: the file ends after the name and its colon, inside a field
+    bool call;        // a field named CALL
+};
+
+// Reads the tag whose "<" stands at q; false when that "<" is plain text. Forms: "<" name ">"
+// (an end, EOR or EOH, also with blanks around its name, or another marker such as <EOF>),
+// "<" name ":" length [":" type] ">" (a field; an end with a length of 0), and tags that cannot
+// be read or that the end of the file cuts. A name may be of any length and a length of any
+// number of digits; the reading never goes past the next "<", so that reading every tag of the
+// file reads each byte once.
+bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
+{
+    // What ends a tag's name: 1 for ":", ">" and "<", 2 for a blank or a line break.
+    static constexpr auto kEndsName = [] {
+        std::array<quint8, 256> c{};
+        c[':'] = c['>'] = c['<'] = 1;
+        c[' '] = c['\t'] = c['\r'] = c['\n'] = 2;
+        return c;
+    }();
+    qint32 j = q + 1;
+    while (j < n && !kEndsName[uchar(p[j])])
+        ++j;
+    bool blank = false;
+    if (j < n && kEndsName[uchar(p[j])] == 2) {
+        blank = true;
+        while (j < n && kEndsName[uchar(p[j])] != 1)
+            ++j;
+    }
+    t->pos = q;
+    t->oddEnd = t->cutInField = t->call = false;
+    t->length = 0;
+    if (j >= n) {
+        // The end of the file inside the name: a tag cut short, when what there is of it can
+        // begin one.
+        for (qint32 i = q + 1; i < n; ++i)
+            if (!isNameChar(p[i]) && !isSpace(p[i]))
+                return false;
+        t->kind = TagKind::Cut;
+        t->nameLen = n - q - 1;
+        t->end = n;
+        return true;
+    }
+    if (p[j] == '<' || j == q + 1)
+        return false;
+    t->nameLen = j - q - 1;
+    // An end: EOR or EOH, blanks around the name allowed.
+    qint32 a = q + 1, b = j;
+    if (blank) {
+        while (a < b && isSpace(p[a]))
+            ++a;
+        while (b > a && isSpace(p[b - 1]))
+            --b;
+    }
+    TagKind end = TagKind::Marker;
+    if (b - a == 3 && upper(p[a]) == 'E' && upper(p[a + 1]) == 'O') {
+        if (upper(p[a + 2]) == 'R')
+            end = TagKind::Eor;
+        else if (upper(p[a + 2]) == 'H')
+            end = TagKind::Eoh;
+    }
+    if (p[j] == '>') {
+        t->kind = end;
+        t->oddEnd = end != TagKind::Marker && (a != q + 1 || b != j);
+        t->end = j + 1;
+        return true;
+    }
+    // ":" length [":" type] ">", blanks around the length allowed; leading zeros count for
+    // nothing, and a length past the end of the file is as good as any other.
+    qint32 k = j + 1;
+    while (k < n && isSpace(p[k]))
+        ++k;
+    const qint64 past = qint64(n) + 1;
+    qint64 length = 0;
+    bool digits = false;
+    while (k < n && p[k] >= '0' && p[k] <= '9') {
+        length = std::min(length * 10 + (p[k] - '0'), past);
+        digits = true;
+        ++k;
+    }
+    while (k < n && isSpace(p[k]))
+        ++k;
+    if (k < n && p[k] == ':') {
+        ++k;
+        while (k < n && p[k] != '>' && p[k] != '<')
+            ++k;
+    }
+    if (k >= n) {
+        t->kind = TagKind::Cut;
+        t->cutInField = end == TagKind::Marker;
+        t->end = n;
+        return true;
+    }
+    if (p[k] != '>' || !digits || (blank && end == TagKind::Marker)) {
+        // Passed over as written: up to its ">" when one closes it before another "<".
+        t->kind = TagKind::Bad;
+        qint32 close = k;
+        while (close < n && p[close] != '>' && p[close] != '<')
+            ++close;
+        t->end = close < n && p[close] == '>' ? close + 1 : k;
+        return true;
+    }
+    t->end = k + 1;
+    if (end != TagKind::Marker && length == 0) {
+        t->kind = end; // <EOR:0>
+        t->oddEnd = true;
+        return true;
+    }
+    t->kind = TagKind::Field;
+    t->call = t->nameLen == 4 && sameTag(p + q + 1, 4, QLatin1StringView("CALL"));
+    t->length = qint32(length);
+    return true;
+}
+
+// The line breaks of the text: the position of the last byte of each (CR LF, a lone CR and a
+// lone LF each end a line), in order.
 std::vector<qint32> lineBreaks(const char* p, qint32 n, qint32 from)
 {
     std::vector<qint32> out;
@@ -73,137 +216,69 @@ std::vector<qint32> lineBreaks(const char* p, qint32 n, qint32 from)
     return out;
 }
 
-// What stands at a "<".
-struct TagRead {
-    enum Kind { Field, Eor, Eoh, Marker, Bad, Cut };
-    Kind kind = Marker;
-    bool odd = false;  // an end in an odd form; Cut: cut after the name (inside a field's length)
-    bool call = false; // a field named CALL
-    qint32 nameLen = 0;
-    qint32 valuePos = 0; // a field's value
-    qint64 length = 0;
-    qint32 next = 0;     // where the tag ends (a field: its value)
-};
-
-// Reads the tag whose "<" stands at q; false when that "<" is plain text. Forms: "<" name ">"
-// (an end, EOR or EOH, also with blanks around its name, or another marker such as <EOF>),
-// "<" name ":" length [":" type] ">" (a field; an end with a length of 0), and tags that cannot
-// be read or that the end of the file cuts.
-bool readTag(const char* p, qint32 n, qint32 q, TagRead* t)
+// The position count units after v, where a unit is a character (utf16 false) or a UTF-16
+// unit (utf16 true) of UTF-8 text; -1 when the text ends first or the position falls inside a
+// character. before holds the units before each 64 bytes, made when first asked.
+qint64 unitsEnd(const char* p, qint32 n, qint32 v, qint64 count, bool utf16, std::vector<qint32>& before)
 {
-    constexpr qint32 kLongestName = 64;
-    // What ends a tag's name: 1 for ":", ">" and "<", 2 for a blank or a line break.
-    static constexpr auto kEndsName = [] {
-        std::array<quint8, 256> c{};
-        c[':'] = c['>'] = c['<'] = 1;
-        c[' '] = c['\t'] = c['\r'] = c['\n'] = 2;
-        return c;
-    }();
-    const qint32 limit = std::min(n, q + kLongestName + 2);
-    qint32 j = q + 1;
-    while (j < limit && !kEndsName[uchar(p[j])])
-        ++j;
-    bool blank = false;
-    if (j < limit && kEndsName[uchar(p[j])] == 2) {
-        blank = true;
-        while (j < limit && kEndsName[uchar(p[j])] != 1)
-            ++j;
+    auto units = [utf16](char c) { return continues(c) ? 0 : (utf16 && uchar(c) >= 0xF0 ? 2 : 1); };
+    if (before.empty()) {
+        before.reserve(size_t(n / 64 + 2));
+        qint32 c = 0;
+        for (qint32 i = 0; i < n; ++i) {
+            if ((i & 63) == 0)
+                before.push_back(c);
+            c += units(p[i]);
+        }
+        before.push_back(c); // the units of the whole file, last
     }
-    if (j >= n) {
-        // The end of the file inside the name: a tag cut short, when what there is of it can
-        // begin one.
-        for (qint32 i = q + 1; i < n; ++i)
-            if (!isNameChar(p[i]) && !isSpace(p[i]))
-                return false;
-        t->kind = TagRead::Cut;
-        t->next = n;
-        return true;
+    const qint32 total = before.back();
+    qint32 c = before[size_t(v >> 6)];
+    for (qint32 i = v & ~63; i < v; ++i)
+        c += units(p[i]);
+    const qint64 target = c + count;
+    if (target >= total)
+        return target == total ? n : -1;
+    const qsizetype block =
+        std::upper_bound(before.cbegin(), before.cend() - 1, qint32(target)) - before.cbegin() - 1;
+    c = before[size_t(block)];
+    for (qint32 i = qint32(block) << 6; i < n; ++i) {
+        if (continues(p[i]))
+            continue;
+        if (c == target)
+            return i;
+        c += units(p[i]);
+        if (c > target)
+            return -1; // inside a character of two UTF-16 units
     }
-    if (j >= limit || p[j] == '<' || j == q + 1)
-        return false;
-    t->nameLen = j - q - 1;
-    // An end: EOR or EOH, blanks around the name allowed.
-    qint32 a = q + 1, b = j;
-    if (blank) {
-        while (a < b && isSpace(p[a]))
-            ++a;
-        while (b > a && isSpace(p[b - 1]))
-            --b;
-    }
-    TagRead::Kind end = TagRead::Marker;
-    if (b - a == 3 && upper(p[a]) == 'E' && upper(p[a + 1]) == 'O') {
-        if (upper(p[a + 2]) == 'R')
-            end = TagRead::Eor;
-        else if (upper(p[a + 2]) == 'H')
-            end = TagRead::Eoh;
-    }
-    if (p[j] == '>') {
-        t->kind = end;
-        t->odd = end != TagRead::Marker && (a != q + 1 || b != j);
-        t->next = j + 1;
-        return true;
-    }
-    // ":" length [":" type] ">", blanks around the length allowed.
-    qint32 k = j + 1;
-    while (k < n && isSpace(p[k]))
-        ++k;
-    qint64 length = 0;
-    int digits = 0;
-    while (k < n && p[k] >= '0' && p[k] <= '9') {
-        if (digits < 11)
-            length = length * 10 + (p[k] - '0');
-        ++digits;
-        ++k;
-    }
-    while (k < n && isSpace(p[k]))
-        ++k;
-    if (k < n && p[k] == ':') {
-        ++k;
-        while (k < n && k - j < 80 && p[k] != '>' && p[k] != '<')
-            ++k;
-    }
-    if (k >= n) {
-        t->kind = TagRead::Cut;
-        t->odd = end == TagRead::Marker;
-        t->next = n;
-        return true;
-    }
-    if (p[k] != '>' || digits == 0 || (blank && end == TagRead::Marker)) {
-        // Told as written: up to its ">" when one closes it before another "<".
-        t->kind = TagRead::Bad;
-        qint32 close = k;
-        while (close < n && close - k < 80 && p[close] != '>' && p[close] != '<')
-            ++close;
-        t->next = close < n && p[close] == '>' ? close + 1 : k;
-        return true;
-    }
-    t->next = k + 1;
-    if (end != TagRead::Marker && length == 0) {
-        t->kind = end; // <EOR:0>
-        t->odd = true;
-        return true;
-    }
-    t->kind = TagRead::Field;
-    t->call = t->nameLen == 4 && sameTag(p + q + 1, 4, QLatin1StringView("CALL"));
-    t->valuePos = k + 1;
-    t->length = std::min<qint64>(length, qint64(n) + 1);
-    return true;
+    return -1;
+}
+
+// Rule 8: a line break inside a value is one blank.
+QString lineBreaksToBlanks(QString value)
+{
+    return value.replace(QLatin1String("\r\n"), QLatin1String(" "))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 const QLatin1StringView kProgramIdTag("PROGRAMID");
+// The longest text a note quotes, in characters.
+constexpr int kQuoted = 40;
 }
 
-// Step 1: the index of the file, made in one pass over its "<": where each end (<EOR>, <EOH>,
-// in any of their forms) and each CALL field stands, also inside values, and where the lines
-// and the long runs of blanks end, so that the walk decides each length by look-ups.
+// Step 1: the index of the file, made in one pass over its "<" (every tag read once, with where
+// the blanks before it begin), one over its line breaks, and one over its bytes for the UTF-8
+// facts of rule 1; the walk decides each length by look-ups in it.
 struct AdifFile::TagIndex {
+    std::vector<Tag> tags;                 // in file order
     std::vector<qint32> eors, eohs, calls; // the "<" of each, in file order
     std::vector<qint32> lineBreaks;        // the last byte of each line break
-    // Runs of blanks and line breaks of kLongBlanks bytes or more that a "<" ends: [from, to).
-    static constexpr qint32 kLongBlanks = 64;
-    std::vector<std::pair<qint32, qint32>> longBlanks;
-    qint32 trailingBlanks = 0; // where the blanks at the end of the file begin
-    bool validUtf8 = false;    // the file is valid UTF-8 and holds a byte above 127
+    qint32 trailingBlanks = 0;             // where the blanks at the end of the file begin
+    // Rule 1: the bytes above 127 (after a byte-order mark).
+    qint32 firstHigh = -1;                 // the first of them; -1 none
+    qint32 utf8Characters = 0;             // valid UTF-8 characters of more than one byte
+    std::vector<qint32> notUtf8;           // where the bytes that are not UTF-8 stand
 
     TagIndex(const char* p, qint32 n, qint32 start);
     // The first of a list at or after a position; fallback when none.
@@ -223,8 +298,14 @@ struct AdifFile::TagIndex {
     {
         return std::lower_bound(calls.cbegin(), calls.cend(), to) - std::lower_bound(calls.cbegin(), calls.cend(), from + 1);
     }
+    // The first tag at or after a position (tags.size() when none).
+    size_t tagFrom(qint64 at) const
+    {
+        return size_t(std::lower_bound(tags.cbegin(), tags.cend(), at, [](const Tag& t, qint64 a) { return t.pos < a; })
+                      - tags.cbegin());
+    }
     // The line (from 1) of a position.
-    qint32 lineOf(qint32 at) const
+    qint32 lineOf(qint64 at) const
     {
         return qint32(std::lower_bound(lineBreaks.cbegin(), lineBreaks.cend(), at) - lineBreaks.cbegin()) + 1;
     }
@@ -233,47 +314,70 @@ struct AdifFile::TagIndex {
 AdifFile::TagIndex::TagIndex(const char* p, qint32 n, qint32 start)
 {
     qint32 at = start;
-    qint32 textFrom = start; // the blanks before a "<" begin no sooner
     while (at < n) {
         const char* lt = static_cast<const char*>(std::memchr(p + at, '<', size_t(n - at)));
         if (!lt)
             break;
         const qint32 q = qint32(lt - p);
-        qint32 blanksFrom = q;
-        while (blanksFrom > textFrom && isBlank(p[blanksFrom - 1]))
-            --blanksFrom;
-        if (q - blanksFrom >= kLongBlanks)
-            longBlanks.emplace_back(blanksFrom, q);
-        at = textFrom = q + 1;
-        // Only an end or a CALL field is looked at closer: the walk reads the rest.
-        const char c = q + 1 < n ? upper(p[q + 1]) : 0;
-        if (c != 'E' && c != 'C' && !isSpace(c))
-            continue;
-        TagRead t;
+        at = q + 1;
+        Tag t;
         if (!readTag(p, n, q, &t))
             continue;
-        if (t.kind == TagRead::Eor)
+        // The blanks before it reach back no further than the byte after the last "<".
+        t.blankFrom = q;
+        const qint32 floor = tags.empty() ? start : tags.back().pos + 1;
+        while (t.blankFrom > floor && isBlank(p[t.blankFrom - 1]))
+            --t.blankFrom;
+        if (t.kind == TagKind::Eor)
             eors.push_back(q);
-        else if (t.kind == TagRead::Eoh)
+        else if (t.kind == TagKind::Eoh)
             eohs.push_back(q);
         else if (t.call)
             calls.push_back(q);
+        tags.push_back(t);
     }
     lineBreaks = ::lineBreaks(p, n, start);
-    const QUtf8StringView text(p + start, n - start);
-    validUtf8 = !Windows1252::isAscii(text) && text.isValidUtf8();
     trailingBlanks = n;
     while (trailingBlanks > start && isBlank(p[trailingBlanks - 1]))
         --trailingBlanks;
+    // Rule 1's facts: eight ASCII bytes at a time, each other byte as UTF-8.
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    const uchar* u = reinterpret_cast<const uchar*>(p);
+    qint32 i = start;
+    while (i < n) {
+        if (i + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, u + i, 8);
+            if (!(w & kHigh)) {
+                i += 8;
+                continue;
+            }
+        }
+        if (u[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (firstHigh < 0)
+            firstHigh = i;
+        const int length = utf8Sequence(u + i, n - i);
+        if (length > 0) {
+            ++utf8Characters;
+            i += length;
+        } else {
+            notUtf8.push_back(i);
+            ++i;
+        }
+    }
 }
 
-// Step 2: one walk over the file with the rules, tag after tag, into the file's fields,
-// records and notes; every decision on a length is a look-up in the index.
+// Step 2: one walk over the indexed tags with the rules, into the file's fields, records and
+// notes; every decision on a length is a look-up in the index.
 class AdifFile::Walk {
 public:
     Walk(AdifFile& file, const TagIndex& index, qint32 start, bool headerText)
         : f(file), x(index), p(file.m_bytes.constData()), n(qint32(file.m_bytes.size())), pos(start),
-          unitStart(start), unit(headerText ? Unit::HeaderText : Unit::Open)
+          unitStart(start), unit(headerText ? Unit::HeaderText : Unit::Open),
+          utf8(file.m_encoding == Encoding::Utf8)
     {
     }
     // False when a header text that opens the file has no <EOH>.
@@ -281,19 +385,22 @@ public:
 
 private:
     enum class Unit { HeaderText, Open, Records }; // what the text being read can be
-    void field(qint32 q, const TagRead& t);
+    void field(size_t ti);
     qint32 stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const;
-    bool onBoundary(qint64 e) const;
+    bool onBoundary(qint64 e, size_t hint = 0) const;
     qint32 lastEndBefore(qint64 at) const;
-    qint64 charEnd(qint32 v, qint64 count);
+    qint32 tagInside(qint32 v, qint64 e);
+    void text(qint32 from, qint32 to);
     void endRecord(qint32 at);
     void endHeader(qint32 eoh, qint32 at);
     void nextUnit(qint32 at);
-    void endOfFile();
+    void endOfFile(const Tag* cut);
     // A note of what stands at pos (len bytes), on the line of where.
-    void note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 where)
+    void note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 where, qint32 textPos = -1,
+              qint32 textLen = 0)
     {
-        f.note(kind, headerEnd, pos, len, x.lineOf(where));
+        f.m_notes.append({kind, Place::Record, headerEnd, qint32(f.m_records.size()), pos, len, x.lineOf(where), 0,
+                          textPos, textLen});
     }
     // The line of a position not before the last one asked for.
     qint32 lineAt(qint32 at)
@@ -310,86 +417,113 @@ private:
     qint32 pos;            // the text before is read
     qint32 unitStart;      // where the record (or the header) being read begins
     Unit unit;
+    bool utf8;             // rule 4 applies
+    size_t ti = 0;         // the first tag not before pos
     qint32 unitFirst = 0;  // its first field
     qint32 unitLine = -1;  // the line of its first field
     qint32 unitNotes = 0;  // its first note
     bool headerRecordTold = false;
     size_t nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
     size_t lineCursor = 0;
-    qint32 charLengths = 0;
-    qint32 cutAt = -1;     // a tag that the end of the file cuts
-    bool cutInField = false; // the end of the file came inside a field
-    std::vector<qint32> charsBefore; // the characters before each 64 bytes, made when first asked
+    qint32 charLengths = 0, utf16Lengths = 0;
+    bool cutInField = false;   // the end of the file came inside a field
+    qint32 shortValue = -1;    // a field whose value ended off a boundary, at pos
+    std::vector<qint32> charsBefore, unitsBefore;
+    // The tags read whole (rule 3): for each, where it ends, 0 for the others, as the leaves of
+    // a tree of maxima; made when first asked.
+    std::vector<qint32> whole;
+    size_t leaves = 0;
 };
 
 bool AdifFile::Walk::run()
 {
-    while (pos < n && cutAt < 0 && !cutInField) {
-        const char* lt = static_cast<const char*>(std::memchr(p + pos, '<', size_t(n - pos)));
-        if (!lt)
+    const std::vector<Tag>& tags = x.tags;
+    const Tag* cut = nullptr;
+    while (!cut && !cutInField) {
+        while (ti < tags.size() && tags[ti].pos < pos)
+            ++ti;
+        if (ti == tags.size())
             break;
-        const qint32 q = qint32(lt - p);
-        TagRead t;
-        if (!readTag(p, n, q, &t)) {
-            pos = q + 1;
-            continue;
-        }
-        pos = t.next;
+        const Tag& t = tags[ti];
+        if (t.blankFrom > pos)
+            text(pos, t.blankFrom);
+        shortValue = -1;
+        pos = t.end;
         switch (t.kind) {
-        case TagRead::Marker:
+        case TagKind::Marker:
             break;
-        case TagRead::Bad:
-            note(NoteKind::BadTag, false, q, t.next - q, q);
+        case TagKind::Bad:
+            if (unit != Unit::HeaderText)
+                note(NoteKind::BadTag, false, t.pos, t.end - t.pos, t.pos);
             break;
-        case TagRead::Cut:
-            cutAt = q;
-            cutInField = t.odd;
+        case TagKind::Cut:
+            cut = &t;
             break;
-        case TagRead::Eor:
+        case TagKind::Eor:
             if (unit == Unit::HeaderText) {
                 if (!headerRecordTold)
-                    note(NoteKind::HeaderRecord, false, q, 0, q);
+                    note(NoteKind::HeaderRecord, false, t.pos, 0, t.pos);
                 headerRecordTold = true;
             } else {
-                if (t.odd && qint32(f.m_fields.size()) > unitFirst)
-                    note(NoteKind::OddEnd, false, q, t.next - q, q);
-                endRecord(t.next);
+                if (t.oddEnd && qint32(f.m_fields.size()) > unitFirst)
+                    note(NoteKind::OddEnd, false, t.pos, t.end - t.pos, t.pos);
+                endRecord(t.end);
             }
             break;
-        case TagRead::Eoh:
+        case TagKind::Eoh:
             if (unit != Unit::Records) {
-                if (t.odd)
-                    note(NoteKind::OddEnd, true, q, t.next - q, q);
-                endHeader(q, t.next);
+                if (t.oddEnd)
+                    note(NoteKind::OddEnd, true, t.pos, t.end - t.pos, t.pos);
+                endHeader(t.pos, t.end);
             }
             break;
-        case TagRead::Field:
-            field(q, t);
+        case TagKind::Field:
+            field(ti);
             break;
         }
     }
     if (unit == Unit::HeaderText)
         return false;
-    endOfFile();
+    if (!cut && !cutInField && x.trailingBlanks > pos)
+        text(pos, x.trailingBlanks);
+    endOfFile(cut);
     return true;
 }
 
-// Reads the field whose tag stands at q by its length and rules 3 and 4.
-void AdifFile::Walk::field(qint32 q, const TagRead& t)
+// Rule 6: text between fields, from a tag or a value's end up to the blanks before the next
+// tag, is passed over and noted; the header's free text is no such text.
+void AdifFile::Walk::text(qint32 from, qint32 to)
 {
-    const qint32 v = t.valuePos;
+    while (from < to && isBlank(p[from]))
+        ++from;
+    if (from >= to || unit == Unit::HeaderText)
+        return;
+    const FieldRef* before = shortValue >= 0 ? &f.m_fields[size_t(shortValue)] : nullptr;
+    note(NoteKind::Text, false, from, to - from, from, before ? before->tagPos : -1, before ? before->tagLen : 0);
+}
+
+// Reads the field of tag ti by its length and rules 3 and 4.
+void AdifFile::Walk::field(size_t ti)
+{
+    const Tag& t = x.tags[ti];
+    const qint32 q = t.pos;
+    const qint32 v = t.end;
     qint64 e = qint64(v) + t.length;
     if (unitLine < 0)
         unitLine = lineAt(q);
-    if (f.m_utf8 && t.length > 0 && (e > n || (e < n && continues(p[e])) || !onBoundary(e))) {
-        // Rule 4: a length in characters where one in bytes ends inside one or off a boundary.
-        const qint64 c = charEnd(v, t.length);
+    if (utf8 && t.length > 0 && (e > n || (e < n && continues(p[e])) || !onBoundary(e, ti + 1))) {
+        // Rule 4: a length in characters, else in UTF-16 units, where one in bytes ends inside
+        // a character or off a boundary.
+        const qint64 c = unitsEnd(p, n, v, t.length, false, charsBefore);
         if (c >= 0 && onBoundary(c)) {
             e = c;
             ++charLengths;
+        } else if (const qint64 u = unitsEnd(p, n, v, t.length, true, unitsBefore); u >= 0 && onBoundary(u)) {
+            e = u;
+            ++utf16Lengths;
         }
     }
-    // The first end the value may run over: an <EOR>, and in the header its <EOH>.
+    // Rule 3: the first end the value may run over: an <EOR>, and in the header its <EOH>.
     while (nextEor < x.eors.size() && x.eors[nextEor] < v)
         ++nextEor;
     qint32 first = unit != Unit::HeaderText && nextEor < x.eors.size() ? x.eors[nextEor] : -1;
@@ -402,29 +536,43 @@ void AdifFile::Walk::field(qint32 q, const TagRead& t)
             eoh = true;
         }
     }
-    qint32 length;
+    // The value ends at stop, without the blanks and line breaks before it; told as kind.
+    auto cutAt = [&](qint32 stop, NoteKind kind, bool headerEnd, qint32 tagPos, qint32 tagLen) {
+        qint32 length = stop - v;
+        while (length > 0 && isBlank(p[v + length - 1]))
+            --length;
+        pos = stop;
+        note(kind, headerEnd, q + 1, t.nameLen, q, tagPos, tagLen);
+        f.m_fields.push_back({q + 1, t.nameLen, v, length});
+    };
+    bool keptWhole = false;
     if (first >= 0 && first < e) {
-        const qint32 stop = stopOf(v, e, first, eoh);
+        const Tag& end = x.tags[x.tagFrom(first)];
+        const qint32 stop = e < end.end ? first : stopOf(v, e, first, eoh);
         if (stop >= 0) {
-            // Too long: the value ends at that end, without the blanks and line breaks before it.
-            length = stop - v;
-            while (length > 0 && isBlank(p[v + length - 1]))
-                --length;
-            pos = stop;
-            note(NoteKind::LengthCut, std::binary_search(x.eohs.cbegin(), x.eohs.cend(), stop), q + 1, t.nameLen, q);
-        } else {
-            length = qint32(e - v);
-            pos = qint32(e);
-            note(NoteKind::KeptWhole, eoh, q + 1, t.nameLen, q);
+            cutAt(stop, NoteKind::LengthCut, std::binary_search(x.eohs.cbegin(), x.eohs.cend(), stop), -1, 0);
+            return;
         }
+        keptWhole = true;
     } else if (e > n) {
         cutInField = true;
         return;
-    } else {
-        length = qint32(e - v);
-        pos = qint32(e);
     }
-    f.m_fields.push_back({q + 1, t.nameLen, v, length});
+    if (e < n && !onBoundary(e, ti + 1)) {
+        // Rule 3: a length that ends inside a tag read whole ends at its "<".
+        const qint32 inside = tagInside(v, e);
+        if (inside >= 0) {
+            const Tag& tag = x.tags[size_t(inside)];
+            cutAt(tag.pos, NoteKind::EndsInTag, false, tag.pos, tag.end - tag.pos);
+            return;
+        }
+    }
+    if (keptWhole)
+        note(NoteKind::KeptWhole, eoh, q + 1, t.nameLen, q);
+    pos = qint32(e);
+    if (e < n && !onBoundary(e, ti + 1))
+        shortValue = qint32(f.m_fields.size());
+    f.m_fields.push_back({q + 1, t.nameLen, v, qint32(e - v)});
 }
 
 // Rule 3. The value [v, e) runs over the end at first (an <EOR>, or an <EOH> when eoh): the
@@ -432,11 +580,19 @@ void AdifFile::Walk::field(qint32 q, const TagRead& t)
 qint32 AdifFile::Walk::stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const
 {
     if (f.m_own && unit == Unit::Records) {
-        // The program's own files keep each record on its line: the record ends at the last
-        // <EOR> of the line, and a value that runs over it is too long.
-        const qint32 last = TagIndex::lastBefore(x.eors, TagIndex::firstFrom(x.lineBreaks, v, n));
-        if (last >= v)
-            return last < e || e > n ? last : -1;
+        // The program's own files keep each record on its line: a record that starts and ends
+        // on one line ends at the last <EOR> of the line, and a value that runs over it is too
+        // long. The line ends with that <EOR> when only blanks follow it.
+        const qint32 lineEnd = TagIndex::firstFrom(x.lineBreaks, v, n);
+        const qint32 last = TagIndex::lastBefore(x.eors, lineEnd);
+        if (last >= v && unitLine == x.lineOf(v)) {
+            const size_t eor = x.tagFrom(last);
+            const bool endsLine = eor + 1 < x.tags.size()
+                                      ? x.tags[eor + 1].pos > lineEnd && x.tags[eor + 1].blankFrom <= x.tags[eor].end
+                                      : x.trailingBlanks <= x.tags[eor].end;
+            if (endsLine)
+                return last < e || e > n ? last : -1;
+        }
     }
     // The next record's key: a CALL after the end, inside the value or in the fields up to the
     // end of the record that the value would be in.
@@ -454,27 +610,19 @@ qint32 AdifFile::Walk::stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const
 }
 
 // A value that ends at e ends on a field boundary: after it only blanks and line breaks, then
-// a field, an end, or the end of the file.
-bool AdifFile::Walk::onBoundary(qint64 e) const
+// a tag that can be read (a field, an end, a marker such as <EOF>, a tag cut by the end of the
+// file), or the end of the file. hint: where the first tag from e may stand.
+bool AdifFile::Walk::onBoundary(qint64 e, size_t hint) const
 {
     if (e > n)
         return false;
     if (e >= x.trailingBlanks)
         return true;
-    qint32 q = qint32(e);
-    while (q < n && q - e < TagIndex::kLongBlanks && isBlank(p[q]))
-        ++q;
-    if (q - e >= TagIndex::kLongBlanks) {
-        // A long run of blanks: the index knows the "<" it leads to.
-        const auto run = std::upper_bound(x.longBlanks.cbegin(), x.longBlanks.cend(), qint32(e),
-                                          [](qint32 a, const std::pair<qint32, qint32>& r) { return a < r.first; });
-        if (run == x.longBlanks.cbegin() || (run - 1)->second <= e)
-            return false;
-        q = (run - 1)->second;
-    }
-    TagRead t;
-    return q < n && p[q] == '<' && readTag(p, n, q, &t)
-           && (t.kind == TagRead::Field || t.kind == TagRead::Eor || t.kind == TagRead::Eoh || t.kind == TagRead::Cut);
+    const std::vector<Tag>& tags = x.tags;
+    const size_t i = hint < tags.size() && tags[hint].pos >= e && (hint == 0 || tags[hint - 1].pos < e)
+                         ? hint
+                         : x.tagFrom(e);
+    return i < tags.size() && tags[i].blankFrom <= e && tags[i].kind != TagKind::Bad;
 }
 
 // The last end the walk would take before a position: <EOR>, and in a header <EOH>.
@@ -485,37 +633,47 @@ qint32 AdifFile::Walk::lastEndBefore(qint64 at) const
     return std::max(r, h);
 }
 
-// The position after count characters from v (UTF-8); -1 when the file ends first.
-qint64 AdifFile::Walk::charEnd(qint32 v, qint64 count)
+// Rule 3: the first tag from v on that the value [v, e) ends inside and that the file reads
+// whole (an end; a field, to the end of its value by its length, followed by a field
+// boundary); -1 when none. A look-up in a tree of the tags' whole ends.
+qint32 AdifFile::Walk::tagInside(qint32 v, qint64 e)
 {
-    if (charsBefore.empty()) {
-        charsBefore.reserve(size_t(n / 64 + 2));
-        qint32 c = 0;
-        for (qint32 i = 0; i < n; ++i) {
-            if ((i & 63) == 0)
-                charsBefore.push_back(c);
-            c += !continues(p[i]);
+    const std::vector<Tag>& tags = x.tags;
+    if (whole.empty()) {
+        leaves = 1;
+        while (leaves < tags.size())
+            leaves *= 2;
+        whole.assign(2 * leaves, 0);
+        for (size_t i = 0; i < tags.size(); ++i) {
+            const Tag& t = tags[i];
+            qint64 to = 0;
+            if (t.kind == TagKind::Eor || t.kind == TagKind::Eoh)
+                to = t.end;
+            else if (t.kind == TagKind::Field)
+                to = qint64(t.end) + t.length;
+            whole[leaves + i] = to > 0 && to <= n && onBoundary(to) ? qint32(to) : 0;
         }
-        charsBefore.push_back(c); // the characters of the whole file, last
+        for (size_t i = leaves - 1; i > 0; --i)
+            whole[i] = std::max(whole[2 * i], whole[2 * i + 1]);
     }
-    const qint32 total = charsBefore.back();
-    qint32 c = charsBefore[size_t(v >> 6)];
-    for (qint32 i = v & ~63; i < v; ++i)
-        c += !continues(p[i]);
-    const qint64 target = c + count;
-    if (target >= total)
-        return target == total ? n : -1;
-    const qsizetype block =
-        std::upper_bound(charsBefore.cbegin(), charsBefore.cend() - 1, qint32(target)) - charsBefore.cbegin() - 1;
-    c = charsBefore[size_t(block)];
-    for (qint32 i = qint32(block) << 6; i < n; ++i) {
-        if (continues(p[i]))
-            continue;
-        if (c == target)
-            return i;
-        ++c;
-    }
-    return n;
+    const size_t from = x.tagFrom(v), to = x.tagFrom(e);
+    // The leftmost leaf in [from, to) whose end is past e.
+    struct Find {
+        const std::vector<qint32>& w;
+        size_t from, to;
+        qint64 e;
+        qint64 operator()(size_t node, size_t lo, size_t hi) const
+        {
+            if (hi <= from || lo >= to || w[node] <= e)
+                return -1;
+            if (hi - lo == 1)
+                return qint64(lo);
+            const size_t mid = (lo + hi) / 2;
+            const qint64 left = (*this)(2 * node, lo, mid);
+            return left >= 0 ? left : (*this)(2 * node + 1, mid, hi);
+        }
+    };
+    return from < to ? qint32(Find{whole, from, to, e}(1, 0, leaves)) : -1;
 }
 
 void AdifFile::Walk::nextUnit(qint32 at)
@@ -535,7 +693,7 @@ void AdifFile::Walk::endRecord(qint32 at)
         f.m_records.append({unitFirst, count, unitLine, false});
     else
         for (qsizetype i = unitNotes; i < f.m_notes.size(); ++i)
-            f.m_notes[i].record = -2;
+            f.m_notes[i].place = Place::Outside;
     nextUnit(at);
 }
 
@@ -544,41 +702,81 @@ void AdifFile::Walk::endHeader(qint32 eoh, qint32 at)
     f.m_hasHeader = true;
     f.m_headerEnd = eoh;
     f.m_headerCount = qint32(f.m_fields.size());
+    // Text and tags that cannot be read are the header's free text.
+    f.m_notes.removeIf([](const NoteRef& r) { return r.kind == NoteKind::Text || r.kind == NoteKind::BadTag; });
     for (NoteRef& r : f.m_notes)
-        r.record = -1;
+        r.place = Place::Header;
     if (f.headerField(kProgramIdTag) == QLatin1StringView(Adif::kProgramId)) {
+        // Rule 1: this program's files are in code page 1252, unless a byte-order mark says
+        // an editor saved them since.
         f.m_own = true;
-        f.m_utf8 = false;
+        if (f.m_encodingReason != EncodingReason::ByteOrderMark && f.m_encoding != Encoding::Ascii) {
+            f.m_encoding = Encoding::Windows1252;
+            f.m_encodingReason = EncodingReason::OwnProgram;
+            utf8 = false;
+        }
     }
     nextUnit(at);
 }
 
 // The end of the file: the last record, without its <EOR>, is read when its fields are whole,
-// whatever stands after them, and marked when the end of the file cut one of them.
-void AdifFile::Walk::endOfFile()
+// whatever stands after them, and marked when the end of the file cut one of them; a cut tag
+// outside any record is a cut tail.
+void AdifFile::Walk::endOfFile(const Tag* cut)
 {
-    if (charLengths > 0) {
-        f.m_notes.insert(0, {NoteKind::CharLengths, false, -2, 0, 0, 1, charLengths});
-        ++unitNotes;
-    }
+    for (const auto& [kind, count] : {std::pair{NoteKind::CharLengths, charLengths}, {NoteKind::Utf16Lengths, utf16Lengths}})
+        if (count > 0) {
+            f.m_notes.insert(0, {kind, Place::File, false, 0, 0, 0, 0, count, -1, 0});
+            ++unitNotes;
+        }
     const qint32 count = qint32(f.m_fields.size()) - unitFirst;
-    if (cutInField || (cutAt >= 0 && count == 0)) {
-        const qint32 line = unitLine >= 0 ? unitLine : x.lineOf(cutAt);
-        f.note(NoteKind::CutByEndOfFile, false, 0, 0, line);
+    const bool cutField = cutInField || (cut && cut->cutInField);
+    if (cutField) {
+        const qint32 line = unitLine >= 0 ? unitLine : x.lineOf(cut->pos);
+        f.m_notes.append({NoteKind::CutByEndOfFile, Place::Record, false, qint32(f.m_records.size()), 0, 0, line, 0, -1, 0});
         f.m_records.append({unitFirst, count, line, true});
     } else if (count > 0) {
-        const qint32 stray = cutAt >= 0 ? cutAt : n;
-        f.note(NoteKind::NoEndOfRecord, false, stray, n - stray, unitLine);
+        const qint32 stray = cut ? cut->pos : n;
+        note(NoteKind::NoEndOfRecord, false, stray, n - stray, stray);
+        f.m_notes.last().line = unitLine;
         f.m_records.append({unitFirst, count, unitLine, false});
     } else {
         for (qsizetype i = unitNotes; i < f.m_notes.size(); ++i)
-            f.m_notes[i].record = -2;
+            f.m_notes[i].place = Place::Outside;
+        if (cut)
+            f.m_notes.append({NoteKind::CutTail, Place::Outside, false, 0, cut->pos, n - cut->pos, x.lineOf(cut->pos), 0,
+                              -1, 0});
     }
 }
 
-QString AdifFile::decode(const char* data, qsizetype size) const
+QString AdifFile::decode(qint32 pos, qint32 size) const
 {
-    return m_utf8 ? QString::fromUtf8(data, size) : Windows1252::decode(data, size);
+    const char* data = m_bytes.constData() + pos;
+    switch (m_encoding) {
+    case Encoding::Ascii:
+        return QString::fromLatin1(data, size);
+    case Encoding::Utf8: {
+        // Rule 1: a value holding bytes that are not UTF-8 reads in code page 1252.
+        const auto it = std::lower_bound(m_notUtf8.cbegin(), m_notUtf8.cend(), pos);
+        if (it != m_notUtf8.cend() && *it < pos + size)
+            return Windows1252::decode(data, size);
+        return QString::fromUtf8(data, size);
+    }
+    case Encoding::Windows1252:
+        break;
+    }
+    return Windows1252::decode(data, size);
+}
+
+QString AdifFile::readValue(const FieldRef& f, bool* hadLineBreak) const
+{
+    const char* data = m_bytes.constData() + f.valuePos;
+    const bool breaks = f.valueLen > 0
+                        && (std::memchr(data, '\n', size_t(f.valueLen)) || std::memchr(data, '\r', size_t(f.valueLen)));
+    if (hadLineBreak)
+        *hadLineBreak = breaks;
+    QString value = decode(f.valuePos, f.valueLen);
+    return breaks ? lineBreaksToBlanks(std::move(value)) : value;
 }
 
 bool AdifFile::load(const QString& path, QString* error)
@@ -599,6 +797,7 @@ void AdifFile::parse(const QByteArray& bytes)
     const qint32 n = qint32(m_bytes.size());
     const bool bom = n >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF;
     const qint32 start = bom ? 3 : 0;
+    m_start = start;
     const TagIndex index(p, n, start);
     qint32 first = start;
     while (first < n && isBlank(p[first]))
@@ -609,30 +808,125 @@ void AdifFile::parse(const QByteArray& bytes)
         m_fields.clear();
         m_records.clear();
         m_notes.clear();
-        m_fields.reserve(size_t(n / 16));
+        m_notUtf8.clear();
+        m_fields.reserve(index.tags.size());
         m_hasHeader = m_own = false;
         m_headerCount = 0;
         m_headerStart = m_headerEnd = start;
-        m_utf8 = bom || index.validUtf8;
+        decideEncoding(index, bom);
         if (Walk(*this, index, start, text).run())
             break;
     }
+    nameEncoding(index);
 }
 
-void AdifFile::note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 line, qint32 count)
+// Rule 1, before the walk; the walk itself takes the program's own files as code page 1252.
+void AdifFile::decideEncoding(const TagIndex& index, bool byteOrderMark)
 {
-    m_notes.append({kind, headerEnd, qint32(m_records.size()), pos, len, line, count});
+    m_utf8Characters = index.utf8Characters;
+    m_bytesNotUtf8 = qint32(index.notUtf8.size());
+    if (byteOrderMark) {
+        m_encoding = Encoding::Utf8;
+        m_encodingReason = EncodingReason::ByteOrderMark;
+    } else if (index.firstHigh < 0) {
+        m_encoding = Encoding::Ascii;
+        m_encodingReason = EncodingReason::NoneNeeded;
+    } else if (m_bytesNotUtf8 == 0) {
+        m_encoding = Encoding::Utf8;
+        m_encodingReason = EncodingReason::ValidUtf8;
+    } else if (m_utf8Characters > m_bytesNotUtf8) {
+        m_encoding = Encoding::Utf8;
+        m_encodingReason = EncodingReason::MostlyUtf8;
+    } else {
+        m_encoding = Encoding::Windows1252;
+        m_encodingReason = EncodingReason::NotUtf8;
+    }
+}
+
+// Rule 1, after the walk: the note that names the encoding, with the first value outside ASCII
+// as it reads (else the line that holds the first byte above 127), and in a UTF-8 file a note
+// for each value that holds bytes that are not UTF-8.
+void AdifFile::nameEncoding(const TagIndex& index)
+{
+    if (m_encoding == Encoding::Ascii || index.firstHigh < 0)
+        return;
+    const char* p = m_bytes.constData();
+    if (m_encoding == Encoding::Utf8 && !index.notUtf8.empty()) {
+        m_notUtf8 = index.notUtf8;
+        auto holdsNotUtf8 = [&](const FieldRef& f) {
+            const auto it = std::lower_bound(m_notUtf8.cbegin(), m_notUtf8.cend(), f.valuePos);
+            return it != m_notUtf8.cend() && *it < f.valuePos + f.valueLen;
+        };
+        auto add = [&](const FieldRef& f, Place place, qint32 record, qint32 line) {
+            m_notes.append({NoteKind::NotUtf8Value, place, false, record, f.tagPos, f.tagLen, line, 0, -1, 0});
+        };
+        for (qint32 i = 0; i < m_headerCount; ++i)
+            if (holdsNotUtf8(m_fields[size_t(i)]))
+                add(m_fields[size_t(i)], Place::Header, 0, index.lineOf(m_fields[size_t(i)].valuePos));
+        for (qint32 r = 0; r < m_records.size(); ++r)
+            for (qint32 i = m_records[r].first; i < m_records[r].first + m_records[r].count; ++i)
+                if (holdsNotUtf8(m_fields[size_t(i)]))
+                    add(m_fields[size_t(i)], Place::Record, r, m_records[r].line);
+    }
+    // The first value with a byte above 127, in file order.
+    qint32 quotePos = index.firstHigh, quoteLen = 0;
+    const FieldRef* quoted = nullptr;
+    for (const FieldRef& f : m_fields) {
+        const char* v = p + f.valuePos;
+        if (std::any_of(v, v + f.valueLen, [](char c) { return uchar(c) >= 0x80; })) {
+            quoted = &f;
+            break;
+        }
+    }
+    if (quoted) {
+        quotePos = quoted->valuePos;
+        quoteLen = quoted->valueLen;
+    } else {
+        // The line that holds the first byte above 127.
+        const qint32 line = index.lineOf(index.firstHigh);
+        quotePos = line > 1 ? index.lineBreaks[size_t(line - 2)] + 1 : m_start;
+        quoteLen = (line - 1 < qint32(index.lineBreaks.size()) ? index.lineBreaks[size_t(line - 1)] + 1
+                                                                 : qint32(m_bytes.size()))
+                   - quotePos;
+    }
+    const qint32 firstNotUtf8 = index.notUtf8.empty() ? 0 : index.lineOf(index.notUtf8.front());
+    m_notes.insert(0, {NoteKind::Encoding, Place::File, false, 0, quotePos, quoteLen,
+                       index.lineOf(quoted ? quotePos : index.firstHigh), firstNotUtf8, -1, 0});
 }
 
 AdifFile::Note AdifFile::note(int i) const
 {
     const NoteRef& r = m_notes[i];
-    Note out{r.kind, r.record, r.headerEnd, {}, r.record >= 0 ? m_records[r.record].line : r.line, r.count};
+    // A note of a record stands on the record's line; a text that follows no value on its own.
+    const bool ownLine = r.place != Place::Record || (r.kind == NoteKind::Text && r.textPos < 0);
+    Note out{r.kind, r.place, r.record, r.headerEnd, {}, {}, ownLine ? r.line : m_records[r.record].line, r.count};
     const char* p = m_bytes.constData();
-    if (r.kind == NoteKind::LengthCut || r.kind == NoteKind::KeptWhole)
+    // A text as the operator reads it: on one line, at most kQuoted characters.
+    auto quote = [&](qint32 pos, qint32 len) {
+        QString s = decode(pos, std::min(len, qint32(4 * kQuoted))).simplified();
+        if (s.size() > kQuoted || len > 4 * kQuoted)
+            s = s.left(kQuoted) + QChar(0x2026);
+        return s;
+    };
+    switch (r.kind) {
+    case NoteKind::LengthCut:
+    case NoteKind::KeptWhole:
+    case NoteKind::EndsInTag:
+    case NoteKind::NotUtf8Value:
+    case NoteKind::Twice:
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
-    else if (r.len > 0)
-        out.what = decode(p + r.pos, r.len).trimmed();
+        break;
+    case NoteKind::Encoding:
+        out.text = quote(r.pos, r.len);
+        break;
+    default:
+        if (r.len > 0)
+            out.what = quote(r.pos, r.len);
+        break;
+    }
+    if (r.textPos >= 0)
+        out.text = r.kind == NoteKind::Text ? QString::fromLatin1(p + r.textPos, r.textLen).toUpper()
+                                            : quote(r.textPos, r.textLen);
     return out;
 }
 
@@ -640,19 +934,31 @@ bool AdifFile::sameNote(int a, int b) const
 {
     const NoteRef& x = m_notes[a];
     const NoteRef& y = m_notes[b];
-    if (x.kind != y.kind || x.headerEnd != y.headerEnd || (x.record == -1) != (y.record == -1) || x.len != y.len)
+    if (x.kind != y.kind || x.headerEnd != y.headerEnd || x.place != y.place || x.len != y.len
+        || x.textLen != y.textLen)
         return false;
     const char* p = m_bytes.constData();
-    if (x.kind == NoteKind::LengthCut || x.kind == NoteKind::KeptWhole)
+    switch (x.kind) {
+    case NoteKind::LengthCut:
+    case NoteKind::KeptWhole:
+    case NoteKind::NotUtf8Value:
+    case NoteKind::Twice:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
-    return std::memcmp(p + x.pos, p + y.pos, size_t(x.len)) == 0;
+    case NoteKind::EndsInTag:
+        return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len))
+               && std::memcmp(p + x.textPos, p + y.textPos, size_t(x.textLen)) == 0;
+    default:
+        return std::memcmp(p + x.pos, p + y.pos, size_t(x.len)) == 0
+               && (x.textPos < 0) == (y.textPos < 0)
+               && (x.textPos < 0 || sameTag(p + x.textPos, x.textLen, QLatin1StringView(p + y.textPos, y.textLen)));
+    }
 }
 
 QString AdifFile::headerText() const
 {
     if (!m_hasHeader)
         return {};
-    return decode(m_bytes.constData() + m_headerStart, m_headerEnd - m_headerStart);
+    return decode(m_headerStart, m_headerEnd - m_headerStart);
 }
 
 bool AdifFile::tagIs(const FieldRef& f, QLatin1StringView tag) const
@@ -660,64 +966,56 @@ bool AdifFile::tagIs(const FieldRef& f, QLatin1StringView tag) const
     return sameTag(m_bytes.constData() + f.tagPos, f.tagLen, tag);
 }
 
-QString AdifFile::headerField(QLatin1StringView tag) const
+// Rule 7: the first field of each tag among the fields [first, first + count).
+void AdifFile::firstFields(qint32 first, qint32 count, const QLatin1StringView* tags, int wanted, QString* values,
+                           bool* present, bool* twice, bool* lineBreaks) const
 {
-    if (!m_hasHeader)
-        return {};
-    for (qint32 i = 0; i < m_headerCount; ++i) {
-        const FieldRef& f = m_fields[i];
-        if (tagIs(f, tag))
-            return decode(m_bytes.constData() + f.valuePos, f.valueLen);
-    }
-    return {};
-}
-
-bool AdifFile::field(int record, QLatin1StringView tag, QString* value) const
-{
-    const RecordRef& r = m_records[record];
-    for (qint32 i = r.first; i < r.first + r.count; ++i) {
-        const FieldRef& f = m_fields[i];
-        if (tagIs(f, tag)) {
-            if (value)
-                *value = decode(m_bytes.constData() + f.valuePos, f.valueLen);
-            return true;
-        }
-    }
-    if (value)
-        value->clear();
-    return false;
-}
-
-bool AdifFile::hasTag(int record, QLatin1StringView tag) const
-{
-    return field(record, tag);
-}
-
-void AdifFile::fields(int record, const QVector<QLatin1StringView>& tags, QString* values, bool* present,
-                      quint32* twice) const
-{
-    const int wanted = int(tags.size());
     for (int k = 0; k < wanted; ++k) {
-        values[k].clear();
+        if (values)
+            values[k].clear();
         present[k] = false;
+        if (twice)
+            twice[k] = false;
+        if (lineBreaks)
+            lineBreaks[k] = false;
     }
-    if (twice)
-        *twice = 0;
-    const RecordRef& r = m_records[record];
-    const char* b = m_bytes.constData();
-    for (qint32 i = r.first; i < r.first + r.count; ++i) {
-        const FieldRef& f = m_fields[i];
+    for (qint32 i = first; i < first + count; ++i) {
+        const FieldRef& f = m_fields[size_t(i)];
         for (int k = 0; k < wanted; ++k) {
-            if (sameTag(b + f.tagPos, f.tagLen, tags[k])) {
+            if (tagIs(f, tags[k])) {
                 if (present[k]) {
                     if (twice)
-                        *twice |= 1u << k;
+                        twice[k] = true;
                 } else {
                     present[k] = true;
-                    values[k] = decode(b + f.valuePos, f.valueLen);
+                    if (values)
+                        values[k] = readValue(f, lineBreaks ? &lineBreaks[k] : nullptr);
                 }
                 break;
             }
         }
     }
+}
+
+QString AdifFile::headerField(QLatin1StringView tag) const
+{
+    QString value;
+    bool present = false;
+    if (m_hasHeader)
+        firstFields(0, m_headerCount, &tag, 1, &value, &present, nullptr, nullptr);
+    return value;
+}
+
+bool AdifFile::field(int record, QLatin1StringView tag, QString* value) const
+{
+    bool present = false;
+    firstFields(m_records[record].first, m_records[record].count, &tag, 1, value, &present, nullptr, nullptr);
+    return present;
+}
+
+void AdifFile::fields(int record, const QVector<QLatin1StringView>& tags, QString* values, bool* present, bool* twice,
+                      bool* lineBreaks) const
+{
+    firstFields(m_records[record].first, m_records[record].count, tags.constData(), int(tags.size()), values, present,
+                twice, lineBreaks);
 }

@@ -6,50 +6,80 @@
 
 #include <vector>
 
-// Reads an ADIF file in its tagged text form ("<" tag ":" length [":" type] ">" value, records
-// ended by <EOR>, an optional header ended by <EOH>, tags in any letter case). It reads by a
-// short list of rules, the same the manual gives the operator, numbered as there:
-//  1. One encoding for the whole file: UTF-8 when the file begins with a UTF-8 byte-order mark,
-//     or when all of it is valid UTF-8 and it holds a byte above 127; otherwise code page 1252
-//     (as Windows programs write). A file whose header names this program as its writer is
-//     code page 1252, as the program writes it, whatever its bytes.
-//  2. The header: when the first character other than blanks and line breaks is not "<", the
-//     file opens with a header text that runs to its <EOH>, and an <EOR> inside it ends no
-//     record; when no <EOH> ends that text, the file has no header. A file that opens with "<"
-//     has the text before an <EOH> that comes before its first <EOR> as its header.
-//  3. Lengths: a declared length is honoured, also over an "<EOR>" its value holds, with one
-//     exception. A value that would run over an <EOR> (in the header, over its <EOH>) is too
-//     long when keeping it would run past the end of the file or leave its record without an
-//     <EOR>, or take in a CALL that stands after that end (inside the value, or in the fields up
-//     to the record's end: the next record's key) while it ends off a field boundary (after a
-//     value come only blanks and line breaks, then a field, an end or the end of the file) or
-//     gives its record a second CALL (the header, any). It then stops at the last end it holds
-//     before that CALL. The program's own files keep each record on one line: there a value is
-//     too long when it runs over the last <EOR> of its line, and stops there.
-//  4. In a UTF-8 file, a length that counted in bytes ends inside a character or off a field
-//     boundary, and counted in characters ends on one, counts characters.
-//  5. <EOR:0> and <eor > end a record as <EOR> does (the same for <EOH>). A last record without
-//     <EOR> is read when its fields are whole, whatever stands after them; a last record that
-//     the end of the file cuts inside a field is marked as cut.
-//  6. A tag that cannot be read (no length, a length that is no number, a blank inside its
-//     name) is passed over as text; its record is read without it.
-//  7. A record that gives a field twice: the first counts (fields() tells which).
-// Text between fields is passed over. Each time a rule takes the file otherwise than it reads
-// at face value, the reader keeps a note (note()), so that the operator can be told.
+// Reads an ADIF file in its tagged text form ("<" name ":" length [":" type] ">" value, records
+// ended by <EOR>, an optional header ended by <EOH>, tags in any letter case).
 //
-// The reading has three steps: an index of the file made in one pass over its "<" (where each
-// end and each CALL field stands, also inside values, and where the lines and the long runs of
-// blanks end); one walk over the file, tag after tag, with the rules, every decision on a
-// length a look-up in the index, so that no stretch is read again; and the values decoded in
-// the file's one encoding when asked for. The time grows with the size of the file, whatever
-// its lengths say. (A file that opens with a text no <EOH> ends is walked a second time, as a
-// file without a header.)
+// It keeps two promises, whatever the file holds:
+//  - Every byte is accounted for. Outside the header's free text, every byte of the file is in
+//    a tag, in a value, or blank between fields; what is none of these (text between fields, a
+//    tag that cannot be read, the cut tail of a file) is noted with its line. No value is cut,
+//    stretched or decoded otherwise than its length and the file's encoding say without a note.
+//  - The encoding is named: a file that holds a byte above 127 gets a note that says which
+//    encoding was read and why, with the first text outside ASCII as it reads.
+//
+// It reads by a short list of rules, the same the manual gives the operator, numbered as there;
+// each is one step of the reading below, named after it:
+//  1. Encoding (decideEncoding): UTF-8 when the file begins with a UTF-8 byte-order mark;
+//     otherwise code page 1252 when its header names this program as its writer; otherwise
+//     UTF-8 when all of it is valid UTF-8, or when its valid multi-byte UTF-8 characters
+//     outnumber its bytes that are not UTF-8 (a value holding such a byte then reads in code
+//     page 1252, noted); otherwise code page 1252, as Windows programs write.
+//  2. The header (Walk::Unit): when the first character other than blanks and line breaks is
+//     not "<", the file opens with a header text that runs to its <EOH>, and an <EOR> inside it
+//     ends no record; when no <EOH> ends that text, the file has no header. A file that opens
+//     with "<" has the text before an <EOH> that comes before its first <EOR> as its header.
+//  3. Lengths (Walk::valueEnd): a declared length is honoured, also over an "<EOR>" its value
+//     holds, with two exceptions. A value that would run over an <EOR> (in the header, over
+//     its <EOH>) is too long when keeping it would run past the end of the file or leave its
+//     record without an <EOR>, or take in a CALL that stands after that end (inside the value,
+//     or in the fields up to the record's end: the next record's key) while it ends off a field
+//     boundary or gives its record a second CALL (the header, any); it then stops at the last
+//     end it holds before that CALL. In the program's own files, where each record stands on
+//     one line, a value of a record that starts and ends on one line is too long when it runs
+//     over the last <EOR> of that line, and stops there. And a value whose length ends inside
+//     a tag that the file reads whole (the tag, and a field's value by its length, followed by
+//     a field boundary) ends at that tag's "<".
+//  4. Lengths in characters (Walk::valueEnd): in a UTF-8 file, a length that counted in bytes
+//     ends inside a character or off a field boundary, and counted in characters (else in
+//     UTF-16 units, as JavaScript, Java and C# count) ends on one, counts that way.
+//  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
+//     same for <EOH>). A last record without <EOR> is read when its fields are whole; one that
+//     the end of the file cuts inside a field is marked as cut. A cut tag outside any record is
+//     a cut tail, no record.
+//  6. Tags that cannot be read, text outside fields (Walk::run): a tag without a length, with a
+//     length that is no number, or with a blank inside its name is passed over as text. Text
+//     between fields is passed over. Both are noted. A name may be of any length, and a length
+//     of any number of digits.
+//  7. A field given twice (firstFields): the first counts; the walk says which were twice.
+//  8. Line breaks (readValue): a line break inside a value reads as one blank.
+//
+// The reading has three steps: an index of the file made in one pass over its bytes (every tag
+// read once, where its blanks begin, the line breaks, the file's UTF-8 facts); one walk over
+// the indexed tags with the rules, every decision on a length a look-up in the index, so that
+// no stretch of the file is read again; and the values decoded when asked for. The time grows
+// with the size of the file, whatever its lengths say. (A file that opens with a text no <EOH>
+// ends is walked a second time, as a file without a header.)
 class AdifFile {
 public:
     bool load(const QString& path, QString* error = nullptr);
     void parse(const QByteArray& bytes);
 
-    bool utf8() const { return m_utf8; }
+    // Rule 1: the encoding the file was read in, and why.
+    enum class Encoding { Ascii, Utf8, Windows1252 };
+    enum class EncodingReason {
+        NoneNeeded,    // only ASCII bytes
+        ByteOrderMark, // UTF-8: the file begins with a UTF-8 byte-order mark
+        OwnProgram,    // code page 1252: this program wrote it
+        ValidUtf8,     // UTF-8: all of it is valid UTF-8
+        MostlyUtf8,    // UTF-8: more valid multi-byte characters than bytes that are not UTF-8
+        NotUtf8,       // code page 1252: a byte that is not UTF-8
+    };
+    Encoding encoding() const { return m_encoding; }
+    EncodingReason encodingReason() const { return m_encodingReason; }
+    bool utf8() const { return m_encoding == Encoding::Utf8; }
+    // Multi-byte UTF-8 characters, and bytes that are not UTF-8 (after a byte-order mark).
+    int utf8Characters() const { return m_utf8Characters; }
+    int bytesNotUtf8() const { return m_bytesNotUtf8; }
     // The header names this program as the file's writer.
     bool ownFile() const { return m_own; }
 
@@ -66,47 +96,62 @@ public:
     int line(int record) const { return m_records[record].line; }
     // The first field of the record with that tag (any letter case); false when absent.
     bool field(int record, QLatin1StringView tag, QString* value = nullptr) const;
-    bool hasTag(int record, QLatin1StringView tag) const;
-    // Fills values[k] with the first field of each tags[k] (tags in upper case); absent tags
-    // give empty texts and present[k] false; bit k of *twice (when given) is set when the
-    // record names tags[k] more than once. One walk over the record's fields.
+    bool hasTag(int record, QLatin1StringView tag) const { return field(record, tag); }
+    // Rule 7 for several tags in one walk over the record's fields: values[k] gets the first
+    // field of tags[k] (tags in upper case), present[k] whether there is one; twice[k] (when
+    // given) whether the record names tags[k] more than once, lineBreaks[k] (when given)
+    // whether its value held a line break (rule 8 made it a blank). Every array has
+    // tags.size() elements.
     void fields(int record, const QVector<QLatin1StringView>& tags, QString* values, bool* present,
-                quint32* twice = nullptr) const;
+                bool* twice = nullptr, bool* lineBreaks = nullptr) const;
     int fieldCount(int record) const { return m_records[record].count; }
 
-    // What the reading took otherwise than the file reads at face value, and what the import
-    // tells of a record it analysed: one list of kinds. The rule each applies is in the comment.
+    // What the reading took otherwise than the file reads at face value: one list of kinds.
+    // The rule each applies is in the comment.
     enum class NoteKind {
+        Encoding,       // 1: the encoding read and why, with the first text outside ASCII
+        NotUtf8Value,   // 1: a value of a UTF-8 file holding bytes that are not UTF-8: code page 1252
         LengthCut,      // 3: a length past its record's end (the header's) ends there
         KeptWhole,      // 3: a value kept whole by its length though it holds an end
+        EndsInTag,      // 3: a length that ends inside a tag read whole ends at its "<"
         CharLengths,    // 4: lengths of a UTF-8 file counted in characters (count: how many)
+        Utf16Lengths,   // 4: lengths of a UTF-8 file counted in UTF-16 units (count: how many)
         HeaderRecord,   // 2: an <EOR> inside a header text: no record
         OddEnd,         // 5: an end written <EOR:0> or with blanks inside its brackets
         NoEndOfRecord,  // 5: a last record without <EOR>, read with its whole fields
         CutByEndOfFile, // 5: a last record cut inside a field by the end of the file: not read
+        CutTail,        // 5: the file ends inside a tag outside any record
         BadTag,         // 6: a tag that cannot be read, passed over as text
+        Text,           // 6: text outside tags and values, passed over
         Twice,          // 7: a field given twice, the first kept (told by the import)
+    };
+    // Where a note stands.
+    enum class Place {
+        File,    // the file as a whole
+        Header,  // the header
+        Record,  // a record (Note::record)
+        Outside, // text that became no record
     };
     struct Note {
         NoteKind kind;
-        int record;     // -1: the header; -2: text that became no record
+        Place place;
+        int record;     // Place::Record: the record
         bool headerEnd; // the end it names is <EOH> (else <EOR>)
-        QString what;   // the field's tag in capitals, or the end or tag as written
+        QString what;   // the field's tag in capitals, or the end, tag or text as written
+        QString text;   // EndsInTag: the tag; Text after a value: that value's tag; Encoding:
+                        // the first text outside ASCII
         int line;       // the record's line; elsewhere the line the note stands on
-        int count;      // CharLengths: the lengths counted in characters
+        int count;      // CharLengths, Utf16Lengths: how many; Encoding: the line of the first
+                        // byte that is not UTF-8
     };
     int noteCount() const { return int(m_notes.size()); }
     Note note(int i) const;
-    // True when notes a and b are of one kind and name the same field, end or tag (their
-    // records aside); cheaper than comparing what note() gives.
+    // True when notes a and b are of one kind, in one kind of place, and name the same field,
+    // end, tag or text (their records aside); cheaper than comparing what note() gives.
     bool sameNote(int a, int b) const;
     int noteRecord(int i) const { return m_notes[i].record; }
 
-    // A value's bytes in the file's encoding.
-    QString decode(const char* data, qsizetype size) const;
-
 private:
-    // The index of the file's tags, and the walk over it.
     struct TagIndex;
     class Walk;
     struct FieldRef {
@@ -123,24 +168,41 @@ private:
     };
     struct NoteRef {
         NoteKind kind;
+        Place place;
         bool headerEnd;
         qint32 record;
-        qint32 pos; // the field's tag, the end or the tag as written
+        qint32 pos; // what it names: the field's tag, the end, the tag or the text as written
         qint32 len;
         qint32 line;
         qint32 count;
+        qint32 textPos; // EndsInTag: the tag; Text: the field before it (-1 none)
+        qint32 textLen;
     };
     bool tagIs(const FieldRef& f, QLatin1StringView tag) const;
-    void note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 line, qint32 count = 0);
+    // Bytes of the file in its encoding (rule 1), line breaks as they are.
+    QString decode(qint32 pos, qint32 size) const;
+    // A value as read: decoded, rule 8 applied.
+    QString readValue(const FieldRef& f, bool* hadLineBreak = nullptr) const;
+    // Rule 7 among the fields [first, first + count); values may be null (only present asked).
+    void firstFields(qint32 first, qint32 count, const QLatin1StringView* tags, int wanted, QString* values,
+                     bool* present, bool* twice, bool* lineBreaks) const;
+    // Rule 1: before the walk, and after it the notes that name it.
+    void decideEncoding(const TagIndex& index, bool byteOrderMark);
+    void nameEncoding(const TagIndex& index);
 
     QByteArray m_bytes;
     std::vector<FieldRef> m_fields;
     QVector<RecordRef> m_records;
     QVector<NoteRef> m_notes;
+    std::vector<qint32> m_notUtf8; // where the bytes that are not UTF-8 stand, when read as UTF-8
+    qint32 m_start = 0; // after a byte-order mark
     qint32 m_headerCount = 0;
     qint32 m_headerStart = 0;
     qint32 m_headerEnd = 0;
     bool m_hasHeader = false;
-    bool m_utf8 = false;
     bool m_own = false;
+    Encoding m_encoding = Encoding::Ascii;
+    EncodingReason m_encodingReason = EncodingReason::NoneNeeded;
+    int m_utf8Characters = 0;
+    int m_bytesNotUtf8 = 0;
 };

@@ -117,37 +117,89 @@ QString fieldName(const QString& tag)
 
 namespace {
 using NoteKind = AdifFile::NoteKind;
+using Place = AdifFile::Place;
 // What each kind of note says, in the order of the kinds, with the number of the manual's rule
-// it applied; %1 is the field or what the file holds; eoh is the text for a note that names
-// <EOH> (else <EOR>).
+// it applied; %1 is the field or what the file holds, %2 what the note adds (the tag a length
+// ends in, the field a text follows); eoh is the text for a note that names <EOH> (else
+// <EOR>). The kinds without a text are written in lines().
 struct NoteText {
     int rule;
     const char* text;
     const char* eoh;
 };
 const NoteText kNoteTexts[] = {
+    {1, "", ""}, // Encoding
+    {1, "%1 tiene bytes que no son UTF-8; se lee en Windows-1252", ""}, // NotUtf8Value
     {3, "%1 pasa el fin del registro; se corta en <EOR>", "%1 pasa el fin del encabezado; se corta en <EOH>"}, // LengthCut
     {3, "%1 contiene <EOR>; se toma entero por su largo", "%1 contiene <EOH>; se toma entero por su largo"}, // KeptWhole
+    {3, "%1 termina dentro de %2; se corta antes de esa etiqueta", ""}, // EndsInTag
     {4, "", ""}, // CharLengths
+    {4, "", ""}, // Utf16Lengths
     {2, "tiene un <EOR> antes de su <EOH>: no se carga como QSO", ""}, // HeaderRecord
     {5, "fin de registro escrito como %1; se toma como <EOR>", "fin del encabezado escrito como %1; se toma como <EOH>"}, // OddEnd
     {5, "el archivo termina sin su <EOR>%1; se trae con sus campos enteros", ""}, // NoEndOfRecord
     {5, "", ""}, // CutByEndOfFile
+    {5, "el archivo termina en %1, fuera de todo QSO; se saltea", ""}, // CutTail
     {6, "etiqueta ilegible %1; se saltea como texto", ""}, // BadTag
+    {6, "texto suelto %1; se saltea", ""}, // Text
     {7, "%1 está dos veces; vale el primero", ""}, // Twice
 };
 static_assert(std::size(kNoteTexts) == size_t(NoteKind::Twice) + 1);
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Rule 1's line: the encoding read, why, and the first text outside ASCII as it reads.
+QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
+{
+    using Reason = AdifFile::EncodingReason;
+    QString why;
+    switch (file.encodingReason()) {
+    case Reason::ByteOrderMark:
+        why = QStringLiteral("porque empieza con la marca UTF-8 (BOM)");
+        break;
+    case Reason::OwnProgram:
+        why = QStringLiteral("porque lo escribió Tirvane (PROGRAMID %1)").arg(quoted(QString::fromLatin1(Adif::kProgramId)));
+        break;
+    case Reason::ValidUtf8:
+        why = QStringLiteral("porque todo el archivo es UTF-8 válido");
+        break;
+    case Reason::MostlyUtf8:
+        why = QStringLiteral("porque tiene %1 caracteres UTF-8 y solo %2 %3 que no lo %4, el primero en la línea %5")
+                  .arg(file.utf8Characters())
+                  .arg(file.bytesNotUtf8())
+                  .arg(file.bytesNotUtf8() == 1 ? QLatin1String("byte") : QLatin1String("bytes"))
+                  .arg(file.bytesNotUtf8() == 1 ? QLatin1String("es") : QLatin1String("son"))
+                  .arg(note.count);
+        break;
+    case Reason::NotUtf8:
+        why = QStringLiteral("porque la línea %1 tiene un byte que no es UTF-8").arg(note.count);
+        break;
+    case Reason::NoneNeeded:
+        break;
+    }
+    return QStringLiteral("> Codificación %1, %2; primer texto fuera de ASCII, línea %3: %4 (regla 1)")
+        .arg(file.utf8() ? QLatin1String("UTF-8") : QLatin1String("Windows-1252"), why)
+        .arg(note.line)
+        .arg(quoted(note.text));
+}
 }
 
 qsizetype ReadingNotes::add(const AdifFile::Note& note)
 {
-    const int where = note.record < 0 ? note.record : 0;
-    const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 16 : 0))) + QChar(u'0' + where + 2)
-                        + note.what;
+    // Texts outside the fields are told together by the field they follow, the first quoted; a
+    // text that follows no value is told by its own line, not as a QSO's.
+    const bool text = note.kind == NoteKind::Text;
+    const Place place = text && note.text.isEmpty() ? Place::Outside : note.place;
+    const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 32 : 0))) + QChar(u'0' + int(place))
+                        + (text ? QString() : note.what) + QChar(0) + note.text;
     const auto it = m_byKey.constFind(key);
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
-        m_notes.append({note.kind, note.headerEnd, note.what, note.record, 1, note.line, note.record, note.count});
+        m_notes.append({note.kind, place, note.headerEnd, note.what, note.text, note.record, 1, note.line,
+                        note.record, note.count});
         return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
@@ -165,7 +217,13 @@ void ReadingNotes::addReaderNotes(const AdifFile& file)
             m_notes[lastNote].addRecord(file.noteRecord(i));
             continue;
         }
-        lastNote = add(file.note(i));
+        const AdifFile::Note note = file.note(i);
+        if (note.kind == NoteKind::Encoding) {
+            m_encoding = encodingLine(file, note);
+            lastNote = -1;
+            continue;
+        }
+        lastNote = add(note);
     }
 }
 
@@ -173,7 +231,7 @@ void ReadingNotes::addTwice(const AdifFile& file, int record, quint32 twice)
 {
     for (int k = 0; twice && k < TagCount; ++k)
         if (twice & (1u << k))
-            add({NoteKind::Twice, record, false, tagNames()[k], file.line(record), 0});
+            add({NoteKind::Twice, Place::Record, record, false, tagNames()[k], {}, file.line(record), 0});
 }
 
 QStringList ReadingNotes::lines() const
@@ -181,15 +239,23 @@ QStringList ReadingNotes::lines() const
     QList<const Note*> order;
     for (const Note& n : m_notes)
         order.append(&n);
-    std::stable_sort(order.begin(), order.end(), [](const Note* a, const Note* b) { return a->firstLine < b->firstLine; });
+    // What is said of the whole file first, then in the order of the file.
+    std::stable_sort(order.begin(), order.end(), [](const Note* a, const Note* b) {
+        return std::pair(a->place != Place::File, a->firstLine) < std::pair(b->place != Place::File, b->firstLine);
+    });
     QStringList out;
+    if (!m_encoding.isEmpty())
+        out << m_encoding;
     for (const Note* n : order) {
         const NoteText& t = kNoteTexts[int(n->kind)];
         const QString rule = QStringLiteral(" (regla %1)").arg(t.rule);
-        if (n->kind == NoteKind::CharLengths) {
-            out << QStringLiteral("> Archivo UTF-8: %1 %2 en caracteres, no en bytes")
+        if (n->kind == NoteKind::CharLengths || n->kind == NoteKind::Utf16Lengths) {
+            const bool one = n->number == 1;
+            out << QStringLiteral("> Archivo UTF-8: %1 %2 en %3, no en bytes")
                            .arg(n->number)
-                           .arg(n->number == 1 ? QLatin1String("largo contado") : QLatin1String("largos contados"))
+                           .arg(one ? QLatin1String("largo contado") : QLatin1String("largos contados"))
+                           .arg(n->kind == NoteKind::CharLengths ? QLatin1String("caracteres")
+                                                                 : QLatin1String("unidades UTF-16"))
                        + rule;
             continue;
         }
@@ -198,27 +264,54 @@ QStringList ReadingNotes::lines() const
                        + rule;
             continue;
         }
-        QString what = n->what;
-        if (n->kind == NoteKind::LengthCut || n->kind == NoteKind::KeptWhole || n->kind == NoteKind::Twice)
+        QString what = n->what, more = n->text;
+        switch (n->kind) {
+        case NoteKind::LengthCut:
+        case NoteKind::KeptWhole:
+        case NoteKind::EndsInTag:
+        case NoteKind::NotUtf8Value:
+        case NoteKind::Twice:
             what = fieldName(what);
-        else if (n->kind == NoteKind::NoEndOfRecord && !what.isEmpty())
-            what = QStringLiteral(", en \"%1\"").arg(what);
-        else if (n->kind == NoteKind::BadTag)
-            what = QLatin1Char('"') + what + QLatin1Char('"');
-        const bool header = n->record == -1;
-        const QString text = QString::fromUtf8(n->headerEnd && *t.eoh ? t.eoh : t.text).arg(what);
-        if (header)
+            break;
+        case NoteKind::NoEndOfRecord:
+            if (!what.isEmpty())
+                what = QStringLiteral(", en %1").arg(quoted(what));
+            break;
+        case NoteKind::BadTag:
+        case NoteKind::CutTail:
+        case NoteKind::Text:
+            what = quoted(what);
+            break;
+        default:
+            break;
+        }
+        QString text = QString::fromUtf8(n->headerEnd && *t.eoh ? t.eoh : t.text);
+        if (n->kind == NoteKind::Text) {
+            const QString after = more.isEmpty() ? QString() : QStringLiteral(" tras %1").arg(fieldName(more));
+            text = n->count == 1 ? QStringLiteral("texto suelto %1%2; se saltea").arg(what, after)
+                                 : QStringLiteral("texto suelto%1, el primero %2; se saltea").arg(after, what);
+        } else
+            text = n->kind == NoteKind::EndsInTag ? text.arg(what, more) : text.arg(what);
+        switch (n->place) {
+        case Place::Header:
             out << QStringLiteral("> Encabezado, línea %1: %2").arg(n->firstLine).arg(text) + rule;
-        else if (n->record == -2 && n->count == 1)
-            out << QStringLiteral("> Línea %1: %2").arg(n->firstLine).arg(text) + rule;
-        else if (n->record == -2)
-            out << QStringLiteral("> %1 veces, la primera en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text)
-                       + rule;
-        else if (n->count == 1)
-            out << QStringLiteral("> QSO de la línea %1: %2").arg(n->firstLine).arg(text) + rule;
-        else
-            out << QStringLiteral("> %1 QSOs, el primero en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text)
-                       + rule;
+            break;
+        case Place::File:
+        case Place::Outside:
+            if (n->count == 1)
+                out << QStringLiteral("> Línea %1: %2").arg(n->firstLine).arg(text) + rule;
+            else
+                out << QStringLiteral("> %1 veces, la primera en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text)
+                           + rule;
+            break;
+        case Place::Record:
+            if (n->count == 1)
+                out << QStringLiteral("> QSO de la línea %1: %2").arg(n->firstLine).arg(text) + rule;
+            else
+                out << QStringLiteral("> %1 QSOs, el primero en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text)
+                           + rule;
+            break;
+        }
     }
     return out;
 }
@@ -266,19 +359,17 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     if (file.cutByEndOfFile(record))
         return RecordFault::CutByEndOfFile;
     QString v[TagCount];
-    bool present[TagCount];
-    file.fields(record, tagNames(), v, present, &r->twice);
-    // A line break inside a value is one blank, so that words stay apart; another control
-    // character is no part of a value. In the callsign either makes the record an error.
+    bool present[TagCount], twice[TagCount], lineBreaks[TagCount];
+    file.fields(record, tagNames(), v, present, twice, lineBreaks);
+    for (int k = 0; k < TagCount; ++k)
+        if (twice[k])
+            r->twice |= 1u << k;
+    // The reader took each line break as a blank; another control character is no part of a
+    // value. In the callsign either makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
         if (k != CALL && HasControlCharacter(v[k])) {
-            v[k].replace(QLatin1String("\r\n"), QLatin1String(" "))
-                .replace(QLatin1Char('\r'), QLatin1Char(' '))
-                .replace(QLatin1Char('\n'), QLatin1Char(' '));
-            if (HasControlCharacter(v[k])) {
-                v[k] = DropControlCharacters(v[k]);
-                r->controlRemoved = true;
-            }
+            v[k] = DropControlCharacters(v[k]);
+            r->controlRemoved = true;
         }
     }
 
@@ -349,7 +440,7 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     if (r->CALL.isEmpty() || r->QSO_DATE.isEmpty() || r->TIME_ON.isEmpty())
         return RecordFault::Adif;
     // A callsign cut or read short would be another station.
-    if (HasControlCharacter(r->CALL))
+    if (HasControlCharacter(r->CALL) || lineBreaks[CALL])
         return RecordFault::CallControl;
     if (r->CALL.size() > 20)
         return RecordFault::CallLength;

@@ -46,8 +46,9 @@ enum class RecordFault {
 // writes for its own modes become those modes, other digital-voice modes "DVoice", satellite
 // records get "FM" and a satellite name, a missing band or frequency is derived from the other,
 // missing reports get "59" or "599", an LdA file's QSL_RCVD becomes the LdA status, the typed
-// own callsign (when not empty) replaces STATION_CALLSIGN, in every value but CALL a line break
-// becomes one blank and other control characters are taken out, the values are cut to the stored lengths (and marked so); QSO_DATE becomes
+// own callsign (when not empty) replaces STATION_CALLSIGN, in every value but CALL control
+// characters are taken out (the reader took line breaks as blanks; in CALL either is an error),
+// the values are cut to the stored lengths (and marked so); QSO_DATE becomes
 // "dd/mm/yyyy" and TIME_ON "hh:mm". noBandOrFreq is set when the record holds neither BAND
 // nor FREQ (it is still staged).
 RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
@@ -69,17 +70,19 @@ public:
 private:
     struct Note {
         AdifFile::NoteKind kind;
+        AdifFile::Place place;
         bool headerEnd; // the end it names is <EOH>
-        QString what;   // the field's tag, or the end or tag as written
-        int record;     // the first record it was noted in (-1 the header, -2 outside records)
-        int count;      // the records (outside records: the times) it was noted in
+        QString what;   // the field's tag, or the end, tag or text as written
+        QString text;   // what the note adds: the tag a length ends in, the field a text follows
+        int record;     // the first record it was noted in
+        int count;      // the records (elsewhere: the times) it was noted in
         int firstLine;
         int lastRecord;
         int number;     // what the reader counted (lengths counted in characters)
         // One more record with this note (the same record once).
         void addRecord(int r)
         {
-            if (lastRecord != r || r < 0) {
+            if (lastRecord != r || place != AdifFile::Place::Record) {
                 ++count;
                 lastRecord = r;
             }
@@ -89,6 +92,7 @@ private:
     qsizetype add(const AdifFile::Note& note);
     QList<Note> m_notes;
     QHash<QString, qsizetype> m_byKey;
+    QString m_encoding; // rule 1's line
 };
 
 // The band whose range (MHz, bounds included) holds the number the frequency text begins with;

@@ -43,8 +43,9 @@ void TestAdifReader::records_data()
                                              << true << QStringList{"ea1x|a|2", "K1A||3"};
     QTest::newRow("type letter") << QByteArray("<CALL:4:S>EA1X<COMMENT:5:M>a b c<EOR>") << false
                                  << QStringList{"EA1X|a b c|1"};
+    // Rule 8: a line break in a value reads as one blank.
     QTest::newRow("multi-line value") << QByteArray("<COMMENT:11>one\r\ntwo\r\n3<CALL:4>EA1X<EOR>\r\n<CALL:2>K1<EOR>")
-                                      << false << QStringList{"EA1X|one\r\ntwo\r\n3|1", "K1||4"};
+                                      << false << QStringList{"EA1X|one two 3|1", "K1||4"};
     QTest::newRow("'<' inside a value") << QByteArray("<COMMENT:13><CALL:4>XXXX><CALL:4>EA1X<EOR>") << false
                                         << QStringList{"EA1X|<CALL:4>XXXX>|1"};
     QTest::newRow("two records on one line") << QByteArray("<CALL:4>EA1X<EOR><CALL:4>EA2Y<EOR>\r\n") << false
@@ -66,7 +67,7 @@ void TestAdifReader::records_data()
         << false << QStringList{"EA1X|short|1", "EA4DX||2", "EA2Y|ok|3"};
     QTest::newRow("length past a lower-case eor, '<' and a line break kept")
         << QByteArray("<COMMENT:30>a<b\r\nc<eor><CALL:2>K1<COMMENT:9>x<Eor>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"|a<b\r\nc|1", "K1|x|2", "K2||3"};
+        << false << QStringList{"|a<b c|1", "K1|x|2", "K2||3"};
     QTest::newRow("length past the end of the file, the record ended")
         << QByteArray("<CALL:99>EA3Z<EOR>") << false << QStringList{"EA3Z||1"};
     // A length past an <EOR> that ends on a field boundary is kept, one that does not is cut;
@@ -192,9 +193,10 @@ void TestAdifReader::records_data()
     QTest::newRow("5: the last record's fields whole, its <EOR> cut")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<MODE:2>CW<EO")
         << false << QStringList{"K1||1", "K2||2"};
-    QTest::newRow("last record cut inside its first tag")
+    // A tag cut in its name with no field before it is a cut tail, no record.
+    QTest::newRow("5: a tag cut inside its name after the last record")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CAL")
-        << false << QStringList{"K1||1", "~||2"};
+        << false << QStringList{"K1||1"};
     QTest::newRow("last record cut inside a length")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:1")
         << false << QStringList{"K1||1", "~K2||2"};
@@ -256,10 +258,13 @@ void TestAdifReader::headerFieldsAndText()
 
 void TestAdifReader::notesTellEachRule_data()
 {
-    // Each note as "kind record what line": C a length cut, K kept whole, U lengths counted in
-    // characters (with their count), H a record in the header text, O an end in an odd form,
-    // N a last record without <EOR>, X a last record cut, B a tag that cannot be read; record -1
-    // is the header, -2 text outside any record; an end named <EOH> adds "h".
+    // Each note as "kind place what line", and the count when there is one. Kinds: E the
+    // encoding, V a value not UTF-8, C a length cut at an end, K kept whole, I a length ending
+    // inside a tag, U lengths counted in characters, W in UTF-16 units, H a record in the
+    // header text, O an end in an odd form, N a last record without <EOR>, X a last record
+    // cut, T a cut tail, B a tag that cannot be read, S text outside fields, D a field twice;
+    // an end named <EOH> adds "h". Places: the record's number, hdr, out (text that became no
+    // record), file.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("a file as the format says") << QByteArray("Log\r\n<EOH>\r\n<CALL:2>K1<COMMENT:2>ok<EOR>\r\n")
@@ -274,29 +279,32 @@ void TestAdifReader::notesTellEachRule_data()
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:5><eor><OPERATOR:7>a<EOR>b<EOR>")
         << QStringList{"K 1 COMMENT 2", "K 1 OPERATOR 2"};
     QTest::newRow("odd ends") << QByteArray("Log <eoh >\r\n<CALL:2>K1<EOR:0>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3< eor>")
-                              << QStringList{"Oh -1 <eoh > 1", "O 0 <EOR:0> 2", "O 2 < eor> 4"};
+                              << QStringList{"Oh hdr <eoh > 1", "O 0 <EOR:0> 2", "O 2 < eor> 4"};
     QTest::newRow("a record in the header")
         << QByteArray("Log\r\nExample: <call:4>T21X<eor>\r\n<call:4>T22X<eor>\r\n<EOH>\r\n<CALL:2>K1<EOR>")
-        << QStringList{"H -1  2"};
+        << QStringList{"H hdr  2"};
     QTest::newRow("header lengths") << QByteArray("<PROGRAMID:10>Log <eoh>x<PROGRAMVERSION:9>1 <EOH>\r\n"
                                                   "<CALL:2>K1<EOR>")
-                                    << QStringList{"Kh -1 PROGRAMID 1", "Ch -1 PROGRAMVERSION 1"};
+                                    << QStringList{"Kh hdr PROGRAMID 1", "Ch hdr PROGRAMVERSION 1"};
     QTest::newRow("a header length past <EOH>, on a boundary")
         << QByteArray("<PROGRAMID:37>LdA <EOH>\r\n<STATION_CALLSIGN:6>LU1ABC<CALL:2>K1<EOR>\r\n")
-        << QStringList{"Ch -1 PROGRAMID 1"};
+        << QStringList{"Ch hdr PROGRAMID 1"};
+    // The text a tag that cannot be read leaves is told too.
     QTest::newRow("tags that cannot be read, in a record and outside any")
         << QByteArray("Log\r\n<EOH>\r\n<CALL:2>K1<APP_X_Y:><EOR>\r\n<CALL :4>EA1A<EOR>\r\n")
-        << QStringList{"B 0 <APP_X_Y:> 3", "B -2 <CALL :4> 4"};
+        << QStringList{"B 0 <APP_X_Y:> 3", "B out <CALL :4> 4", "S out EA1A 4"};
     QTest::newRow("a last record without <EOR>") << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2\r\n")
                                                  << QStringList{"N 1  2"};
     QTest::newRow("a last record without <EOR>, its <EOR> cut") << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<EO")
                                                                  << QStringList{"N 1 <EO 2"};
     QTest::newRow("a last record cut") << QByteArray("<CALL:2>K1<EOR>\r\n\r\n<CALL:2>K2<COMMENT:20>ok")
                                        << QStringList{"X 1  3"};
+    QTest::newRow("a stray '<' after the last record") << QByteArray("<CALL:2>K1<EOR>\r\n<")
+                                                       << QStringList{"T out < 2"};
     QTest::newRow("UTF-8 lengths counted in characters")
         << QByteArray("<CALL:2>K1<COMMENT:10>Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez<EOR>\r\n<CALL:2>K2<NAME:4>Jos\xC3\xA9<EOR>\r\n"
                       "<CALL:2>K3<NAME:5>Jos\xC3\xA9<EOR>\r\n")
-        << QStringList{"U -2  1 2"};
+        << QStringList{"E file  1", "U file  0 2"};
 }
 
 void TestAdifReader::notesTellEachRule()
@@ -308,13 +316,15 @@ void TestAdifReader::notesTellEachRule()
     QStringList notes;
     for (int i = 0; i < f.noteCount(); ++i) {
         const AdifFile::Note g = f.note(i);
-        const char* kind = "CKUHONXBT";
+        const char* kind = "EVCKIUWHONXTBSD";
+        const char* places[] = {"file", "hdr", "", "out"};
+        const QString place = g.place == AdifFile::Place::Record ? QString::number(g.record)
+                                                                  : QString::fromLatin1(places[int(g.place)]);
         notes << QStringLiteral("%1%2 %3 %4 %5%6")
-                     .arg(QChar(kind[int(g.kind)]), g.headerEnd ? "h" : "")
-                     .arg(g.record)
-                     .arg(g.what)
+                     .arg(QChar(kind[int(g.kind)]), g.headerEnd ? "h" : "", place, g.what)
                      .arg(g.line)
-                     .arg(g.count ? QStringLiteral(" %1").arg(g.count) : QString());
+                     .arg(g.count && g.kind != AdifFile::NoteKind::Encoding ? QStringLiteral(" %1").arg(g.count)
+                                                                             : QString());
     }
     QCOMPARE(notes, expected);
 }
@@ -326,13 +336,12 @@ void TestAdifReader::fieldsInOneWalk()
     const QVector<QLatin1StringView> tags{QLatin1StringView("CALL"), QLatin1StringView("MODE"),
                                           QLatin1StringView("BAND")};
     QString values[3];
-    bool present[3];
-    quint32 twice = 0;
-    f.fields(0, tags, values, present, &twice);
+    bool present[3], twice[3];
+    f.fields(0, tags, values, present, twice);
     QCOMPARE(values[0], QString("EA1X"));
     QCOMPARE(values[1], QString("SSB"));
     QVERIFY(present[0] && present[1] && !present[2]);
-    QCOMPARE(twice, 1u); // CALL given twice; the one in the remark is a value
+    QVERIFY(twice[0] && !twice[1] && !twice[2]); // CALL given twice; the one in the remark is a value
     QVERIFY(f.hasTag(0, QLatin1StringView("CALL")));
 }
 

@@ -242,7 +242,8 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
                           "> 1 error(es) ADIF.", "> 1 error(es) Modo", "> 1 error(es) CALL con caracteres de control",
                           QString::fromUtf8("> 1 error(es) CALL de más de 20 caracteres"),
                           "> 1 QSO(s) con caracteres de control quitados",
-                          QString::fromUtf8("> QSO de la línea 9: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)")}));
+                          QString::fromUtf8("> QSO de la línea 9: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)"),
+                          QString::fromUtf8("> Línea 9: texto suelto \"Pepe\"; se saltea (regla 6)")}));
     QCOMPARE(column("SELECT Estacion || ' ' || Obs || ' ' || RSE || ' ' || Dupe FROM Tabla3 ORDER BY id"),
              (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA", "EA1EE  59 VA", "EA1GG abcd 59 VA"}));
     QVERIFY(w->Command3->isEnabled());
@@ -500,13 +501,16 @@ void TestAdifImport::readingIsTold_data()
         << header() + fields + "<APP_X_Y:><COMMENT:2>ok<EOR>\r\n" + "<CALL :4>EA9Z"
                + QByteArray(fields).replace("EA1AA", "EA2BB") + "<EOR>\r\n"
         << QStringList{line("> QSO de la línea 4: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto (regla 6)"),
-                       line("> QSO de la línea 5: etiqueta ilegible \"<CALL :4>\"; se saltea como texto (regla 6)")}
+                       line("> QSO de la línea 5: etiqueta ilegible \"<CALL :4>\"; se saltea como texto (regla 6)"),
+                       line("> Línea 5: texto suelto \"EA9Z\"; se saltea (regla 6)")}
         << QStringList{"EA1AA|ok|", "EA2BB||"};
     // UTF-8 lengths counted in characters, as some programs write them.
     QTest::newRow("UTF-8 lengths in characters")
         << header() + fields + "<COMMENT:10>Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez<EOR>\r\n"
                + QByteArray(fields).replace("EA1AA", "EA2BB") + "<COMMENT:7>Pe\xC3\xB1\xC3\xB3n<EOR>\r\n"
-        << QStringList{line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
+        << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
+                            "línea 4: \"José Núñez\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{line("EA1AA|José Núñez|"), line("EA2BB|Peñón|")};
     // A line break inside a value is one blank: the words stay apart.
     QTest::newRow("a line break in a remark")
@@ -520,11 +524,15 @@ void TestAdifImport::readingIsTold_data()
                "<COMMENT:9>QTH PER\xDA\x85<EOR>\r\n"
                "<STATION_CALLSIGN:6>LU1ZZZ<CALL:4>R2AA<QSO_DATE:8>20240101<TIME_ON:4>1001<BAND:3>20m<MODE:2>CW"
                "<COMMENT:4>AS\xCD\x94<GRIDSQUARE:4>\xC3\xB1" "AB<EOR>\r\n<EOF>\r\n")
-        << QStringList() << QStringList{line("R1AA|QTH PERÚ…|"), line("R2AA|ASÍ”|Ã±AB")};
+        << QStringList{line("> Codificación Windows-1252, porque lo escribió Tirvane (PROGRAMID \"ZQ Logger Tirvane\"); "
+                            "primer texto fuera de ASCII, línea 4: \"QTH PERÚ…\" (regla 1)")}
+        << QStringList{line("R1AA|QTH PERÚ…|"), line("R2AA|ASÍ”|Ã±AB")};
     QTest::newRow("another program's 1252 file, a value that reads as UTF-8")
         << header() + fields + "<COMMENT:4>AS\xCD\x94<EOR>\r\n" + QByteArray(fields).replace("EA1AA", "EA2BB")
                + "<COMMENT:7>C\xF3rdoba<EOR>\r\n"
-        << QStringList() << QStringList{line("EA1AA|ASÍ”|"), line("EA2BB|Córdoba|")};
+        << QStringList{line("> Codificación Windows-1252, porque la línea 5 tiene un byte que no es UTF-8; primer texto "
+                            "fuera de ASCII, línea 4: \"ASÍ”\" (regla 1)")}
+        << QStringList{line("EA1AA|ASÍ”|"), line("EA2BB|Córdoba|")};
 }
 
 // Where the file is not as it reads at face value, the reader applies its rules, and the

@@ -156,14 +156,29 @@ private slots:
 void TestAdifImportFiles::otherProgramsFiles_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"ADIF_316_test_QSOs_2025_08_27.adi", "N3FJP-AClogAdif.adi", "Log4OM.adi",
-                             "skcc-logger.adi"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    // What the analysis tells of the reading, after the error lines: the text these files
+    // hold outside any field (remarks between records; a length one short; a note written
+    // after a county's value).
+    QTest::addColumn<QStringList>("reading");
+    auto line = [](const char* text) { return QString::fromUtf8(text); };
+    QTest::newRow("ADIF_316_test_QSOs_2025_08_27.adi")
+        << "ADIF_316_test_QSOs_2025_08_27.adi"
+        << QStringList{line("> 285 veces, la primera en la línea 458: texto suelto, el primero \"==== Not including "
+                            "ARRL_SECT value GTA b…\"; se saltea (regla 6)")};
+    QTest::newRow("N3FJP-AClogAdif.adi") << "N3FJP-AClogAdif.adi" << QStringList();
+    QTest::newRow("Log4OM.adi")
+        << "Log4OM.adi"
+        << QStringList{line("> 122 QSOs, el primero en la línea 9: texto suelto tras ADDRESS, el primero \"x\"; se "
+                            "saltea (regla 6)"),
+                       line("> 48 QSOs, el primero en la línea 9: texto suelto tras CNTY, el primero \"// Wayne\"; se "
+                            "saltea (regla 6)")};
+    QTest::newRow("skcc-logger.adi") << "skcc-logger.adi" << QStringList();
 }
 
 void TestAdifImportFiles::otherProgramsFiles()
 {
     QFETCH(QString, name);
+    QFETCH(QStringList, reading);
     const QString path = QStringLiteral(TIRVANE_FIXTURES "/adif/") + name;
     const Expected e = expectedFor(independentReading(path));
     QVERIFY(e.staged > 0);
@@ -194,7 +209,7 @@ void TestAdifImportFiles::otherProgramsFiles()
     QCOMPARE(w->Label10->text(), QString("0"));
     QStringList lines = listEntries(w->List2);
     lines.removeIf([](const QString& l) { return l.startsWith("<STATION_CALLSIGN:"); });
-    QCOMPARE(lines, e.errorLines());
+    QCOMPARE(lines, e.errorLines() + reading);
 
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     QVERIFY(!w->isVisible());
@@ -269,7 +284,11 @@ void TestAdifImportFiles::roundTripThroughSearchExport()
     env.dialogs.files << env.file("export.adi");
     QTest::mouseClick(w->Command1, Qt::LeftButton);
     QCOMPARE(w->Label4->text(), QString("ZQ Logger Tirvane"));
-    QCOMPARE(w->List2->count(), 0);
+    // Only the encoding is told: the file reads as written.
+    QCOMPARE(listEntries(w->List2),
+             QStringList{QString::fromUtf8("> Codificación Windows-1252, porque lo escribió Tirvane (PROGRAMID \"ZQ "
+                                           "Logger Tirvane\"); primer texto fuera de ASCII, línea 7: \"Señal "
+                                           "débil, 73\" (regla 1)")});
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     QVERIFY(env.dialogs.messages.isEmpty());
 

@@ -169,9 +169,10 @@ void TestAdifSweeps::threeWritersReadBackExactly()
             }
         }
         QVERIFY2(differ == 0, name);
-        // Nothing was cut: a value kept whole is all a note may say.
+        // Nothing was cut: the encoding, and a value kept whole, is all a note may say.
+        QCOMPARE(int(f.encodingReason()), int(AdifFile::EncodingReason::OwnProgram));
         for (int i = 0; i < f.noteCount(); ++i)
-            QCOMPARE(int(f.note(i).kind), int(AdifFile::NoteKind::KeptWhole));
+            QVERIFY(f.note(i).kind == AdifFile::NoteKind::KeptWhole || f.note(i).kind == AdifFile::NoteKind::Encoding);
     }
 }
 

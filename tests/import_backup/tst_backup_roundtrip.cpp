@@ -213,7 +213,12 @@ void TestBackupRoundTrip::ownBackupReadInItsOwnCodePage()
     }
     TestEnv env;
     importIntoEmptyFolder(env, "todo.adi", backup, remarks.size());
-    QCOMPARE(listEntries(Windows::form12()->List2), QStringList());
+    // The encoding alone is told, and names the program as the reason.
+    const QStringList told = listEntries(Windows::form12()->List2);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QString::fromUtf8("> Codificación Windows-1252, porque lo escribió Tirvane")),
+             qPrintable(told.first()));
+    QVERIFY2(told.first().contains(QString::fromUtf8(": \"QTH PERÚ…\" (regla 1)")), qPrintable(told.first()));
     QCOMPARE(qsosOf("Base"), original);
 }
 
