@@ -582,16 +582,17 @@ qint32 AdifFile::Walk::stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const
     if (f.m_own && unit == Unit::Records) {
         // The program's own files keep each record on its line: a record that starts and ends
         // on one line ends at the last <EOR> of the line, and a value that runs over it is too
-        // long. The line ends with that <EOR> when only blanks follow it.
+        // long. The record starts on the value's line, the value by its length stays on it, and
+        // the line ends with that <EOR> (only blanks follow it).
         const qint32 lineEnd = TagIndex::firstFrom(x.lineBreaks, v, n);
         const qint32 last = TagIndex::lastBefore(x.eors, lineEnd);
-        if (last >= v && unitLine == x.lineOf(v)) {
+        if (last >= v && e <= lineEnd && unitLine == x.lineOf(v)) {
             const size_t eor = x.tagFrom(last);
             const bool endsLine = eor + 1 < x.tags.size()
                                       ? x.tags[eor + 1].pos > lineEnd && x.tags[eor + 1].blankFrom <= x.tags[eor].end
                                       : x.trailingBlanks <= x.tags[eor].end;
             if (endsLine)
-                return last < e || e > n ? last : -1;
+                return last < e ? last : -1;
         }
     }
     // The next record's key: a CALL after the end, inside the value or in the fields up to the
@@ -707,14 +708,9 @@ void AdifFile::Walk::endHeader(qint32 eoh, qint32 at)
     for (NoteRef& r : f.m_notes)
         r.place = Place::Header;
     if (f.headerField(kProgramIdTag) == QLatin1StringView(Adif::kProgramId)) {
-        // Rule 1: this program's files are in code page 1252, unless a byte-order mark says
-        // an editor saved them since.
         f.m_own = true;
-        if (f.m_encodingReason != EncodingReason::ByteOrderMark && f.m_encoding != Encoding::Ascii) {
-            f.m_encoding = Encoding::Windows1252;
-            f.m_encodingReason = EncodingReason::OwnProgram;
-            utf8 = false;
-        }
+        f.decideEncoding(x);
+        utf8 = f.m_encoding == Encoding::Utf8;
     }
     nextUnit(at);
 }
@@ -813,24 +809,28 @@ void AdifFile::parse(const QByteArray& bytes)
         m_hasHeader = m_own = false;
         m_headerCount = 0;
         m_headerStart = m_headerEnd = start;
-        decideEncoding(index, bom);
+        decideEncoding(index);
         if (Walk(*this, index, start, text).run())
             break;
     }
     nameEncoding(index);
 }
 
-// Rule 1, before the walk; the walk itself takes the program's own files as code page 1252.
-void AdifFile::decideEncoding(const TagIndex& index, bool byteOrderMark)
+// Rule 1: before the walk, and again when the header names this program as the writer (its
+// files are code page 1252, unless a byte-order mark says an editor saved them since).
+void AdifFile::decideEncoding(const TagIndex& index)
 {
     m_utf8Characters = index.utf8Characters;
     m_bytesNotUtf8 = qint32(index.notUtf8.size());
-    if (byteOrderMark) {
+    if (m_start > 0) { // after a byte-order mark
         m_encoding = Encoding::Utf8;
         m_encodingReason = EncodingReason::ByteOrderMark;
     } else if (index.firstHigh < 0) {
         m_encoding = Encoding::Ascii;
         m_encodingReason = EncodingReason::NoneNeeded;
+    } else if (m_own) {
+        m_encoding = Encoding::Windows1252;
+        m_encodingReason = EncodingReason::OwnProgram;
     } else if (m_bytesNotUtf8 == 0) {
         m_encoding = Encoding::Utf8;
         m_encodingReason = EncodingReason::ValidUtf8;

@@ -187,7 +187,7 @@ private:
     void firstFields(qint32 first, qint32 count, const QLatin1StringView* tags, int wanted, QString* values,
                      bool* present, bool* twice, bool* lineBreaks) const;
     // Rule 1: before the walk, and after it the notes that name it.
-    void decideEncoding(const TagIndex& index, bool byteOrderMark);
+    void decideEncoding(const TagIndex& index);
     void nameEncoding(const TagIndex& index);
 
     QByteArray m_bytes;

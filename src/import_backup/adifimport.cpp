@@ -291,7 +291,7 @@ QStringList ReadingNotes::lines() const
             text = n->count == 1 ? QStringLiteral("texto suelto %1%2; se saltea").arg(what, after)
                                  : QStringLiteral("texto suelto%1, el primero %2; se saltea").arg(after, what);
         } else
-            text = n->kind == NoteKind::EndsInTag ? text.arg(what, more) : text.arg(what);
+            text = n->kind == NoteKind::EndsInTag ? text.arg(what, quoted(more)) : text.arg(what);
         switch (n->place) {
         case Place::Header:
             out << QStringLiteral("> Encabezado, línea %1: %2").arg(n->firstLine).arg(text) + rule;

@@ -373,9 +373,18 @@ void TestAdifReader::valueDecoding_data()
         << QString::fromUtf8("JosÃ©");
     QTest::newRow("1: a byte-order mark makes the file UTF-8")
         << QByteArray("\xEF\xBB\xBF<COMMENT:3>\xC3\xB1" "a<CALL:2>K1<EOR>") << QString::fromUtf8("ña");
+    QTest::newRow("1: a byte-order mark wins over the program's own header")
+        << QByteArray("\xEF\xBB\xBF<PROGRAMID:17>ZQ Logger Tirvane<EOH>\r\n<COMMENT:3>\xC3\xB1" "a<CALL:2>K1<EOR>")
+        << QString::fromUtf8("ña");
+    QTest::newRow("1: more UTF-8 characters than bytes that are not: UTF-8, that value in 1252")
+        << QByteArray("<COMMENT:4>\xC3\xB1\xC3\xB1<NAME:1>\xF1<CALL:2>K1<EOR>") << QString::fromUtf8("ññ");
     // Rule 4: lengths counted in characters, as some programs write UTF-8.
     QTest::newRow("4: a UTF-8 length in characters")
         << QByteArray("<COMMENT:10>Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez<CALL:2>K1<EOR>") << QString::fromUtf8("José Núñez");
+    QTest::newRow("4: a UTF-8 length in characters that in bytes ends on a character, off a boundary")
+        << QByteArray("<COMMENT:7>C\xC3\xB3rdoba<CALL:2>K1<EOR>") << QString::fromUtf8("Córdoba");
+    QTest::newRow("4: a UTF-8 length in UTF-16 units")
+        << QByteArray("<COMMENT:7>hola \xF0\x9F\x98\x80<CALL:2>K1<EOR>") << QString::fromUtf8("hola 😀");
     QTest::newRow("4: a UTF-8 length in bytes that ends on a boundary stays")
         << QByteArray("<COMMENT:3>\xC3\xB1" "a<CALL:2>K1<EOR>") << QString::fromUtf8("ña");
 }

@@ -181,6 +181,8 @@ private slots:
     void cutValuesAreTold();
     void readingIsTold_data();
     void readingIsTold();
+    void filesAsTransfersAndEditorsLeaveThem_data();
+    void filesAsTransfersAndEditorsLeaveThem();
     void programId_data();
     void programId();
     void duplicatesAndLoad_data();
@@ -547,6 +549,136 @@ void TestAdifImport::readingIsTold()
     f.open(file);
     QCOMPARE(f.w->Label9->text(), QString::number(loaded.size()));
     QCOMPARE(listEntries(f.w->List2), lines);
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || SuGrid FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
+}
+
+// One QSO of 2024-03-01 on 20m CW, with the fields given after its callsign.
+QByteArray cwQso(const QByteArray& call, const QByteArray& extra = {})
+{
+    return adifField("CALL", call) + "<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<BAND:3>20m" + extra + "<EOR>\r\n";
+}
+
+void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("lines");  // what the analysis says of the reading
+    QTest::addColumn<QStringList>("loaded"); // Estacion|Obs|SuGrid
+    auto line = [](const char* text) { return QString::fromUtf8(text); };
+    const QByteArray own = "ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<EOH>\r\n";
+
+    // A field's name may be of any length (APP_ names carry a program's name and a field's).
+    QTest::newRow("a name of 65 characters whose value holds a record")
+        << "<CALL:4>AAAA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<BAND:3>20m<APP_" + QByteArray(61, 'L')
+               + ":73><EOR><CALL:4>BBBB<QSO_DATE:8>20240301<TIME_ON:4>1200<MODE:2>CW<BAND:3>40m<EOR>"
+        << QStringList{line("> QSO de la línea 1: APP_LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL pasa el "
+                            "fin del registro; se corta en <EOR> (regla 3)")}
+        << QStringList{"AAAA||", "BBBB||"};
+    QTest::newRow("a name of 74 characters whose value holds a CALL field")
+        << "<APP_" + QByteArray(70, 'X') + ":12><CALL:4>ZZZZ" + cwQso("EA1X") << QStringList()
+        << QStringList{"EA1X||"};
+    // A length with more than eleven digits: leading zeros count for nothing.
+    QTest::newRow("a length of twelve digits")
+        << QByteArray("<CALL:000000000004>AAAA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+               + cwQso("BBBB")
+        << QStringList() << QStringList{"AAAA||", "BBBB||"};
+    // A file whose CR LF became LF where a remark holds a line break: its length is one too long.
+    QTest::newRow("CR LF to LF in a remark")
+        << cwQso("AAAA", "<COMMENT:20>linea uno\nlinea dos<GRIDSQUARE:4>GF05") + cwQso("BBBB")
+        << QStringList{line("> QSO de la línea 1: Observaciones termina dentro de \"<GRIDSQUARE:4>\"; se corta antes de esa "
+                            "etiqueta (regla 3)")}
+        << QStringList{"AAAA|linea uno linea dos|GF05", "BBBB||"};
+    // A code page 1252 file whose lengths were counted in UTF-8 bytes.
+    QTest::newRow("a 1252 file, lengths in UTF-8 bytes")
+        << cwQso("AAAA", "<COMMENT:14>Pe\xF1" "a C\xF3rdoba<GRIDSQUARE:4>GF05") + cwQso("BBBB")
+        << QStringList{line("> Codificación Windows-1252, porque la línea 1 tiene un byte que no es UTF-8; primer texto "
+                            "fuera de ASCII, línea 1: \"Peña Córdoba\" (regla 1)"),
+                       line("> QSO de la línea 1: Observaciones termina dentro de \"<GRIDSQUARE:4>\"; se corta antes de esa "
+                            "etiqueta (regla 3)")}
+        << QStringList{line("AAAA|Peña Córdoba|GF05"), "BBBB||"};
+    // A length one short (CR LF counted as one): the letter left is told.
+    QTest::newRow("a length one short")
+        << cwQso("AAAA", "<COMMENT:19>linea uno\r\nlinea dos<GRIDSQUARE:4>GF05") + cwQso("BBBB")
+        << QStringList{line("> QSO de la línea 1: texto suelto \"s\" tras Observaciones; se saltea (regla 6)")}
+        << QStringList{"AAAA|linea uno linea do|GF05", "BBBB||"};
+    // One byte that is not UTF-8 in a UTF-8 file: that value alone reads in code page 1252.
+    QByteArray mostly;
+    for (int i = 0; i < 8; ++i)
+        mostly += cwQso("EA" + QByteArray::number(i) + "AA", adifField("COMMENT", "Pe\xC3\xB1" "a N\xC3\xBA\xC3\xB1" "ez"));
+    mostly += cwQso("EA9AA", "<COMMENT:4>it\x92s");
+    QTest::newRow("a UTF-8 file with one byte that is not UTF-8")
+        << mostly
+        << QStringList{line("> Codificación UTF-8, porque tiene 24 caracteres UTF-8 y solo 1 byte que no lo es, el primero "
+                            "en la línea 9; primer texto fuera de ASCII, línea 1: \"Peña Núñez\" (regla 1)"),
+                       line("> QSO de la línea 9: Observaciones tiene bytes que no son UTF-8; se lee en Windows-1252 "
+                            "(regla 1)")}
+        << QStringList{line("EA0AA|Peña Núñez|"), line("EA1AA|Peña Núñez|"), line("EA2AA|Peña Núñez|"),
+                       line("EA3AA|Peña Núñez|"), line("EA4AA|Peña Núñez|"), line("EA5AA|Peña Núñez|"),
+                       line("EA6AA|Peña Núñez|"), line("EA7AA|Peña Núñez|"), line("EA9AA|it’s|")};
+    // A byte-order mark wins: an editor saved the file in UTF-8.
+    QTest::newRow("a byte-order mark on the program's own file")
+        << "\xEF\xBB\xBF" + own + cwQso("AAAA", adifField("COMMENT", "Pe\xC3\xB1" "a"))
+        << QStringList{line("> Codificación UTF-8, porque empieza con la marca UTF-8 (BOM); primer texto fuera de ASCII, "
+                            "línea 4: \"Peña\" (regla 1)")}
+        << QStringList{line("AAAA|Peña|")};
+    QTest::newRow("a byte-order mark, a byte that is not UTF-8")
+        << "\xEF\xBB\xBF" + cwQso("AAAA", "<COMMENT:4>Pe\xF1" "a")
+        << QStringList{line("> Codificación UTF-8, porque empieza con la marca UTF-8 (BOM); primer texto fuera de ASCII, "
+                            "línea 1: \"Peña\" (regla 1)"),
+                       line("> QSO de la línea 1: Observaciones tiene bytes que no son UTF-8; se lee en Windows-1252 "
+                            "(regla 1)")}
+        << QStringList{line("AAAA|Peña|")};
+    // The program's own line rule holds only for a record on one line.
+    QTest::newRow("the program's own file, a record spread over two lines")
+        << QByteArray("<PROGRAMID:17>ZQ Logger Tirvane<EOH>\r\n<CALL:4>AAAA<COMMENT:9>a <EOR> b\r\n<QSO_DATE:8>20240301"
+                      "<TIME_ON:4>1000<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+        << QStringList{line("> QSO de la línea 2: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)")}
+        << QStringList{"AAAA|a <EOR> b|"};
+    QTest::newRow("the program's own file, a remark holding a line break")
+        << own + cwQso("AAAA", adifField("COMMENT", "a <EOR>\r\nb")) + cwQso("BBBB")
+        << QStringList{line("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)")}
+        << QStringList{"AAAA|a <EOR> b|", "BBBB||"};
+    // What is told is true: a stray "<" is no QSO, nor a tag outside any QSO one of them.
+    QTest::newRow("a stray '<' after the last QSO")
+        << cwQso("AAAA") + "<"
+        << QStringList{line("> Línea 2: el archivo termina en \"<\", fuera de todo QSO; se saltea (regla 5)")}
+        << QStringList{"AAAA||"};
+    QTest::newRow("a tag that cannot be read in a QSO and outside")
+        << QByteArray("Log\r\n<EOH>\r\n") + cwQso("K1", "<APP_X_Y:>") + "<APP_X_Y:><EOR>\r\n" + cwQso("K3")
+        << QStringList{line("> QSO de la línea 3: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto (regla 6)"),
+                       line("> Línea 4: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto (regla 6)")}
+        << QStringList{"K1||", "K3||"};
+    // UTF-8 lengths counted in UTF-16 units, as JavaScript, Java and C# count.
+    QTest::newRow("a UTF-8 length in UTF-16 units")
+        << cwQso("AAAA", "<COMMENT:7>hola \xF0\x9F\x98\x80")
+        << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
+                            "línea 1: \"hola 😀\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
+        << QStringList{line("AAAA|hola 😀|")};
+    // Prose that quotes a record in a file without <EOH>.
+    QTest::newRow("prose quoting a record, no header")
+        << "Ejemplo: <call:4>XXXX<qso_date:8>20240301<time_on:4>1300<band:3>40m<mode:3>SSB<eor>\r\n" + cwQso("AAAA")
+        << QStringList{line("> Línea 1: texto suelto \"Ejemplo:\"; se saltea (regla 6)")}
+        << QStringList{"XXXX||", "AAAA||"};
+}
+
+// Files as file transfers, editors and careless writers leave them: every value that is not
+// read as its length says, every text outside the fields and the encoding are told, each with
+// its line, and the QSOs load as the rules read them.
+void TestAdifImport::filesAsTransfersAndEditorsLeaveThem()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, loaded);
+    Fixture f;
+    // No file names the station: the operator types it.
+    f.env.dialogs.answers << MsgResult::Yes;
+    f.env.dialogs.inputs << "LU1ZZZ";
+    f.open(file);
+    QStringList told = listEntries(f.w->List2);
+    told.removeIf([](const QString& l) { return !l.endsWith(QLatin1Char(')')); });
+    QCOMPARE(told, lines);
+    QCOMPARE(f.w->Label9->text(), QString::number(loaded.size()));
     f.load();
     QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || SuGrid FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
 }
