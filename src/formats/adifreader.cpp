@@ -897,8 +897,8 @@ void AdifFile::nameEncoding(const TagIndex& index)
 AdifFile::Note AdifFile::note(int i) const
 {
     const NoteRef& r = m_notes[i];
-    // A note of a record stands on the record's line; a text that follows no value on its own.
-    const bool ownLine = r.place != Place::Record || (r.kind == NoteKind::Text && r.textPos < 0);
+    // A note of a record stands on the record's line; a text outside the fields on its own.
+    const bool ownLine = r.place != Place::Record || r.kind == NoteKind::Text;
     Note out{r.kind, r.place, r.record, r.headerEnd, {}, {}, ownLine ? r.line : m_records[r.record].line, r.count};
     const char* p = m_bytes.constData();
     // A text as the operator reads it: on one line, at most kQuoted characters.

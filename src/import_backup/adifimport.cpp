@@ -189,10 +189,10 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
 
 qsizetype ReadingNotes::add(const AdifFile::Note& note)
 {
-    // Texts outside the fields are told together by the field they follow, the first quoted; a
-    // text that follows no value is told by its own line, not as a QSO's.
+    // Texts outside the fields are told by their own lines, not as QSOs', together by the field
+    // they follow, the first quoted.
     const bool text = note.kind == NoteKind::Text;
-    const Place place = text && note.text.isEmpty() ? Place::Outside : note.place;
+    const Place place = text ? Place::Outside : note.place;
     const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 32 : 0))) + QChar(u'0' + int(place))
                         + (text ? QString() : note.what) + QChar(0) + note.text;
     const auto it = m_byKey.constFind(key);

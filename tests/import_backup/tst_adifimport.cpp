@@ -599,7 +599,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     // A length one short (CR LF counted as one): the letter left is told.
     QTest::newRow("a length one short")
         << cwQso("AAAA", "<COMMENT:19>linea uno\r\nlinea dos<GRIDSQUARE:4>GF05") + cwQso("BBBB")
-        << QStringList{line("> QSO de la línea 1: texto suelto \"s\" tras Observaciones; se saltea (regla 6)")}
+        << QStringList{line("> Línea 2: texto suelto \"s\" tras Observaciones; se saltea (regla 6)")}
         << QStringList{"AAAA|linea uno linea do|GF05", "BBBB||"};
     // One byte that is not UTF-8 in a UTF-8 file: that value alone reads in code page 1252.
     QByteArray mostly;

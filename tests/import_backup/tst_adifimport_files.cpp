@@ -168,9 +168,9 @@ void TestAdifImportFiles::otherProgramsFiles_data()
     QTest::newRow("N3FJP-AClogAdif.adi") << "N3FJP-AClogAdif.adi" << QStringList();
     QTest::newRow("Log4OM.adi")
         << "Log4OM.adi"
-        << QStringList{line("> 122 QSOs, el primero en la línea 9: texto suelto tras ADDRESS, el primero \"x\"; se "
+        << QStringList{line("> 122 veces, la primera en la línea 9: texto suelto tras ADDRESS, el primero \"x\"; se "
                             "saltea (regla 6)"),
-                       line("> 48 QSOs, el primero en la línea 9: texto suelto tras CNTY, el primero \"// Wayne\"; se "
+                       line("> 48 veces, la primera en la línea 9: texto suelto tras CNTY, el primero \"// Wayne\"; se "
                             "saltea (regla 6)")};
     QTest::newRow("skcc-logger.adi") << "skcc-logger.adi" << QStringList();
 }
