@@ -425,7 +425,6 @@ private:
     bool headerRecordTold = false;
     size_t nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
     size_t lineCursor = 0;
-    qint32 charLengths = 0, utf16Lengths = 0;
     bool cutInField = false;   // the end of the file came inside a field
     qint32 shortValue = -1;    // a field whose value ended off a boundary, at pos
     std::vector<qint32> charsBefore, unitsBefore;
@@ -517,10 +516,10 @@ void AdifFile::Walk::field(size_t ti)
         const qint64 c = unitsEnd(p, n, v, t.length, false, charsBefore);
         if (c >= 0 && onBoundary(c)) {
             e = c;
-            ++charLengths;
+            note(NoteKind::CharLengths, false, q + 1, t.nameLen, q);
         } else if (const qint64 u = unitsEnd(p, n, v, t.length, true, unitsBefore); u >= 0 && onBoundary(u)) {
             e = u;
-            ++utf16Lengths;
+            note(NoteKind::Utf16Lengths, false, q + 1, t.nameLen, q);
         }
     }
     // Rule 3: the first end the value may run over: an <EOR>, and in the header its <EOH>.
@@ -720,11 +719,6 @@ void AdifFile::Walk::endHeader(qint32 eoh, qint32 at)
 // outside any record is a cut tail.
 void AdifFile::Walk::endOfFile(const Tag* cut)
 {
-    for (const auto& [kind, count] : {std::pair{NoteKind::CharLengths, charLengths}, {NoteKind::Utf16Lengths, utf16Lengths}})
-        if (count > 0) {
-            f.m_notes.insert(0, {kind, Place::File, false, 0, 0, 0, 0, count, -1, 0});
-            ++unitNotes;
-        }
     const qint32 count = qint32(f.m_fields.size()) - unitFirst;
     const bool cutField = cutInField || (cut && cut->cutInField);
     if (cutField) {
@@ -912,6 +906,8 @@ AdifFile::Note AdifFile::note(int i) const
     case NoteKind::LengthCut:
     case NoteKind::KeptWhole:
     case NoteKind::EndsInTag:
+    case NoteKind::CharLengths:
+    case NoteKind::Utf16Lengths:
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
@@ -941,6 +937,8 @@ bool AdifFile::sameNote(int a, int b) const
     switch (x.kind) {
     case NoteKind::LengthCut:
     case NoteKind::KeptWhole:
+    case NoteKind::CharLengths:
+    case NoteKind::Utf16Lengths:
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));

@@ -114,8 +114,8 @@ public:
         LengthCut,      // 3: a length past its record's end (the header's) ends there
         KeptWhole,      // 3: a value kept whole by its length though it holds an end
         EndsInTag,      // 3: a length that ends inside a tag read whole ends at its "<"
-        CharLengths,    // 4: lengths of a UTF-8 file counted in characters (count: how many)
-        Utf16Lengths,   // 4: lengths of a UTF-8 file counted in UTF-16 units (count: how many)
+        CharLengths,    // 4: a length of a UTF-8 file counted in characters
+        Utf16Lengths,   // 4: a length of a UTF-8 file counted in UTF-16 units
         HeaderRecord,   // 2: an <EOR> inside a header text: no record
         OddEnd,         // 5: an end written <EOR:0> or with blanks inside its brackets
         NoEndOfRecord,  // 5: a last record without <EOR>, read with its whole fields
@@ -141,8 +141,7 @@ public:
         QString text;   // EndsInTag: the tag; Text after a value: that value's tag; Encoding:
                         // the first text outside ASCII
         int line;       // the record's line; elsewhere the line the note stands on
-        int count;      // CharLengths, Utf16Lengths: how many; Encoding: the line of the first
-                        // byte that is not UTF-8
+        int count;      // Encoding: the line of the first byte that is not UTF-8
     };
     int noteCount() const { return int(m_notes.size()); }
     Note note(int i) const;

@@ -191,18 +191,21 @@ qsizetype ReadingNotes::add(const AdifFile::Note& note)
 {
     // Texts outside the fields are told by their own lines, not as QSOs', together by the field
     // they follow, the first quoted.
+    // Lengths counted in characters or UTF-16 units are told for the whole file, with how many.
     const bool text = note.kind == NoteKind::Text;
-    const Place place = text ? Place::Outside : note.place;
+    const bool counted = note.kind == NoteKind::CharLengths || note.kind == NoteKind::Utf16Lengths;
+    const Place place = text ? Place::Outside : counted ? Place::File : note.place;
     const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 32 : 0))) + QChar(u'0' + int(place))
-                        + (text ? QString() : note.what) + QChar(0) + note.text;
+                        + (text || counted ? QString() : note.what) + QChar(0) + note.text;
     const auto it = m_byKey.constFind(key);
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
         m_notes.append({note.kind, place, note.headerEnd, note.what, note.text, note.record, 1, note.line,
-                        note.record, note.count});
+                        note.record, 1});
         return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
+    ++n.number;
     n.addRecord(note.record);
     n.firstLine = qMin(n.firstLine, note.line);
     return *it;
@@ -215,6 +218,7 @@ void ReadingNotes::addReaderNotes(const AdifFile& file)
         // A note as the one before it (a lying length in every record, say) adds to its line.
         if (lastNote >= 0 && file.sameNote(i, i - 1)) {
             m_notes[lastNote].addRecord(file.noteRecord(i));
+            ++m_notes[lastNote].number;
             continue;
         }
         const AdifFile::Note note = file.note(i);

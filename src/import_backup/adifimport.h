@@ -78,7 +78,7 @@ private:
         int count;      // the records (elsewhere: the times) it was noted in
         int firstLine;
         int lastRecord;
-        int number;     // what the reader counted (lengths counted in characters)
+        int number;     // the notes it tells (lengths counted in characters: how many)
         // One more record with this note (the same record once).
         void addRecord(int r)
         {

@@ -304,7 +304,7 @@ void TestAdifReader::notesTellEachRule_data()
     QTest::newRow("UTF-8 lengths counted in characters")
         << QByteArray("<CALL:2>K1<COMMENT:10>Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez<EOR>\r\n<CALL:2>K2<NAME:4>Jos\xC3\xA9<EOR>\r\n"
                       "<CALL:2>K3<NAME:5>Jos\xC3\xA9<EOR>\r\n")
-        << QStringList{"E file  1", "U file  0 2"};
+        << QStringList{"E file  1", "U 0 COMMENT 1", "U 1 NAME 2"};
 }
 
 void TestAdifReader::notesTellEachRule()
