@@ -4,6 +4,7 @@
 #include "screenreader.h"
 
 #include "app/windows.h"
+#include "contest/cabrillowindow.h"
 #include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
@@ -37,8 +38,8 @@ void fillLog()
 }
 
 // The window as the operator comes to it: the main window as the program starts it, the search
-// run, the edit window, the settings window, the contest chooser from the menu and the contest
-// window on "CQ WW" chosen there.
+// run, the edit window, the settings window, the contest chooser from the menu, the contest
+// window on "CQ WW" chosen there and the Cabrillo header dialog shown.
 QWidget* window(const QString& form)
 {
     if (form == QLatin1String("Form1")) {
@@ -61,6 +62,11 @@ QWidget* window(const QString& form)
         return contest::useMenu();
     if (form == QLatin1String("Form4"))
         return contest::openLog("CQ WW");
+    if (form == QLatin1String("Form9")) {
+        CabrilloWindow* w = Windows::form9();
+        w->show();
+        return w;
+    }
     return Windows::form5();
 }
 
@@ -234,6 +240,8 @@ private slots:
     void boxesAreNamedByTheirOwnLabels();
     void controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data();
     void controlsWithoutALabelOfTheirOwnAreNamedForTheirUse();
+    void windowsOfferOnlyWhatShows_data();
+    void windowsOfferOnlyWhatShows();
     void listsAreNamedAsTheWindowCallsThem_data();
     void listsAreNamedAsTheWindowCallsThem();
     void listsOfferOnlyTheColumnsShown_data();
@@ -284,6 +292,12 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels_data()
     for (const auto& [box, label] : contest)
         addBothWays("contest window", "Form4", box, label);
     addBothWays("contest chooser", "Form8", "Text1", "Nombre");
+    const QList<QPair<const char*, const char*>> cabrillo = {
+        {"Text1", "Mi Señal Distintiva"}, {"Text3", "Concurso"}, {"Combo1", "Categoría"}, {"Text9", "Operadores"},
+        {"Combo2", "Potencia"}, {"Combo3", "Bandas"}, {"Combo4", "Modo"}, {"Text2", "Nombre"},
+        {"Text4", "Domicilio"}, {"Text7", "Correo electrónico"}};
+    for (const auto& [box, label] : cabrillo)
+        addBothWays("Cabrillo header", "Form9", box, label);
     const QList<QPair<const char*, const char*>> settings = {
         {"Text8", "Usuario"}, {"Text7", "Contraseña"}, {"Text10", "Contraseña"}, {"Text6", "Contraseña"},
         {"Puerto", "Puerto"}};
@@ -326,6 +340,9 @@ void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data()
     // The contest window's one caption over the date and the time: each box its own word.
     addBothWays("contest window", "Form4", "Fecha", "Fecha");
     addBothWays("contest window", "Form4", "Hora", "Hora");
+    // The Cabrillo header's second and third address lines, under the one "Domicilio".
+    addBothWays("Cabrillo header", "Form9", "Text5", "Domicilio");
+    addBothWays("Cabrillo header", "Form9", "Text6", "Domicilio");
     // The message player's picture buttons: what each does, as their tips say.
     addBothWays("settings window", "Form2", "Command5", "Elegir Archivo de audio");
     addBothWays("settings window", "Form2", "Command6", "Reproducir");
@@ -346,6 +363,44 @@ void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse()
     auto* named = w->findChild<QWidget*>(control);
     QVERIFY(named);
     QCOMPARE(ScreenReader::name(named), name);
+}
+
+void TestScreenReader::windowsOfferOnlyWhatShows_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const char* form : {"Form1", "Form6", "Form5", "Form2", "Form8", "Form4", "Form9"})
+        QTest::newRow(form) << form;
+}
+
+// A control that does not show (hidden, or placed out of the window's area, as the Cabrillo
+// header's QSO lines are) is no part of what a reader is offered as shown: every control the
+// window offers without the invisible state lies within the window.
+void TestScreenReader::windowsOfferOnlyWhatShows()
+{
+    QFETCH(QString, form);
+    TestEnv env;
+    ScreenReader reader;
+    fillLog();
+    QWidget* w = window(form);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QRect area(QPoint(0, 0), w->size());
+    QStringList outside;
+    QList<QAccessibleInterface*> walk{QAccessible::queryAccessibleInterface(w)};
+    while (!walk.isEmpty()) {
+        QAccessibleInterface* i = walk.takeFirst();
+        for (int k = 0; k < i->childCount(); ++k) {
+            QAccessibleInterface* child = i->child(k);
+            auto* control = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+            if (!control || control->isWindow() || child->state().invisible)
+                continue;
+            const QRect at(control->mapTo(w, QPoint(0, 0)), control->size());
+            if (!area.intersects(at))
+                outside << control->objectName();
+            walk << child;
+        }
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
 }
 
 void TestScreenReader::listsAreNamedAsTheWindowCallsThem_data()
