@@ -252,6 +252,11 @@ void ContestWindow::buildLists()
     Frame4 = make<QGroupBox>(Frame3, QStringLiteral("Frame4"), 8, 146, 726, 102);
     ListView1 = reportList(Frame4, QStringLiteral("ListView1"), 6, 18, 714, 78);
     Frame4->setVisible(false);
+    SetEarlierContactsColumns();
+    // The earlier contacts have no caption: a reader names them and their frame as the manual
+    // does, not by the log's frame around them.
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame4, ListView1})
+        w->setAccessibleName(QStringLiteral("QSOs anteriores"));
     // The longest values their columns usually show, which the scaled columns keep whole: the
     // band, the mode, the date and time as the log keeps them, callsigns, reports, and exchanges
     // (serials, or fixed texts of up to six letters and digits such as a locator).

@@ -149,8 +149,8 @@ QStringList shownHeaders(QAbstractItemView* list)
 // contacts, the chooser's list of contest logs), with the reader on from the program's start
 // (before the window is made, as a reader user runs the program) and turned on once the list
 // stands; and the name each is announced by, as the window calls it (the earlier contacts, which
-// the window calls nothing, left out when namedOnly).
-void listsBothWays(bool namedOnly = false)
+// have no caption, as the manual calls them).
+void listsBothWays()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("list");
@@ -165,11 +165,9 @@ void listsBothWays(bool namedOnly = false)
     const List lists[] = {{"main list", "Form1", "ListView2", "Log: PRUEBA, con 5 QSOs"},
                           {"search list", "Form6", "ListView2", "QSOs: 5"},
                           {"contest list", "Form4", "ListView2", "Log ..."},
-                          {"contest earlier contacts", "Form4", "ListView1", ""},
+                          {"contest earlier contacts", "Form4", "ListView1", "QSOs anteriores"},
                           {"contest chooser list", "Form8", "ListView1", "Existentes ..."}};
     for (const List& l : lists) {
-        if (namedOnly && !*l.name)
-            continue;
         for (const bool readerFirst : {false, true}) {
             QTest::addRow("%s, reader on %s", l.what, readerFirst ? "from the start" : "after")
                 << l.form << l.list << readerFirst << QString::fromUtf8(l.name);
@@ -246,6 +244,8 @@ private slots:
     void listsAreNamedAsTheWindowCallsThem();
     void listsOfferOnlyTheColumnsShown_data();
     void listsOfferOnlyTheColumnsShown();
+    void emptyContestListsOfferTheirColumns_data();
+    void emptyContestListsOfferTheirColumns();
     void cellsReadAgainAreTheSameAndGoWithTheirRows_data();
     void cellsReadAgainAreTheSameAndGoWithTheirRows();
     void readingAllChildrenHearsEachCellOnce_data();
@@ -340,6 +340,8 @@ void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data()
     // The contest window's one caption over the date and the time: each box its own word.
     addBothWays("contest window", "Form4", "Fecha", "Fecha");
     addBothWays("contest window", "Form4", "Hora", "Hora");
+    // The frame of the earlier contacts, which has no title: not the log's frame around it.
+    addBothWays("contest window", "Form4", "Frame4", "QSOs anteriores");
     // The Cabrillo header's second and third address lines, under the one "Domicilio".
     addBothWays("Cabrillo header", "Form9", "Text5", "Domicilio");
     addBothWays("Cabrillo header", "Form9", "Text6", "Domicilio");
@@ -405,7 +407,7 @@ void TestScreenReader::windowsOfferOnlyWhatShows()
 
 void TestScreenReader::listsAreNamedAsTheWindowCallsThem_data()
 {
-    listsBothWays(true);
+    listsBothWays();
 }
 
 // A list is announced by what the window calls it: the main list by the log's caption over it,
@@ -461,6 +463,43 @@ void TestScreenReader::listsOfferOnlyTheColumnsShown()
     QAccessible::installUpdateHandler(g_platformHandler);
     QCOMPARE(g_focusHeard, QStringList{shownCells(list, 3).first()});
     QCOMPARE(ScreenReader::focused(list), shownCells(list, 3).first());
+}
+
+void TestScreenReader::emptyContestListsOfferTheirColumns_data()
+{
+    QTest::addColumn<bool>("readerFirst");
+    QTest::newRow("reader on from the start") << true;
+    QTest::newRow("reader on after") << false;
+}
+
+// The contest window on a log without QSOs: its list and the earlier contacts offer a reader
+// their columns with no rows, the earlier contacts before any call is typed and after a call
+// not worked; the headers are all the children a reader walks.
+void TestScreenReader::emptyContestListsOfferTheirColumns()
+{
+    QFETCH(bool, readerFirst);
+    TestEnv env;
+    std::optional<ScreenReader> reader;
+    ContestWindow* w = openWithReader(reader, readerFirst, [] { return contest::openLog("TEST"); });
+    QVERIFY(w);
+    const QStringList log = {"Frec", "Modo", "Fecha", "Hora", "Estación", "RSe", "SerieE", "Corresponsal", "RSr", "SerieR"};
+    const QStringList earlier = {"Frec", "Modo", "Fecha", "Hora", "Estación", "SerieE", "Corresponsal", "SerieR"};
+    const auto offered = [](QAbstractItemView* list) {
+        QStringList out;
+        for (const ScreenReader::Child& child : ScreenReader::children(list))
+            out << (child.row < 0 ? child.text : QStringLiteral("row %1").arg(child.row));
+        return out;
+    };
+    QCOMPARE(ScreenReader::rowCount(w->ListView2), 0);
+    QCOMPARE(ScreenReader::headers(w->ListView2), log);
+    QCOMPARE(offered(w->ListView2), log);
+    QCOMPARE(ScreenReader::headers(w->ListView1), earlier);
+    QCOMPARE(offered(w->ListView1), earlier);
+    w->Corresponsal->setFocus();
+    typeText(w->Corresponsal, "LU1AAA");
+    QCOMPARE(ScreenReader::rowCount(w->ListView1), 0);
+    QCOMPARE(ScreenReader::headers(w->ListView1), earlier);
+    QCOMPARE(offered(w->ListView1), earlier);
 }
 
 void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows_data()
