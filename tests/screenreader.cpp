@@ -39,9 +39,10 @@ QString textOf(QAccessibleTableInterface* table, int row, int column)
     return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
 }
 
-// The listener of the moment, and the handler (the platform's bridge) it passes the events on to.
+// The listener of the moment, and the handler it found installed: the events go on to it, or,
+// with none, to the platform's bridge, as Qt hands them on without a handler.
 ReaderEvents* g_listening = nullptr;
-QAccessible::UpdateHandler g_bridge = nullptr;
+QAccessible::UpdateHandler g_before = nullptr;
 
 void hear(QAccessibleEvent* event)
 {
@@ -56,8 +57,12 @@ void hear(QAccessibleEvent* event)
         }
         g_listening->heard << h;
     }
-    if (g_bridge)
-        g_bridge(event);
+    if (g_before) {
+        g_before(event);
+    } else if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration()) {
+        if (QPlatformAccessibility* bridge = platform->accessibility())
+            bridge->notifyAccessibilityUpdate(event);
+    }
 }
 }
 
@@ -66,13 +71,13 @@ ReaderEvents::ReaderEvents()
     if (g_listening)
         qFatal("one reader's listener at a time");
     g_listening = this;
-    g_bridge = QAccessible::installUpdateHandler(hear);
+    g_before = QAccessible::installUpdateHandler(hear);
 }
 
 ReaderEvents::~ReaderEvents()
 {
-    QAccessible::installUpdateHandler(g_bridge);
-    g_bridge = nullptr;
+    QAccessible::installUpdateHandler(g_before);
+    g_before = nullptr;
     g_listening = nullptr;
 }
 
