@@ -38,6 +38,57 @@ QString textOf(QAccessibleTableInterface* table, int row, int column)
     QAccessibleInterface* cell = table->cellAt(row, column);
     return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
 }
+
+// The listener of the moment, and the handler it found installed: the events go on to it, or,
+// with none, to the platform's bridge, as Qt hands them on without a handler.
+ReaderEvents* g_listening = nullptr;
+QAccessible::UpdateHandler g_before = nullptr;
+
+void hear(QAccessibleEvent* event)
+{
+    if (g_listening) {
+        ReaderEvents::Heard h{event->type(), QString(), QAccessible::NoRole, QString(), QString()};
+        if (QObject* object = event->object())
+            h.control = object->objectName();
+        if (QAccessibleInterface* i = event->accessibleInterface()) {
+            h.role = i->role();
+            h.name = i->text(QAccessible::Name);
+            h.value = i->text(QAccessible::Value);
+        }
+        g_listening->heard << h;
+    }
+    if (g_before) {
+        g_before(event);
+    } else if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration()) {
+        if (QPlatformAccessibility* bridge = platform->accessibility())
+            bridge->notifyAccessibilityUpdate(event);
+    }
+}
+}
+
+ReaderEvents::ReaderEvents()
+{
+    if (g_listening)
+        qFatal("one reader's listener at a time");
+    g_listening = this;
+    g_before = QAccessible::installUpdateHandler(hear);
+}
+
+ReaderEvents::~ReaderEvents()
+{
+    QAccessible::installUpdateHandler(g_before);
+    g_before = nullptr;
+    g_listening = nullptr;
+}
+
+QStringList ReaderEvents::announcements() const
+{
+    QStringList out;
+    for (const Heard& h : heard) {
+        if (h.type == QAccessible::Alert)
+            out << (h.value.isEmpty() ? h.name : h.name + QStringLiteral(": ") + h.value);
+    }
+    return out;
 }
 
 QString ScreenReader::name(QWidget* control)

@@ -46,3 +46,29 @@ public:
     static int rowCount(QAbstractItemView* list);
     static QString cell(QAbstractItemView* list, int row, int column);
 };
+
+// What the program tells a screen reader without being asked: every accessibility event, heard
+// where Qt hands it to the platform's bridge (the update handler the AT-SPI bridge receives its
+// events through on Linux), with the texts the reader would fetch for it at that moment. The
+// events go on to the bridge as well. One listener at a time.
+class ReaderEvents {
+public:
+    ReaderEvents();
+    ~ReaderEvents();
+    ReaderEvents(const ReaderEvents&) = delete;
+    ReaderEvents& operator=(const ReaderEvents&) = delete;
+
+    struct Heard {
+        QAccessible::Event type;
+        QString control;           // the object's name
+        QAccessible::Role role;
+        QString name;              // its accessible name and value when the event came
+        QString value;
+    };
+    QList<Heard> heard;
+
+    // The announcements heard (alerts), each as the text it carries: the name of the control
+    // that sent it, followed by ": " and its value when it has one ("Serie Enviada: 7").
+    QStringList announcements() const;
+    void clear() { heard.clear(); }
+};

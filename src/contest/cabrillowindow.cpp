@@ -96,13 +96,20 @@ CabrilloWindow::CabrilloWindow(QWidget* parent)
     Command1 = named(new QPushButton(QStringLiteral("Cabrillo"), this), QStringLiteral("Command1"));
     Command1->setGeometry(kWidth - 132, 392, 120, 34);
     Command1->setAutoDefault(false);
+    // A reader names each box and list by the caption beside it; the three address lines stand
+    // under the one "Domicilio".
+    LabelBoxes({{Label1, Text1}, {Label2[2], Text3}, {Label2[0], Combo1}, {Label2[5], Text9}, {Label2[6], Combo2},
+                {Label2[7], Combo3}, {Label2[8], Combo4}, {Label2[1], Text2}, {Label2[3], Text4}, {Label2[4], Text7}});
+    for (QLineEdit* line : {Text5, Text6})
+        line->setAccessibleName(Label2[3]->text());
 
-    // Out of the operator's view, below the client area.
+    // Out of the operator's view, below the client area, and hidden: a reader is not offered it.
     Text8 = named(new QPlainTextEdit(this), QStringLiteral("Text8"));
     Text8->setGeometry(12, kHeight + 20, kWidth - 24, 120);
     Text8->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Text8->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text8->setFocusPolicy(Qt::NoFocus);
+    Text8->setVisible(false);
 
     Label2[5]->setEnabled(false);
     Text9->setEnabled(false);

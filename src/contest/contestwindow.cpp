@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/serial.h"
 #include "rules/entry_rules.h"
+#include "ui/announce.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -163,6 +164,7 @@ void ContestWindow::buildEntryLine()
     Label3->setFont(bold);
     Label9 = label(c, QStringLiteral("Label9"), QStringLiteral("0 QSOs "), 500, 6, 110);
     Label9->setFont(bold);
+    ReadAsStatus(Label9);
     Label4 = label(c, QStringLiteral("Label4"), QString(), 500, 26, 60);
     Label4->setVisible(false);
 
@@ -214,6 +216,7 @@ void ContestWindow::buildEntryLine()
     setBackColour(Label7, QColor(255, 0, 0));
     setForeColour(Label7, Qt::white);
     Label7->setVisible(false);
+    ReadAsStatus(Label7, QAccessible::AlertMessage);
 
     LabelBoxes({{Label1[3], Text2}, {Label1[0], Corresponsal}, {Label1[1], RSE}, {Label1[2], RSR},
                 {Label1[6], Combo2}, {Label1[8], Combo1}});
@@ -227,6 +230,7 @@ void ContestWindow::buildEntryLine()
     Label11 = label(Frame5, QStringLiteral("Label11"), QString(), 8, 24, 188, 28);
     Label11->setFont(bold);
     setForeColour(Label11, QColor(0, 128, 0));
+    ReadAsStatus(Label11);
 
     // Tab order: date, time, callsign, exchanges, mode, then the others.
     m_entryFields = {Fecha, Hora, Corresponsal, RSE, RSR};
@@ -248,6 +252,11 @@ void ContestWindow::buildLists()
     Frame4 = make<QGroupBox>(Frame3, QStringLiteral("Frame4"), 8, 146, 726, 102);
     ListView1 = reportList(Frame4, QStringLiteral("ListView1"), 6, 18, 714, 78);
     Frame4->setVisible(false);
+    SetEarlierContactsColumns();
+    // The earlier contacts have no caption: a reader names them and their frame as the manual
+    // does, not by the log's frame around them.
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame4, ListView1})
+        w->setAccessibleName(QStringLiteral("QSOs anteriores"));
     // The longest values their columns usually show, which the scaled columns keep whole: the
     // band, the mode, the date and time as the log keeps them, callsigns, reports, and exchanges
     // (serials, or fixed texts of up to six letters and digits such as a locator).

@@ -143,6 +143,8 @@ public:
     void LoadContestLogIntoList(const QString& log);
     void AddContestRowToList(const QString& log, const ContestQsoRow& row);
     bool ShowPreviousContestContacts(const QString& call, const QString& mode, const QString& band);
+    // ListView1 emptied of its rows and given its columns: a reader is offered them with no rows.
+    void SetEarlierContactsColumns();
     // Label9: the open log's QSOs.
     void SetContestCount(int qsos);
 

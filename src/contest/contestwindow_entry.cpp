@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "rules/country.h"
 #include "rules/entry_rules.h"
+#include "ui/announce.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -174,7 +175,7 @@ void ContestWindow::UpdateContestCallAids()
     Frame4->setVisible(false);
     Label7->setVisible(false);
     if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
-        Label7->setVisible(true);
+        ShowAnnounced(Label7);
     // Matches show from three characters on; fewer leave none that could be picked.
     if (call.size() > 2)
         ShowMasterCheckMatches(call);
@@ -186,7 +187,7 @@ void ContestWindow::UpdateContestCallAids()
     }
     if (call.size() > 2) {
         QString copy = call;
-        Label11->setText(CountryOfCall(copy).shown());
+        SetAnnouncedText(Label11, CountryOfCall(copy).shown());
     }
     if (!call.isEmpty()) {
         macros[4]->setText(QStringLiteral("F5-") + call);
@@ -209,7 +210,7 @@ bool ContestWindow::ValidateContestCall()
     if (!CheckCallLooksValid(this, Corresponsal))
         return false;
     if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
-        Label7->setVisible(true);
+        ShowAnnounced(Label7);
     return true;
 }
 
@@ -280,7 +281,7 @@ void ContestWindow::ChangeContestMode()
     focusIfPossible(Corresponsal);
     Label7->setVisible(false);
     if (ShowPreviousContestContacts(Corresponsal->text(), Combo1->currentText(), Combo2->currentText()))
-        Label7->setVisible(true);
+        ShowAnnounced(Label7);
     if (Label3->text() == QLatin1String("Incremental") && LeadingNumber(RSE->text()) != 1) {
         const MsgResult r = platform().dialogs->message(
             this, QStringLiteral("Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"),
@@ -373,8 +374,12 @@ void ContestWindow::StoreContestQsoOnEnter()
         return;
     }
     Corresponsal->clear();
-    if (Label3->text() == QLatin1String("Incremental"))
+    // The count and the next serial change away from the focus: a reader is told them.
+    Announce(Label9);
+    if (Label3->text() == QLatin1String("Incremental")) {
         RSE->setText(ContestStore::NextSerial(RSE->text()));
+        Announce(RSE);
+    }
     RSR->clear();
     focusIfPossible(Check2->isChecked() ? Hora : Corresponsal);
 }

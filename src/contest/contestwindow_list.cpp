@@ -66,7 +66,7 @@ void ContestWindow::AddContestRowToList(const QString& log, const ContestQsoRow&
     SetContestCount(m_qsoCount + 1);
 }
 
-bool ContestWindow::ShowPreviousContestContacts(const QString& call, const QString& mode, const QString& band)
+void ContestWindow::SetEarlierContactsColumns()
 {
     ListView1->clear();
     ListView1->setColumnCount(10);
@@ -78,6 +78,11 @@ bool ContestWindow::ShowPreviousContestContacts(const QString& call, const QStri
     for (int i = 0; i < 10; ++i)
         ListView1->setColumnWidth(i, twips(widths[i]));
     ScaleContestListColumns();
+}
+
+bool ContestWindow::ShowPreviousContestContacts(const QString& call, const QString& mode, const QString& band)
+{
+    SetEarlierContactsColumns();
     QList<ContestQsoRow> rows;
     QString error;
     if (!ContestStore::EarlierContacts(Label2->text(), call, mode, band, &rows, &error)) {

@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "ui/announce.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -169,6 +170,7 @@ void MainWindow::buildEntryLine()
     QFont bold = font();
     bold.setBold(true);
     Label18->setFont(bold);
+    ReadAsStatus(Label18);
 
     Label1[1] = caption(Frame1, QStringLiteral("Label1_1"), QStringLiteral("Fecha"), 10, 76, 100);
     Fecha = box(Frame1, QStringLiteral("Fecha"), 10, 94, 104, 10, true);
@@ -203,6 +205,7 @@ void MainWindow::buildEntryLine()
     Label7 = caption(Frame1, QStringLiteral("Label7"), QStringLiteral("80m"), 350, 146, 72, 26);
     Label7->setFont(bold);
     Label7->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    ReadAsStatus(Label7);
     Combo2 = make<QComboBox>(Frame1, QStringLiteral("Combo2"), 350, 146, 72, 26);
     Combo2->setVisible(false);
     Combo1->setFocusPolicy(Qt::ClickFocus);

@@ -8,6 +8,7 @@
 #include "rules/country.h"
 #include "rules/entry_rules.h"
 #include "store/addqso.h"
+#include "ui/announce.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -166,7 +167,7 @@ void MainWindow::UpdateCallsignAids()
     if (text.size() > 2) {
         QString copy = text;
         const QString country = CountryOfCall(copy).shown();
-        Label18->setText(country.isEmpty() ? QStringLiteral("Argentina") : country);
+        SetAnnouncedText(Label18, country.isEmpty() ? QStringLiteral("Argentina") : country);
     }
 }
 
@@ -292,6 +293,6 @@ bool MainWindow::SetBandFromFrequency(const QString& mhzText, const QString& khz
             MsgIcon::Exclamation);
         focusIfPossible(Text1);
     }
-    Label7->setText(band);
+    SetAnnouncedText(Label7, band);
     return warn;
 }

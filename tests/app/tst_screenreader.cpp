@@ -4,6 +4,7 @@
 #include "screenreader.h"
 
 #include "app/windows.h"
+#include "contest/cabrillowindow.h"
 #include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
@@ -37,8 +38,8 @@ void fillLog()
 }
 
 // The window as the operator comes to it: the main window as the program starts it, the search
-// run, the edit window, the settings window, the contest chooser from the menu and the contest
-// window on "CQ WW" chosen there.
+// run, the edit window, the settings window, the contest chooser from the menu, the contest
+// window on "CQ WW" chosen there and the Cabrillo header dialog shown.
 QWidget* window(const QString& form)
 {
     if (form == QLatin1String("Form1")) {
@@ -61,6 +62,11 @@ QWidget* window(const QString& form)
         return contest::useMenu();
     if (form == QLatin1String("Form4"))
         return contest::openLog("CQ WW");
+    if (form == QLatin1String("Form9")) {
+        CabrilloWindow* w = Windows::form9();
+        w->show();
+        return w;
+    }
     return Windows::form5();
 }
 
@@ -143,8 +149,8 @@ QStringList shownHeaders(QAbstractItemView* list)
 // contacts, the chooser's list of contest logs), with the reader on from the program's start
 // (before the window is made, as a reader user runs the program) and turned on once the list
 // stands; and the name each is announced by, as the window calls it (the earlier contacts, which
-// the window calls nothing, left out when namedOnly).
-void listsBothWays(bool namedOnly = false)
+// have no caption, as the manual calls them).
+void listsBothWays()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("list");
@@ -159,11 +165,9 @@ void listsBothWays(bool namedOnly = false)
     const List lists[] = {{"main list", "Form1", "ListView2", "Log: PRUEBA, con 5 QSOs"},
                           {"search list", "Form6", "ListView2", "QSOs: 5"},
                           {"contest list", "Form4", "ListView2", "Log ..."},
-                          {"contest earlier contacts", "Form4", "ListView1", ""},
+                          {"contest earlier contacts", "Form4", "ListView1", "QSOs anteriores"},
                           {"contest chooser list", "Form8", "ListView1", "Existentes ..."}};
     for (const List& l : lists) {
-        if (namedOnly && !*l.name)
-            continue;
         for (const bool readerFirst : {false, true}) {
             QTest::addRow("%s, reader on %s", l.what, readerFirst ? "from the start" : "after")
                 << l.form << l.list << readerFirst << QString::fromUtf8(l.name);
@@ -234,10 +238,14 @@ private slots:
     void boxesAreNamedByTheirOwnLabels();
     void controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data();
     void controlsWithoutALabelOfTheirOwnAreNamedForTheirUse();
+    void windowsOfferOnlyWhatShows_data();
+    void windowsOfferOnlyWhatShows();
     void listsAreNamedAsTheWindowCallsThem_data();
     void listsAreNamedAsTheWindowCallsThem();
     void listsOfferOnlyTheColumnsShown_data();
     void listsOfferOnlyTheColumnsShown();
+    void emptyContestListsOfferTheirColumns_data();
+    void emptyContestListsOfferTheirColumns();
     void cellsReadAgainAreTheSameAndGoWithTheirRows_data();
     void cellsReadAgainAreTheSameAndGoWithTheirRows();
     void readingAllChildrenHearsEachCellOnce_data();
@@ -284,6 +292,12 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels_data()
     for (const auto& [box, label] : contest)
         addBothWays("contest window", "Form4", box, label);
     addBothWays("contest chooser", "Form8", "Text1", "Nombre");
+    const QList<QPair<const char*, const char*>> cabrillo = {
+        {"Text1", "Mi Señal Distintiva"}, {"Text3", "Concurso"}, {"Combo1", "Categoría"}, {"Text9", "Operadores"},
+        {"Combo2", "Potencia"}, {"Combo3", "Bandas"}, {"Combo4", "Modo"}, {"Text2", "Nombre"},
+        {"Text4", "Domicilio"}, {"Text7", "Correo electrónico"}};
+    for (const auto& [box, label] : cabrillo)
+        addBothWays("Cabrillo header", "Form9", box, label);
     const QList<QPair<const char*, const char*>> settings = {
         {"Text8", "Usuario"}, {"Text7", "Contraseña"}, {"Text10", "Contraseña"}, {"Text6", "Contraseña"},
         {"Puerto", "Puerto"}};
@@ -326,6 +340,11 @@ void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data()
     // The contest window's one caption over the date and the time: each box its own word.
     addBothWays("contest window", "Form4", "Fecha", "Fecha");
     addBothWays("contest window", "Form4", "Hora", "Hora");
+    // The frame of the earlier contacts, which has no title: not the log's frame around it.
+    addBothWays("contest window", "Form4", "Frame4", "QSOs anteriores");
+    // The Cabrillo header's second and third address lines, under the one "Domicilio".
+    addBothWays("Cabrillo header", "Form9", "Text5", "Domicilio");
+    addBothWays("Cabrillo header", "Form9", "Text6", "Domicilio");
     // The message player's picture buttons: what each does, as their tips say.
     addBothWays("settings window", "Form2", "Command5", "Elegir Archivo de audio");
     addBothWays("settings window", "Form2", "Command6", "Reproducir");
@@ -348,9 +367,47 @@ void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse()
     QCOMPARE(ScreenReader::name(named), name);
 }
 
+void TestScreenReader::windowsOfferOnlyWhatShows_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const char* form : {"Form1", "Form6", "Form5", "Form2", "Form8", "Form4", "Form9"})
+        QTest::newRow(form) << form;
+}
+
+// A control that does not show (hidden, or placed out of the window's area, as the Cabrillo
+// header's QSO lines are) is no part of what a reader is offered as shown: every control the
+// window offers without the invisible state lies within the window.
+void TestScreenReader::windowsOfferOnlyWhatShows()
+{
+    QFETCH(QString, form);
+    TestEnv env;
+    ScreenReader reader;
+    fillLog();
+    QWidget* w = window(form);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QRect area(QPoint(0, 0), w->size());
+    QStringList outside;
+    QList<QAccessibleInterface*> walk{QAccessible::queryAccessibleInterface(w)};
+    while (!walk.isEmpty()) {
+        QAccessibleInterface* i = walk.takeFirst();
+        for (int k = 0; k < i->childCount(); ++k) {
+            QAccessibleInterface* child = i->child(k);
+            auto* control = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+            if (!control || control->isWindow() || child->state().invisible)
+                continue;
+            const QRect at(control->mapTo(w, QPoint(0, 0)), control->size());
+            if (!area.intersects(at))
+                outside << control->objectName();
+            walk << child;
+        }
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+}
+
 void TestScreenReader::listsAreNamedAsTheWindowCallsThem_data()
 {
-    listsBothWays(true);
+    listsBothWays();
 }
 
 // A list is announced by what the window calls it: the main list by the log's caption over it,
@@ -406,6 +463,43 @@ void TestScreenReader::listsOfferOnlyTheColumnsShown()
     QAccessible::installUpdateHandler(g_platformHandler);
     QCOMPARE(g_focusHeard, QStringList{shownCells(list, 3).first()});
     QCOMPARE(ScreenReader::focused(list), shownCells(list, 3).first());
+}
+
+void TestScreenReader::emptyContestListsOfferTheirColumns_data()
+{
+    QTest::addColumn<bool>("readerFirst");
+    QTest::newRow("reader on from the start") << true;
+    QTest::newRow("reader on after") << false;
+}
+
+// The contest window on a log without QSOs: its list and the earlier contacts offer a reader
+// their columns with no rows, the earlier contacts before any call is typed and after a call
+// not worked; the headers are all the children a reader walks.
+void TestScreenReader::emptyContestListsOfferTheirColumns()
+{
+    QFETCH(bool, readerFirst);
+    TestEnv env;
+    std::optional<ScreenReader> reader;
+    ContestWindow* w = openWithReader(reader, readerFirst, [] { return contest::openLog("TEST"); });
+    QVERIFY(w);
+    const QStringList log = {"Frec", "Modo", "Fecha", "Hora", "Estación", "RSe", "SerieE", "Corresponsal", "RSr", "SerieR"};
+    const QStringList earlier = {"Frec", "Modo", "Fecha", "Hora", "Estación", "SerieE", "Corresponsal", "SerieR"};
+    const auto offered = [](QAbstractItemView* list) {
+        QStringList out;
+        for (const ScreenReader::Child& child : ScreenReader::children(list))
+            out << (child.row < 0 ? child.text : QStringLiteral("row %1").arg(child.row));
+        return out;
+    };
+    QCOMPARE(ScreenReader::rowCount(w->ListView2), 0);
+    QCOMPARE(ScreenReader::headers(w->ListView2), log);
+    QCOMPARE(offered(w->ListView2), log);
+    QCOMPARE(ScreenReader::headers(w->ListView1), earlier);
+    QCOMPARE(offered(w->ListView1), earlier);
+    w->Corresponsal->setFocus();
+    typeText(w->Corresponsal, "LU1AAA");
+    QCOMPARE(ScreenReader::rowCount(w->ListView1), 0);
+    QCOMPARE(ScreenReader::headers(w->ListView1), earlier);
+    QCOMPARE(offered(w->ListView1), earlier);
 }
 
 void TestScreenReader::cellsReadAgainAreTheSameAndGoWithTheirRows_data()
