@@ -139,7 +139,8 @@ bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
             end = TagKind::Eoh;
     }
     if (p[j] == '>') {
-        t->kind = end;
+        // A marker with a blank inside (an end torn by a line break, say) cannot be read.
+        t->kind = blank && end == TagKind::Marker ? TagKind::Bad : end;
         t->oddEnd = end != TagKind::Marker && (a != q + 1 || b != j);
         t->end = j + 1;
         return true;
@@ -891,8 +892,9 @@ void AdifFile::nameEncoding(const TagIndex& index)
 AdifFile::Note AdifFile::note(int i) const
 {
     const NoteRef& r = m_notes[i];
-    // A note of a record stands on the record's line; a text outside the fields on its own.
-    const bool ownLine = r.place != Place::Record || r.kind == NoteKind::Text;
+    // A note of a record stands on the record's line; a text outside the fields, and a tag that
+    // cannot be read, on its own.
+    const bool ownLine = r.place != Place::Record || r.kind == NoteKind::Text || r.kind == NoteKind::BadTag;
     Note out{r.kind, r.place, r.record, r.headerEnd, {}, {}, ownLine ? r.line : m_records[r.record].line, r.count};
     const char* p = m_bytes.constData();
     // A text as the operator reads it: on one line, at most kQuoted characters.

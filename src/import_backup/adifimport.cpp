@@ -189,12 +189,13 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
 
 qsizetype ReadingNotes::add(const AdifFile::Note& note)
 {
-    // Texts outside the fields are told by their own lines, not as QSOs', together by the field
-    // they follow, the first quoted.
-    // Lengths counted in characters or UTF-16 units are told for the whole file, with how many.
+    // Texts outside the fields and tags that cannot be read are told by their own lines, not as
+    // QSOs'; texts together by the field they follow, the first quoted. Lengths counted in
+    // characters or UTF-16 units are told for the whole file, with how many.
     const bool text = note.kind == NoteKind::Text;
     const bool counted = note.kind == NoteKind::CharLengths || note.kind == NoteKind::Utf16Lengths;
-    const Place place = text ? Place::Outside : counted ? Place::File : note.place;
+    const bool ownLine = text || (note.kind == NoteKind::BadTag && note.place == Place::Record);
+    const Place place = ownLine ? Place::Outside : counted ? Place::File : note.place;
     const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 32 : 0))) + QChar(u'0' + int(place))
                         + (text || counted ? QString() : note.what) + QChar(0) + note.text;
     const auto it = m_byKey.constFind(key);

@@ -244,7 +244,7 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
                           "> 1 error(es) ADIF.", "> 1 error(es) Modo", "> 1 error(es) CALL con caracteres de control",
                           QString::fromUtf8("> 1 error(es) CALL de más de 20 caracteres"),
                           "> 1 QSO(s) con caracteres de control quitados",
-                          QString::fromUtf8("> QSO de la línea 9: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)"),
+                          QString::fromUtf8("> Línea 9: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)"),
                           QString::fromUtf8("> Línea 9: texto suelto \"Pepe\"; se saltea (regla 6)")}));
     QCOMPARE(column("SELECT Estacion || ' ' || Obs || ' ' || RSE || ' ' || Dupe FROM Tabla3 ORDER BY id"),
              (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA", "EA1EE  59 VA", "EA1GG abcd 59 VA"}));
@@ -502,8 +502,8 @@ void TestAdifImport::readingIsTold_data()
     QTest::newRow("tags that cannot be read")
         << header() + fields + "<APP_X_Y:><COMMENT:2>ok<EOR>\r\n" + "<CALL :4>EA9Z"
                + QByteArray(fields).replace("EA1AA", "EA2BB") + "<EOR>\r\n"
-        << QStringList{line("> QSO de la línea 4: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto (regla 6)"),
-                       line("> QSO de la línea 5: etiqueta ilegible \"<CALL :4>\"; se saltea como texto (regla 6)"),
+        << QStringList{line("> Línea 4: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto (regla 6)"),
+                       line("> Línea 5: etiqueta ilegible \"<CALL :4>\"; se saltea como texto (regla 6)"),
                        line("> Línea 5: texto suelto \"EA9Z\"; se saltea (regla 6)")}
         << QStringList{"EA1AA|ok|", "EA2BB||"};
     // UTF-8 lengths counted in characters, as some programs write them.
@@ -638,15 +638,15 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << own + cwQso("AAAA", adifField("COMMENT", "a <EOR>\r\nb")) + cwQso("BBBB")
         << QStringList{line("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)")}
         << QStringList{"AAAA|a <EOR> b|", "BBBB||"};
-    // What is told is true: a stray "<" is no QSO, nor a tag outside any QSO one of them.
+    // What is told is true: a stray "<" is no QSO, nor is a tag outside any QSO told as one.
     QTest::newRow("a stray '<' after the last QSO")
         << cwQso("AAAA") + "<"
         << QStringList{line("> Línea 2: el archivo termina en \"<\", fuera de todo QSO; se saltea (regla 5)")}
         << QStringList{"AAAA||"};
     QTest::newRow("a tag that cannot be read in a QSO and outside")
         << QByteArray("Log\r\n<EOH>\r\n") + cwQso("K1", "<APP_X_Y:>") + "<APP_X_Y:><EOR>\r\n" + cwQso("K3")
-        << QStringList{line("> QSO de la línea 3: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto (regla 6)"),
-                       line("> Línea 4: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto (regla 6)")}
+        << QStringList{line("> 2 veces, la primera en la línea 3: etiqueta ilegible \"<APP_X_Y:>\"; se saltea como texto "
+                            "(regla 6)")}
         << QStringList{"K1||", "K3||"};
     // UTF-8 lengths counted in UTF-16 units, as JavaScript, Java and C# count.
     QTest::newRow("a UTF-8 length in UTF-16 units")

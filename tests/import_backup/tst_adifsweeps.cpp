@@ -1,13 +1,17 @@
 // Sweeps over many files: what the program's three ADIF writers write reads back field for
-// field, and a length too long in a backup's record loses, merges or invents no QSO.
+// field, a length too long in a backup's record loses, merges or invents no QSO, and the
+// reader keeps its two promises on every file, whatever transfers, editors and careless
+// writers did to it: every byte is accounted for, and the encoding is named.
 #include "backupfixture.h"
 #include "../edit_search/searchfixture.h"
 
+#include "contest/contestadif.h"
 #include "contest/contestlog.h"
 #include "contest/contestwindow.h"
 #include "core/state.h"
 #include "edit_search/searchwindow.h"
 #include "formats/adifreader.h"
+#include "formats/windows1252.h"
 #include "import_backup/backupwindow.h"
 #include "store/database.h"
 
@@ -16,6 +20,9 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
 
 using BackupFixture::backupWholeBase;
 using BackupFixture::mainShown;
@@ -76,18 +83,303 @@ QString exchangeOf(const AdifFile& f, int record, const char* tag)
 
 }
 
+namespace {
+// The face-value reading of a file: the same grammar of tags as the reader's, every length
+// honoured as written, every value decoded in the encoding the reader named, with the rules of
+// reading that are not about lengths or encodings: the header (rule 2), the forms of an end
+// (rule 5), the first of a field given twice (rule 7), line breaks as blanks (rule 8).
+struct FaceField {
+    QByteArray tag; // in capitals
+    qsizetype pos, len;
+};
+struct FaceRecord {
+    int line = 0, endLine = 0; // of its first field, of its end
+    int startLine = 0;         // where its text begins (text before its first field included)
+    QList<FaceField> fields;
+    bool cut = false;          // the end of the file came inside a value
+};
+struct Face {
+    QList<FaceRecord> records;
+    QList<std::pair<int, int>> texts; // the lines of each text outside tags and values
+    int headerEndLine = 0;            // 0 without a header
+};
+
+struct FaceTag {
+    enum Kind { None, Field, Eor, Eoh, Marker } kind = None;
+    QByteArray name;
+    qsizetype length = 0, end = 0; // a field's value begins at end
+};
+
+bool blankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+FaceTag faceTag(const QByteArray& b, qsizetype q)
+{
+    const qsizetype n = b.size();
+    auto space = [&](qsizetype i) { return i < n && (b[i] == ' ' || b[i] == '\t'); };
+    auto delimiter = [&](char c) { return c == ':' || c == '<' || c == '>' || blankByte(c); };
+    FaceTag t;
+    qsizetype j = q + 1;
+    while (space(j))
+        ++j;
+    const qsizetype from = j;
+    while (j < n && !delimiter(b[j]))
+        ++j;
+    t.name = b.mid(from, j - from).toUpper();
+    const bool blanks = from > q + 1 || space(j);
+    while (space(j))
+        ++j;
+    if (t.name.isEmpty() || j >= n)
+        return {};
+    const bool end = t.name == "EOR" || t.name == "EOH";
+    const FaceTag::Kind endKind = t.name == "EOR" ? FaceTag::Eor : FaceTag::Eoh;
+    if (b[j] == '>') {
+        t.kind = end ? endKind : FaceTag::Marker;
+        t.end = j + 1;
+        return t;
+    }
+    if (b[j] != ':')
+        return {};
+    qsizetype k = j + 1;
+    while (space(k))
+        ++k;
+    bool digits = false;
+    while (k < n && b[k] >= '0' && b[k] <= '9') {
+        t.length = std::min<qsizetype>(t.length * 10 + (b[k] - '0'), n + 1);
+        digits = true;
+        ++k;
+    }
+    while (space(k))
+        ++k;
+    if (k < n && b[k] == ':')
+        while (k < n && b[k] != '>' && b[k] != '<')
+            ++k;
+    if (k >= n || b[k] != '>' || !digits)
+        return {};
+    t.end = k + 1;
+    if (end && t.length == 0)
+        t.kind = endKind;
+    else if (!blanks)
+        t.kind = FaceTag::Field;
+    else
+        return {};
+    return t;
+}
+
+Face faceValue(const QByteArray& b)
+{
+    const qsizetype n = b.size();
+    const qsizetype start = b.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    QList<qsizetype> breaks; // the last byte of each line break
+    for (qsizetype i = start; i < n; ++i)
+        if (b[i] == '\n' || (b[i] == '\r' && (i + 1 >= n || b[i + 1] != '\n')))
+            breaks << i;
+    auto lineOf = [&](qsizetype at) { return int(std::lower_bound(breaks.cbegin(), breaks.cend(), at) - breaks.cbegin()) + 1; };
+    qsizetype first = start;
+    while (first < n && blankByte(b[first]))
+        ++first;
+    for (const bool headerText : {first < n && b[first] != '<', false}) {
+        Face face;
+        enum { HeaderText, Open, Records } unit = headerText ? HeaderText : Open;
+        FaceRecord record;
+        QList<std::pair<int, int>> unitTexts;
+        qsizetype pos = start;
+        bool cut = false;
+        auto text = [&](qsizetype from, qsizetype to) {
+            while (from < to && blankByte(b[from]))
+                ++from;
+            while (to > from && blankByte(b[to - 1]))
+                --to;
+            if (from < to && unit != HeaderText) {
+                unitTexts.append({lineOf(from), lineOf(to - 1)});
+                if (!record.startLine)
+                    record.startLine = lineOf(from);
+            }
+        };
+        auto nextUnit = [&]() {
+            record = FaceRecord();
+            unitTexts.clear();
+            unit = Records;
+        };
+        while (pos < n && !cut) {
+            qsizetype q = b.indexOf('<', pos);
+            FaceTag t;
+            while (q >= 0 && (t = faceTag(b, q)).kind == FaceTag::None)
+                q = b.indexOf('<', q + 1);
+            if (q < 0)
+                break;
+            text(pos, q);
+            pos = t.end;
+            switch (t.kind) {
+            case FaceTag::Field:
+                if (record.fields.isEmpty())
+                    record.line = lineOf(q);
+                if (!record.startLine)
+                    record.startLine = record.line;
+                if (t.end + t.length > n) {
+                    record.cut = cut = true;
+                    break;
+                }
+                record.fields.append({t.name, t.end, t.length});
+                pos = t.end + t.length;
+                break;
+            case FaceTag::Eor:
+                if (unit == HeaderText)
+                    break;
+                if (!record.fields.isEmpty()) {
+                    record.endLine = lineOf(q);
+                    face.records.append(record);
+                }
+                face.texts += unitTexts;
+                nextUnit();
+                break;
+            case FaceTag::Eoh:
+                if (unit == Records)
+                    break;
+                face.headerEndLine = lineOf(q);
+                nextUnit();
+                break;
+            default:
+                break;
+            }
+        }
+        if (unit == HeaderText)
+            continue; // no <EOH>: no header
+        if (!cut)
+            text(pos, n);
+        if (!record.fields.isEmpty() || record.cut) {
+            record.endLine = lineOf(n);
+            face.records.append(record);
+        }
+        face.texts += unitTexts;
+        return face;
+    }
+    return {};
+}
+
+// A value of the face-value reading, decoded in the encoding the reader named, line breaks as
+// blanks.
+QString faceText(const QByteArray& b, const FaceField& f, AdifFile::Encoding encoding)
+{
+    const QByteArray bytes = b.mid(f.pos, f.len);
+    QString s = encoding == AdifFile::Encoding::Utf8         ? QString::fromUtf8(bytes)
+                : encoding == AdifFile::Encoding::Windows1252 ? Windows1252::decode(bytes.constData(), bytes.size())
+                                                              : QString::fromLatin1(bytes);
+    return s.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace('\r', ' ').replace('\n', ' ');
+}
+
+// What of the two promises the reading of the bytes breaks; empty when it keeps them. Every
+// difference from the face-value reading in a QSO's values or in the number of QSOs on a line
+// has a note on the lines of the QSO (or header) it stands in, every text outside tags and
+// values has one on its lines, and a file with a byte above 127 has its encoding named.
+QString brokenPromise(const QByteArray& bytes)
+{
+    AdifFile f;
+    f.parse(bytes);
+    const Face face = faceValue(bytes);
+    QList<int> noted;
+    bool encodingNamed = false;
+    for (int i = 0; i < f.noteCount(); ++i) {
+        const AdifFile::Note note = f.note(i);
+        encodingNamed |= note.kind == AdifFile::NoteKind::Encoding;
+        if (note.kind != AdifFile::NoteKind::Encoding)
+            noted << note.line;
+    }
+    const bool high = std::any_of(bytes.cbegin() + (bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0), bytes.cend(),
+                                  [](char c) { return uchar(c) >= 0x80; });
+    if (high != encodingNamed)
+        return high ? QStringLiteral("a byte above 127, the encoding not named") : QStringLiteral("an encoding named for ASCII");
+    // A note on the lines of what holds the lines from..to, at face value (the header, a
+    // record) or as read (the header, a record up to the next one), tells of them.
+    auto covered = [&](int from, int to) {
+        if (from <= face.headerEndLine)
+            from = 1, to = std::max(to, face.headerEndLine);
+        if (f.hasHeader() && (f.recordCount() == 0 || from <= f.line(0)))
+            from = 1;
+        for (const FaceRecord& r : face.records)
+            if (r.startLine <= to && from <= r.endLine)
+                from = std::min(from, r.startLine), to = std::max(to, r.endLine);
+        for (int i = 0; i < f.recordCount(); ++i) {
+            const int end = i + 1 < f.recordCount() ? f.line(i + 1) : std::numeric_limits<int>::max();
+            if (f.line(i) <= to && from <= end)
+                from = std::min(from, f.line(i));
+        }
+        return std::any_of(noted.cbegin(), noted.cend(), [&](int l) { return l >= from && l <= to; });
+    };
+    for (const auto& [from, to] : face.texts)
+        if (!covered(from, to))
+            return QStringLiteral("text outside the fields on line %1, untold").arg(from);
+    QMap<int, QList<int>> faceAt, readAt;
+    for (int i = 0; i < face.records.size(); ++i)
+        faceAt[face.records[i].line] << i;
+    for (int i = 0; i < f.recordCount(); ++i)
+        readAt[f.line(i)] << i;
+    QList<int> lines = faceAt.keys() + readAt.keys();
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    for (const int line : lines) {
+        const QList<int> ours = readAt.value(line), theirs = faceAt.value(line);
+        if (ours.size() != theirs.size()) {
+            if (!covered(line, line))
+                return QStringLiteral("%1 QSOs on line %2, %3 at face value, untold").arg(ours.size()).arg(line).arg(theirs.size());
+            continue;
+        }
+        for (int k = 0; k < ours.size(); ++k) {
+            const FaceRecord& r = face.records[theirs[k]];
+            QString differs;
+            if (f.cutByEndOfFile(ours[k]) != r.cut || f.fieldCount(ours[k]) != r.fields.size())
+                differs = QStringLiteral("its fields");
+            QSet<QByteArray> seen;
+            for (const FaceField& field : r.fields) {
+                if (!differs.isEmpty())
+                    break;
+                if (seen.contains(field.tag))
+                    continue;
+                seen.insert(field.tag);
+                QString value;
+                if (!f.field(ours[k], QLatin1StringView(field.tag), &value) || value != faceText(bytes, field, f.encoding()))
+                    differs = QStringLiteral("%1 \"%2\", at face value \"%3\"")
+                                  .arg(QString::fromLatin1(field.tag), value, faceText(bytes, field, f.encoding()));
+            }
+            if (!differs.isEmpty() && !covered(r.startLine, r.endLine))
+                return QStringLiteral("the QSO of line %1 differs untold: %2").arg(line).arg(differs);
+        }
+    }
+    return {};
+}
+
+// A file with the damage done to it: what the promises found goes into broken.
+void check(const QByteArray& bytes, const QString& what, QStringList* broken)
+{
+    const QString found = brokenPromise(bytes);
+    if (!found.isEmpty())
+        *broken << what + QStringLiteral(": ") + found;
+}
+
+// The file converted from one code page 1252 byte a character to UTF-8, lengths kept.
+QByteArray toUtf8(const QByteArray& bytes)
+{
+    return Windows1252::decode(bytes.constData(), bytes.size()).toUtf8();
+}
+}
+
 class TestAdifSweeps : public QObject {
     Q_OBJECT
 private slots:
     void threeWritersReadBackExactly();
     void lengthTooLongLosesNoQso_data();
     void lengthTooLongLosesNoQso();
+    void promisesKeptOnDamagedFiles_data();
+    void promisesKeptOnDamagedFiles();
+    void promisesKeptOnRandomFiles();
 };
 
 // 2,000 QSOs whose remarks, operators and exchanges are drawn from ordinary text, accented
 // letters, the punctuation of code page 1252 and ADIF markup, written by the search window's
 // export, the whole-base backup and the contest window's export: each file reads back with
-// every record once and every value as stored.
+// every record once, every field as stored, and the promises kept.
 void TestAdifSweeps::threeWritersReadBackExactly()
 {
     const int kQsos = 2000;
@@ -95,7 +387,7 @@ void TestAdifSweeps::threeWritersReadBackExactly()
     TestEnv env;
     QVERIFY(QsoStore::insertPlaceholder("Base"));
     struct Written {
-        QString remark, operatorCall, sent, received;
+        QString remark, operatorCall, sent, received, date, time;
     };
     QList<Written> written;
     Db::begin();
@@ -121,7 +413,8 @@ void TestAdifSweeps::threeWritersReadBackExactly()
         c.LdA = "Sweep";
         c.Nombre_Sat = "Fija";
         QVERIFY(ContestStore::insert(c, nullptr));
-        written.append({r.Obs, r.Operador, c.RSE, c.RSR});
+        written.append({r.Obs, r.Operador, c.RSE, c.RSR, QDate::fromString(r.Fecha, "dd/MM/yyyy").toString("yyyyMMdd"),
+                        r.Hora.left(2) + r.Hora.mid(3, 2)});
     }
     Db::commit();
 
@@ -158,17 +451,28 @@ void TestAdifSweeps::threeWritersReadBackExactly()
             const int k = byCall.value(callOf(i), -1);
             QVERIFY2(k >= 0, qPrintable(callOf(i)));
             const Written& w = written[i];
-            const QStringList got = isContest ? QStringList{exchangeOf(f, k, "STX"), exchangeOf(f, k, "SRX")}
-                                              : QStringList{fieldOf(f, k, "COMMENT"), fieldOf(f, k, "OPERATOR")};
-            const QStringList want = isContest ? QStringList{w.sent, w.received}
-                                               : QStringList{w.remark.trimmed().isEmpty() ? QString() : w.remark,
-                                                             w.operatorCall.trimmed().isEmpty() ? QString() : w.operatorCall};
+            QStringList got, want;
+            // A contest log's export gives the band as its frequency.
+            for (const char* tag : {"CALL", "QSO_DATE", "TIME_ON", "MODE", isContest ? "FREQ" : "BAND", "STATION_CALLSIGN"})
+                got << fieldOf(f, k, tag);
+            want << callOf(i) << (isContest ? QStringLiteral("20240305") : w.date)
+                 << (isContest ? QStringLiteral("1407") : w.time) << (isContest ? "CW" : "SSB")
+                 << (isContest ? ContestAdif::ContestAdifFrequency("40m") : QStringLiteral("40m")) << "LU1ZZZ";
+            if (isContest) {
+                got << exchangeOf(f, k, "STX") << exchangeOf(f, k, "SRX");
+                want << w.sent << w.received;
+            } else {
+                got << fieldOf(f, k, "FREQ") << fieldOf(f, k, "COMMENT") << fieldOf(f, k, "OPERATOR");
+                want << "7.050" << (w.remark.trimmed().isEmpty() ? QString() : w.remark)
+                     << (w.operatorCall.trimmed().isEmpty() ? QString() : w.operatorCall);
+            }
             if (got != want) {
                 ++differ;
                 qWarning().noquote() << name << callOf(i) << "read" << got << "written" << want;
             }
         }
         QVERIFY2(differ == 0, name);
+        QCOMPARE(brokenPromise(env.readRaw(name)), QString());
         // Nothing was cut: the encoding, and a value kept whole, is all a note may say.
         QCOMPARE(int(f.encodingReason()), int(AdifFile::EncodingReason::OwnProgram));
         for (int i = 0; i < f.noteCount(); ++i)
@@ -186,7 +490,7 @@ void TestAdifSweeps::lengthTooLongLosesNoQso_data()
 // A backup of 50 QSOs, one remark's length 1 to 400 bytes too long, in each record in turn:
 // every QSO is read once, none merged with another nor invented; where the length was not
 // taken (it ran past the record's <EOR>), a note names the record's line; the other records
-// read as written.
+// read as written; every file keeps the promises.
 void TestAdifSweeps::lengthTooLongLosesNoQso()
 {
     QFETCH(bool, ownHeader);
@@ -254,6 +558,8 @@ void TestAdifSweeps::lengthTooLongLosesNoQso()
             AdifFile f;
             f.parse(bytes);
             ++cases;
+            const QString broken = brokenPromise(bytes);
+            QVERIFY2(broken.isEmpty(), qPrintable(broken));
             const QString where = QStringLiteral("record %1, length %2 bytes too long").arg(r).arg(extra);
             QVERIFY2(f.recordCount() == kQsos, qPrintable(where + QStringLiteral(": %1 records").arg(f.recordCount())));
             for (int i = 0; i < kQsos; ++i) {
@@ -271,6 +577,131 @@ void TestAdifSweeps::lengthTooLongLosesNoQso()
         }
     }
     qInfo("%d files, %d lengths not taken, each told", cases, overrides);
+}
+
+void TestAdifSweeps::promisesKeptOnDamagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("edits");
+    for (const char* name : {"N3FJP-AClogAdif.adi", "Log4OM.adi", "skcc-logger.adi"}) {
+        QFile f(QStringLiteral(TIRVANE_FIXTURES "/adif/") + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow(name) << f.readAll() << (QByteArray(name).startsWith("skcc") ? 600 : 150);
+    }
+    // The program's own backup, with remarks of accented letters, code page 1252 punctuation
+    // and ADIF markup.
+    QByteArray backup;
+    {
+        TestEnv env;
+        QRandomGenerator random(53);
+        QVERIFY(QsoStore::insertPlaceholder("Base"));
+        for (int i = 0; i < 40; ++i) {
+            QsoRow r = SearchFixture::row(callOf(i), "05/03/2024", QTime(10, 0).addSecs(60 * i).toString("HH:mm"),
+                                          "SSB", "40m", "7.050");
+            r.NombreLog = "Base";
+            r.MyCall = "LU1ZZZ";
+            r.Obs = randomValue(random, 60);
+            r.SuGrid = "GF05TJ";
+            QVERIFY(QsoStore::insert("Tabla1", r, nullptr));
+        }
+        backupWholeBase(env, mainShown(), "todo.adi");
+        backup = env.readRaw("todo.adi");
+    }
+    QTest::newRow("the program's backup") << backup << 600;
+}
+
+// Real exports of other programs and the program's own backup, each as written, with its line
+// ends converted (CR LF to LF and back, CR alone), re-encoded from code page 1252 to UTF-8 with
+// and without a byte-order mark (lengths kept), and each of these with random single-byte
+// edits: the reader keeps both promises on every file.
+void TestAdifSweeps::promisesKeptOnDamagedFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, edits);
+    QByteArray lf = file;
+    lf.replace("\r\n", "\n");
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    QByteArray cr = lf;
+    cr.replace('\n', '\r');
+    const QList<std::pair<const char*, QByteArray>> variants{
+        {"as written", file}, {"CR LF to LF", lf}, {"LF to CR LF", crlf}, {"CR alone", cr},
+        {"1252 to UTF-8", toUtf8(file)}, {"1252 to UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + toUtf8(file)}};
+    static const QByteArray kBytes = QByteArray("<>:09 A\r\n\t_\xE9\xC3\xB1\x92", 17);
+    QRandomGenerator random(20261213);
+    int files = 0;
+    QStringList broken;
+    for (const auto& [what, bytes] : variants) {
+        check(bytes, QString::fromLatin1(what), &broken);
+        ++files;
+        for (int e = 0; e < edits && broken.size() < 20; ++e) {
+            QByteArray edited = bytes;
+            const qsizetype at = random.bounded(int(edited.size()));
+            const char c = random.bounded(4) == 0 ? char(random.bounded(256)) : kBytes[random.bounded(int(kBytes.size()))];
+            QString edit;
+            switch (random.bounded(3)) {
+            case 0:
+                edited[at] = c;
+                edit = QStringLiteral("byte %1 made %2").arg(at).arg(uchar(c));
+                break;
+            case 1:
+                edited.insert(at, c);
+                edit = QStringLiteral("byte %1 inserted before %2").arg(uchar(c)).arg(at);
+                break;
+            default:
+                edited.remove(at, 1);
+                edit = QStringLiteral("byte %1 taken out").arg(at);
+                break;
+            }
+            check(edited, QString::fromLatin1(what) + QStringLiteral(", ") + edit, &broken);
+            ++files;
+        }
+    }
+    qInfo("%d files", files);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// Files made of random pieces: fields with their right lengths and with lengths a little or a
+// lot too long or too short, names of any length, blanks and line breaks, prose, tags that
+// cannot be read, ends in their odd forms, values in UTF-8 and in code page 1252, with or
+// without a header text: the reader keeps both promises on every one.
+void TestAdifSweeps::promisesKeptOnRandomFiles()
+{
+    const QList<QByteArray> values{"EA1AA", "hola", "Pe\xC3\xB1" "a", "C\xF3rdoba", "it\x92s", "a <eor> b", "x<y",
+                                   "linea\r\ndos", "\xF0\x9F\x98\x80", "20240301", "1000", "", "<CALL:4>ZZZZ"};
+    const QList<QByteArray> names{"CALL", "comment", "QSO_DATE", "TIME_ON", "MODE", "BAND", "GRIDSQUARE",
+                                  "APP_" + QByteArray(70, 'X'), "NAME"};
+    const QList<QByteArray> loose{" ", "\r\n", "\n", "\t", "Ejemplo:", "// nota", "a<b", "x > y", "<APP_X_Y:>",
+                                  "<CALL :4>", "<", "<EO", "<:3>", "<EOR:0>", "<eor >", "<EOR>", "<eor>", "<EOH>",
+                                  "<EOF>", "\xE9", "\xC3\xB1"};
+    QRandomGenerator random(531);
+    QStringList broken;
+    const int kFiles = 20000;
+    for (int i = 0; i < kFiles && broken.size() < 20; ++i) {
+        QByteArray bytes = random.bounded(3) == 0 ? QByteArray("Archivo de prueba\r\n<EOH>\r\n") : QByteArray();
+        const int pieces = 2 + random.bounded(40);
+        for (int k = 0; k < pieces; ++k) {
+            if (random.bounded(3) == 0) {
+                bytes += loose[random.bounded(int(loose.size()))];
+                continue;
+            }
+            const QByteArray value = values[random.bounded(int(values.size()))];
+            qint64 length = value.size();
+            switch (random.bounded(8)) {
+            case 0: length += 1 + random.bounded(3); break;
+            case 1: length = qMax<qint64>(0, length - 1 - random.bounded(3)); break;
+            case 2: length += 5 + random.bounded(60); break;
+            default: break;
+            }
+            QByteArray digits = QByteArray::number(length);
+            if (random.bounded(10) == 0)
+                digits = digits.rightJustified(12, '0');
+            bytes += "<" + names[random.bounded(int(names.size()))] + ":" + digits + ">" + value;
+        }
+        check(bytes, QStringLiteral("file %1 (%2)").arg(i).arg(QString::fromLatin1(bytes.toPercentEncoding("<>:/ _"))),
+              &broken);
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestAdifSweeps)
