@@ -425,8 +425,7 @@ void pasteFromContextMenu(QLineEdit* box, const QString& text)
     // The window is active again once the menu is gone, as on a desktop.
     box->window()->activateWindow();
     QApplication::setActiveWindow(box->window());
-    if (!QTest::qWaitForWindowActive(box->window()))
-        qWarning("window not active after the menu");
+    waitActive(box->window());
 }
 
 void pump(int ms)
@@ -491,9 +490,13 @@ void showActive(QWidget* w)
 {
     w->show();
     QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        qWarning("%s did not become active", qPrintable(w->objectName()));
+    waitActive(w);
     pump();
+}
+
+void waitActive(QWidget* w)
+{
+    QVERIFY2(QTest::qWaitForWindowActive(w), qPrintable(w->objectName() + QStringLiteral(" did not become active")));
 }
 
 QStringList listEntries(QListWidget* list)

@@ -168,6 +168,8 @@ void addMenuBarKeyRows();
 void pump(int ms = 0);
 // Shows a window, makes it the active one and processes the events that follow.
 void showActive(QWidget* w);
+// Waits until the window is the active one: a window that does not come fails the test.
+void waitActive(QWidget* w);
 // The texts of a list box, in order.
 QStringList listEntries(QListWidget* list);
 // Double-clicks an entry of a list box with the mouse, as the operator picks it.

@@ -258,25 +258,32 @@ void ContestWindow::buildLists()
     for (QWidget* w : std::initializer_list<QWidget*>{Frame4, ListView1})
         w->setAccessibleName(QStringLiteral("QSOs anteriores"));
     // The longest values their columns usually show, which the scaled columns keep whole: the
-    // band, the mode, the date and time as the log keeps them, callsigns, reports, and exchanges
-    // (serials, or fixed texts of up to six letters and digits such as a locator).
+    // band, the mode, the date and time as the log keeps them and reports; and the widest value
+    // of the callsigns and the exchanges (serials, or fixed texts of letters and digits such as a
+    // locator, as long as their boxes take).
     {
         const QStringList band = {QStringLiteral("160m")};
         const QStringList modes = {QStringLiteral("SSB"), QStringLiteral("CW")};
         const QStringList date = {QStringLiteral("20241228")};
         const QStringList time = {QStringLiteral("2359")};
-        const QStringList calls = {QStringLiteral("LU1ABC/P"), QStringLiteral("LU1WWW")};
         const QStringList report = {QStringLiteral("599")};
-        const QStringList exchanges = {QStringLiteral("9999"), QStringLiteral("GF05AW"), QStringLiteral("FF78MW")};
+        const QStringList call = CallsignPositions();
+        const QStringList exchange(RSE->maxLength(), KeysOf(KeyRule::Grid));
         // The log's QSOs: "Frec" (the band), "Modo", "Fecha", "Hora", "Estación", "RSe", "SerieE",
         // "Corresponsal", "RSr", "SerieR".
-        const QList<QStringList> log = {band, modes, date, time, calls, report, exchanges, calls, report, exchanges};
-        for (int c = 0; c < log.size(); ++c)
-            SetUsualColumnValues(ListView2, c + 2, log.at(c));
+        const QList<QStringList> usual = {band, modes, date, time, {}, report, {}, {}, report, {}};
+        const QList<QStringList> widest = {{}, {}, {}, {}, call, {}, exchange, call, {}, exchange};
+        for (int c = 0; c < usual.size(); ++c) {
+            SetUsualColumnValues(ListView2, c + 2, usual.at(c));
+            SetColumnPositions(ListView2, c + 2, widest.at(c));
+        }
         // The earlier contacts: the same without the reports.
-        const QList<QStringList> earlier = {band, modes, date, time, calls, exchanges, calls, exchanges};
-        for (int c = 0; c < earlier.size(); ++c)
-            SetUsualColumnValues(ListView1, c + 2, earlier.at(c));
+        const QList<QStringList> earlierUsual = {band, modes, date, time, {}, {}, {}, {}};
+        const QList<QStringList> earlierWidest = {{}, {}, {}, {}, call, exchange, call, exchange};
+        for (int c = 0; c < earlierUsual.size(); ++c) {
+            SetUsualColumnValues(ListView1, c + 2, earlierUsual.at(c));
+            SetColumnPositions(ListView1, c + 2, earlierWidest.at(c));
+        }
     }
 
     Frame2 = make<QGroupBox>(c, QStringLiteral("Frame2"), 756, 4, 116, 506);
@@ -441,6 +448,9 @@ void ContestWindow::RelayoutContestWindow()
     if (ContestWindowLayout.isEmpty())
         return;
     ApplyLayout(this, ContestWindowLayout, true);
+    // The lists' text never goes below the least that reads well.
+    KeepListTextAtLeast(ListView2);
+    KeepListTextAtLeast(ListView1);
     ScaleContestListColumns();
     // The list is hidden and shown again so that it repaints at its new size.
     if (ListView2->isVisible()) {

@@ -12,8 +12,6 @@
 #include <cmath>
 
 namespace {
-// The log list's text is never smaller than this, however small the window.
-constexpr double kListMinPoints = 8.0;
 // Room kept above the window for its title bar where the frame is not known yet (before the
 // window is first shown) or is thinner.
 constexpr int kTitleBarRoom = 40;
@@ -68,12 +66,7 @@ void MainWindow::RelayoutMainWindow()
     const double s = std::min(LayoutScaleX, LayoutScaleY);
 
     // The list's text is as large as the labels', and never below the least that reads well.
-    const double points = std::max(kListMinPoints, Label1[0]->font().pointSizeF());
-    if (ListView2->font().pointSizeF() < points) {
-        QFont f = ListView2->font();
-        f.setPointSizeF(points);
-        ListView2->setFont(f);
-    }
+    KeepListTextAtLeast(ListView2, Label1[0]->font().pointSizeF());
     // The list takes the free height below it, down to the foot of the window less the design's
     // margin there.
     const LayoutRecord& form = MainWindowLayout.at(0);

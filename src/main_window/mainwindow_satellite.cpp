@@ -3,6 +3,7 @@
 #include "app/windows.h"
 #include "core/state.h"
 #include "formats/textfile.h"
+#include "main_window/qsolistview.h"
 #include "main_window/satelliteeditor.h"
 #include "main_window/satellites.h"
 #include "platform/platform.h"
@@ -54,6 +55,8 @@ void MainWindow::LoadSatelliteList()
     }
     Combo3->setCurrentIndex(-1); // no satellite is chosen until the operator picks one
     Combo3->blockSignals(false);
+    // The log list's satellite column holds the longest name of the list.
+    SetUsualQsoListValues(ListView2);
 }
 
 void MainWindow::SelectSatellite()

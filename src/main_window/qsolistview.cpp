@@ -3,6 +3,7 @@
 #include "app/windows.h"
 #include "main_window/satellites.h"
 #include "rules/band.h"
+#include "rules/entry_rules.h"
 #include "settings/layout.h"
 
 #include <QBrush>
@@ -239,16 +240,16 @@ QRect QsoListView::rowRect(int row) const
 
 void SetUsualQsoListValues(QTreeView* list)
 {
-    QStringList satellites;
-    for (const QString& line : SatelliteFile::defaultLines())
-        satellites << SplitSatelliteLine(line).name;
-    const QStringList calls = {QStringLiteral("LU1ABC/P"), QStringLiteral("LU1WWW")};
-    const QStringList grids = {QStringLiteral("GF05TG"), QStringLiteral("GF05AW"), QStringLiteral("FF78MW")};
     const QList<QPair<int, QStringList>> usual = {
-        {2, calls}, {3, BandListValues()}, {4, {QStringLiteral("1296.000"), QStringLiteral("14.07400")}},
+        {3, BandListValues()}, {4, {QStringLiteral("1296.000"), QStringLiteral("14.07400")}},
         {5, ModeListValues()}, {6, {QStringLiteral("599")}}, {7, {QStringLiteral("599")}},
-        {8, {QStringLiteral("30/12/2024")}}, {9, {QStringLiteral("23:59")}}, {10, calls}, {11, calls},
-        {13, grids}, {14, grids}, {16, satellites}, {17, Windows::ProvinceEntities()}};
+        {8, {QStringLiteral("30/12/2024")}}, {9, {QStringLiteral("23:59")}}, {16, SatelliteNames()},
+        {17, Windows::ProvinceEntities()}};
     for (const auto& [column, values] : usual)
         SetUsualColumnValues(list, column, values);
+    const QList<QPair<int, QStringList>> widest = {{2, CallsignPositions()}, {10, CallsignPositions()},
+                                                   {11, CallsignPositions()}, {13, LocatorPositions()},
+                                                   {14, LocatorPositions()}};
+    for (const auto& [column, positions] : widest)
+        SetColumnPositions(list, column, positions);
 }

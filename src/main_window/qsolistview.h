@@ -97,7 +97,7 @@ private:
 
 // Tells a list of the 18 columns of QsoListCells (the main window's log list, the search
 // window's results) the longest values its columns usually show, which ScaleListColumns keeps
-// whole: callsigns such as "LU1ABC/P" and "LU1WWW", a frequency as typed ("1296.000") and as an
-// import brings it ("14.07400"), the bands, modes, satellites and provinces of their lists, the
-// date, time, reports and locators.
+// whole: a frequency as typed ("1296.000") and as an import brings it ("14.07400"), the bands,
+// modes, satellites (of the satellite list in use) and provinces of their lists, the date, time
+// and reports; and the widest callsign and locator.
 void SetUsualQsoListValues(QTreeView* list);

@@ -84,6 +84,17 @@ bool WriteDefaultSatelliteFile(QString* error)
     return SatelliteFile::write(SatelliteFile::defaultLines(), error);
 }
 
+QStringList SatelliteNames()
+{
+    QStringList lines;
+    if (!SatelliteFile::read(&lines, nullptr))
+        lines = SatelliteFile::defaultLines();
+    QStringList names;
+    for (const QString& line : lines)
+        names << SplitSatelliteLine(line).name;
+    return names;
+}
+
 bool SaveLastSatellite(const QString& name, QString* error)
 {
     return TextFile::writeLines(SatelliteFile::lastPath(), {name}, error);

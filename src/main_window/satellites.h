@@ -28,6 +28,9 @@ bool read(QStringList* lines, QString* error);
 bool write(const QStringList& lines, QString* error);
 }
 
+// The names of the satellites of satelites.txt; of the built-in lines where it cannot be read.
+QStringList SatelliteNames();
+
 // Writes satelites.txt with the 16 built-in lines (replacing what it held).
 bool WriteDefaultSatelliteFile(QString* error = nullptr);
 // memsat.ini: the name of the satellite chosen last, one line.

@@ -228,6 +228,28 @@ QString CutGridToRule(const QString& text)
     return s;
 }
 
+QString KeysOf(KeyRule rule)
+{
+    QString keys;
+    for (char16_t c = 32; c < 127; ++c) {
+        if (FilterKey(rule, QChar(c)) == QChar(c))
+            keys += QChar(c);
+    }
+    return keys;
+}
+
+QStringList CallsignPositions()
+{
+    return QStringList(10, KeysOf(KeyRule::Callsign));
+}
+
+QStringList LocatorPositions()
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX");
+    const QString digits = QStringLiteral("0123456789");
+    return {letters.left(18), letters.left(18), digits, digits, letters, letters};
+}
+
 QString FormatTimeHhMm(const QString& text)
 {
     // Reads "h:m", "hh:mm" or "hh:mm:ss" (one or two digits each, blanks around allowed);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // The number a text starts with: leading blanks skipped, then an optional sign, digits and one
 // decimal point; 0 when the text starts with no number.
@@ -30,6 +31,13 @@ int IsInvalidReport(const QString& report, const QString& mode);
 QString CheckEntryLine(const QString& call, const QString& rsr, const QString& rse, const QString& mode);
 // The locator rule on the last character, repeated until it fits ("GF05tj" -> "GF05").
 QString CutGridToRule(const QString& text);
+// The characters a rule lets through as they are typed, in code order.
+QString KeysOf(KeyRule rule);
+// What each position of a value may hold, for the widest value a list column must show whole: a
+// callsign, 10 characters of the callsign keys; a locator, two letters A to R, two digits and two
+// letters A to X.
+QStringList CallsignPositions();
+QStringList LocatorPositions();
 // True when text holds a letter A to Z and a digit 0 to 9.
 bool HasLetterAndDigit(const QString& text);
 // "9:5" -> "09:05", "12:3" -> "12:03"; text that does not read as a time comes back unchanged.

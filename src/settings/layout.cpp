@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
@@ -127,6 +128,8 @@ void fitCaption(QWidget* w)
 }
 
 const char* const kUsualValues = "usualColumnValues";
+const char* const kPositions = "columnPositions";
+const char* const kFactor = "columnFactor";
 
 // The size the list's style gives a cell that shows text, in the list's present font.
 QSize cellSize(QTreeView* list, const QString& text)
@@ -147,6 +150,37 @@ int widthForValues(QTreeView* list, const QStringList& values)
     for (const QString& v : values)
         widest = std::max(widest, cellSize(list, v).width());
     return widest;
+}
+
+// The value that has, in each position, the widest of the characters it may hold in the font
+// (by their exact advances: rounded to pixels, several letters are as wide).
+QString widestValue(const QFontMetricsF& fm, const QStringList& positions)
+{
+    QString value;
+    for (const QString& characters : positions) {
+        QChar widest;
+        for (QChar c : characters) {
+            if (widest.isNull() || fm.horizontalAdvance(c) > fm.horizontalAdvance(widest))
+                widest = c;
+        }
+        value += widest;
+    }
+    return value;
+}
+
+// Sets a property of a report list that its column widths follow, and rescales a list already
+// scaled where it changed.
+void setColumnProperty(QTreeView* list, const char* name, int column, const QStringList& values)
+{
+    QVariantMap map = list->property(name).toMap();
+    const QString key = QString::number(column);
+    if (map.contains(key) && map.value(key).toStringList() == values)
+        return;
+    map.insert(key, values);
+    list->setProperty(name, map);
+    const QVariant factor = list->property(kFactor);
+    if (factor.isValid())
+        ScaleListColumns(list, factor.toDouble());
 }
 
 // The width a report list's header needs to show a column's caption whole, in its present font.
@@ -332,9 +366,22 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect, i
 
 void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values)
 {
-    QVariantMap usual = list->property(kUsualValues).toMap();
-    usual.insert(QString::number(column), values);
-    list->setProperty(kUsualValues, usual);
+    setColumnProperty(list, kUsualValues, column, values);
+}
+
+void SetColumnPositions(QTreeView* list, int column, const QStringList& positions)
+{
+    setColumnProperty(list, kPositions, column, positions);
+}
+
+void KeepListTextAtLeast(QTreeView* list, double points)
+{
+    points = std::max(kListMinPoints, points);
+    if (list->font().pointSizeF() < points) {
+        QFont f = list->font();
+        f.setPointSizeF(points);
+        list->setFont(f);
+    }
 }
 
 void ScaleListColumns(QTreeView* list, double factor)
@@ -350,9 +397,15 @@ void ScaleListColumns(QTreeView* list, double factor)
     }
     if (!(factor > 0))
         return;
+    list->setProperty(kFactor, factor);
     const QVariantMap usual = list->property(kUsualValues).toMap();
+    const QVariantMap positions = list->property(kPositions).toMap();
+    const QFontMetricsF fm(list->font());
     for (int c = 0; c < columns; ++c) {
-        const QStringList values = usual.value(QString::number(c)).toStringList();
+        QStringList values = usual.value(QString::number(c)).toStringList();
+        const QStringList widest = positions.value(QString::number(c)).toStringList();
+        if (!widest.isEmpty())
+            values << widestValue(fm, widest);
         int width = std::max(qRound(design.at(c) * factor), widthForValues(list, values));
         if (design.at(c) > 0)
             width = std::max(width, headerWidth(list, c));
@@ -364,7 +417,11 @@ int ListHeightForRows(QTreeView* list, int rows)
 {
     const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
     const int frame = list->height() - list->contentsRect().height();
-    return frame + header + rows * listRowHeight(list);
+    // Columns wider than the list together take a scroll bar below the rows.
+    const bool sideways = list->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                          && list->header()->length() > list->contentsRect().width();
+    const int bar = sideways ? list->horizontalScrollBar()->sizeHint().height() : 0;
+    return frame + header + rows * listRowHeight(list) + bar;
 }
 
 void KeepWindowScaled(QWidget* window)

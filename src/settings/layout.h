@@ -58,15 +58,26 @@ void ApplyLayout(QWidget* window, const WindowLayout& layout, bool keepAspect, i
 
 // Keeps a report list's column widths in proportion with its font: the widths the list has
 // at the first call are its design widths, and every call sets them to design x factor, or
-// wider where the list's present font needs more for a column's caption or its usual values
-// (SetUsualColumnValues). A column 0 wide by design stays unseen.
+// wider where the list's present font needs more for a column's caption, its usual values
+// (SetUsualColumnValues) or its widest value (SetColumnPositions). A column 0 wide by design
+// stays unseen.
 void ScaleListColumns(QTreeView* list, double factor);
 // The height a report list needs to show that many rows whole below its header, without
-// scrolling, in its present font: each row as tall as the text of the list's font.
+// scrolling, in its present font: each row as tall as the text of the list's font, and below
+// them the sideways scroll bar where the columns are wider than the list.
 int ListHeightForRows(QTreeView* list, int rows);
 // The longest values a column of a report list usually shows; ScaleListColumns keeps the column
-// wide enough for each of them.
+// wide enough for each of them. Given to a list already scaled, its columns follow at once.
 void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values);
+// The widest value a column of a report list can hold, as the characters each of its positions
+// may hold: ScaleListColumns keeps the column wide enough for the value that has, in every
+// position, the widest of them in the list's present font. Given to a list already scaled, its
+// columns follow at once.
+void SetColumnPositions(QTreeView* list, int column, const QStringList& positions);
+// A report list's text is never smaller than this, however small its window.
+constexpr double kListMinPoints = 8.0;
+// Raises the list's text to points where it is smaller, and never leaves it below kListMinPoints.
+void KeepListTextAtLeast(QTreeView* list, double points = kListMinPoints);
 
 // For a window whose class keeps no layout of its own: records its design layout now, fits
 // it to the screen, and applies the layout on every resize for the life of the window.

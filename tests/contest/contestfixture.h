@@ -47,7 +47,7 @@ inline ContestChooser* useMenu()
 inline ContestWindow* activate(ContestWindow* w)
 {
     QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
+    waitActive(w);
     pump();
     return w;
 }
@@ -82,8 +82,7 @@ inline bool doubleClickLog(ContestChooser* c, const QString& name)
 inline ContestWindow* openLog(const QString& name)
 {
     ContestChooser* c = useMenu();
-    c->show();
-    (void)QTest::qWaitForWindowExposed(c);
+    showActive(c);
     if (!doubleClickLog(c, name))
         return nullptr;
     return activate(Windows::form4());

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 MainWindow* started()
@@ -56,6 +57,7 @@ private slots:
     void acceptChecksTheFrequency();
     void deleteAsksFirst();
     void editarReloadsAndCancelKeepsTheWindow();
+    void addedNameWidensTheLogList();
 };
 
 void TestSatelliteEditor::addThroughTheWindow()
@@ -369,6 +371,27 @@ void TestSatelliteEditor::editarReloadsAndCancelKeepsTheWindow()
     open([](SatelliteEditor* e) { e->close(); });
     open([](SatelliteEditor* e) { e->close(); });
     QCOMPARE(listed, 1);
+}
+
+// A satellite added with a name longer than the others' widens the log list's satellite column at
+// once, so its QSOs show the name whole.
+void TestSatelliteEditor::addedNameWidensTheLogList()
+{
+    TestEnv env;
+    MainWindow* w = started();
+    QTreeWidget* list = w->ListView2;
+    const QString name = "GREENCUBE IO-117";
+    auto* row = new QTreeWidgetItem(list);
+    row->setText(16, name);
+    const QAbstractItemView* view = list;
+    QVERIFY(list->columnWidth(16) < view->sizeHintForColumn(16));
+
+    SatelliteEditor* e = editor();
+    setText(e->Text1, name);
+    QTest::mouseClick(e->Command1, Qt::LeftButton);
+    QCOMPARE(w->Combo3->itemText(w->Combo3->count() - 1), name);
+    QVERIFY2(list->columnWidth(16) >= view->sizeHintForColumn(16),
+             qPrintable(QString("%1 px < %2 px").arg(list->columnWidth(16)).arg(view->sizeHintForColumn(16))));
 }
 
 QTEST_MAIN(TestSatelliteEditor)

@@ -37,9 +37,7 @@ MainWindow* ready(TestEnv& env, const QString& log = QStringLiteral("Base 1"))
     app().ClockStarted = true;
     w->Fecha->setText("31/12/2024");
     w->Hora->setText("22:30");
-    w->show();
-    QApplication::setActiveWindow(w);
-    QTest::qWaitForWindowActive(w);
+    showActive(w);
     w->Corresponsal->setFocus(Qt::TabFocusReason);
     pump();
     Q_UNUSED(env);

@@ -19,12 +19,14 @@
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
 #include "main_window/satelliteeditor.h"
+#include "main_window/satellites.h"
 #include "main_window/workedbefore.h"
 #include "online/lookupwindow.h"
 #include "online/provinceswindow.h"
 #include "settings/layout.h"
 #include "settings/profileswindow.h"
 #include "settings/settingswindow.h"
+#include "store/province.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -344,15 +346,18 @@ void TestLayout::mainWindowOnScreens_data()
     QTest::addColumn<bool>("satellite");
     QTest::addColumn<bool>("wholePage"); // the page of 20 QSOs is in view without scrolling
     // The widths of the log list's columns where the design's widths hold its text: the design's
-    // scaled, but for the frequency and the satellite's and the province's names.
+    // scaled, but for the frequency, the callsigns of 10 wide characters and the satellite's and
+    // the province's names.
     QTest::addColumn<QList<int>>("columnWidths");
     const QList<int> none;
     QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize() << false << true
-                              << QList<int>{0, 0, 66, 50, 64, 50, 50, 50, 86, 66, 66, 66, 200, 66, 66, 66, 73, 123};
-    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false << true
-                                          << QList<int>{0, 0, 61, 46, 59, 47, 46, 46, 79, 61, 61, 61, 184, 61, 61, 61, 68, 113};
+                              << QList<int>{0, 0, 125, 50, 64, 50, 50, 50, 86, 66, 125, 125, 200, 66, 66, 66, 126, 123};
+    // The columns of the widest values take a sideways scroll bar below the rows, for which the
+    // desktop's panels leave no room: the list scrolls through the page.
+    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false << false
+                                          << QList<int>{0, 0, 115, 46, 59, 47, 46, 46, 79, 61, 115, 115, 184, 61, 61, 61, 116, 113};
     QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize() << false << true
-                               << QList<int>{0, 0, 93, 70, 88, 70, 70, 70, 121, 93, 93, 93, 281, 93, 93, 93, 101, 172};
+                               << QList<int>{0, 0, 174, 70, 88, 70, 70, 70, 121, 93, 174, 174, 281, 93, 93, 93, 175, 172};
     QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize() << false << false << none;
     QTest::newRow("1024x600 satellite mode") << QRect(0, 0, 1024, 600) << QSize() << true << false << none;
     QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800) << true << true << none;
@@ -519,10 +524,61 @@ QStringList widthTable(QTreeView* list)
     return out;
 }
 
-// The log "Base 1" holds the longest values the log lists usually show, in its newest QSOs; so many
-// of them are written, of the 20 of a page.
+// The widest of these characters in the lists' font.
+QChar widestOf(const QString& characters)
+{
+    const QFontMetricsF fm(QApplication::font());
+    return *std::max_element(characters.begin(), characters.end(),
+                             [&fm](QChar a, QChar b) { return fm.horizontalAdvance(a) < fm.horizontalAdvance(b); });
+}
+
+const QString kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const QString kDigits = "0123456789";
+
+// The widest value of each kind the lists' columns hold: a callsign of 10 characters, a locator
+// (two letters A to R, two digits, two letters A to X), a contest exchange of six letters and
+// digits, the province whose name is widest.
+QString widestCall()
+{
+    return QString(10, widestOf(kLetters + kDigits + "/"));
+}
+
+QString widestLocator()
+{
+    return QString(2, widestOf(kLetters.left(18))) + QString(2, widestOf(kDigits)) + QString(2, widestOf(kLetters.left(24)));
+}
+
+QString widestExchange()
+{
+    return QString(6, widestOf(kLetters + kDigits));
+}
+
+QString widestProvince()
+{
+    const QFontMetricsF fm(QApplication::font());
+    QString widest;
+    for (const QChar first : kLetters) {
+        for (const QChar second : {QChar('A'), QChar('Z')}) {
+            const QString name = ProvinceFromSuffix(QString(first) + second).shown();
+            if (fm.horizontalAdvance(name) > fm.horizontalAdvance(widest))
+                widest = name;
+        }
+    }
+    return widest;
+}
+
+// A satellite the operator added to the list, with a name longer than the built-in ones'.
+const QString kAddedSatellite = "GREENCUBE IO-117";
+
+// The log "Base 1" holds the longest values the log lists usually show, in its newest QSOs, and the
+// widest each column can hold; so many of them are written, of the 20 of a page. The satellite
+// list holds a satellite the operator added.
 int insertLongestQsos()
 {
+    QStringList satellites = SatelliteFile::defaultLines();
+    satellites << kAddedSatellite + ";70cm;70cm;FM; ";
+    if (!SatelliteFile::write(satellites, nullptr))
+        qFatal("satelites.txt not written");
     const struct {
         const char* station;
         const char* band;
@@ -548,11 +604,24 @@ int insertLongestQsos()
         q.Argento = l.province;
         insertQso(q);
     }
-    return int(std::size(longest));
+    QsoRow widest = testQso(widestCall(), "28/12/2024", "23:59:00");
+    widest.Banda = "70cm";
+    widest.Modo = "FM";
+    widest.Frecuencia = "435.310";
+    widest.RSE = widest.RSR = "59";
+    widest.MyCall = widest.Operador = widestCall();
+    widest.MiGrid = widest.SuGrid = widestLocator();
+    widest.Obs = "obs";
+    widest.LdA = "2";
+    widest.Nombre_Sat = kAddedSatellite;
+    widest.Argento = widestProvince();
+    insertQso(widest);
+    return int(std::size(longest)) + 1;
 }
 
 // The contest log "CQ WW" holds the longest values the contest list usually shows: its dates as
-// it keeps them, serials and fixed exchanges of six letters and digits.
+// it keeps them, serials and fixed exchanges of six letters and digits; and, last, the widest
+// callsigns and exchanges.
 void insertLongestContestQsos()
 {
     const QString log = "CQ WW";
@@ -581,6 +650,17 @@ void insertLongestContestQsos()
         r.Nombre_Sat = "Fija";
         QVERIFY(ContestStore::insert(r, nullptr));
     }
+    ContestQsoRow widest;
+    widest.Estacion = widest.MyCall = widestCall();
+    widest.Banda = "160m";
+    widest.Modo = "SSB";
+    widest.RSE = widest.RSR = widestExchange();
+    widest.Fecha = "20241228";
+    widest.Hora = "2359";
+    widest.NombreLog = widest.LdA = log;
+    widest.Frecuencia = "1850";
+    widest.Nombre_Sat = "Fija";
+    QVERIFY(ContestStore::insert(widest, nullptr));
 }
 
 // The place, size and font of every control of the main window but the log list.
@@ -744,7 +824,8 @@ void TestLayout::listsShowTheirValuesWhole_data()
 
 // The main window's log list, the search window's result list, the contest window's list and its
 // earlier contacts with the station typed, each on the screen as the program puts it there, show
-// their captions and the longest values of their fields whole in the font they have at that size.
+// their captions, the longest values of their fields and the widest values their columns can hold
+// whole, in the font they have at that size: never less than 8 points, in rows as tall as the text.
 void TestLayout::listsShowTheirValuesWhole()
 {
     QFETCH(QString, list);
@@ -759,6 +840,9 @@ void TestLayout::listsShowTheirValuesWhole()
 
     const auto check = [&](QWidget* window, QTreeView* view) {
         const QStringList cut = textsNotWhole(view);
+        const double points = view->font().pointSizeF();
+        const int rowHeight = view->visualRect(view->model()->index(0, 2)).height();
+        const int textHeight = QFontMetrics(view->font()).height();
         if (qEnvironmentVariableIsSet("TIRVANE_SHOTS")) {
             qInfo("%s, the list's text %.2f points:\n| column | width px | widest value | its width px | "
                   "caption's width px |\n%s",
@@ -774,12 +858,14 @@ void TestLayout::listsShowTheirValuesWhole()
             }
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+        QVERIFY2(points >= 8, qPrintable(QString("%1 points").arg(points)));
+        QVERIFY2(rowHeight >= textHeight, qPrintable(QString("rows %1 px, the text %2 px").arg(rowHeight).arg(textHeight)));
     };
     if (list == "main") {
         check(main, main->ListView2);
     } else if (list == "search") {
         QVERIFY(SearchFixture::withSearchWindow(main, [&](SearchWindow* w) {
-            QCOMPARE(w->ListView2->rowCount(), 4);
+            QCOMPARE(w->ListView2->rowCount(), 5);
             check(w, w->ListView2);
         }));
     } else {
@@ -790,12 +876,12 @@ void TestLayout::listsShowTheirValuesWhole()
                       available);
         pump();
         if (list == "contest") {
-            QCOMPARE(w->ListView2->topLevelItemCount(), 3);
+            QCOMPARE(w->ListView2->topLevelItemCount(), 4);
             check(w, w->ListView2);
         } else {
             // On the band and mode of the log's last QSO.
             w->Corresponsal->setFocus();
-            typeText(w->Corresponsal, "LU3NAA");
+            typeText(w->Corresponsal, widestCall());
             pump();
             QVERIFY(w->Frame4->isVisible());
             QCOMPARE(w->ListView1->topLevelItemCount(), 1);
