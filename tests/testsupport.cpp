@@ -89,7 +89,7 @@ TestEnv::TestEnv()
 {
     Windows::destroyAll();
     Db::close();
-    resetAppState();
+    app() = AppState{};
     ResetProgramEnded();
     ProgramFolder::set(m_dir.path());
     install();
@@ -396,6 +396,13 @@ int qsosInTheDatabaseFile()
     return count;
 }
 
+bool tableHasColumn(const QString& table, const QString& column)
+{
+    QSqlQuery q;
+    return Db::select(q, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name=?"), {table, column})
+           && q.next() && q.value(0).toInt() == 1;
+}
+
 void typeText(QWidget* w, const QString& text)
 {
     for (QChar c : text) {
@@ -511,6 +518,14 @@ void doubleClickRow(QListWidget* list, int row)
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+int chosenRow(const QAbstractItemView* list)
+{
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid() || !list->selectionModel()->isSelected(current.siblingAtColumn(0)))
+        return -1;
+    return current.row();
 }
 
 QString describeResult(const CallResult& r)

@@ -445,13 +445,6 @@ void Db::rollback()
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool Db::hasColumn(const QString& table, const QString& column)
-{
-    if (!open())
-        return false;
-    return connection().record(table).indexOf(column) >= 0;
-}
-
 Db::Cursor::Cursor()
 {
     g_cursors.insert(this);
@@ -709,11 +702,6 @@ bool Db::EmptyAllTables(QString* error)
         }
     }
     return commit(error);
-}
-
-bool Db::checkpoint(QString* error)
-{
-    return exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, error);
 }
 
 Db::ChangeStamp Db::changeStamp()

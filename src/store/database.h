@@ -95,13 +95,9 @@ void rollback();
 // triggers that keep them (filled once from the rows already there); every failure is
 // ignored, so it can run any number of times.
 void UpgradeSchema();
-bool hasColumn(const QString& table, const QString& column);
 
 // Empties Tabla1, Tabla2 and Tabla3 in one transaction; the next row of each gets id 1.
 bool EmptyAllTables(QString* error = nullptr);
-
-// Moves the write-ahead log into the database file (at exit, before copying the file).
-bool checkpoint(QString* error = nullptr);
 
 // Changes whenever the database may have changed: another connection, a write through this
 // one, or the file opened again. Two equal stamps mean nothing was written in between.
