@@ -53,7 +53,6 @@ AboutWindow* form10();
 SatelliteEditor* form11();
 AdifImportWindow* form12();
 BackupWindow* form15();
-bool hasForm15();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();

@@ -72,10 +72,7 @@ public:
     QStringList cells(int row) const { return m_model->table().cells(row); }
     // The column the last sort used (the header's sort indicator).
     int sortColumn() const;
-    // The current row when it is selected, else -1.
-    int selectedRow() const;
     void setCurrentRow(int row);
-    QRect rowRect(int row) const;
 
 private:
     // The current row, the selected rows and the scrolling, kept across a rearranging reset.

@@ -217,7 +217,7 @@ void TestSearch::sortByColumn()
     QHeaderView* header = w->ListView2->header();
     // The chosen row follows its QSO through the sorts.
     w->ListView2->setCurrentRow(int(stations(w).indexOf("LU2BBB")));
-    const auto chosen = [w] { return w->ListView2->text(w->ListView2->selectedRow(), Search::Estacion); };
+    const auto chosen = [w] { return w->ListView2->text(chosenRow(w->ListView2), Search::Estacion); };
     QCOMPARE(chosen(), QStringLiteral("LU2BBB"));
     // First click: descending by callsign.
     header->sectionClicked(2);
