@@ -18,10 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -53,9 +51,7 @@ int main(int argc, char** argv)
     ProgramFolder::set(dir.path());
 
     const QString fixtures = QStringLiteral(TIRVANE_BENCH_DIR "/../tests/fixtures/web/");
-    QFile certificate(fixtures + "server.crt");
-    certificate.open(QIODevice::ReadOnly);
-    platform().web->addTrustedCertificates(QSslCertificate::fromData(certificate.readAll(), QSsl::Pem));
+    TrustCertificateFile(fixtures + "server.crt");
 
     QThread serverThread;
     serverThread.start();
