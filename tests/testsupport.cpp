@@ -332,8 +332,9 @@ void FillDatabase()
 
 QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& name)
 {
-    if (!Db::open())
-        qFatal("the test's base cannot be opened: %s", qPrintable(Db::lastError()));
+    QString error;
+    if (!Db::open(&error))
+        qFatal("the test's base cannot be opened: %s", qPrintable(error));
     const QString base = Db::fileName();
     if (kind == QLatin1String("base0.db"))
         return base;

@@ -88,8 +88,9 @@ QStringList column(const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery q;
     QStringList out;
-    if (!Db::select(q, sql, values))
-        return {QStringLiteral("query failed: ") + Db::lastError()};
+    QString error;
+    if (!Db::select(q, sql, values, &error))
+        return {QStringLiteral("query failed: ") + error};
     while (q.next())
         out << q.value(0).toString();
     return out;
