@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     settings->Text7->setText("p&ss#1");
 
     const int total = qEnvironmentVariableIntValue("ROWS") ? qEnvironmentVariableIntValue("ROWS") : 1000;
-    QList<QStringList> rows;
+    QsoRowTable rows;
     for (int k = 0; k < total; ++k) {
         QStringList c;
         for (int i = 0; i < Search::ColumnCount; ++i)
@@ -92,10 +92,10 @@ int main(int argc, char** argv)
         c[Search::Hora] = "10:07";
         c[Search::MiCall] = "LU1ZZZ";
         c[Search::Observaciones] = QStringLiteral("Saludos desde Córdoba & 73 #%1").arg(k);
-        rows << c;
+        rows.append(c);
     }
     SearchWindow* w = Windows::newForm6();
-    w->SetResults(rows);
+    w->SetResults(std::move(rows));
     w->show();
     QCoreApplication::processEvents();
 

@@ -213,16 +213,6 @@ void QsoListView::restorePlace(const QList<int>& placeOf)
     verticalScrollBar()->setValue(m_place.vertical);
 }
 
-int QsoListView::sortColumn() const
-{
-    return header()->sortIndicatorSection();
-}
-
-void QsoListView::setCurrentRow(int row)
-{
-    setCurrentIndex(m_model->index(row, 0));
-}
-
 void SetUsualQsoListValues(QTreeView* list)
 {
     QStringList satellites;

@@ -766,7 +766,7 @@ bool editFromSearch(SearchWindow* w, qint64 id, const std::function<void(QsoEdit
         return false;
     const QModelIndex call = w->ListView2->model()->index(row, 2); // the first column shown
     w->ListView2->scrollTo(call);
-    w->ListView2->setCurrentRow(row);
+    w->ListView2->setCurrentIndex(call);
     const QPoint at = w->ListView2->visualRect(call).center();
     ModalWatch watch([&](QWidget* m) { act(static_cast<QsoEditWindow*>(m)); });
     QTest::mouseClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
@@ -914,13 +914,13 @@ void TestQsoEdit::searchListRefreshWalksEveryRow()
     QsoRowTable rows;
     for (int i = 0; i < 10005; ++i) {
         filler.id = 100000 + i;
-        rows.append(filler);
+        rows.append(QsoListCells(filler));
     }
     QsoRow r = testQso("LU8YYY");
     r.id = emptied;
-    rows.append(r);
+    rows.append(QsoListCells(r));
     r.id = last;
-    rows.append(r);
+    rows.append(QsoListCells(r));
     list.rows()->setRows(std::move(rows));
 
     // A QSO deleted elsewhere leaves the list, also beyond the 10,000th row.
