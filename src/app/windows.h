@@ -128,6 +128,6 @@ void EndUploadRun(QObject* searchWindow);
 
 // Creates and shows the main window, which runs the start-up.
 void startMainWindow();
-// Deletes every window (tests, and the end of the program).
+// Deletes every window (tests: the next test starts with none).
 void destroyAll();
 }
