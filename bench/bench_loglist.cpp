@@ -40,7 +40,7 @@ void benchSize(int total, int runs, FakeDialogs& dialogs)
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench_loglist-XXXXXX"));
     ProgramFolder::set(dir.path());
     ProgramFolder::prepare(dir.path(), nullptr);
-    resetAppState();
+    app() = AppState{};
 
     QElapsedTimer fill;
     fill.start();

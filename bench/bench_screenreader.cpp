@@ -100,7 +100,7 @@ void benchSize(int total, FakeDialogs& dialogs, bool withReader)
     QsoListView* list = w->ListView2;
     const auto read = reading(list);
     const double del = medianOfMs(runs, read, [&] {
-        list->setCurrentRow(list->rowCount() / 2);
+        list->setCurrentIndex(list->rows()->index(list->rowCount() / 2, 0));
         dialogs.answers = {MsgResult::Yes};
         return timedEditClick(list, QStringLiteral("Form6"), &QsoEditWindow::Command2);
     });
@@ -108,7 +108,7 @@ void benchSize(int total, FakeDialogs& dialogs, bool withReader)
     const double sort = medianMs(runs, read, [w] { w->SortResultsByColumn(3); });
     std::printf("  search list, sort:          %8.1f ms\n", sort);
     const double save = medianOfMs(runs, read, [&] {
-        list->setCurrentRow(list->rowCount() / 3);
+        list->setCurrentIndex(list->rows()->index(list->rowCount() / 3, 0));
         return timedEditClick(list, QStringLiteral("Form6"), &QsoEditWindow::Command1);
     });
     std::printf("  search list, save:          %8.1f ms\n", save);

@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench_transfer-XXXXXX"));
     ProgramFolder::set(dir.path());
     ProgramFolder::prepare(dir.path(), nullptr);
-    resetAppState();
+    app() = AppState{};
     buildBenchLog(mainSize, [](int k, QsoRow& r) { r.Banda = QLatin1String(kBands[k % 5]); });
     buildContestLog(contestSize);
     app().CurrentLogName = QStringLiteral("Base 1");

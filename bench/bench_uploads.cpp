@@ -18,10 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -53,9 +51,7 @@ int main(int argc, char** argv)
     ProgramFolder::set(dir.path());
 
     const QString fixtures = QStringLiteral(TIRVANE_BENCH_DIR "/../tests/fixtures/web/");
-    QFile certificate(fixtures + "server.crt");
-    certificate.open(QIODevice::ReadOnly);
-    platform().web->addTrustedCertificates(QSslCertificate::fromData(certificate.readAll(), QSsl::Pem));
+    TrustCertificateFile(fixtures + "server.crt");
 
     QThread serverThread;
     serverThread.start();
@@ -82,7 +78,7 @@ int main(int argc, char** argv)
     settings->Text7->setText("p&ss#1");
 
     const int total = qEnvironmentVariableIntValue("ROWS") ? qEnvironmentVariableIntValue("ROWS") : 1000;
-    QList<QStringList> rows;
+    QsoRowTable rows;
     for (int k = 0; k < total; ++k) {
         QStringList c;
         for (int i = 0; i < Search::ColumnCount; ++i)
@@ -96,10 +92,10 @@ int main(int argc, char** argv)
         c[Search::Hora] = "10:07";
         c[Search::MiCall] = "LU1ZZZ";
         c[Search::Observaciones] = QStringLiteral("Saludos desde Córdoba & 73 #%1").arg(k);
-        rows << c;
+        rows.append(c);
     }
     SearchWindow* w = Windows::newForm6();
-    w->SetResults(rows);
+    w->SetResults(std::move(rows));
     w->show();
     QCoreApplication::processEvents();
 

@@ -155,8 +155,7 @@ inline void benchBase(const QString& dir, const QString& name, const std::functi
     QElapsedTimer t;
     t.start();
     build();
-    Db::checkpoint();
-    Db::close();
+    Db::close(); // the write-ahead log folded into the file
     QFile::remove(kept + QStringLiteral(".part"));
     QFile::copy(target, kept + QStringLiteral(".part"));
     QFile::rename(kept + QStringLiteral(".part"), kept);

@@ -89,7 +89,7 @@ TestEnv::TestEnv()
 {
     Windows::destroyAll();
     Db::close();
-    resetAppState();
+    app() = AppState{};
     ResetProgramEnded();
     ProgramFolder::set(m_dir.path());
     install();
@@ -332,8 +332,9 @@ void FillDatabase()
 
 QString databaseNamedAs(const TestEnv& env, const QString& kind, const QString& name)
 {
-    if (!Db::open())
-        qFatal("the test's base cannot be opened: %s", qPrintable(Db::lastError()));
+    QString error;
+    if (!Db::open(&error))
+        qFatal("the test's base cannot be opened: %s", qPrintable(error));
     const QString base = Db::fileName();
     if (kind == QLatin1String("base0.db"))
         return base;
@@ -394,6 +395,13 @@ int qsosInTheDatabaseFile()
     }
     sqlite3_close(db);
     return count;
+}
+
+bool tableHasColumn(const QString& table, const QString& column)
+{
+    QSqlQuery q;
+    return Db::select(q, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name=?"), {table, column})
+           && q.next() && q.value(0).toInt() == 1;
 }
 
 void typeText(QWidget* w, const QString& text)
@@ -514,6 +522,14 @@ void doubleClickRow(QListWidget* list, int row)
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+int chosenRow(const QAbstractItemView* list)
+{
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid() || !list->selectionModel()->isSelected(current.siblingAtColumn(0)))
+        return -1;
+    return current.row();
 }
 
 QString describeResult(const CallResult& r)

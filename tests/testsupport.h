@@ -1,4 +1,5 @@
 #pragma once
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <thread>
 
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -140,6 +142,8 @@ QString ownDatabaseRefusal(const QString& path);
 // database replaced or damaged shows here even while the program's own connection still
 // reads the file it opened.
 int qsosInTheDatabaseFile();
+// Whether a table of the open base has the column, as SQLite describes the table.
+bool tableHasColumn(const QString& table, const QString& column);
 
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
@@ -166,6 +170,16 @@ QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu);
 void addMenuBarKeyRows();
 // Processes events for a while.
 void pump(int ms = 0);
+// The program's window of that class while it exists, shown or hidden; null once it is
+// deleted or before it is made.
+template <typename W>
+W* existingWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w))
+            return found;
+    return nullptr;
+}
 // Shows a window, makes it the active one and processes the events that follow.
 void showActive(QWidget* w);
 // Waits until the window is the active one: a window that does not come fails the test.
@@ -174,6 +188,9 @@ void waitActive(QWidget* w);
 QStringList listEntries(QListWidget* list);
 // Double-clicks an entry of a list box with the mouse, as the operator picks it.
 void doubleClickRow(QListWidget* list, int row);
+// The row of a list that the operator sees chosen and an edit opens: the current row when it
+// is selected, else -1.
+int chosenRow(const QAbstractItemView* list);
 
 // A routine result as readable text: text "...", no value, false.
 QString describeResult(const CallResult& r);

@@ -125,7 +125,6 @@ AboutWindow* Windows::form10() { return get(g_form10, true); }
 SatelliteEditor* Windows::form11() { return get(g_form11, true); }
 AdifImportWindow* Windows::form12() { return get(g_form12, true); }
 BackupWindow* Windows::form15() { return get(g_form15, true); }
-bool Windows::hasForm15() { return !g_form15.isNull(); }
 ProfilesWindow* Windows::form16() { return get(g_form16, true); }
 WorkedBeforeWindow* Windows::form17() { return get(g_form17, true); }
 ClosingWindow* Windows::form18() { return get(g_form18, true); }

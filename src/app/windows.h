@@ -53,7 +53,6 @@ AboutWindow* form10();
 SatelliteEditor* form11();
 AdifImportWindow* form12();
 BackupWindow* form15();
-bool hasForm15();
 ProfilesWindow* form16();
 WorkedBeforeWindow* form17();
 ClosingWindow* form18();
@@ -129,6 +128,6 @@ void EndUploadRun(QObject* searchWindow);
 
 // Creates and shows the main window, which runs the start-up.
 void startMainWindow();
-// Deletes every window (tests, and the end of the program).
+// Deletes every window (tests: the next test starts with none).
 void destroyAll();
 }

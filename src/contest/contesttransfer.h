@@ -20,7 +20,7 @@ struct Result {
     qint64 lastId = 0; // the last QSO copied
 };
 // Copies the contest log's QSOs, in id order, into app().CurrentLogName, skipping each one
-// the main log already holds (FindRecentDuplicate, so a QSO repeated within the transfer is
+// the main log already holds (DuplicateFinder, so a QSO repeated within the transfer is
 // skipped too) and each one whose date or time is no date or time of day. One transaction:
 // on a failure nothing is copied and error says why.
 bool TransferContestLog(const QString& contestLog, Result* result, QString* error = nullptr);

@@ -75,12 +75,6 @@ QString CwKeyer::queue() const
     return m_queue;
 }
 
-bool CwKeyer::handKeyClosed() const
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return !m_handLine.isEmpty();
-}
-
 void CwKeyer::SendCwText(const QString& text)
 {
     if (m_quit || !m_clock)

@@ -54,7 +54,6 @@ public:
     void setDtrLine(bool dtr) { m_dtr = dtr; }
     // CwSpeedRaw: milliseconds added to 50 for the unit.
     void setSpeedRaw(int raw) { m_speedRaw = raw; }
-    int speedRaw() const { return m_speedRaw; }
 
     // Appends text to CwSendQueue and keys it. A run in progress takes it on in order, a word
     // space after the text before it (a blank is put between them unless one stands there);
@@ -69,7 +68,6 @@ public:
     // The hand key; ignored while a run keys. It opens the line it closed.
     void handKeyDown();
     void handKeyUp();
-    bool handKeyClosed() const;
 
     // Drops a named line ("DTR" or "RTS"; any other name changes no line) and the indicator.
     void ReleaseCwLine(const QString& line);

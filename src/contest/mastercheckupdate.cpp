@@ -16,8 +16,16 @@
 #include <QSet>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
-MasterList::Fetcher g_fetcher;
+// The answer of a fetch of the web copy.
+struct Fetched {
+    bool ok = false;
+    QString text;  // the web copy, lines ending in LF
+    QString error; // why it failed (Spanish)
+};
+using FetchDone = std::function<void(const Fetched&)>;
 
 QString folderFile(const char* name)
 {
@@ -34,18 +42,16 @@ QString shownDate(const QDate& d)
     return locale.toString(d, QLocale::ShortFormat);
 }
 
-void fetch(ContestWindow* window, const MasterList::FetchDone& done)
+// Fetches /assets/tirvane/master.txt from the maker's site as servicios.ini names it, through
+// the program's web client, and calls done later, from the event loop, unless the window is
+// gone by then.
+void fetch(ContestWindow* window, const FetchDone& done)
 {
-    if (g_fetcher) {
-        g_fetcher(window, done);
-        return;
-    }
-    // The maker's site as servicios.ini names it, through the program's web client.
     QUrl url;
     QString why;
     WebClient* web = platform().web;
     if (!web || !Services::buildUrl({Services::Web, QStringLiteral("/assets/tirvane/master.txt")}, &url, &why)) {
-        MasterList::Fetched none;
+        Fetched none;
         none.error = why.isEmpty() ? QStringLiteral("No hay dirección del sitio web del programa.") : why;
         QTimer::singleShot(0, window, [done, none] { done(none); });
         return;
@@ -56,7 +62,7 @@ void fetch(ContestWindow* window, const MasterList::FetchDone& done)
         [alive, done](const WebAnswer& a) {
             if (!alive)
                 return;
-            MasterList::Fetched f;
+            Fetched f;
             f.ok = a.ok;
             f.text = a.text;
             f.error = a.error;
@@ -66,7 +72,7 @@ void fetch(ContestWindow* window, const MasterList::FetchDone& done)
 }
 
 // Steps shared by the update and the check: the web copy is kept in webomc.txt and dated.
-bool takeWebCopy(const MasterList::Fetched& f, QDate* webDate, QString* why)
+bool takeWebCopy(const Fetched& f, QDate* webDate, QString* why)
 {
     if (!f.ok) {
         *why = QStringLiteral("No se pudo leer la lista MasterCheck de la web:\n") + f.error;
@@ -102,7 +108,7 @@ void reloadMasterList(ContestWindow* window)
     window->Frame2->setTitle(QStringLiteral("MasterCheck (%1)").arg(app().MasterCallCount));
 }
 
-void applyWebCopy(ContestWindow* window, const MasterList::Fetched& f)
+void applyWebCopy(ContestWindow* window, const Fetched& f)
 {
     Dialogs* dialogs = platform().dialogs;
     QDate webDate;
@@ -187,11 +193,6 @@ QStringList MasterList::WebCopyMasterLines(const QString& text)
             out << call;
     }
     return out;
-}
-
-void MasterList::SetMasterListFetcher(const Fetcher& fetcher)
-{
-    g_fetcher = fetcher;
 }
 
 void MasterList::UpdateMasterCheckFile(ContestWindow* window)

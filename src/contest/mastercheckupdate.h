@@ -4,10 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class ContestWindow;
-class QObject;
 
 // The master call list master.txt: a date line (it holds "#"; without the "#" it is the
 // list's date) and one call a line. The maker's web site publishes a current copy.
@@ -27,20 +24,6 @@ QDate WebCopyDate(const QString& text);
 // The web copy as master.txt: its date line, then its calls, one a line (blank lines left
 // out). Empty when the copy has no date line first.
 QStringList WebCopyMasterLines(const QString& text);
-
-// The answer of a fetch of the web copy.
-struct Fetched {
-    bool ok = false;
-    QString text;  // the web copy, lines ending in LF
-    QString error; // why it failed (Spanish)
-};
-using FetchDone = std::function<void(const Fetched&)>;
-// Fetches /assets/tirvane/master.txt from the maker's web site and calls done later, from
-// the event loop, unless context is gone by then.
-using Fetcher = std::function<void(QObject* context, const FetchDone& done)>;
-// A fetcher to use in place of the program's web client (tests); without one the copy is
-// asked of the maker's site named in servicios.ini.
-void SetMasterListFetcher(const Fetcher& fetcher);
 
 // The menu's update (interactive: every outcome is told) and the check after activation
 // (quiet on failure; asks before it updates, and then fetches again).

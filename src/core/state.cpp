@@ -5,8 +5,3 @@ AppState& app()
     static AppState state;
     return state;
 }
-
-void resetAppState()
-{
-    app() = AppState{};
-}

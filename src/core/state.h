@@ -46,6 +46,5 @@ struct AppState {
 };
 
 AppState& app();
-void resetAppState();
 
 inline const char* kProgramVersion = "2.1.19";

@@ -226,11 +226,6 @@ void SearchWindow::SetResults(QsoRowTable&& rows)
     EnableExportByResultCount();
 }
 
-void SearchWindow::SetResults(const QList<QStringList>& rows)
-{
-    SetResults(QsoRowTable::of(rows));
-}
-
 void SearchWindow::EnableExportByResultCount()
 {
     const bool any = LeadingNumber(Label6->text()) != 0 && !uploadRunning();

@@ -80,7 +80,6 @@ public:
     // Replaces the list with these result rows, which it takes over; a column sort chosen
     // earlier stays in force. Sets the count.
     void SetResults(QsoRowTable&& rows);
-    void SetResults(const QList<QStringList>& rows);
 
 public slots:
     // A double click on a listed row: the QSO in the QSO edit window, whose save or delete

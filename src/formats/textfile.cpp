@@ -103,21 +103,6 @@ bool TextFile::writeBytes(const QString& path, const QByteArray& bytes, QString*
     return file.commit(error);
 }
 
-namespace {
-// The error number every write fails with while a test asks for it; 0 otherwise.
-int g_writeError = 0;
-}
-
-TextFile::WriteErrorForTests::WriteErrorForTests(int code)
-{
-    g_writeError = code;
-}
-
-TextFile::WriteErrorForTests::~WriteErrorForTests()
-{
-    g_writeError = 0;
-}
-
 TextFile::Writer::Writer(const QString& path)
     : m_file(path)
     , m_refused(GuardedFiles::isGuarded(path))
@@ -147,7 +132,7 @@ bool TextFile::Writer::write(QByteArrayView bytes)
     const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (m_ok && left > 0) {
-        const ssize_t n = g_writeError != 0 ? (errno = g_writeError, -1) : ::write(m_file.handle(), data, size_t(left));
+        const ssize_t n = ::write(m_file.handle(), data, size_t(left));
         if (n < 0 && errno != EINTR) {
             m_code = errno;
             m_ok = false;

@@ -58,14 +58,6 @@ private:
     // was QSaveFile's own, which keeps only the system's text of it.
     int m_code = 0;
 };
-// For tests: while one lives, every write of a file's bytes fails as the system fails it with
-// the error number code (a disk that fills up, a disk that breaks).
-class WriteErrorForTests {
-public:
-    Q_DISABLE_COPY_MOVE(WriteErrorForTests)
-    explicit WriteErrorForTests(int code);
-    ~WriteErrorForTests();
-};
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr,
                 CodePage page = CodePage::Latin1);
 bool exists(const QString& path);

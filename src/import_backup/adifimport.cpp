@@ -559,18 +559,6 @@ bool StagedRowWalk::next(StagedQsoRow* s)
     return true;
 }
 
-bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error)
-{
-    rows->clear();
-    StagedRowWalk walk;
-    if (!walk.start(error))
-        return false;
-    StagedQsoRow s;
-    while (walk.next(&s))
-        rows->append(std::exchange(s, StagedQsoRow()));
-    return !walk.failed(error);
-}
-
 QsoRow NormaliseForLoad(const QsoRow& staged)
 {
     QsoRow q = staged;

@@ -116,8 +116,6 @@ StagedQsoRow StagedRowFor(const ImportedRecord& r, const QString& logName, const
 bool ClearStaging(QString* error = nullptr);
 // Appends the rows to Tabla3 in one transaction: all or none.
 bool StageRows(const QList<StagedQsoRow>& rows, QString* error = nullptr);
-// Every row of Tabla3, in the order they were staged.
-bool ReadStagedRows(QList<StagedQsoRow>* rows, QString* error = nullptr);
 
 // The rows of Tabla3 one at a time, in the order they were staged: a load writes each row
 // before it reads the next, with no copy of the whole table in memory.

@@ -234,13 +234,6 @@ QsoRowTable::Row QsoRowTable::keep(const std::string& bytes)
     return at;
 }
 
-void QsoRowTable::append(const QsoRow& row)
-{
-    std::string& bytes = scratch();
-    eachCell(RowCells(row), [&bytes](const Cell& cell) { putCell(bytes, cell); });
-    m_rows.push_back(keep(bytes));
-}
-
 void QsoRowTable::append(const QsoRow& row, quint32 fromRow, const Db::Cursor& c, const Reader& reader)
 {
     std::string& bytes = scratch();
@@ -261,15 +254,6 @@ std::string& cellBytes(const QStringList& cells)
 void QsoRowTable::append(const QStringList& cells)
 {
     m_rows.push_back(keep(cellBytes(cells)));
-}
-
-QsoRowTable QsoRowTable::of(const QList<QStringList>& rows)
-{
-    QsoRowTable table;
-    table.reserve(int(rows.size()));
-    for (const QStringList& cells : rows)
-        table.append(cells);
-    return table;
 }
 
 void QsoRowTable::replace(int i, const QStringList& cells)

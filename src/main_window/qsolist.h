@@ -37,11 +37,8 @@ public:
     void reserve(int rows) { m_rows.reserve(size_t(qMax(0, rows))); }
     void clear();
 
-    // A row of QsoListCells(row), or of these cells (missing ones empty, extra ones dropped).
-    void append(const QsoRow& row);
+    // A row of these cells (missing ones empty, extra ones dropped).
     void append(const QStringList& cells);
-    // A table of these rows of cells.
-    static QsoRowTable of(const QList<QStringList>& rows);
     // The same row for the QSO under the cursor, read quickly: the fields in fromRow come from
     // row (which must hold them, and the id), the others from the bytes under the cursor.
     void append(const QsoRow& row, quint32 fromRow, const Db::Cursor& c, const QsoStore::CursorRowReader& reader);

@@ -214,30 +214,6 @@ void QsoListView::restorePlace(const QList<int>& placeOf)
     verticalScrollBar()->setValue(m_place.vertical);
 }
 
-int QsoListView::sortColumn() const
-{
-    return header()->sortIndicatorSection();
-}
-
-int QsoListView::selectedRow() const
-{
-    const QModelIndex current = currentIndex();
-    if (!current.isValid() || !selectionModel()->isSelected(current.siblingAtColumn(0)))
-        return -1;
-    return current.row();
-}
-
-void QsoListView::setCurrentRow(int row)
-{
-    setCurrentIndex(m_model->index(row, 0));
-}
-
-QRect QsoListView::rowRect(int row) const
-{
-    // Column 2 is the first column shown (the callsign).
-    return visualRect(m_model->index(row, 2));
-}
-
 void SetUsualQsoListValues(QTreeView* list)
 {
     const QList<QPair<int, QStringList>> usual = {

@@ -70,12 +70,6 @@ public:
     int rowCount() const { return m_model->rowCount(); }
     QString text(int row, int column) const { return m_model->table().text(row, column); }
     QStringList cells(int row) const { return m_model->table().cells(row); }
-    // The column the last sort used (the header's sort indicator).
-    int sortColumn() const;
-    // The current row when it is selected, else -1.
-    int selectedRow() const;
-    void setCurrentRow(int row);
-    QRect rowRect(int row) const;
 
 private:
     // The current row, the selected rows and the scrolling, kept across a rearranging reset.

@@ -167,12 +167,4 @@ Matrix MatrixBuilder::finish()
     }
     return m;
 }
-
-Matrix BuildMatrix(const QList<Input>& rows)
-{
-    MatrixBuilder b;
-    for (const Input& in : rows)
-        b.add(in);
-    return b.finish();
-}
 }

@@ -60,9 +60,7 @@ struct Matrix {
 // The cell of a band text: 0 .. 10 for "160m" .. "6m" (any letter case), -1 otherwise.
 int BandColumn(const QString& band);
 
-Matrix BuildMatrix(const QList<Input>& rows);
-
-// The same matrix made one QSO at a time, for a list too long to copy.
+// The matrix made one QSO at a time, with no copy of the list.
 class MatrixBuilder {
 public:
     void add(const Input& in);

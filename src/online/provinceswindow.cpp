@@ -187,11 +187,6 @@ void ProvincesWindow::ResetQsoList()
         ListView1->setColumnWidth(c, twips(widths.at(c)));
 }
 
-void ProvincesWindow::AddQsoRows(const QList<QStringList>& rows)
-{
-    AddQsoRows(QsoRowTable::of(rows));
-}
-
 void ProvincesWindow::AddQsoRows(QsoRowTable&& rows)
 {
     // The list's palette draws every cell dark green.

@@ -46,7 +46,6 @@ public:
     // Empties ListView1 and gives it its 18 columns.
     void ResetQsoList();
     // Puts the rows (the cells of the award's QSO list) into ListView1.
-    void AddQsoRows(const QList<QStringList>& rows);
     void AddQsoRows(QsoRowTable&& rows);
     // Builds the matrix, the totals and the grid lists from rows 1 to ListedQsoCount of ListView1.
     void BuildProvinceBandMatrix();

@@ -137,11 +137,6 @@ WebClient::~WebClient()
         drop(p);
 }
 
-void WebClient::addTrustedCertificates(const QList<QSslCertificate>& certificates)
-{
-    m_trusted += certificates;
-}
-
 void WebClient::drop(Pending& p)
 {
     if (QTimer* t = p.timer.data()) {
@@ -234,8 +229,6 @@ void WebClient::send(const QString& channel, const QUrl& url)
     if (url.scheme() == QLatin1String("https")) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!m_trusted.isEmpty())
-            ssl.addCaCertificates(m_trusted);
         request.setSslConfiguration(ssl);
     }
     // The request has left once its last byte is written to the connection; an answer that

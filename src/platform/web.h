@@ -2,7 +2,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -65,8 +64,6 @@ public:
     // every byte of it was written); false when there is none.
     bool sent(const QString& channel) const;
 
-    // Certificates trusted besides the system's (a test server's own).
-    void addTrustedCertificates(const QList<QSslCertificate>& certificates);
     // Only requests to this machine leave the client, redirects included; any other fails
     // at once (tests).
     void setLoopbackOnly(bool on) { m_loopbackOnly = on; }
@@ -102,7 +99,6 @@ private:
 
     QNetworkAccessManager* m_nam;
     QHash<QString, Pending> m_pending;
-    QList<QSslCertificate> m_trusted;
     quint64 m_serial = 0;
     bool m_loopbackOnly = false;
 };

@@ -79,8 +79,6 @@ WholeFile::Outcome WholeFile::read(const QString& path, qint64 limit, QByteArray
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return failed(errno);
     const qint64 size = st.st_size;
-    if (afterSizeTaken)
-        afterSizeTaken(path);
 
     QByteArray data(size, Qt::Uninitialized);
     qint64 got = 0;

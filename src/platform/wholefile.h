@@ -2,8 +2,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 // Reading a whole file that the operator chose or a setting names, so that no such path can
 // hold the program or take its memory:
 //  - what is not a plain file (a folder, a device such as /dev/zero, a named pipe, a socket) is
@@ -22,8 +20,4 @@ struct Outcome {
     int error = 0;           // the system's error number, when Failed
 };
 Outcome read(const QString& path, qint64 limit, QByteArray* bytes);
-
-// For tests: when set, called with the path once the file is open and its size taken, before
-// its bytes are read, so that a test can change the file at that moment.
-inline std::function<void(const QString& path)> afterSizeTaken;
 }

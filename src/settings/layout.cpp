@@ -210,28 +210,6 @@ void setScaledGeometry(QWidget* w, double left, double top, double right, double
     const int y = qRound(top);
     w->setGeometry(x, y, std::max(0, qRound(right) - x), std::max(0, qRound(bottom) - y));
 }
-
-class LayoutKeeper : public QObject {
-public:
-    explicit LayoutKeeper(QWidget* window)
-        : QObject(window), m_window(window), m_layout(CaptureLayout(window))
-    {
-        window->installEventFilter(this);
-    }
-    const WindowLayout& layout() const { return m_layout; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Resize)
-            ApplyLayout(m_window, m_layout, true);
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-    WindowLayout m_layout;
-};
 }
 
 QWidget* LayoutArea(QWidget* window)
@@ -422,22 +400,4 @@ int ListHeightForRows(QTreeView* list, int rows)
                           && list->header()->length() > list->contentsRect().width();
     const int bar = sideways ? list->horizontalScrollBar()->sizeHint().height() : 0;
     return frame + header + rows * listRowHeight(list) + bar;
-}
-
-void KeepWindowScaled(QWidget* window)
-{
-    if (!window || KeptLayout(window))
-        return;
-    new LayoutKeeper(window);
-    FitFormToScreen(window, window->height(), window->width(), window->x(), window->y(), true);
-}
-
-const WindowLayout* KeptLayout(const QWidget* window)
-{
-    if (!window)
-        return nullptr;
-    for (QObject* c : window->children())
-        if (auto* keeper = dynamic_cast<LayoutKeeper*>(c))
-            return &keeper->layout();
-    return nullptr;
 }

@@ -79,12 +79,6 @@ constexpr double kListMinPoints = 8.0;
 // Raises the list's text to points where it is smaller, and never leaves it below kListMinPoints.
 void KeepListTextAtLeast(QTreeView* list, double points = kListMinPoints);
 
-// For a window whose class keeps no layout of its own: records its design layout now, fits
-// it to the screen, and applies the layout on every resize for the life of the window.
-void KeepWindowScaled(QWidget* window);
-// The layout kept by KeepWindowScaled, or null.
-const WindowLayout* KeptLayout(const QWidget* window);
-
 // The widget the window's controls stand on (the central widget of a QMainWindow), with its
 // geometry brought up to date.
 QWidget* LayoutArea(QWidget* window);

@@ -105,16 +105,6 @@ bool AddQso(NewQso& q, qint64* id, QString* error)
     return true;
 }
 
-bool SetQsoTheirGrid(const QString& grid, qint64 id, QString* error)
-{
-    QString why;
-    if (!Db::exec(QStringLiteral("UPDATE Tabla1 SET SuGrid=? WHERE id=?"), {Db::text(grid), id}, &why)) {
-        setError(error, QStringLiteral("No se pudo guardar la grilla del QSO #%1.").arg(id), why);
-        return false;
-    }
-    return true;
-}
-
 QString FindGridOfStation(const QString& call, QString* error)
 {
     QSqlQuery q;

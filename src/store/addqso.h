@@ -12,8 +12,6 @@ struct NewQso {
 // station in the same log that have none (not for a station with "/"); insert and back-fill are ONE transaction,
 // all or nothing. Returns false with a Spanish error text on failure (log unchanged). *id = the new row's id.
 bool AddQso(NewQso& q, qint64* id, QString* error = nullptr);
-// Sets SuGrid of the QSO with that id.
-bool SetQsoTheirGrid(const QString& grid, qint64 id, QString* error = nullptr);
 // The locator of the first earlier QSO of the station in the log in use that has one; empty when none or on failure
 // (error set on failure).
 QString FindGridOfStation(const QString& call, QString* error = nullptr);

@@ -28,7 +28,6 @@ static void initDataResource()
 
 namespace {
 const char* kConnection = "tirvane";
-QString g_lastError;
 QString g_openFile;
 qint64 g_openCount = 0; // connections opened so far: part of the change stamp
 // Statements of the open connection kept prepared: a bulk write runs the same few statements
@@ -167,11 +166,6 @@ QString Db::fileName()
     return ProgramFolder::file(QStringLiteral("base0.db"));
 }
 
-QString Db::lastError()
-{
-    return g_lastError;
-}
-
 namespace {
 // Why SQLite failed, in the operator's words: what comes from the disk in the same words as
 // any file's failure (SystemError), the rest as what it means for the base; the engine's own
@@ -263,9 +257,8 @@ bool Db::open(QString* error)
     // it cannot be opened, it is still the program's base.
     GuardedFiles::guardDatabase(file);
     auto fail = [&](const QString& why) {
-        g_lastError = QStringLiteral("No se puede abrir la base de datos %1\n%2").arg(file, why);
         if (error)
-            *error = g_lastError;
+            *error = QStringLiteral("No se puede abrir la base de datos %1\n%2").arg(file, why);
         close();
         return false;
     };
@@ -315,7 +308,6 @@ bool Db::open(QString* error)
         }
     }
     ensureLogCounts(db);
-    g_lastError.clear();
     return true;
 }
 
@@ -356,9 +348,8 @@ QSqlQuery* Db::prepared(const QString& sql, QString* error)
         return found->second.get();
     auto q = std::make_unique<QSqlQuery>(connection());
     if (!q->prepare(sql)) {
-        g_lastError = errorText(q->lastError());
         if (error)
-            *error = g_lastError;
+            *error = errorText(q->lastError());
         return nullptr;
     }
     if (g_prepared.size() >= 64) // the program's statements are a fixed few; never grows without end
@@ -375,9 +366,8 @@ bool Db::exec(const QString& sql, const QVariantList& values, QString* error)
         q->bindValue(i, values.at(i));
     const bool ok = q->exec();
     if (!ok) {
-        g_lastError = errorText(q->lastError());
         if (error)
-            *error = g_lastError;
+            *error = errorText(q->lastError());
     }
     q->finish(); // resets the statement: it holds no lock between runs
     return ok;
@@ -390,17 +380,15 @@ bool Db::select(QSqlQuery& query, const QString& sql, const QVariantList& values
     query = QSqlQuery(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
-        g_lastError = errorText(query.lastError());
         if (error)
-            *error = g_lastError;
+            *error = errorText(query.lastError());
         return false;
     }
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec()) {
-        g_lastError = errorText(query.lastError());
         if (error)
-            *error = g_lastError;
+            *error = errorText(query.lastError());
         return false;
     }
     return true;
@@ -412,15 +400,10 @@ namespace {
 bool transactionStep(const char* sql, QString* error)
 {
     sqlite3* h = Db::handle();
-    if (!h) {
-        g_lastError = QStringLiteral("sin conexión");
-    } else if (sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (h && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
-    } else {
-        g_lastError = reasonOf(h);
-    }
     if (error)
-        *error = g_lastError;
+        *error = h ? reasonOf(h) : QStringLiteral("sin conexión");
     return false;
 }
 }
@@ -443,13 +426,6 @@ void Db::rollback()
 {
     if (sqlite3* h = handle(); h && !sqlite3_get_autocommit(h))
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-bool Db::hasColumn(const QString& table, const QString& column)
-{
-    if (!open())
-        return false;
-    return connection().record(table).indexOf(column) >= 0;
 }
 
 Db::Cursor::Cursor()
@@ -508,7 +484,6 @@ bool Db::Cursor::run(QString* error)
     const int rc = m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE;
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         m_error = m_stmt ? reasonOf(sqlite3_db_handle(m_stmt)) : QStringLiteral("sin sentencia");
-        g_lastError = m_error;
         if (error)
             *error = m_error;
         if (m_stmt)
@@ -527,7 +502,6 @@ qint64 Db::Cursor::lastInsertId() const
 
 bool Db::Cursor::fail(const QString& why, QString* error)
 {
-    g_lastError = why;
     if (error)
         *error = why;
     return false;
@@ -588,10 +562,8 @@ bool Db::Cursor::next()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE)
         m_error = reasonOf(sqlite3_db_handle(m_stmt));
-        g_lastError = m_error;
-    }
     sqlite3_reset(m_stmt); // the walk holds no read lock once over
     return false;
 }
@@ -627,11 +599,6 @@ QUtf8StringView Db::Cursor::utf8(int column) const
         return {};
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return p ? QUtf8StringView(p, sqlite3_column_bytes(m_stmt, column)) : QUtf8StringView();
-}
-
-QString Db::Cursor::text(int column) const
-{
-    return utf8(column).toString();
 }
 
 qint64 Db::Cursor::integer(int column) const
@@ -709,11 +676,6 @@ bool Db::EmptyAllTables(QString* error)
         }
     }
     return commit(error);
-}
-
-bool Db::checkpoint(QString* error)
-{
-    return exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, error);
 }
 
 Db::ChangeStamp Db::changeStamp()

@@ -20,7 +20,6 @@ bool open(QString* error = nullptr);
 void close();                // closes the connection (tests, folder change)
 QSqlDatabase connection();   // the open connection (open() first)
 sqlite3* handle();           // the SQLite handle under it, null when there is none
-QString lastError();
 // What a failure of SQLite means for the operator, in Spanish: a full disk, a file that cannot
 // be opened, read or written (in the words of SystemError), a base in use or damaged; any other
 // failure as an error of the base with SQLite's own text as its detail.
@@ -64,7 +63,6 @@ public:
     int column(const char* name) const;
     // The cell as stored; Null, and a column of -1, read as "".
     QUtf8StringView utf8(int column) const;
-    QString text(int column) const;
     qint64 integer(int column) const;
 
     // Db::close(): the statement ends, and a walk under way breaks off.
@@ -95,13 +93,9 @@ void rollback();
 // triggers that keep them (filled once from the rows already there); every failure is
 // ignored, so it can run any number of times.
 void UpgradeSchema();
-bool hasColumn(const QString& table, const QString& column);
 
 // Empties Tabla1, Tabla2 and Tabla3 in one transaction; the next row of each gets id 1.
 bool EmptyAllTables(QString* error = nullptr);
-
-// Moves the write-ahead log into the database file (at exit, before copying the file).
-bool checkpoint(QString* error = nullptr);
 
 // Changes whenever the database may have changed: another connection, a write through this
 // one, or the file opened again. Two equal stamps mean nothing was written in between.

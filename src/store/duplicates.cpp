@@ -94,14 +94,6 @@ bool readMoment(const QString& date, const QString& time, qint64* minutes)
 }
 }
 
-qint64 FindRecentDuplicate(const QString& logName, const QString& myCall, const QString& station,
-                           const QString& qsoDate, const QString& qsoTime, const QString& band,
-                           const QString& mode, QString* error)
-{
-    DuplicateFinder finder;
-    return finder.find(logName, myCall, station, qsoDate, qsoTime, band, mode, error);
-}
-
 qint64 DuplicateFinder::find(const QString& logName, const QString& myCall, const QString& station,
                              const QString& qsoDate, const QString& qsoTime, const QString& band,
                              const QString& mode, QString* error)

@@ -67,11 +67,6 @@ QColor backColour(const QWidget* w)
     return w->palette().color(w->backgroundRole());
 }
 
-QColor foreColour(const QWidget* w)
-{
-    return w->palette().color(w->foregroundRole());
-}
-
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule)
 {
     const Qt::KeyboardModifiers mods = key->modifiers();

@@ -65,7 +65,6 @@ void setForeColour(QWidget* w, const QColor& c);
 // A "Tx" indicator: white on red while PTT is on, white on dark red while it is off.
 void ShowTxLabel(QLabel* label, bool on);
 QColor backColour(const QWidget* w);
-QColor foreColour(const QWidget* w);
 
 // Twips of the window designer to pixels (15 twips a pixel).
 constexpr int twips(int t)

@@ -5,6 +5,7 @@
 #include "../contest/contestfixture.h"
 #include "../edit_search/searchfixture.h"
 #include "../import_backup/backupfixture.h"
+#include "../online/webfixture.h"
 
 #include "app/windows.h"
 #include "contest/cabrillowindow.h"
@@ -362,17 +363,14 @@ void TestDatabaseGuard::programFilesRefuseTheBase()
         QTest::mouseClick(e->Command1, Qt::LeftButton);
         QVERIFY(env.dialogs.texts().contains(ownDatabaseRefusal(path)));
     } else if (file == "master.txt") {
-        MasterList::SetMasterListFetcher([](QObject* context, const MasterList::FetchDone& done) {
-            MasterList::Fetched f;
-            f.ok = true;
-            f.text = "#15/03/2024\nLU1AAA\n";
-            QTimer::singleShot(0, context, [done, f] { done(f); });
-        });
+        FakeWebServer site;
+        startPlain(site);
+        site.script("/assets/tirvane/master.txt", {FakeWebServer::text("#15/03/2024\nLU1AAA\n")});
+        writeServices(env, {{"Web", site.base()}});
         app().MasterListDate = QDate(2024, 3, 1);
         Windows::form4()->amc->trigger();
-        pump();
-        MasterList::SetMasterListFetcher({});
-        QCOMPARE(env.dialogs.texts(), QStringList{ownDatabaseRefusal(path)});
+        QTRY_COMPARE(env.dialogs.texts(), QStringList{ownDatabaseRefusal(path)});
+        QCOMPARE(site.requests.size(), 1);
     } else if (file == "datos6.txt") {
         auto* frame = main->findChild<MasterMergeFrame*>("Frame6");
         QVERIFY(frame);

@@ -401,9 +401,13 @@ void TestContestKeys::arrows()
     QTest::keyClick(w->Corresponsal, Qt::Key(key));
     QCOMPARE(w->HScroll1->value(), to);
     QCOMPARE(w->LabelVel->text(), QString("Vel %1 ppm").arg(to));
+    // The keyer keys at that speed: a dot lasts CwSpeedRaw + 50 ms.
     int raw = 0;
     QVERIFY(CwSpeedRawFor(to, &raw));
-    QCOMPARE(w->Keyer->speedRaw(), raw);
+    env.serial.events.clear();
+    w->Keyer->SendCwText("E");
+    QCOMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
+    QCOMPARE(env.serial.events.at(1).ms - env.serial.events.at(0).ms, qint64(raw + 50));
     // A held arrow acts on every repeat.
     w->HScroll1->setValue(20);
     for (int i = 0; i < 3; ++i) {

@@ -343,7 +343,12 @@ void TestCwKeyer::handKey()
     });
     s.keyer.SendCwText("T");
     QCOMPARE(s.env.serial.log(), (QStringList{"DTR COM2 1", "DTR COM2 0", "DTR COM2 1", "DTR COM2 0"}));
-    QVERIFY(!s.keyer.handKeyClosed());
+    // Afterwards the hand key holds nothing: a press closes the line again, a release opens it.
+    s.env.serial.events.clear();
+    s.keyer.handKeyDown();
+    QVERIFY(s.env.serial.lineOn("COM2", "DTR"));
+    s.keyer.handKeyUp();
+    QCOMPARE(s.env.serial.log(), (QStringList{"DTR COM2 1", "DTR COM2 0"}));
 }
 
 void TestCwKeyer::stopMidRunOpensTheLine()

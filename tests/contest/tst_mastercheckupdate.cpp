@@ -11,7 +11,6 @@
 #include <QLocale>
 
 using namespace contest;
-using MasterList::Fetched;
 
 namespace {
 const QByteArray kMaster = "#01/03/2024\r\nLU1AAA\r\nLU2BBB\r\nLU3CCC\r\n";
@@ -24,26 +23,26 @@ QString shown(const QDate& d)
     return locale.toString(d, QLocale::ShortFormat);
 }
 
-// The maker's site as the update sees it: every fetch is counted and answered from the event
-// loop with the answer set.
+// The maker's site on this machine, named in servicios.ini: it counts the fetches of the list
+// and answers each as it was told.
 struct FakeSite {
-    int fetches = 0;
-    Fetched answer;
-    FakeSite()
+    FakeWebServer server;
+    explicit FakeSite(const TestEnv& env)
     {
-        MasterList::SetMasterListFetcher([this](QObject* context, const MasterList::FetchDone& done) {
-            ++fetches;
-            const Fetched a = answer;
-            QTimer::singleShot(0, context, [done, a] { done(a); });
-        });
+        startPlain(server);
+        writeServices(env, {{"Web", server.base()}});
     }
-    ~FakeSite() { MasterList::SetMasterListFetcher({}); }
-    void serve(const QString& text)
-    {
-        answer.ok = true;
-        answer.text = text;
-    }
+    int fetches() const { return int(server.requests.size()); }
+    void answer(const FakeWebServer::Reply& reply) { server.script("/assets/tirvane/master.txt", {reply}); }
+    void serve(const QByteArray& text) { answer(FakeWebServer::text(text)); }
 };
+
+// Waits until the fetch of the list, and any fetch its answer leads to, has been answered.
+void answered()
+{
+    QTRY_VERIFY(!platform().web->busy(QStringLiteral("mastercheck")));
+    pump();
+}
 
 ContestWindow* windowWithList(TestEnv& env)
 {
@@ -88,12 +87,12 @@ void TestMasterCheckUpdate::readingTheList()
 void TestMasterCheckUpdate::sameDateLeavesTheFile()
 {
     TestEnv env;
-    FakeSite site;
+    FakeSite site(env);
     ContestWindow* w = windowWithList(env);
     site.serve("#01/03/2024\nLU1AAA\n");
     w->amc->trigger();
     QVERIFY(env.dialogs.messages.isEmpty()); // the window goes on while the fetch runs
-    pump();
+    answered();
     QCOMPARE(env.dialogs.texts(), QStringList{"Su archivo Master check con fecha " + shown(QDate(2024, 3, 1))
                                               + " está acualizado!"});
     QCOMPARE(env.dialogs.messages[0].icon, MsgIcon::Exclamation);
@@ -106,12 +105,12 @@ void TestMasterCheckUpdate::sameDateLeavesTheFile()
 void TestMasterCheckUpdate::laterDateReplacesTheList()
 {
     TestEnv env;
-    FakeSite site;
+    FakeSite site(env);
     ContestWindow* w = windowWithList(env);
     // Fewer calls than the loaded list, one of them new.
     site.serve("#15/03/2024\nLU1AAA\nea4new\n");
     w->amc->trigger();
-    pump();
+    answered();
     QCOMPARE(env.dialogs.texts(),
              QStringList{"Su archivo Master check con fecha " + shown(QDate(2024, 3, 1))
                          + " estaba desacualizado!\r\n\r\nen la web tiene fecha: " + shown(QDate(2024, 3, 15))
@@ -149,16 +148,15 @@ void TestMasterCheckUpdate::checkAfterActivation()
     QFETCH(int, fetches);
     QFETCH(bool, replaced);
     TestEnv env;
-    FakeSite site;
+    FakeSite site(env);
     ContestWindow* w = windowWithList(env);
-    site.serve(web);
+    site.serve(web.toLatin1());
     w->Timer4->start();
     env.dialogs.answers = {answer};
     tick(w->Timer4);
     QVERIFY(!w->Timer4->isActive()); // once per activation
-    pump();
-    pump();
-    QCOMPARE(site.fetches, fetches);
+    answered();
+    QCOMPARE(site.fetches(), fetches);
     const bool newer = web.startsWith("#15");
     QStringList texts;
     if (newer)
@@ -179,7 +177,9 @@ void TestMasterCheckUpdate::listKeptOnFailure_data()
     QTest::newRow("no address") << 0
                                 << "No se pudo leer la lista MasterCheck de la web:\nNo hay dirección para Web en servicios.ini: "
                                    "escríbala allí (Web=https://...).";
-    QTest::newRow("error answer") << 1 << "No se pudo leer la lista MasterCheck de la web:\nHTTP 404";
+    QTest::newRow("error answer") << 1
+                                  << "No se pudo leer la lista MasterCheck de la web:\nel servidor respondió con el "
+                                     "código 404";
     QTest::newRow("first line without a date")
         << 2 << "La lista MasterCheck de la web no tiene fecha: su archivo no se cambió.";
 }
@@ -191,9 +191,9 @@ void TestMasterCheckUpdate::listKeptOnFailure()
     TestEnv env;
     std::unique_ptr<FakeSite> site;
     if (kind > 0) {
-        site = std::make_unique<FakeSite>();
+        site = std::make_unique<FakeSite>(env);
         if (kind == 1)
-            site->answer.error = "HTTP 404";
+            site->answer(FakeWebServer::Reply{404, "text/plain", "no existe", false});
         else
             site->serve("LU1AAA\nEA4NEW\n");
     }
@@ -201,18 +201,19 @@ void TestMasterCheckUpdate::listKeptOnFailure()
 
     // Asked for: told why. The check after activation says nothing.
     w->amc->trigger();
-    pump();
+    answered();
     QCOMPARE(env.dialogs.texts(), QStringList{message});
     env.dialogs.clear();
     tick(w->Timer4);
-    pump();
+    answered();
+    QCOMPARE(site ? site->fetches() : 0, kind > 0 ? 2 : 0);
     QVERIFY(env.dialogs.messages.isEmpty());
     QCOMPARE(env.readRaw("master.txt"), kMaster);
     QCOMPARE(app().MasterCallCount, 3);
     QCOMPARE(app().MasterListDate, QDate(2024, 3, 1));
 }
 
-// Without a fetcher of the test's own, the update asks the maker's site named in servicios.ini.
+// The update asks the maker's site named in servicios.ini for the list at its one address.
 void TestMasterCheckUpdate::fetchedFromTheMakersSite()
 {
     TestEnv env;

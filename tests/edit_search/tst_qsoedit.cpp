@@ -764,9 +764,10 @@ bool editFromSearch(SearchWindow* w, qint64 id, const std::function<void(QsoEdit
     const int row = rowOf(w->ListView2, id);
     if (row < 0)
         return false;
-    w->ListView2->scrollTo(w->ListView2->model()->index(row, 2));
-    w->ListView2->setCurrentRow(row);
-    const QPoint at = w->ListView2->rowRect(row).center();
+    const QModelIndex call = w->ListView2->model()->index(row, 2); // the first column shown
+    w->ListView2->scrollTo(call);
+    w->ListView2->setCurrentIndex(call);
+    const QPoint at = w->ListView2->visualRect(call).center();
     ModalWatch watch([&](QWidget* m) { act(static_cast<QsoEditWindow*>(m)); });
     QTest::mouseClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(w->ListView2->viewport(), Qt::LeftButton, {}, at);
@@ -913,13 +914,13 @@ void TestQsoEdit::searchListRefreshWalksEveryRow()
     QsoRowTable rows;
     for (int i = 0; i < 10005; ++i) {
         filler.id = 100000 + i;
-        rows.append(filler);
+        rows.append(QsoListCells(filler));
     }
     QsoRow r = testQso("LU8YYY");
     r.id = emptied;
-    rows.append(r);
+    rows.append(QsoListCells(r));
     r.id = last;
-    rows.append(r);
+    rows.append(QsoListCells(r));
     list.rows()->setRows(std::move(rows));
 
     // A QSO deleted elsewhere leaves the list, also beyond the 10,000th row.
@@ -1102,7 +1103,7 @@ void TestQsoEdit::longSearchListWithScreenReader()
     QVERIFY2(ms >= 0 && ms < kBoundMs, qPrintable(QString("delete: %1 ms").arg(ms)));
     QCOMPARE(list->rowCount(), 9999);
     QCOMPARE(rowOf(list, deleted.toLongLong()), -1);
-    QCOMPARE(list->selectedRow(), 5000);
+    QCOMPARE(chosenRow(list), 5000);
     QCOMPARE(list->text(5000, 1), after);
     QCOMPARE(w->Label6->text(), QString("9999"));
     QCOMPARE(misread(list), QString());
@@ -1111,8 +1112,8 @@ void TestQsoEdit::longSearchListWithScreenReader()
     ms = msOf([w] { w->ListView2->header()->sectionClicked(2); });
     QVERIFY2(ms < kBoundMs, qPrintable(QString("sort: %1 ms").arg(ms)));
     QCOMPARE(list->text(0, 2), QString("LU9ABC")); // descending, as text
-    QVERIFY(list->selectedRow() >= 0);
-    QCOMPARE(list->text(list->selectedRow(), 1), after);
+    QVERIFY(chosenRow(list) >= 0);
+    QCOMPARE(list->text(chosenRow(list), 1), after);
     QCOMPARE(misread(list), QString());
 
     // A save rewrites its row; "Buscar" lists the log afresh.

@@ -216,8 +216,8 @@ void TestSearch::sortByColumn()
     w->SearchLog();
     QHeaderView* header = w->ListView2->header();
     // The chosen row follows its QSO through the sorts.
-    w->ListView2->setCurrentRow(int(stations(w).indexOf("LU2BBB")));
-    const auto chosen = [w] { return w->ListView2->text(w->ListView2->selectedRow(), Search::Estacion); };
+    w->ListView2->setCurrentIndex(w->ListView2->model()->index(int(stations(w).indexOf("LU2BBB")), 0));
+    const auto chosen = [w] { return w->ListView2->text(chosenRow(w->ListView2), Search::Estacion); };
     QCOMPARE(chosen(), QStringLiteral("LU2BBB"));
     // First click: descending by callsign.
     header->sectionClicked(2);
@@ -234,7 +234,7 @@ void TestSearch::sortByColumn()
     QCOMPARE(chosen(), QStringLiteral("LU2BBB"));
     // The hidden "ID" column sorts by band (descending now).
     header->sectionClicked(1);
-    QCOMPARE(w->ListView2->sortColumn(), int(Search::Banda));
+    QCOMPARE(header->sortIndicatorSection(), int(Search::Banda));
     QCOMPARE(column(w->ListView2, Search::Banda), (QStringList{"80m", "40m", "40m", "2m", "20m"}));
     // A later search keeps the sort.
     setFilters(w, "Text6=SSB");
@@ -645,7 +645,7 @@ void TestSearch::doubleClickSignalAndRefresh()
     w->SearchLog();
     int seen = -1;
     connect(w, &SearchWindow::resultDoubleClicked, this, [&](int row) { seen = row; });
-    w->ListView2->setCurrentRow(1);
+    w->ListView2->setCurrentIndex(w->ListView2->model()->index(1, 0));
     // The double-clicked QSO opens in the edit window.
     QString caption;
     ModalWatch edit([&](QWidget* m) { caption = m->windowTitle(); });

@@ -2,7 +2,24 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QSslSocket>
+
+bool TrustCertificateFile(const QString& pemFile)
+{
+    QFile f(pemFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
+    if (certificates.isEmpty())
+        return false;
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    for (const QSslCertificate& c : certificates)
+        if (!trusted.caCertificates().contains(c))
+            trusted.addCaCertificates({c});
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    return true;
+}
 
 FakeWebServer::FakeWebServer(QObject* parent)
     : QTcpServer(parent)

@@ -75,3 +75,8 @@ private:
     QList<QPointer<QTcpSocket>> m_held;
     QMap<QTcpSocket*, QByteArray> m_buffers;
 };
+
+// Trusts the certificate of the PEM file as the system's own certificates are trusted (the
+// process's default TLS configuration, which the web client starts from), for the rest of the
+// process. False when the file cannot be read or holds no certificate.
+bool TrustCertificateFile(const QString& pemFile);

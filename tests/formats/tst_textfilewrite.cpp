@@ -3,6 +3,7 @@
 // half-written copy is left beside it.
 #include "testsupport.h"
 
+#include "fakes/filecalls.h"
 #include "formats/textfile.h"
 
 #include <QDir>
@@ -96,8 +97,8 @@ void TestTextFileWrite::realDisk()
     oldFileKept(disk, "viejo.txt");
 }
 
-// Each cause the system can give a write, as it gives it (the error number injected into the
-// writer's own call): the same words wherever it happens.
+// Each cause the system can give a write, as it gives it (the system's write() answers with
+// the error number for the files of the test's folder): the same words wherever it happens.
 void TestTextFileWrite::causeOfTheFailingWrite_data()
 {
     QTest::addColumn<QString>("way");
@@ -128,7 +129,7 @@ void TestTextFileWrite::causeOfTheFailingWrite()
     QString error;
     bool written = true;
     {
-        TextFile::WriteErrorForTests fault(code);
+        FailingWrites fault(env.dir(), code);
         written = writeAs(way, path, records(500), &error);
     }
     QVERIFY(!written);

@@ -266,12 +266,19 @@ void TestAdifAnalysis::stagingWritesEmptyTextsAndRollsBack()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 2);
 
-    QList<StagedQsoRow> back;
-    QVERIFY(ReadStagedRows(&back));
-    QCOMPARE(back.size(), 2);
-    QCOMPARE(back[0].Dupe, QString("VA"));
-    QCOMPARE(back[1].Dupe, QString("17"));
-    QCOMPARE(back[1].row.Fecha, QString("15/03/2024"));
+    // The load's walk reads them back in order, one row's memory reused for the next.
+    StagedQsoRow back;
+    {
+        StagedRowWalk walk;
+        QVERIFY(walk.start());
+        QVERIFY(walk.next(&back));
+        QCOMPARE(back.Dupe, QString("VA"));
+        QVERIFY(walk.next(&back));
+        QCOMPARE(back.Dupe, QString("17"));
+        QCOMPARE(back.row.Fecha, QString("15/03/2024"));
+        QVERIFY(!walk.next(&back));
+        QVERIFY(!walk.failed());
+    }
 
     // A row the table refuses leaves none of the batch behind.
     QVERIFY(Db::exec("CREATE TRIGGER refuse BEFORE INSERT ON Tabla3 WHEN NEW.Dupe='99' "
@@ -281,8 +288,10 @@ void TestAdifAnalysis::stagingWritesEmptyTextsAndRollsBack()
     QString error;
     QVERIFY(!StageRows(rows, &error));
     QVERIFY(error.contains("refused"));
-    QVERIFY(ReadStagedRows(&back));
-    QCOMPARE(back.size(), 0);
+    StagedRowWalk walk;
+    QVERIFY(walk.start());
+    QVERIFY(!walk.next(&back));
+    QVERIFY(!walk.failed());
 }
 
 void TestAdifAnalysis::loadNormalisation_data()

@@ -4,10 +4,10 @@
 
 #include "app/windows.h"
 #include "core/state.h"
+#include "fakes/filecalls.h"
 #include "import_backup/importwindow.h"
 #include "main_window/mainwindow.h"
 #include "platform/platform.h"
-#include "platform/wholefile.h"
 #include "store/database.h"
 
 #include <QAction>
@@ -88,8 +88,9 @@ QStringList column(const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery q;
     QStringList out;
-    if (!Db::select(q, sql, values))
-        return {QStringLiteral("query failed: ") + Db::lastError()};
+    QString error;
+    if (!Db::select(q, sql, values, &error))
+        return {QStringLiteral("query failed: ") + error};
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -1198,17 +1199,14 @@ void TestAdifImport::fileChangedWhileRead()
         bytes += qso("EA" + QByteArray::number(i) + "A", "20240315", "1230");
     f.env.writeRaw("cambia.adi", bytes);
     const QString path = f.env.file("cambia.adi");
-    WholeFile::afterSizeTaken = [&](const QString& read) {
-        if (read != path)
-            return;
+    BeforeFirstRead changing(path, [&] {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         if (change > 0)
             QVERIFY(file.seek(file.size()) && file.write(qso("EA9ZZ", "20240315", "1300")) > 0);
         else
             QVERIFY(file.resize(qMax<qint64>(0, file.size() + change)));
-    };
-    const auto unhook = qScopeGuard([] { WholeFile::afterSizeTaken = nullptr; });
+    });
     f.env.dialogs.files << path;
     QTest::mouseClick(f.w->Command1, Qt::LeftButton);
     checkNothingTaken(f,

@@ -137,8 +137,9 @@ QStringList column(const QString& sql)
 {
     QSqlQuery q;
     QStringList out;
-    if (!Db::select(q, sql))
-        return {QStringLiteral("query failed: ") + Db::lastError()};
+    QString error;
+    if (!Db::select(q, sql, {}, &error))
+        return {QStringLiteral("query failed: ") + error};
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -232,8 +233,9 @@ QStringList qsosOf(const QString& log)
 {
     QSqlQuery q;
     QStringList out;
-    if (!Db::select(q, "SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY Fecha, Hora", {log}))
-        return {Db::lastError()};
+    QString error;
+    if (!Db::select(q, "SELECT * FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' ORDER BY Fecha, Hora", {log}, &error))
+        return {error};
     while (q.next())
         out << shown(QsoStore::fromQuery(q));
     return out;

@@ -256,7 +256,7 @@ void TestBackup::ctrlDFollowsTheFileMenu()
     ctrlKey(w, Qt::Key_F);
     pump();
     QVERIFY(!QFile::exists(path));
-    QVERIFY(!Windows::hasForm15());
+    QVERIFY(!existingWindow<BackupWindow>());
     QVERIFY(env.dialogs.messages.isEmpty());
 
     w->SetFileMenuEnabled(QStringLiteral("1"));
@@ -265,8 +265,9 @@ void TestBackup::ctrlDFollowsTheFileMenu()
     QCOMPARE(rowsIn(path), 1);
     ctrlKey(w, Qt::Key_F);
     pump();
-    QVERIFY(Windows::hasForm15());
-    QVERIFY(Windows::form15()->isVisible());
+    BackupWindow* f = existingWindow<BackupWindow>();
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
 }
 
 void TestBackup::windowListsLogsWithCounts()
@@ -408,7 +409,7 @@ void TestBackup::closeBoxUnloads()
     QCOMPARE(logRows(f->ListView1), (QStringList{"Bravo=1", "Alfa=1"}));
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!Windows::hasForm15());
+    QVERIFY(!existingWindow<BackupWindow>());
     ShowAdifBackupWindow();
     QCOMPARE(logRows(Windows::form15()->ListView1), (QStringList{"Alfa=1", "Bravo=1"}));
 }

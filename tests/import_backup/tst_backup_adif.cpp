@@ -348,7 +348,7 @@ void TestBackupAdif::fixtureBaseThroughWindow()
     QCOMPARE(env.dialogs.texts(), QStringList{file + "\r\nGuardado!\r\n\r\nDesea verlo?"});
     QCOMPARE(env.shell.opened, QStringList{file});
     // Written: the window is hidden, not closed, with its button off until the next filling.
-    QVERIFY(Windows::hasForm15());
+    QCOMPARE(existingWindow<BackupWindow>(), f);
     QVERIFY(f->isHidden());
     QVERIFY(!f->Command1->isEnabled());
     QVERIFY(Windows::form1()->ListView2->isVisibleTo(Windows::form1()));

@@ -49,12 +49,13 @@ QStringList qsosOf(const QString& log)
 {
     QSqlQuery q;
     QStringList out;
+    QString error;
     if (!Db::select(q,
                     "SELECT MyCall, Estacion, Modo, Banda, Frecuencia, Fecha, Hora, RSE, RSR, Obs, Operador, "
                     "MiGrid, SuGrid, Nombre_Sat, LdA FROM Tabla1 WHERE [Nombre Log]=? AND Modo<>'' "
                     "ORDER BY Fecha, Hora, Estacion",
-                    {log}))
-        return {"query failed: " + Db::lastError()};
+                    {log}, &error))
+        return {"query failed: " + error};
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < 15; ++i)

@@ -30,7 +30,7 @@ MainWindow* startedWindow()
 MainWindow* restart()
 {
     Windows::destroyAll();
-    resetAppState();
+    app() = AppState{};
     ResetProgramEnded();
     return startedWindow();
 }

@@ -122,7 +122,7 @@ void TestEntryRules::countryFollowsTheTable()
     app().DxccTable = QStringList{"EA;España"};
     QString call = "EA1";
     QCOMPARE(describeResult(CountryOfCall(call)), QString("text \"España\""));
-    resetAppState();
+    app() = AppState{};
     call = "EA1";
     QCOMPARE(describeResult(CountryOfCall(call)), QString("no value"));
 }

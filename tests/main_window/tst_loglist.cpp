@@ -280,7 +280,7 @@ void TestLogList::missingColumnIsAddedAndLoadRetried()
     MainWindow* w = Windows::form1();
     w->InitMainWindow();
     w->ShowFirstPage(); // the list orders by Fecha, which this old table lacks
-    QVERIFY(Db::hasColumn("Tabla1", "Perfil"));
+    QVERIFY(tableHasColumn("Tabla1", "Perfil"));
     QVERIFY(!w->ListView2->isHidden());
 }
 

@@ -107,9 +107,9 @@ void TestMaintenance::upgradeButtonOnAnOlderFile()
                                     "SuGrid TEXT, LdA TEXT, Nombre_Sat TEXT, Argento TEXT)")));
     env.addQsos(QStringLiteral("Base 1"), 3);
     MainWindow* w = shownWindow(false); // the log list would upgrade the file itself
-    QVERIFY(!Db::hasColumn(QStringLiteral("Tabla1"), QStringLiteral("Perfil")));
+    QVERIFY(!tableHasColumn(QStringLiteral("Tabla1"), QStringLiteral("Perfil")));
     w->Command3->click();
-    QVERIFY(Db::hasColumn(QStringLiteral("Tabla1"), QStringLiteral("Perfil")));
+    QVERIFY(tableHasColumn(QStringLiteral("Tabla1"), QStringLiteral("Perfil")));
     auto kept = [] {
         QSqlQuery q;
         Db::select(q, QStringLiteral("SELECT qsos FROM LogQsoCount WHERE name='Base 1'"));

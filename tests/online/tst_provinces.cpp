@@ -65,7 +65,10 @@ QStringList listed(const QString& province, const QString& band, const QString& 
 ProvincesWindow* built(const QList<QStringList>& rows)
 {
     ProvincesWindow* w = Windows::newForm14();
-    w->AddQsoRows(rows);
+    QsoRowTable table;
+    for (const QStringList& cells : rows)
+        table.append(cells);
+    w->AddQsoRows(std::move(table));
     app().ListedQsoCount = int(rows.size());
     w->BuildProvinceBandMatrix();
     return w;

@@ -123,7 +123,10 @@ struct World {
         settings->Text9->setText("LU1ZZZ");
         settings->Text10->setText(kEqslPassword);
         w = Windows::newForm6();
-        w->SetResults(rows);
+        QsoRowTable table;
+        for (const QStringList& cells : rows)
+            table.append(cells);
+        w->SetResults(std::move(table));
         showActive(w);
     }
     // Presses the button with the answers to its questions and waits for the run's end.

@@ -469,7 +469,7 @@ void TestWeb::accountTestAnswered()
     s.release(FakeWebServer::text(QString::fromUtf8("Usuario válido: LU1ZZ").toUtf8()));
     QTRY_VERIFY(f->Command4->isEnabled());
     QCOMPARE(f->Label3->text(), QString::fromUtf8("Usuario válido: LU1ZZ"));
-    QCOMPARE(foreColour(f->Label3), QColor(Qt::black));
+    QCOMPARE(f->Label3->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(f->ProgressBar1->value(), 3); // the bar stays where it was
     QVERIFY(!f->Timer1->isActive());
     QCOMPARE(app().WebWaitSeconds, 0);
@@ -489,7 +489,7 @@ void TestWeb::accountTestTimesOut()
     QTRY_VERIFY(f->Command4->isEnabled());
     QCOMPARE(s.requests.size(), 1);
     QCOMPARE(f->Label3->text(), QString::fromUtf8("No parace haber conexión con internet!"));
-    QCOMPARE(foreColour(f->Label3), QColor(Qt::red));
+    QCOMPARE(f->Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
     QCOMPARE(f->ProgressBar1->value(), 0);
     QVERIFY(!f->Timer1->isActive());
     QCOMPARE(app().WebWaitSeconds, 0);
@@ -512,7 +512,7 @@ void TestWeb::accountTestRefusedAtOnce()
     QTRY_VERIFY(f->Command4->isEnabled()); // no second counted
     QCOMPARE(app().WebWaitSeconds, 0);
     QVERIFY(f->Label3->text().startsWith(QString::fromUtf8("No parace haber conexión con internet!")));
-    QCOMPARE(foreColour(f->Label3), QColor(Qt::red));
+    QCOMPARE(f->Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
     QVERIFY(!f->Timer1->isActive());
 }
 

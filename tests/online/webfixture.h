@@ -6,20 +6,17 @@
 #include "platform/web.h"
 #include "testsupport.h"
 
-#include <QFile>
-#include <QSslCertificate>
 
 inline QString fixture(const QString& name)
 {
     return QStringLiteral(TIRVANE_FIXTURES "/web/") + name;
 }
 
-// The test certificate, trusted by the web client of the test.
+// The test certificate, trusted as the system's own certificates are (for the rest of the test
+// program: the servers with the other certificate stay unknown).
 inline void trustTestCertificate()
 {
-    QFile f(fixture("server.crt"));
-    f.open(QIODevice::ReadOnly);
-    platform().web->addTrustedCertificates(QSslCertificate::fromData(f.readAll(), QSsl::Pem));
+    QVERIFY(TrustCertificateFile(fixture("server.crt")));
 }
 
 // A server with the trusted certificate ("server") or one the client does not know ("other").

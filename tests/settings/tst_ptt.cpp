@@ -53,7 +53,7 @@ void TestPtt::indicatorsWithoutPort()
     PttOn("DTR");
     QCOMPARE(txBack(), QColor(255, 0, 0));
     QCOMPARE(backColour(Windows::form4()->Label8), QColor(255, 0, 0));
-    QCOMPARE(foreColour(Windows::form4()->Label8), QColor(Qt::white));
+    QCOMPARE(Windows::form4()->Label8->palette().color(QPalette::WindowText), QColor(Qt::white));
     QVERIFY(Windows::form4()->isHidden()); // loaded, not shown
     PttOff("DTR");
     QCOMPARE(txBack(), QColor(64, 0, 0));

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "core/state.h"
+#include "edit_search/qsoedit.h"
 #include "store/addqso.h"
 #include "store/database.h"
 #include "store/duplicates.h"
@@ -159,7 +160,12 @@ void TestAddQso::emptyValuesAreEmptyText()
     spaced.satName = "   ";
     spaced.notes = QString("");
     QVERIFY(AddQso(spaced, &blanks));
-    QVERIFY(SetQsoTheirGrid(QString(), blanks));
+    // Saved again from the edit window with its locator, remarks, operator, satellite and
+    // province taken out (texts that hold nothing at all).
+    QsoRow edited = rowById(blanks);
+    edited.SuGrid = edited.Obs = edited.Operador = edited.Nombre_Sat = edited.Argento = QString();
+    QString error;
+    QVERIFY2(UpdateEditedQso(blanks, edited, false, &error), qPrintable(error));
 
     const QSqlRecord rec = Db::connection().record("Tabla1");
     for (qint64 id : {plain, blanks}) {
@@ -388,7 +394,7 @@ void TestAddQso::duplicate()
     const qint64 id = addDupeRow(storedDate, storedTime);
     QVERIFY(id > 0);
     QString error;
-    QCOMPARE(FindRecentDuplicate(log, myCall, station, date, time, band, mode, &error), duplicate ? id : 0);
+    QCOMPARE(DuplicateFinder().find(log, myCall, station, date, time, band, mode, &error), duplicate ? id : 0);
     QVERIFY(error.isEmpty());
 }
 
@@ -400,7 +406,7 @@ void TestAddQso::duplicateFirstOfSeveralAndSkippedRows()
     addDupeRow("05/06/2024", "ayer");    // a time that cannot be read
     const qint64 first = addDupeRow("05/06/2024", "10:08");
     addDupeRow("05/06/2024", "10:01");
-    QCOMPARE(FindRecentDuplicate("Base", "LU1AAA", "LU2BBB", "05/06/2024", "10:00", "40m", "SSB"), first);
+    QCOMPARE(DuplicateFinder().find("Base", "LU1AAA", "LU2BBB", "05/06/2024", "10:00", "40m", "SSB"), first);
 }
 
 void TestAddQso::duplicateWithoutUsableNewMoment()
@@ -410,7 +416,7 @@ void TestAddQso::duplicateWithoutUsableNewMoment()
     for (const auto& [date, time] : {std::pair{"", "10:00"}, {"31/02/2024", "10:00"}, {"mañana", "10:00"},
                                      {"05/06/2024", ""}, {"05/06/2024", "25:00"}}) {
         QString error;
-        QCOMPARE(FindRecentDuplicate("Base", "LU1AAA", "LU2BBB", QString::fromUtf8(date), time, "40m", "SSB",
+        QCOMPARE(DuplicateFinder().find("Base", "LU1AAA", "LU2BBB", QString::fromUtf8(date), time, "40m", "SSB",
                                      &error),
                  qint64(0));
         QVERIFY(error.isEmpty());
@@ -422,7 +428,7 @@ void TestAddQso::duplicateReportsDatabaseFailure()
     TestEnv env;
     QVERIFY(Db::exec("DROP TABLE Tabla1"));
     QString error;
-    QCOMPARE(FindRecentDuplicate("Base", "LU1AAA", "LU2BBB", "05/06/2024", "10:00", "40m", "SSB", &error),
+    QCOMPARE(DuplicateFinder().find("Base", "LU1AAA", "LU2BBB", "05/06/2024", "10:00", "40m", "SSB", &error),
              qint64(-1));
     QVERIFY(!error.isEmpty());
 }

@@ -108,10 +108,10 @@ void TestStore::upgradeSchemaAddsPerfilOnce()
         QVERIFY(Db::exec(QString("DROP TABLE %1").arg(t)));
         QVERIFY(Db::exec(QString("CREATE TABLE %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, Modo TEXT)").arg(t)));
     }
-    QVERIFY(!Db::hasColumn("Tabla1", "Perfil"));
+    QVERIFY(!tableHasColumn("Tabla1", "Perfil"));
     Db::UpgradeSchema();
     for (const char* t : {"Tabla1", "Tabla2", "Tabla3"})
-        QVERIFY(Db::hasColumn(t, "Perfil"));
+        QVERIFY(tableHasColumn(t, "Perfil"));
     const int columns = Db::connection().record("Tabla1").count();
     Db::UpgradeSchema();
     QCOMPARE(Db::connection().record("Tabla1").count(), columns);
