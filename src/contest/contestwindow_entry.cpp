@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 // The contest entry line: key rules and focus marks of the boxes, the checks made when a box
 // is left, the mode and band lists, and Enter, which checks and stores the QSO.
@@ -63,11 +64,19 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
     if ((watched == this && event->type() == QEvent::WindowDeactivate) ||
         (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason))
         CwKeyUp();
-    // A double click in the MasterCheck box takes the call of its line.
+    // A double click in the MasterCheck box takes the call of its line; so does Return on the
+    // line of its caret, which the arrows move where the keyboard brought the focus.
     if (watched == MCheck->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         PickMasterCheckCall(MCheck->cursorForPosition(at).blockNumber());
         return true;
+    }
+    if (watched == MCheck && event->type() == QEvent::FocusIn) {
+        const bool keys = static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason;
+        MCheck->setTextInteractionFlags(keys ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                             : Qt::TextSelectableByMouse);
+        if (keys)
+            MCheck->moveCursor(QTextCursor::Start); // on the first call
     }
 
     // The window sees every key first and leaves it to the box as well.
@@ -87,7 +96,14 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
             break;
         if (HandleContestKeys(ke))
             return true;
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+        if (!IsReturnKey(ke))
+            break;
+        // At the contest list and the MasterCheck box Return acts on their highlighted line.
+        if (watched == MCheck) {
+            PickMasterCheckCall(MCheck->textCursor().blockNumber());
+            return true;
+        }
+        if (widget != ListView2)
             StoreContestQsoOnEnter();
         break;
     }

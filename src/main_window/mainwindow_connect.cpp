@@ -60,6 +60,7 @@ void MainWindow::connectHandlers()
     connect(Command8, &QPushButton::clicked, this, &MainWindow::GoToLogPage);
     connect(Command11, &QPushButton::clicked, this, &MainWindow::ReloadLogPage);
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this, &MainWindow::EditSelectedQso);
+    ActOnReturn(ListView2, [this] { EditSelectedQso(); });
     connect(Command3, &QPushButton::clicked, this, &MainWindow::UpgradeSchemaNow);
     connect(Command5, &QPushButton::clicked, this, &MainWindow::EmptyAllTables);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,

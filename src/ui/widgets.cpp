@@ -2,6 +2,7 @@
 
 #include "rules/entry_rules.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +17,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 bool setComboText(QComboBox* combo, const QString& text)
 {
@@ -207,6 +210,59 @@ void FocusIfPossible(QWidget* w)
 {
     if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
         w->setFocus(Qt::OtherFocusReason);
+}
+
+void ChainTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : controls) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            w->setFocusPolicy(Qt::TabFocus);
+        else if (w->focusPolicy() == Qt::ClickFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+bool IsReturnKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+namespace {
+class ReturnActs : public QObject {
+public:
+    ReturnActs(QAbstractItemView* list, std::function<void()> act)
+        : QObject(list)
+        , m_list(list)
+        , m_act(std::move(act))
+    {
+        list->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress || !IsReturnKey(static_cast<QKeyEvent*>(event)))
+            return false;
+        const QModelIndex current = m_list->currentIndex();
+        if (current.isValid()) {
+            // The row the keyboard is on, chosen as a click chooses it.
+            m_list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+            m_act();
+        }
+        return true;
+    }
+private:
+    QAbstractItemView* m_list;
+    std::function<void()> m_act;
+};
+}
+
+void ActOnReturn(QAbstractItemView* list, std::function<void()> act)
+{
+    new ReturnActs(list, std::move(act));
 }
 
 bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key)
