@@ -101,6 +101,7 @@ ContestWindow::ContestWindow(QWidget* parent)
     buildEntryLine();
     buildLists();
     buildPanels();
+    buildEntryBoxes();
     // Tab: date, time, callsign, exchanges, mode, then the others as they stand on the screen:
     // the top row, the lists, the CW panel and the MasterCheck column.
     ChainTabOrder({Fecha, Hora, Corresponsal, RSE, RSR, Combo1, Text2, Check2, Combo2, Check7, ListView2, ListView1,
@@ -409,9 +410,6 @@ void ContestWindow::connectHandlers()
     connect(mhz, &QComboBox::currentIndexChanged, this, &ContestWindow::ShowContestBandForMhz);
     connect(Check6, &QCheckBox::toggled, this, &ContestWindow::FocusContestCallsign);
     connect(Picture1, &ClickLabel::clicked, this, &ContestWindow::FocusContestCallsign);
-
-    for (QLineEdit* box : {Text2, Fecha, Hora, Corresponsal, RSE, RSR, Text1})
-        connect(box, &QLineEdit::textEdited, this, [this, box] { filterEditedText(box); });
 
     connect(Combo3, &QComboBox::currentIndexChanged, this, &ContestWindow::OpenCwPort);
     connect(Check3, &QCheckBox::toggled, this, &ContestWindow::SelectCwDtrLine);

@@ -64,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildEntryLine();
     buildStationAndSatellite();
     buildLogList();
+    buildEntryBoxes();
     // Tab: the entry line in its order, then the other controls as they stand on the screen:
     // the entry frame row by row, the satellite frame beside it, the paging row and the list.
     ChainTabOrder({Corresponsal, Fecha, Hora, RSE, RSR, Text1, Text2, Obs, Command7, Command13, Command14, Check1,

@@ -81,9 +81,6 @@ void MainWindow::connectHandlers()
     connect(Command13, &QPushButton::clicked, this, &MainWindow::StartQrzLookup);
     connect(Command14, &QPushButton::clicked, this, &MainWindow::StartLdaLookup);
 
-    for (QLineEdit* box : {Corresponsal, Fecha, Hora, Text1, Text2, Text3})
-        connect(box, &QLineEdit::textEdited, this, [this, box] { filterEditedText(box); });
-
     // The recorded CQ message.
     if (platform().audio) {
         MMControl1 = platform().audio->create(this);

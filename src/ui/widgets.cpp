@@ -75,16 +75,20 @@ QColor foreColour(const QWidget* w)
     return w->palette().color(w->foregroundRole());
 }
 
-bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule)
+bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule)
 {
     const Qt::KeyboardModifiers mods = key->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() >= Qt::Key_A &&
-        key->key() <= Qt::Key_Z)
-        return true;
     const QString text = key->text();
-    if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
+    const bool character = text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
+    if ((mods & Qt::AltModifier) && character)
+        return true;
+    if (!rule)
         return false;
-    const QChar c = FilterKey(rule, text.at(0));
+    if ((mods & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+        return true;
+    if (!character)
+        return false;
+    const QChar c = FilterKey(*rule, text.at(0));
     if (c.isNull())
         return true;
     if (c != text.at(0)) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class QAbstractItemView;
@@ -118,9 +119,11 @@ bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key);
 bool MenuBarTakesKey(const QMainWindow* window, const QKeyEvent* key);
 
 // Applies a key rule to a key pressed in a box: true when the key was dropped, or replaced
-// by its upper-case form. Ctrl with a letter (copy, paste, cut ...) is dropped too; keys
-// without a character (Backspace, arrows, Home, End) go on to the box.
-bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule);
+// by its upper-case form. A key held with Alt (Ctrl and Alt too) is never text: its character
+// is dropped in every box. With a rule, Ctrl with a letter (copy, paste, cut ...) is dropped
+// too; without one the box keeps those. Keys without a character (Backspace, arrows, Home,
+// End) go on to the box.
+bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
 // From the first call on, every text box of the program drops the control characters (tab,

@@ -167,6 +167,8 @@ private slots:
     void returnOnALogOfTheChooserOpensIt();
     void returnOnASatelliteEditsIt_data() { addReturnRows(); }
     void returnOnASatelliteEditsIt();
+    void heldAltOrCtrlIsNeverText_data();
+    void heldAltOrCtrlIsNeverText();
 };
 
 void TestKeyboard::mainWindowTabWalk_data()
@@ -435,6 +437,72 @@ void TestKeyboard::returnOnASatelliteEditsIt()
     press(Qt::Key_Space);
     QVERIFY(editor.seen());
     QVERIFY(!edited.isEmpty());
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::heldAltOrCtrlIsNeverText_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    const int alt = int(Qt::AltModifier);
+    const int ctrlAlt = int(Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("main window, callsign, Alt+A") << "Form1" << "Corresponsal" << "LU9TST" << int(Qt::Key_A) << alt;
+    QTest::newRow("main window, callsign, Ctrl+Alt+A")
+        << "Form1" << "Corresponsal" << "LU9TST" << int(Qt::Key_A) << ctrlAlt;
+    QTest::newRow("main window, sent report, Alt+7") << "Form1" << "RSE" << "59" << int(Qt::Key_7) << alt;
+    QTest::newRow("main window, remarks, Alt+A") << "Form1" << "Obs" << "73" << int(Qt::Key_A) << alt;
+    QTest::newRow("contest window, callsign, Alt+A") << "Form4" << "Corresponsal" << "LU9TST" << int(Qt::Key_A) << alt;
+    QTest::newRow("contest window, received exchange, Alt+7") << "Form4" << "RSR" << "12" << int(Qt::Key_7) << alt;
+    QTest::newRow("contest window, own callsign, Ctrl+Alt+B")
+        << "Form4" << "Text2" << "LU1ZZZ" << int(Qt::Key_B) << ctrlAlt;
+    QTest::newRow("record editor, worked callsign, Alt+A") << "Form7" << "Text2" << "LU9TST" << int(Qt::Key_A) << alt;
+    QTest::newRow("QSO edit window, remarks, Alt+A") << "Form5" << "Text8" << "73" << int(Qt::Key_A) << alt;
+}
+
+// A key held with Alt (or with Ctrl and Alt) is no text in an entry box: the selected text
+// stays as it was, and leaving the box finds nothing to say.
+void TestKeyboard::heldAltOrCtrlIsNeverText()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    ScreenReader reader;
+    TestEnv env;
+    QString typed = QStringLiteral("(the box was not reached)");
+    auto typeInto = [&](QWidget* w) {
+        QApplication::setActiveWindow(w);
+        if (!QTest::qWaitForWindowActive(w))
+            QWARN("the window is not active");
+        auto* e = w->findChild<QLineEdit*>(box);
+        if (!tabTo(e))
+            return;
+        e->setText(text);
+        e->selectAll();
+        press(key, Qt::KeyboardModifiers(mods));
+        typed = e->text();
+        press(Qt::Key_Tab);
+    };
+    if (window == QLatin1String("Form1")) {
+        typeInto(startedMainWindow(env, 1));
+    } else if (window == QLatin1String("Form5")) {
+        startedMainWindow(env, 1);
+        WhenModal edit("Form5", typeInto);
+        press(Qt::Key_F5);
+        QVERIFY(edit.seen());
+    } else {
+        contest::header("T");
+        contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+        ContestWindow* w = openContestLogByKeys("T");
+        if (window == QLatin1String("Form7"))
+            press(Qt::Key_F12);
+        typeInto(window == QLatin1String("Form7") ? static_cast<QWidget*>(Windows::form7()) : w);
+    }
+    QCOMPARE(typed, text);
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
