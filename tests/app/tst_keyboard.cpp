@@ -153,6 +153,8 @@ private slots:
     void mainWindowTabWalk();
     void contestWindowTabWalk_data();
     void contestWindowTabWalk();
+    void leavingABoxByTabChecksIt_data();
+    void leavingABoxByTabChecksIt();
     void returnOnTheMainListEditsTheQso_data() { addReturnRows(); }
     void returnOnTheMainListEditsTheQso();
     void returnOnTheSearchListEditsTheQso_data() { addReturnRows(); }
@@ -251,6 +253,51 @@ void TestKeyboard::contestWindowTabWalk()
     QCOMPARE(w->Frame4->isVisible(), !typed.isEmpty());
     QCOMPARE(tabWalk().join(QLatin1Char(' ')), walk.join(QLatin1Char(' ')));
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::leavingABoxByTabChecksIt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("back"); // Shift+Tab
+    QTest::addColumn<QString>("message");
+    const QString notACall = " NO Parece ser una Señal distintiva Válida!";
+    QTest::newRow("main window, callsign, Shift+Tab to the list") << "Form1" << "Corresponsal" << "ABC" << true
+                                                                   << "ABC" + notACall;
+    QTest::newRow("main window, locator, Tab") << "Form1" << "Text2" << "GF0" << false << "Grilla incorrecta!";
+    QTest::newRow("contest window, own callsign, Tab to QTR Manual") << "Form4" << "Text2" << "123" << false
+                                                                      << "123" + notACall;
+    QTest::newRow("contest window, callsign, Shift+Tab to the MasterCheck box")
+        << "Form4" << "Corresponsal" << "ABC" << true << "ABC" + notACall;
+}
+
+// A box left by Tab or Shift+Tab for a control beyond the entry line still makes its check;
+// after a refusal the box has the focus again.
+void TestKeyboard::leavingABoxByTabChecksIt()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, back);
+    QFETCH(QString, message);
+    ScreenReader reader;
+    TestEnv env;
+    QWidget* w = nullptr;
+    if (window == QLatin1String("Form1")) {
+        w = startedMainWindow(env, 1);
+    } else {
+        contest::header("T");
+        contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+        w = openContestLogByKeys("T");
+    }
+    auto* e = w->findChild<QLineEdit*>(box);
+    QVERIFY(tabTo(e));
+    typeText(e, text);
+    press(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(env.dialogs.texts(), QStringList{message});
+    QVERIFY(e->hasFocus());
+    QCOMPARE(e->text(), text);
 }
 
 // Return on a QSO of the main window's list opens it in the QSO edit window, as a double click
