@@ -171,6 +171,7 @@ private slots:
     void returnOnASatelliteEditsIt();
     void heldAltOrCtrlIsNeverText_data();
     void heldAltOrCtrlIsNeverText();
+    void keyboardOnlySession();
 };
 
 void TestKeyboard::mainWindowTabWalk_data()
@@ -551,6 +552,124 @@ void TestKeyboard::heldAltOrCtrlIsNeverText()
     }
     QCOMPARE(typed, text);
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// A whole session without the mouse, from each window's first focus: a contest log opened from
+// the chooser, three QSOs logged, band and mode changed, the second QSO opened from the contest
+// list in the record editor and its received serial changed; then in the main window band and
+// mode changed, a QSO stored, opened from the QSO list, and found and opened in the search.
+void TestKeyboard::keyboardOnlySession()
+{
+    ScreenReader reader;
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
+    contest::header("CQ");
+    MainWindow* main = startedMainWindow(env, 1);
+
+    // The contest.
+    ContestWindow* w = openContestLogByKeys("CQ");
+    QCOMPARE(w->Label2->text(), QString("CQ"));
+    contest::tick(w->Timer2);
+    QVERIFY(w->Corresponsal->hasFocus());
+    QCOMPARE(w->Combo1->currentText(), QString("SSB"));
+    QCOMPARE(w->Combo2->currentText(), QString("80m"));
+    for (const auto& [call, received] : {std::pair{"LU1AAA", "5"}, {"LU2BBB", "7"}, {"LU3CCC", "9"}}) {
+        typeText(w->Corresponsal, call);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QVERIFY(w->RSR->hasFocus());
+        typeText(w->RSR, received);
+        press(Qt::Key_Return);
+        QVERIFY(w->Corresponsal->hasFocus());
+    }
+    QCOMPARE(contest::rowCount("CQ"), 4);
+    QCOMPARE(w->RSE->text(), QString("4"));
+    QVERIFY(tabTo(w->Combo1));
+    press(Qt::Key_Down); // FM; the serial starts again at 1 (Yes, the default answer)
+    QCOMPARE(w->Combo1->currentText(), QString("FM"));
+    QCOMPARE(env.dialogs.texts(), QStringList{"Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"});
+    QVERIFY(tabTo(w->Combo2));
+    press(Qt::Key_Down);
+    QCOMPARE(w->Combo2->currentText(), QString("40m"));
+    QCOMPARE(w->RSE->text(), QString("1"));
+    QVERIFY(tabTo(w->ListView2));
+    press(Qt::Key_Down); // the list is newest first: the second QSO is the second row
+    press(Qt::Key_Return);
+    ContestRecordEditor* editor = Windows::form7();
+    QVERIFY(editor->isVisible());
+    QApplication::setActiveWindow(editor);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QCOMPARE(editor->Text2->text(), QString("LU2BBB"));
+    QVERIFY(tabTo(editor->Text7));
+    typeText(editor->Text7, "77");
+    QVERIFY(tabTo(editor->Command1));
+    press(Qt::Key_Space);
+    QVERIFY(!editor->isVisible());
+    QList<ContestQsoRow> rows;
+    QVERIFY(ContestStore::ContestQsos("CQ", &rows));
+    QStringList received;
+    for (const ContestQsoRow& r : rows)
+        received << r.Estacion + " " + r.RSR;
+    QCOMPARE(received, (QStringList{"LU3CCC 9", "LU2BBB 77", "LU1AAA 5"})); // newest first
+    contest::activate(w);
+    press(Qt::Key_S, Qt::ControlModifier); // "Salir de Concurso"
+    QVERIFY(!Windows::hasForm4());
+
+    // The main window, where the keyboard was left.
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(main->Corresponsal->hasFocus());
+    QVERIFY(tabTo(main->Combo1));
+    press(Qt::Key_Down);
+    QCOMPARE(main->Combo1->currentText(), QString("FM"));
+    QVERIFY(main->Corresponsal->hasFocus());
+    QVERIFY(tabTo(main->mhz));
+    press(Qt::Key_Down);
+    QCOMPARE(main->mhz->currentText(), QString("5"));
+    QCOMPARE(main->Label7->text(), QString("60m"));
+    QVERIFY(main->Corresponsal->hasFocus());
+    typeText(main->Corresponsal, "EA4XYZ");
+    for (int i = 0; i < 8 && !main->Corresponsal->text().isEmpty(); ++i)
+        press(Qt::Key_Return);
+    QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 2 QSOs"));
+    QCOMPARE(main->ListView2->topLevelItem(0)->text(2), QString("EA4XYZ"));
+
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(main->ListView2->hasFocus());
+    QString fromList;
+    WhenModal editFromList("Form5", [&](QWidget* m) {
+        fromList = static_cast<QsoEditWindow*>(m)->Text2->text() + " " + static_cast<QsoEditWindow*>(m)->Combo2->currentText();
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_Return);
+    QVERIFY(editFromList.seen());
+    QCOMPARE(fromList, QString("EA4XYZ FM"));
+
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QString found;
+    QString fromSearch;
+    WhenModal search("Form6", [&](QWidget* m) {
+        auto* s = static_cast<SearchWindow*>(m);
+        if (!tabTo(s->Text5))
+            return;
+        typeText(s->Text5, "EA4XYZ");
+        press(Qt::Key_Return);
+        found = s->Label6->text();
+        if (!tabTo(s->ListView2))
+            return;
+        WhenModal edit("Form5", [&](QWidget* e) {
+            fromSearch = static_cast<QsoEditWindow*>(e)->Text2->text();
+            press(Qt::Key_Escape);
+        });
+        press(Qt::Key_Return);
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(search.seen());
+    QCOMPARE(found, QString("1"));
+    QCOMPARE(fromSearch, QString("EA4XYZ"));
+    QCOMPARE(env.dialogs.texts(), QStringList{"Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"});
 }
 
 QTEST_MAIN(TestKeyboard)
