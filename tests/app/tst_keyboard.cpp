@@ -15,7 +15,6 @@
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
-#include "main_window/qsolistview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,7 +87,6 @@ ContestWindow* openContestLogByKeys(const QString& name)
     press(Qt::Key_Return);
     return contest::activate(Windows::form4());
 }
-}
 
 // Runs act on the window of that name once it is up as the modal window, made the active one
 // as the desktop makes a window that comes up; a window act leaves open is closed afterwards,
@@ -144,6 +142,7 @@ void addReturnRows()
 void pressReturn(int key)
 {
     press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+}
 }
 
 class TestKeyboard : public QObject {
