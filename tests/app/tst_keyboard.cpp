@@ -637,7 +637,8 @@ void TestKeyboard::keyboardOnlySession()
     QVERIFY(main->ListView2->hasFocus());
     QString fromList;
     WhenModal editFromList("Form5", [&](QWidget* m) {
-        fromList = static_cast<QsoEditWindow*>(m)->Text2->text() + " " + static_cast<QsoEditWindow*>(m)->Combo2->currentText();
+        auto* edit = static_cast<QsoEditWindow*>(m);
+        fromList = edit->Text2->text() + " " + edit->Combo2->currentText();
         press(Qt::Key_Escape);
     });
     press(Qt::Key_Return);
