@@ -625,4 +625,5 @@ void addMenuBarKeyRows()
     QTest::newRow("Right") << int(Qt::Key_Right);
     QTest::newRow("Esc") << int(Qt::Key_Escape);
     QTest::newRow("F1, a window key") << int(Qt::Key_F1);
+    QTest::newRow("A, a letter") << int(Qt::Key_A);
 }

@@ -166,7 +166,7 @@ void keyClickToWindow(QWidget* window, int key);
 // warning, when it does not hold the keyboard.
 QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu);
 // The rows "key" of the keys a menu bar that holds the keyboard takes (Return, Left, Right,
-// Esc) and of a window key (F1), for the tests of both windows' menu bars.
+// Esc, a letter) and of a window key (F1), for the tests of both windows' menu bars.
 void addMenuBarKeyRows();
 // Processes events for a while.
 void pump(int ms = 0);

@@ -249,6 +249,7 @@ ContestAnalysisWindow::ContestAnalysisWindow(QWidget* parent)
     setFixedWidth(twips(5940));
 
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &ContestAnalysisWindow::AnalyseContestLog);
+    ActOnReturn(ListView1, [this] { AnalyseContestLog(); });
 }
 
 void ContestAnalysisWindow::showEvent(QShowEvent* e)

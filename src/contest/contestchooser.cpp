@@ -123,7 +123,6 @@ ContestChooser::ContestChooser(QWidget* parent)
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->header()->setMinimumSectionSize(0);
     ListView1->header()->setStretchLastSection(false);
-    ListView1->installEventFilter(this);
 
     Frame3 = new QGroupBox(QStringLiteral("Crear uno nuevo ..."), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -166,20 +165,11 @@ ContestChooser::ContestChooser(QWidget* parent)
         }
     });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { OpenContestLog(); });
+    ActOnReturn(ListView1, [this] { OpenContestLog(); });
 }
 
 bool ContestChooser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
-        // Return on a log opens it as a double click does: the row the focus is on, chosen.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (QTreeWidgetItem* item = ListView1->currentItem())
-                ListView1->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            OpenContestLog();
-            return true;
-        }
-    }
     if (watched == Text1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

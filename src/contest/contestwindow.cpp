@@ -102,6 +102,11 @@ ContestWindow::ContestWindow(QWidget* parent)
     buildEntryLine();
     buildLists();
     buildPanels();
+    buildEntryBoxes();
+    // Tab: date, time, callsign, exchanges, mode, then the others as they stand on the screen:
+    // the top row, the lists, the CW panel and the MasterCheck column.
+    ChainTabOrder({Fecha, Hora, Corresponsal, RSE, RSR, Combo1, Text2, Check2, Combo2, Check7, ListView2, ListView1,
+                   Check3, Check4, Combo3, Check5, Check6, MCheck});
     buildTimers();
     buildKeyer();
     connectHandlers();
@@ -232,13 +237,7 @@ void ContestWindow::buildEntryLine()
     setForeColour(Label11, QColor(0, 128, 0));
     ReadAsStatus(Label11);
 
-    // Tab order: date, time, callsign, exchanges, mode, then the others.
     m_entryFields = {Fecha, Hora, Corresponsal, RSE, RSR};
-    QWidget* previous = Fecha;
-    for (QWidget* w : std::initializer_list<QWidget*>{Hora, Corresponsal, RSE, RSR, Combo1, Combo2, Text2}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
     for (QLineEdit* e : {Text2, Fecha, Hora, Corresponsal, RSE, RSR, Text1})
         setBackColour(e, Qt::white);
 }
@@ -303,6 +302,7 @@ void ContestWindow::buildLists()
     MCheck->setFont(calls);
     MCheck->setReadOnly(true);
     MCheck->setFocusPolicy(Qt::ClickFocus);
+    MCheck->setTabChangesFocus(true);
     List1 = make<QListWidget>(c, QStringLiteral("List1"), 620, 420, 60, 40);
     List2 = make<QListWidget>(c, QStringLiteral("List2"), 684, 420, 60, 40);
     List1->setVisible(false);
@@ -416,6 +416,7 @@ void ContestWindow::connectHandlers()
     connect(Command[3], &QPushButton::clicked, this, &ContestWindow::DeleteContestLog);
     connect(Command[4], &QPushButton::clicked, this, &ContestWindow::TransferContestLog);
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [] { Windows::EditSelectedContestQso(); });
+    ActOnReturn(ListView2, [] { Windows::EditSelectedContestQso(); });
     connect(amc, &QAction::triggered, this, &ContestWindow::UpdateMasterCheckFile);
 
     connect(Corresponsal, &QLineEdit::textChanged, this, &ContestWindow::UpdateContestCallAids);
@@ -425,9 +426,6 @@ void ContestWindow::connectHandlers()
     connect(mhz, &QComboBox::currentIndexChanged, this, &ContestWindow::ShowContestBandForMhz);
     connect(Check6, &QCheckBox::toggled, this, &ContestWindow::FocusContestCallsign);
     connect(Picture1, &ClickLabel::clicked, this, &ContestWindow::FocusContestCallsign);
-
-    for (QLineEdit* box : {Text2, Fecha, Hora, Corresponsal, RSE, RSR, Text1})
-        connect(box, &QLineEdit::textEdited, this, [this, box] { filterEditedText(box); });
 
     connect(Combo3, &QComboBox::currentIndexChanged, this, &ContestWindow::OpenCwPort);
     connect(Check3, &QCheckBox::toggled, this, &ContestWindow::SelectCwDtrLine);

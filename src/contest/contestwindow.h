@@ -21,6 +21,7 @@ class QTimer;
 class QTreeWidget;
 class AudioPlayer;
 class CwKeyer;
+class EntryBoxes;
 class SerialLine;
 struct ContestQsoRow;
 
@@ -228,9 +229,8 @@ private:
     void buildTimers();
     void buildKeyer();
     void connectHandlers();
+    void buildEntryBoxes();
     bool entryFieldEvent(QObject* watched, QEvent* event);
-    void filterEditedText(QLineEdit* box);
-    bool runLeaveCheck(QWidget* box);
     void setSchemeColour(const QColor& colour);
     void saveKeyerSettings();
     // Writes varCW.cfg with the port and line on show; a failure is reported.
@@ -241,7 +241,7 @@ private:
     bool watchOtherWindow(QObject* watched, QEvent* event);
 
     QVector<QWidget*> m_entryFields; // Fecha, Hora, Corresponsal, RSE, RSR: fields 1 to 5
-    bool m_checkingField = false;    // a leave check is showing its message
+    EntryBoxes* m_boxes = nullptr;   // the key rules and leave checks of the entry boxes
     bool m_shownOnce = false;
     int m_qsoCount = 0;
     QSet<QObject*> m_windowsOver;    // the program's windows shown over this one

@@ -8,6 +8,7 @@
 #include "rules/country.h"
 #include "rules/entry_rules.h"
 #include "ui/announce.h"
+#include "ui/entryboxes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,18 +22,13 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 // The contest entry line: key rules and focus marks of the boxes, the checks made when a box
 // is left, the mode and band lists, and Enter, which checks and stores the QSO.
 
 namespace {
 const QColor kFocusColour(192, 192, 255);
-
-bool isLeaving(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 }
 
 KeyRule FilterContestExchangeKey(const QString& serialType)
@@ -40,15 +36,26 @@ KeyRule FilterContestExchangeKey(const QString& serialType)
     return serialType == QLatin1String("Incremental") ? KeyRule::Digit : KeyRule::Grid;
 }
 
-static bool ruleOf(const ContestWindow* w, QObject* box, KeyRule* rule)
+// The key rules and leave checks of the boxes.
+void ContestWindow::buildEntryBoxes()
 {
-    if (box == w->Corresponsal || box == w->Text2) *rule = KeyRule::Callsign;
-    else if (box == w->Fecha) *rule = KeyRule::Date;
-    else if (box == w->Hora) *rule = KeyRule::Time;
-    else if (box == w->Text1) *rule = KeyRule::Digit;
-    else if (box == w->RSE || box == w->RSR) *rule = FilterContestExchangeKey(w->Label3->text());
-    else return false;
-    return true;
+    m_boxes = new EntryBoxes(this);
+    m_boxes->add(Text2, KeyRule::Callsign, [this] { return ValidateContestOwnCall(); });
+    m_boxes->add(Fecha, KeyRule::Date, [this] { return ValidateContestDate(); });
+    m_boxes->add(Hora, KeyRule::Time, [this] { return ValidateContestTime(); });
+    m_boxes->add(Corresponsal, KeyRule::Callsign, [this] { return ValidateContestCall(); });
+    // The exchanges take digits or letters by the log's serial type.
+    const EntryBoxes::Rule exchange = [this] { return FilterContestExchangeKey(Label3->text()); };
+    m_boxes->add(RSE, exchange);
+    m_boxes->add(RSR, exchange);
+    m_boxes->add(Text1, KeyRule::Digit, [this] {
+        PadContestKhz();
+        return true;
+    });
+    m_boxes->afterCheck([this](QWidget* w) {
+        if (m_entryFields.contains(w) && !w->hasFocus())
+            setBackColour(w, Qt::white);
+    });
 }
 
 bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
@@ -64,11 +71,19 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
     if ((watched == this && event->type() == QEvent::WindowDeactivate) ||
         (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason))
         CwKeyUp();
-    // A double click in the MasterCheck box takes the call of its line.
+    // A double click in the MasterCheck box takes the call of its line; so does Return on the
+    // line of its caret, which the arrows move where the keyboard brought the focus.
     if (watched == MCheck->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         PickMasterCheckCall(MCheck->cursorForPosition(at).blockNumber());
         return true;
+    }
+    if (watched == MCheck && event->type() == QEvent::FocusIn) {
+        const bool keys = static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason;
+        MCheck->setTextInteractionFlags(keys ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                             : Qt::TextSelectableByMouse);
+        if (keys)
+            MCheck->moveCursor(QTextCursor::Start); // on the first call
     }
 
     // The window sees every key first and leaves it to the box as well.
@@ -88,7 +103,14 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
             break;
         if (HandleContestKeys(ke))
             return true;
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+        if (!IsReturnKey(ke))
+            break;
+        // At the contest list and the MasterCheck box Return acts on their highlighted line.
+        if (watched == MCheck) {
+            PickMasterCheckCall(MCheck->textCursor().blockNumber());
+            return true;
+        }
+        if (widget != ListView2)
             StoreContestQsoOnEnter();
         break;
     }
@@ -104,65 +126,17 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
 bool ContestWindow::entryFieldEvent(QObject* watched, QEvent* event)
 {
     const int field = int(m_entryFields.indexOf(static_cast<QWidget*>(watched))) + 1;
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (field) {
-            app().ActiveEntryField = field;
-            for (QWidget* other : m_entryFields) {
-                if (other != watched)
-                    setBackColour(other, Qt::white);
-            }
-            setBackColour(static_cast<QWidget*>(watched), kFocusColour);
-            if (watched == Hora)
-                QTimer::singleShot(0, this, &ContestWindow::MarkContestTimeFocus);
+    if (event->type() == QEvent::FocusIn && field) {
+        app().ActiveEntryField = field;
+        for (QWidget* other : m_entryFields) {
+            if (other != watched)
+                setBackColour(other, Qt::white);
         }
-        return false;
-    case QEvent::FocusOut: {
-        auto* fe = static_cast<QFocusEvent*>(event);
-        auto* w = static_cast<QWidget*>(watched);
-        if (!isLeaving(fe->reason()))
-            return false;
-        if (!field && w != Text2 && w != Text1)
-            return false;
-        // The check runs once the focus has moved on; a failed check gives it back.
-        QTimer::singleShot(0, this, [this, w] {
-            if (!m_checkingField)
-                runLeaveCheck(w);
-        });
-        return false;
+        setBackColour(static_cast<QWidget*>(watched), kFocusColour);
+        if (watched == Hora)
+            QTimer::singleShot(0, this, &ContestWindow::MarkContestTimeFocus);
     }
-    case QEvent::KeyPress: {
-        KeyRule rule;
-        if (!ruleOf(this, watched, &rule))
-            return false;
-        return FilterKeyEvent(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event), rule);
-    }
-    default:
-        return false;
-    }
-}
-
-// Pasted or dropped text obeys the same rules as typed keys.
-void ContestWindow::filterEditedText(QLineEdit* box)
-{
-    KeyRule rule;
-    if (ruleOf(this, box, &rule))
-        FilterEditedText(box, rule);
-}
-
-bool ContestWindow::runLeaveCheck(QWidget* w)
-{
-    m_checkingField = true;
-    bool ok = true;
-    if (w == Corresponsal) ok = ValidateContestCall();
-    else if (w == Text2) ok = ValidateContestOwnCall();
-    else if (w == Fecha) ok = ValidateContestDate();
-    else if (w == Hora) ok = ValidateContestTime();
-    else if (w == Text1) PadContestKhz();
-    if (m_entryFields.contains(w) && !w->hasFocus())
-        setBackColour(w, Qt::white);
-    m_checkingField = false;
-    return ok;
+    return m_boxes->filter(watched, event);
 }
 
 // --- Callsign ---
@@ -333,9 +307,7 @@ int ContestWindow::ValidateContestEntry()
 void ContestWindow::StoreContestQsoOnEnter()
 {
     // The box with the focus is checked first, as if it were left.
-    QWidget* focus = focusWidget();
-    if ((focus == Corresponsal || focus == Text2 || focus == Fecha || focus == Hora || focus == Text1) &&
-        !runLeaveCheck(focus))
+    if (!m_boxes->check(focusWidget()))
         return;
     if (ValidateContestEntry() != 0)
         return;

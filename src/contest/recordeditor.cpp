@@ -8,14 +8,13 @@
 #include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/qso.h"
+#include "ui/entryboxes.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,11 +41,6 @@ bool readOne(const QString& sql, const QVariantList& values, ContestQsoRow* row,
         return false;
     *row = ContestStore::fromQuery(q);
     return true;
-}
-
-bool isLeaving(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 QLabel* caption(QWidget* parent, const QString& name, const QString& text)
@@ -273,18 +267,18 @@ ContestRecordEditor::ContestRecordEditor(QWidget* parent)
         previous = w;
     }
 
-    for (QLineEdit* b : {Text1, Text2, Text3, Text4, Text5, Text6, Text7}) {
+    m_boxes = new EntryBoxes(this);
+    m_boxes->add(Text1, KeyRule::Callsign);
+    m_boxes->add(Text2, KeyRule::Callsign);
+    m_boxes->add(Text3, KeyRule::Digit, [this] { return CheckRecordKhz(); });
+    m_boxes->add(Text4, KeyRule::Digit, [this] { return ValidateRecordDate(); });
+    m_boxes->add(Text5, KeyRule::Digit, [this] { return ValidateRecordTime(); });
+    // The exchanges take digits or letters by the log's serial type.
+    const EntryBoxes::Rule exchange = [this] { return FilterRecordExchangeKey(Label10->text()); };
+    m_boxes->add(Text6, exchange);
+    m_boxes->add(Text7, exchange);
+    for (QLineEdit* b : {Text1, Text2, Text3, Text4, Text5, Text6, Text7})
         b->installEventFilter(this);
-        // Pasted or dropped text obeys the same rules as typed keys.
-        connect(b, &QLineEdit::textEdited, this, [this, b] {
-            KeyRule rule = KeyRule::Digit;
-            if (b == Text1 || b == Text2)
-                rule = KeyRule::Callsign;
-            else if (b == Text6 || b == Text7)
-                rule = FilterRecordExchangeKey(Label10->text());
-            FilterEditedText(b, rule);
-        });
-    }
     connect(Command1, &QPushButton::clicked, this, &ContestRecordEditor::SaveContestRecord);
     connect(Command2, &QPushButton::clicked, this, &ContestRecordEditor::DeleteContestRecord);
 }
@@ -338,10 +332,10 @@ bool ContestRecordEditor::reportBox(QLineEdit* b, const QStringList& messages)
     if (reported) {
         m_reportedBox = nullptr;
     } else {
-        m_checking = true;
-        for (const QString& m : messages)
-            platform().dialogs->message(this, m, MsgIcon::Exclamation);
-        m_checking = false;
+        m_boxes->tell([&] {
+            for (const QString& m : messages)
+                platform().dialogs->message(this, m, MsgIcon::Exclamation);
+        });
         // The other path (leaving the box, the click on Guardar) that follows in the same
         // moment says it no more.
         m_reportedBox = b;
@@ -370,36 +364,7 @@ bool ContestRecordEditor::ValidateRecordTime()
 
 bool ContestRecordEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* b = qobject_cast<QLineEdit*>(watched);
-    if (!b)
-        return QDialog::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape)
-            return false; // the window's own key handling unloads it
-        KeyRule rule = KeyRule::Digit; // Text3, Text4, Text5
-        if (b == Text1 || b == Text2)
-            rule = KeyRule::Callsign;
-        else if (b == Text6 || b == Text7)
-            rule = FilterRecordExchangeKey(Label10->text());
-        return FilterKeyEvent(b, key, rule);
-    }
-    if (event->type() == QEvent::FocusOut && (b == Text3 || b == Text4 || b == Text5)) {
-        if (!isLeaving(static_cast<QFocusEvent*>(event)->reason()) || m_checking || !isVisible())
-            return false;
-        // The check runs once the focus has moved on; a failed check gives it back.
-        QTimer::singleShot(0, this, [this, b] {
-            if (m_checking || !isVisible())
-                return;
-            if (b == Text3)
-                CheckRecordKhz();
-            else if (b == Text4)
-                ValidateRecordDate();
-            else
-                ValidateRecordTime();
-        });
-    }
-    return QDialog::eventFilter(watched, event);
+    return m_boxes->filter(watched, event) || QDialog::eventFilter(watched, event);
 }
 
 void ContestRecordEditor::SaveContestRecord()

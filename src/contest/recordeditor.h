@@ -4,6 +4,7 @@
 
 #include "contest/contestlog.h"
 
+class EntryBoxes;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -87,8 +88,8 @@ private:
     bool reportBox(QLineEdit* box, const QStringList& messages);
     void reloadContestList(qint64 selectId);
 
+    EntryBoxes* m_boxes = nullptr; // the key rules and leave checks of the boxes
     bool m_openedByF12 = false;
-    bool m_checking = false;
     QLineEdit* m_reportedBox = nullptr;
     QString m_reportedText;
 };

@@ -12,6 +12,7 @@
 #include "rules/band.h"
 #include "rules/entry_rules.h"
 #include "store/province.h"
+#include "ui/entryboxes.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,11 +82,6 @@ void fillList(QComboBox* list, const QStringList& items, const QString& value)
     else
         setComboText(list, value);
     list->blockSignals(blocked);
-}
-
-bool isLeaving(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 QString digitsOnly(const QString& text)
@@ -256,7 +251,10 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
 
     // Typing limits; text written by an opener is never cut to them.
     m_limits = {{Text10, 6}, {Text11, 6}, {Text4, 10}, {Text5, 5}, {Text9, 3}, {Text6, 3}, {Text7, 3}, {Text8, 50}};
+    // The boxes' checks on leaving; their key rules and limits are the window's own (below).
+    m_boxes = new EntryBoxes(this);
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        m_boxes->add(box, std::nullopt, [this, box] { return leaveCheck(box); });
         m_lastText.insert(box, QString());
         connect(box, &QLineEdit::textEdited, this, [this, box](const QString& text) { editedText(box, text); });
         connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) { m_lastText[box] = text; });
@@ -458,8 +456,8 @@ bool QsoEditWindow::eventFilter(QObject* watched, QEvent* event)
         const int limit = m_limits.value(box, 0);
         if (character && limit > 0 && box->text().size() - box->selectedText().size() >= limit)
             return true;
-        if (box == Text9)
-            return character && digitsOnly(text).isEmpty();
+        if (box == Text9 && character && digitsOnly(text).isEmpty())
+            return true;
         if (box == Text1 || box == Text2 || box == Text3)
             return FilterKeyEvent(box, key, KeyRule::Callsign);
         if (box == Text10 || box == Text11)
@@ -470,21 +468,10 @@ bool QsoEditWindow::eventFilter(QObject* watched, QEvent* event)
             return FilterKeyEvent(box, key, KeyRule::Time);
         break;
     }
-    case QEvent::FocusOut: {
-        if (!box || !isLeaving(static_cast<QFocusEvent*>(event)->reason()))
-            break;
-        // The check runs once the focus has moved on; a failed check gives it back.
-        QTimer::singleShot(0, this, [this, box] {
-            if (!isVisible() || box->hasFocus() || m_checking)
-                return;
-            leaveCheck(box);
-        });
-        break;
-    }
     default:
         break;
     }
-    return QDialog::eventFilter(watched, event);
+    return m_boxes->filter(watched, event) || QDialog::eventFilter(watched, event);
 }
 
 // Text that reached a box without a typed key (pasted, dropped) obeys the box's rules.
@@ -530,9 +517,7 @@ void QsoEditWindow::applyGridRule(QLineEdit* box)
 
 void QsoEditWindow::refuse(QWidget* box, const QString& text, int icon)
 {
-    m_checking = true;
-    platform().dialogs->message(this, text, MsgIcon(icon));
-    m_checking = false;
+    m_boxes->tell([&] { platform().dialogs->message(this, text, MsgIcon(icon)); });
     if (box->isVisible())
         box->setFocus();
 }

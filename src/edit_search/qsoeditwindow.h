@@ -6,6 +6,7 @@
 
 #include "store/qso.h"
 
+class EntryBoxes;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -123,7 +124,7 @@ private:
     bool m_frequencyEdited = false;        // MHz chosen or kHz typed since the opening
     QString m_shownTime;                   // the time box as the opener filled it
     bool m_mhzChangePending = false;       // an MHz change not yet handled
-    bool m_checking = false;               // a leave check shows its message
+    EntryBoxes* m_boxes = nullptr;         // the boxes' checks on leaving
     quint64 m_opening = 0;                 // counts the showings of the window
 };
 

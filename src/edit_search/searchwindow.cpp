@@ -202,6 +202,7 @@ SearchWindow::SearchWindow(QWidget* parent)
             [this](int section) { SortResultsByColumn(section + 1); });
     connect(ListView2, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { emit resultDoubleClicked(index.row()); });
+    ActOnReturn(ListView2, [this] { emit resultDoubleClicked(ListView2->currentIndex().row()); });
     connect(this, &SearchWindow::resultDoubleClicked, this, &SearchWindow::EditSelectedSearchResult);
 
     // Hidden, without caption: the province-band table of the whole log.

@@ -65,6 +65,12 @@ MainWindow::MainWindow(QWidget* parent)
     buildEntryLine();
     buildStationAndSatellite();
     buildLogList();
+    buildEntryBoxes();
+    // Tab: the entry line in its order, then the other controls as they stand on the screen:
+    // the entry frame row by row, the satellite frame beside it, the paging row and the list.
+    ChainTabOrder({Corresponsal, Fecha, Hora, RSE, RSR, Text1, Text2, Obs, Command7, Command13, Command14, Check1,
+                   Combo1, mhz, Check2, Check3, Command2, Combo3, Command1, Command15, anterior, menos, mas, ultima,
+                   Text3, Command8, ListView2});
     buildTimers();
     buildLookupControls();
     Windows::AddMasterMergeFrame(central); // hidden, never shown
@@ -228,10 +234,7 @@ void MainWindow::buildEntryLine()
     LabelBoxes({{Label1[0], Corresponsal}, {Label1[1], Fecha}, {Label1[2], Hora}, {Label1[4], RSE}, {Label1[5], RSR},
                 {Label1[6], Combo1}, {Label1[7], mhz}, {Label1[8], Text1}, {Label1[10], Text2}, {Label1[3], Obs}});
 
-    // Tab order of the entry line.
     m_entryFields = {Corresponsal, Fecha, Hora, RSE, RSR, Text1, Text2, Obs};
-    for (int i = 0; i + 1 < m_entryFields.size(); ++i)
-        setTabOrder(m_entryFields[i], m_entryFields[i + 1]);
     for (QWidget* w : m_entryFields)
         setBackColour(w, Qt::white);
 }

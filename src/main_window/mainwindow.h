@@ -20,6 +20,7 @@ class QTimer;
 class QTreeWidget;
 class AudioPlayer;
 class CallsignLookup;
+class EntryBoxes;
 class QPlainTextEdit;
 
 // The main window Form1: the entry line, the log list with its paging, the menus.
@@ -286,10 +287,8 @@ private:
     void buildLogList();
     void buildTimers();
     void connectHandlers();
+    void buildEntryBoxes();
     bool entryFieldEvent(QObject* watched, QEvent* event);
-    // The box's check on leaving, then its focus mark; false when it refused.
-    bool runLeaveCheck(QWidget* w);
-    void filterEditedText(QLineEdit* box);
     void markFocus(QWidget* w, int field);
     void unmarkFocus(QWidget* w);
     void setPagingButtons(int n, int page, int pages);
@@ -314,7 +313,7 @@ private:
     int m_pendingLoadStart = 0;   // a load asked for during a load
     ListSort m_sort;              // column-header sort of the log list
     bool m_closing = false;       // the closing countdown runs
-    bool m_checkingField = false; // a leave check is showing its message
+    EntryBoxes* m_boxes = nullptr; // the key rules and leave checks of the entry boxes
     QVector<QWidget*> m_entryFields;
     void relayoutNow();
     QRect m_designGeometry;       // the window's place and size on the design screen

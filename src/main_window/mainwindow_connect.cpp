@@ -60,6 +60,7 @@ void MainWindow::connectHandlers()
     connect(Command8, &QPushButton::clicked, this, &MainWindow::GoToLogPage);
     connect(Command11, &QPushButton::clicked, this, &MainWindow::ReloadLogPage);
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this, &MainWindow::EditSelectedQso);
+    ActOnReturn(ListView2, [this] { EditSelectedQso(); });
     connect(Command3, &QPushButton::clicked, this, &MainWindow::UpgradeSchemaNow);
     connect(Command5, &QPushButton::clicked, this, &MainWindow::EmptyAllTables);
     connect(ListView2->header(), &QHeaderView::sectionClicked, this,
@@ -79,9 +80,6 @@ void MainWindow::connectHandlers()
     connect(Command7, &QPushButton::clicked, this, &MainWindow::ShowWorkedBefore);
     connect(Command13, &QPushButton::clicked, this, &MainWindow::StartQrzLookup);
     connect(Command14, &QPushButton::clicked, this, &MainWindow::StartLdaLookup);
-
-    for (QLineEdit* box : {Corresponsal, Fecha, Hora, Text1, Text2, Text3})
-        connect(box, &QLineEdit::textEdited, this, [this, box] { filterEditedText(box); });
 
     // The recorded CQ message.
     if (platform().audio) {

@@ -9,10 +9,9 @@
 #include "rules/entry_rules.h"
 #include "store/addqso.h"
 #include "ui/announce.h"
+#include "ui/entryboxes.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -20,22 +19,6 @@
 namespace {
 const QColor kFocusColour(192, 192, 255);
 const QString kDateFormat = QStringLiteral("\r\n\r\nFormato: dd/mm/aaaa");
-
-int fieldNumber(const QVector<QWidget*>& fields, QObject* w)
-{
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields.at(i) == w)
-            return i + 1;
-    }
-    return 0;
-}
-
-// Whether leaving a box by this reason is the operator moving on (and not a message box
-// or another window taking the focus for a moment).
-bool isLeaving(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 }
 
 void MainWindow::markFocus(QWidget* w, int field)
@@ -66,91 +49,47 @@ void MainWindow::unmarkFocus(QWidget* w)
     setBackColour(w, Qt::white);
 }
 
-// Key rules of the boxes, for typed keys and for pasted text alike.
-static bool ruleOf(const MainWindow* w, QObject* box, KeyRule* rule)
+// The key rules and leave checks of the boxes.
+void MainWindow::buildEntryBoxes()
 {
-    if (box == w->Corresponsal) *rule = KeyRule::Callsign;
-    else if (box == w->Text2) *rule = KeyRule::Grid;
-    else if (box == w->Fecha) *rule = KeyRule::Date;
-    else if (box == w->Hora) *rule = KeyRule::Time;
-    else if (box == w->Text1) *rule = KeyRule::Khz;
-    else if (box == w->Text3) *rule = KeyRule::Digit;
-    else return false;
-    return true;
-}
-
-bool MainWindow::entryFieldEvent(QObject* watched, QEvent* event)
-{
-    const int field = fieldNumber(m_entryFields, watched);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (field)
-            markFocus(static_cast<QWidget*>(watched), field);
-        return false;
-    case QEvent::FocusOut: {
-        if (!field)
-            return false;
-        auto* fe = static_cast<QFocusEvent*>(event);
-        QWidget* w = static_cast<QWidget*>(watched);
-        if (!isLeaving(fe->reason()))
-            return false;
-        // The check runs once the focus has moved on; a failed check gives it back.
-        QTimer::singleShot(0, this, [this, w] {
-            if (!m_checkingField)
-                runLeaveCheck(w);
-        });
-        return false;
-    }
-    case QEvent::KeyPress: {
-        KeyRule rule;
-        if (!ruleOf(this, watched, &rule))
-            return false;
-        return FilterKeyEvent(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event), rule);
-    }
-    default:
-        return false;
-    }
-}
-
-bool MainWindow::runLeaveCheck(QWidget* w)
-{
-    m_checkingField = true;
-    bool passed = true;
-    if (w == Corresponsal) passed = ValidateCallsign();
-    else if (w == Fecha) passed = ValidateDateField();
-    else if (w == Hora) passed = ValidateTimeField();
-    else if (w == RSE || w == RSR) passed = ValidateReport(static_cast<QLineEdit*>(w));
-    else if (w == Text1) passed = PadKhzAndCheckBand();
-    else if (w == Text2) passed = CheckTheirGridLength();
-    m_checkingField = false;
+    m_boxes = new EntryBoxes(this);
+    m_boxes->add(Corresponsal, KeyRule::Callsign, [this] { return ValidateCallsign(); });
+    m_boxes->add(Fecha, KeyRule::Date, [this] { return ValidateDateField(); });
+    m_boxes->add(Hora, KeyRule::Time, [this] { return ValidateTimeField(); });
+    m_boxes->add(RSE, std::nullopt, [this] { return ValidateReport(RSE); });
+    m_boxes->add(RSR, std::nullopt, [this] { return ValidateReport(RSR); });
+    m_boxes->add(Text1, KeyRule::Khz, [this] { return PadKhzAndCheckBand(); });
+    m_boxes->add(Text2, KeyRule::Grid, [this] { return CheckTheirGridLength(); });
+    m_boxes->add(Obs, std::nullopt);
+    m_boxes->add(Text3, KeyRule::Digit);
     // The box's marking follows its check, as it would on leaving and entering again: the
     // focus may be back in the box by now (a failed check gives it back; choosing a satellite
     // passes it through other boxes on its way to the callsign), and the check may have
     // painted it white.
-    if (w->hasFocus())
-        setBackColour(w, kFocusColour);
-    else
-        unmarkFocus(w);
-    return passed;
+    m_boxes->afterCheck([this](QWidget* w) {
+        if (!m_entryFields.contains(w))
+            return;
+        if (w->hasFocus())
+            setBackColour(w, kFocusColour);
+        else
+            unmarkFocus(w);
+    });
+}
+
+bool MainWindow::entryFieldEvent(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (const int field = int(m_entryFields.indexOf(static_cast<QWidget*>(watched))) + 1)
+            markFocus(static_cast<QWidget*>(watched), field);
+    }
+    return m_boxes->filter(watched, event);
 }
 
 bool MainWindow::CheckFocusedField()
 {
     // A leave check whose message is still up has not passed: a press that comes meanwhile
     // (a button's accessibility action is not held back by the modal box) is refused.
-    if (m_checkingField)
-        return false;
-    QWidget* w = focusWidget();
-    return !m_entryFields.contains(w) || runLeaveCheck(w);
-}
-
-// Pasted or dropped text obeys the same rules as typed keys.
-void MainWindow::filterEditedText(QLineEdit* box)
-{
-    KeyRule rule;
-    if (!ruleOf(this, box, &rule))
-        return;
-    FilterEditedText(box, rule);
+    return m_boxes->check(focusWidget());
 }
 
 void MainWindow::UpdateCallsignAids()

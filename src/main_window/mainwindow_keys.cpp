@@ -140,6 +140,9 @@ bool MainWindow::HandleMainKeys(QKeyEvent* e)
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // At the log list Return opens the highlighted QSO instead (the list's own key).
+        if (focusWidget() == ListView2)
+            return false;
         EnterWalk();
         return true;
     case Qt::Key_F5:

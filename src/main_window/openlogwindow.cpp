@@ -5,6 +5,7 @@
 #include "main_window/mainwindow.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
+#include "ui/widgets.h"
 
 #include <QListWidget>
 #include <QSqlQuery>
@@ -41,6 +42,7 @@ OpenLogWindow::OpenLogWindow(QWidget* parent)
     layout->addWidget(List1);
     setFixedSize(360, 300);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { OpenSelectedLog(); });
+    ActOnReturn(List1, [this] { OpenSelectedLog(); });
 }
 
 bool OpenLogWindow::FillLogList()

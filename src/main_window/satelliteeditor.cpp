@@ -160,6 +160,7 @@ SatelliteEditor::SatelliteEditor(QWidget* parent)
     connect(Command4, &QPushButton::clicked, this, &SatelliteEditor::DeleteSatellite);
     connect(Command3, &QPushButton::clicked, this, &SatelliteEditor::CancelSatelliteEdit);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { EditSelectedSatellite(); });
+    ActOnReturn(List1, [this] { EditSelectedSatellite(); });
     connect(Combo1, &QComboBox::currentTextChanged, this, [this](const QString& b) { setFreqLength(Frec_new, b); });
     connect(Combo8, &QComboBox::currentTextChanged, this, [this](const QString& b) { setFreqLength(Text5, b); });
     for (QLineEdit* f : {Frec_new, Text5}) {

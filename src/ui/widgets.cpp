@@ -2,6 +2,7 @@
 
 #include "rules/entry_rules.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +17,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 bool setComboText(QComboBox* combo, const QString& text)
 {
@@ -67,16 +70,20 @@ QColor backColour(const QWidget* w)
     return w->palette().color(w->backgroundRole());
 }
 
-bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule)
+bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule)
 {
     const Qt::KeyboardModifiers mods = key->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() >= Qt::Key_A &&
-        key->key() <= Qt::Key_Z)
-        return true;
     const QString text = key->text();
-    if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
+    const bool character = text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
+    if ((mods & Qt::AltModifier) && character)
+        return true;
+    if (!rule)
         return false;
-    const QChar c = FilterKey(rule, text.at(0));
+    if ((mods & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+        return true;
+    if (!character)
+        return false;
+    const QChar c = FilterKey(*rule, text.at(0));
     if (c.isNull())
         return true;
     if (c != text.at(0)) {
@@ -202,6 +209,59 @@ void FocusIfPossible(QWidget* w)
 {
     if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
         w->setFocus(Qt::OtherFocusReason);
+}
+
+void ChainTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : controls) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            w->setFocusPolicy(Qt::TabFocus);
+        else if (w->focusPolicy() == Qt::ClickFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+bool IsReturnKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+namespace {
+class ReturnActs : public QObject {
+public:
+    ReturnActs(QAbstractItemView* list, std::function<void()> act)
+        : QObject(list)
+        , m_list(list)
+        , m_act(std::move(act))
+    {
+        list->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress || !IsReturnKey(static_cast<QKeyEvent*>(event)))
+            return false;
+        const QModelIndex current = m_list->currentIndex();
+        if (current.isValid()) {
+            // The row the keyboard is on, chosen as a click chooses it.
+            m_list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+            m_act();
+        }
+        return true;
+    }
+private:
+    QAbstractItemView* m_list;
+    std::function<void()> m_act;
+};
+}
+
+void ActOnReturn(QAbstractItemView* list, std::function<void()> act)
+{
+    new ReturnActs(list, std::move(act));
 }
 
 bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key)

@@ -4,9 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
+class QAbstractItemView;
 class QKeyEvent;
 class QMainWindow;
 class QTreeView;
@@ -98,6 +101,14 @@ void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled);
 
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);
+// Tab goes through the controls in this order (Shift+Tab back). A control that takes no focus
+// from the keyboard is given it for Tab alone: a click still leaves the focus where it was.
+void ChainTabOrder(std::initializer_list<QWidget*> controls);
+// Return and the keypad's Enter on the list's highlighted row do what its double click does:
+// the row is chosen and act runs. The keys stop at the list, also where no row is highlighted.
+void ActOnReturn(QAbstractItemView* list, std::function<void()> act);
+// Whether the key is Return or the keypad's Enter.
+bool IsReturnKey(const QKeyEvent* key);
 // A Ctrl key combination that is the shortcut of one of the window's enabled actions: the
 // shortcut wins over the text boxes' own (copy, select all, ...).
 bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key);
@@ -107,9 +118,11 @@ bool WindowShortcutWins(const QWidget* window, const QKeyEvent* key);
 bool MenuBarTakesKey(const QMainWindow* window, const QKeyEvent* key);
 
 // Applies a key rule to a key pressed in a box: true when the key was dropped, or replaced
-// by its upper-case form. Ctrl with a letter (copy, paste, cut ...) is dropped too; keys
-// without a character (Backspace, arrows, Home, End) go on to the box.
-bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, KeyRule rule);
+// by its upper-case form. A key held with Alt (Ctrl and Alt too) is never text: its character
+// is dropped in every box. With a rule, Ctrl with a letter (copy, paste, cut ...) is dropped
+// too; without one the box keeps those. Keys without a character (Backspace, arrows, Home,
+// End) go on to the box.
+bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
 // From the first call on, every text box of the program drops the control characters (tab,

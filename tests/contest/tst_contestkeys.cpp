@@ -604,7 +604,8 @@ void TestContestKeys::menuBarKeysAreTheMenuBars_data()
 
 // At the menu bar that holds the keyboard (a menu opened with a click and closed with Esc) the
 // keys it moves with are its own: Return opens the highlighted menu, Left and Right move along
-// the titles, Esc leaves the bar. The function keys still do what they do in the window.
+// the titles, Esc leaves the bar, and a letter stays with the bar (the window's keys never see
+// it). The function keys still do what they do in the window.
 void TestContestKeys::menuBarKeysAreTheMenuBars()
 {
     QFETCH(int, key);
@@ -621,6 +622,8 @@ void TestContestKeys::menuBarKeysAreTheMenuBars()
 
     QMenuBar* bar = clickMenuThenEscape(w, w->opera);
     QVERIFY(bar);
+    // A Ctrl let go in another program leaves its flag set; the window's keys would clear it.
+    app().CtrlKeyHeld = true;
     keyClickToWindow(w, key);
     const QString line = lineTimes(env.serial, t0);
     qInfo("menu clicked, Esc, %s: %d QSO(s) stored, messages [%s], speed %d, focus %s; the key line: %s",
@@ -644,6 +647,12 @@ void TestContestKeys::menuBarKeysAreTheMenuBars()
     case Qt::Key_Escape:
         QCOMPARE(QApplication::focusWidget(), w->Corresponsal);
         QCOMPARE(bar->activeAction(), nullptr);
+        break;
+    case Qt::Key_A: // the bar's, which has no title of that letter: it stays where it was
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), w->opera->menuAction());
+        QVERIFY(!w->opera->isVisible());
+        QVERIFY(app().CtrlKeyHeld);
         break;
     default: // F1 keys the CQ macro on the line
         QCOMPARE(w->Label10->text(), QString("CQ TEST LU1ZZZ LU1ZZZ"));

@@ -678,8 +678,8 @@ void TestStoring::menuBarKeysAreTheMenuBars_data()
 
 // At the menu bar that holds the keyboard (a menu opened with a click and closed with Esc) the
 // keys it moves with are its own: Return opens the highlighted menu, Left and Right move along
-// the titles, Esc leaves the bar for the box that had the focus. The function keys still do
-// what they do in the window.
+// the titles, Esc leaves the bar for the box that had the focus, and a letter stays with the bar
+// (the window's keys never see it). The function keys still do what they do in the window.
 void TestStoring::menuBarKeysAreTheMenuBars()
 {
     QFETCH(int, key);
@@ -704,6 +704,8 @@ void TestStoring::menuBarKeysAreTheMenuBars()
 
     QMenuBar* bar = clickMenuThenEscape(w, w->archivo);
     QVERIFY(bar);
+    // A Ctrl let go in another program leaves its flag set; the window's keys would clear it.
+    app().CtrlKeyHeld = true;
     const qint64 pressed = real.monotonicMs() - t0;
     keyClickToWindow(w, key);
     const QString line = lineTimes(env.serial, t0);
@@ -727,6 +729,12 @@ void TestStoring::menuBarKeysAreTheMenuBars()
     case Qt::Key_Escape:
         QCOMPARE(QApplication::focusWidget(), w->Obs);
         QCOMPARE(bar->activeAction(), nullptr);
+        break;
+    case Qt::Key_A: // the bar's, which has no title of that letter: it stays where it was
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), w->archivo->menuAction());
+        QVERIFY(!w->archivo->isVisible() && !w->ayuy->isVisible());
+        QVERIFY(app().CtrlKeyHeld);
         break;
     default: // F1 plays the CQ message and keys the transmitter
         QVERIFY(env.audio.playerOf(w)->playing);

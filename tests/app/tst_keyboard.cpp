@@ -1,0 +1,676 @@
+// The program by keyboard alone, through the real windows, with a screen reader on from the
+// start: where Tab goes in the main and the contest window, Return on the rows of the lists that
+// act on a double click, the keys held with Alt or Ctrl in the entry boxes, and a whole
+// session of contest and everyday logging without the mouse.
+#include "testsupport.h"
+
+#include "contest/contestfixture.h"
+#include "screenreader.h"
+
+#include "app/windows.h"
+#include "contest/contestanalysis.h"
+#include "contest/recordeditor.h"
+#include "core/state.h"
+#include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
+#include "main_window/mainwindow.h"
+#include "main_window/openlogwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+// The main window as the program starts it on "Base 1" with qsos QSOs: its second stage and
+// the first tick of the clock have run, and the window has its first focus.
+MainWindow* startedMainWindow(TestEnv& env, int qsos)
+{
+    env.addQsos(QStringLiteral("Base 1"), qsos);
+    env.writeFile("config.ini", {"Estacion=LU1ZZZ", "Operador=LU2OPR", "LogenUso=Base 1"});
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    showActive(w);
+    w->StartupLoadOrFirstRun();
+    w->TickUtcClock();
+    pump();
+    return w;
+}
+
+// A key pressed where the keyboard is, and the checks it sets off run.
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!at) {
+        QWARN("no window has the keyboard");
+        return;
+    }
+    QTest::keyClick(at, Qt::Key(key), mods);
+    pump();
+    pump();
+}
+
+// The names of the controls Tab goes through from the focused one until it comes back to it.
+QStringList tabWalk()
+{
+    QWidget* start = QApplication::focusWidget();
+    QStringList walked;
+    for (int i = 0; i < 40 && start; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == start || !now)
+            break;
+        walked << now->objectName();
+    }
+    return walked;
+}
+
+// The contest chooser from the main window's Ctrl+O, and the log opened from its list with
+// Tab, the arrows and Return; the contest window has its first focus.
+ContestWindow* openContestLogByKeys(const QString& name)
+{
+    MainWindow* main = contest::mainWindow();
+    showActive(main);
+    press(Qt::Key_O, Qt::ControlModifier);
+    ContestChooser* c = Windows::form8();
+    if (!QTest::qWaitForWindowActive(c))
+        QWARN("the contest chooser is not active");
+    for (int i = 0; i < 6 && !c->ListView1->hasFocus(); ++i)
+        press(Qt::Key_Tab);
+    for (int i = 0; i < 20 && c->ListView1->currentItem() && c->ListView1->currentItem()->text(1) != name; ++i)
+        press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    return contest::activate(Windows::form4());
+}
+
+// Runs act on the window of that name once it is up as the modal window, made the active one
+// as the desktop makes a window that comes up; a window act leaves open is closed afterwards,
+// so that a failing test cannot hang.
+class WhenModal {
+public:
+    WhenModal(const QString& name, std::function<void(QWidget*)> act)
+        : m_name(name)
+        , m_act(std::move(act))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->objectName() != m_name)
+                return;
+            m_timer.stop();
+            m_seen = true;
+            QApplication::setActiveWindow(modal);
+            if (!QTest::qWaitForWindowActive(modal))
+                QWARN("the modal window is not active");
+            pump();
+            m_act(modal);
+            if (modal->isVisible())
+                modal->close();
+        });
+        m_timer.start();
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    QString m_name;
+    std::function<void(QWidget*)> m_act;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+// Presses Tab until the control has the keyboard; false when it never comes.
+bool tabTo(QWidget* control)
+{
+    for (int i = 0; i < 40 && !control->hasFocus(); ++i)
+        press(Qt::Key_Tab);
+    return control->hasFocus();
+}
+
+// The keys that act on a highlighted row: Return, and Enter of the keypad.
+void addReturnRows()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+}
+
+void pressReturn(int key)
+{
+    press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+}
+}
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+private slots:
+    void mainWindowTabWalk_data();
+    void mainWindowTabWalk();
+    void contestWindowTabWalk_data();
+    void contestWindowTabWalk();
+    void leavingABoxByTabChecksIt_data();
+    void leavingABoxByTabChecksIt();
+    void returnOnTheMainListEditsTheQso_data() { addReturnRows(); }
+    void returnOnTheMainListEditsTheQso();
+    void returnOnTheSearchListEditsTheQso_data() { addReturnRows(); }
+    void returnOnTheSearchListEditsTheQso();
+    void returnOnTheContestListEditsTheRecord_data() { addReturnRows(); }
+    void returnOnTheContestListEditsTheRecord();
+    void returnOnAMasterCheckLineTakesTheCall_data() { addReturnRows(); }
+    void returnOnAMasterCheckLineTakesTheCall();
+    void returnOnAnAnalysisRowAnalysesTheLog_data() { addReturnRows(); }
+    void returnOnAnAnalysisRowAnalysesTheLog();
+    void returnOnALogOfTheChooserOpensIt_data() { addReturnRows(); }
+    void returnOnALogOfTheChooserOpensIt();
+    void returnOnASatelliteEditsIt_data() { addReturnRows(); }
+    void returnOnASatelliteEditsIt();
+    void heldAltOrCtrlIsNeverText_data();
+    void heldAltOrCtrlIsNeverText();
+    void keyboardOnlySession();
+};
+
+void TestKeyboard::mainWindowTabWalk_data()
+{
+    QTest::addColumn<bool>("everything");
+    QTest::addColumn<QStringList>("walk");
+    // The entry boxes in their order, then the others as they stand on the screen: the entry
+    // frame row by row, the satellite frame beside it, the paging row, the list.
+    QTest::newRow("as the program starts")
+        << false
+        << QStringList{"RSE",    "RSR",   "Text1",    "Text2", "Obs", "Check1", "Combo1", "mhz",      "Check2",
+                       "Check3", "Command2", "mas", "ultima", "Text3", "Command8", "ListView2"};
+    QTest::newRow("a callsign, manual time, satellite mode, the second page")
+        << true
+        << QStringList{"Fecha",  "Hora",   "RSE",     "RSR",   "Text2",    "Obs",       "Command7", "Command13",
+                       "Command14", "Check1", "Check2", "Check3", "Command2", "Combo3", "Command1", "Command15",
+                       "anterior", "menos",  "mas",    "ultima", "Text3", "Command8",  "ListView2"};
+}
+
+// Tab goes through the entry boxes in the order of the entry line and then through every
+// other control the operator can use, in its order on the screen, and back to the callsign.
+void TestKeyboard::mainWindowTabWalk()
+{
+    QFETCH(bool, everything);
+    QFETCH(QStringList, walk);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 45);
+    QVERIFY(w->Corresponsal->hasFocus());
+    if (everything) {
+        w->Check1->setChecked(true);
+        w->Check2->setChecked(true);
+        w->TickUtcClock();
+        press(Qt::Key_PageDown);
+        typeText(w->Corresponsal, "EA4XYZ");
+        QVERIFY(w->Corresponsal->hasFocus());
+    }
+    QCOMPARE(tabWalk().join(QLatin1Char(' ')), walk.join(QLatin1Char(' ')));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::contestWindowTabWalk_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QStringList>("walk");
+    // The entry line's order, then the others as they stand on the screen: the top row, the
+    // lists, the CW panel, the MasterCheck column.
+    QTest::newRow("CW, a station worked before typed")
+        << "CW" << "LU1AAA" << false
+        << QStringList{"RSE",       "RSR",       "Combo1", "Text2",  "Check2", "Combo2", "Check7", "ListView2",
+                       "ListView1", "Check3",    "Check4", "Combo3", "Check5", "Check6", "MCheck"};
+    QTest::newRow("SSB, manual time")
+        << "SSB" << "" << true
+        << QStringList{"RSE",    "RSR",    "Combo1",    "Text2", "Check2", "Combo2",
+                       "Check7", "ListView2", "MCheck", "Fecha", "Hora"};
+}
+
+// Tab goes through the date, the time, the callsign, the exchanges and the mode, then through
+// every other control the operator can use, in its order on the screen.
+void TestKeyboard::contestWindowTabWalk()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, typed);
+    QFETCH(bool, manual);
+    QFETCH(QStringList, walk);
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", mode, "1");
+    ContestWindow* w = openContestLogByKeys("T");
+    QVERIFY(w->Corresponsal->hasFocus());
+    contest::tick(w->Timer2);
+    if (manual)
+        w->Check2->setChecked(true);
+    w->Corresponsal->setFocus(Qt::TabFocusReason);
+    typeText(w->Corresponsal, typed);
+    pump();
+    QCOMPARE(w->Frame4->isVisible(), !typed.isEmpty());
+    QCOMPARE(tabWalk().join(QLatin1Char(' ')), walk.join(QLatin1Char(' ')));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::leavingABoxByTabChecksIt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("back"); // Shift+Tab
+    QTest::addColumn<QString>("message");
+    const QString notACall = " NO Parece ser una Señal distintiva Válida!";
+    QTest::newRow("main window, callsign, Shift+Tab to the list") << "Form1" << "Corresponsal" << "ABC" << true
+                                                                   << "ABC" + notACall;
+    QTest::newRow("main window, locator, Tab") << "Form1" << "Text2" << "GF0" << false << "Grilla incorrecta!";
+    QTest::newRow("contest window, own callsign, Tab to QTR Manual") << "Form4" << "Text2" << "123" << false
+                                                                      << "123" + notACall;
+    QTest::newRow("contest window, callsign, Shift+Tab to the MasterCheck box")
+        << "Form4" << "Corresponsal" << "ABC" << true << "ABC" + notACall;
+}
+
+// A box left by Tab or Shift+Tab for a control beyond the entry line still makes its check;
+// after a refusal the box has the focus again.
+void TestKeyboard::leavingABoxByTabChecksIt()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, back);
+    QFETCH(QString, message);
+    ScreenReader reader;
+    TestEnv env;
+    QWidget* w = nullptr;
+    if (window == QLatin1String("Form1")) {
+        w = startedMainWindow(env, 1);
+    } else {
+        contest::header("T");
+        contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+        w = openContestLogByKeys("T");
+    }
+    auto* e = w->findChild<QLineEdit*>(box);
+    QVERIFY(tabTo(e));
+    typeText(e, text);
+    press(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(env.dialogs.texts(), QStringList{message});
+    QVERIFY(e->hasFocus());
+    QCOMPARE(e->text(), text);
+}
+
+// Return on a QSO of the main window's list opens it in the QSO edit window, as a double click
+// does; the Enter walk does not run (its first step would say "Falta el Corresponsal!").
+void TestKeyboard::returnOnTheMainListEditsTheQso()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 3);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(w->ListView2->hasFocus());
+    press(Qt::Key_Down);
+    QString title;
+    QString call;
+    WhenModal edit("Form5", [&](QWidget* m) {
+        title = m->windowTitle();
+        call = static_cast<QsoEditWindow*>(m)->Text2->text();
+        press(Qt::Key_Escape);
+    });
+    pressReturn(key);
+    QVERIFY(edit.seen());
+    QCOMPARE(title, QString("Edición de QSO #2"));
+    QCOMPARE(call, QString("LU2ABC"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    QCOMPARE(w->Label6->text(), QString("Log: Base 1, con 3 QSOs"));
+}
+
+// In the search window Return in a filter box runs "Buscar"; on a row of the list it opens that
+// QSO in the edit window, and the search does not run again.
+void TestKeyboard::returnOnTheSearchListEditsTheQso()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    startedMainWindow(env, 3);
+    QString found;
+    QString title;
+    bool listKeptTheFocus = false;
+    WhenModal search("Form6", [&](QWidget* m) {
+        auto* s = static_cast<SearchWindow*>(m);
+        if (!tabTo(s->Text5))
+            return;
+        typeText(s->Text5, "LU2ABC");
+        pressReturn(key);
+        found = s->Label6->text();
+        if (!tabTo(s->ListView2))
+            return;
+        WhenModal edit("Form5", [&](QWidget* e) {
+            title = e->windowTitle();
+            press(Qt::Key_Escape);
+        });
+        pressReturn(key);
+        listKeptTheFocus = s->focusWidget() == s->ListView2; // the window's, once it is active again
+    });
+    press(Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(search.seen());
+    QCOMPARE(found, QString("1"));
+    QCOMPARE(title, QString("Edición de QSO #2"));
+    QVERIFY(listKeptTheFocus);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// Return on a QSO of the contest list opens it in the record editor, as a double click does;
+// nothing is stored.
+void TestKeyboard::returnOnTheContestListEditsTheRecord()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    const qint64 second = contest::qso("T", "LU2AAA", "40m", "SSB", "2");
+    contest::qso("T", "LU3AAA", "40m", "SSB", "3");
+    ContestWindow* w = openContestLogByKeys("T");
+    typeText(w->Corresponsal, "LU4AAA");
+    w->RSR->setText("7");
+    QVERIFY(tabTo(w->ListView2));
+    press(Qt::Key_Down);
+    pressReturn(key);
+    ContestRecordEditor* editor = Windows::form7();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->windowTitle(), QString("Edición de Registro #%1").arg(second));
+    QCOMPARE(editor->Text2->text(), QString("LU2AAA"));
+    QCOMPARE(contest::rowCount("T"), 4);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// Return on a line of the MasterCheck box takes its call into the call box, as a double click
+// does, and the focus goes on to the received exchange.
+void TestKeyboard::returnOnAMasterCheckLineTakesTheCall()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    app().MasterCalls = QStringList{"LU1AAA", "LU1ABC", "LU1ACC"};
+    contest::header("T");
+    contest::qso("T", "LU9AAA", "40m", "SSB", "1");
+    ContestWindow* w = openContestLogByKeys("T");
+    contest::tick(w->Timer2);
+    typeText(w->Corresponsal, "LU1A");
+    QCOMPARE(w->MCheck->toPlainText().split('\n').mid(0, 3), (QStringList{"LU1AAA", "LU1ABC", "LU1ACC"}));
+    QVERIFY(tabTo(w->MCheck));
+    press(Qt::Key_Down);
+    pressReturn(key);
+    QCOMPARE(w->Corresponsal->text(), QString("LU1ABC"));
+    QVERIFY(w->RSR->hasFocus());
+    QCOMPARE(contest::rowCount("T"), 2);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// Return on a log of the analysis window analyses it, as a double click does.
+void TestKeyboard::returnOnAnAnalysisRowAnalysesTheLog()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    for (const char* log : {"A", "B"}) {
+        contest::header(log);
+        contest::qso(log, "LU1AAA", "40m", "CW", "1");
+    }
+    contest::qso("B", "LU2AAA", "40m", "CW", "2");
+    startedMainWindow(env, 1);
+    press(Qt::Key_M, Qt::ControlModifier);
+    ContestAnalysisWindow* a = Windows::form13();
+    QVERIFY(a->isVisible());
+    QApplication::setActiveWindow(a);
+    QVERIFY(QTest::qWaitForWindowActive(a));
+    QVERIFY(tabTo(a->ListView1));
+    press(Qt::Key_Down);
+    QCOMPARE(a->Label3->text(), QString("0"));
+    pressReturn(key);
+    QCOMPARE(a->ListView1->currentItem()->text(1), QString("B"));
+    QCOMPARE(a->Label3->text(), QString("2"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// Return on a log of the open-log chooser puts it in use, as a double click does.
+void TestKeyboard::returnOnALogOfTheChooserOpensIt()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    env.addQsos("Otro", 2);
+    MainWindow* w = startedMainWindow(env, 3);
+    WhenModal chooser("Form3", [&](QWidget* m) {
+        auto* list = static_cast<OpenLogWindow*>(m)->List1;
+        if (!tabTo(list))
+            return;
+        press(Qt::Key_Down);
+        pressReturn(key);
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(chooser.seen());
+    QCOMPARE(app().CurrentLogName, QString("Otro"));
+    QCOMPARE(w->Label6->text(), QString("Log: Otro, con 2 QSOs"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// Return on a satellite of the list editor opens it for editing, as a double click does.
+void TestKeyboard::returnOnASatelliteEditsIt()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 1);
+    QVERIFY(tabTo(w->Check2));
+    press(Qt::Key_Space);
+    QVERIFY(w->Frame2->isVisible());
+    QString edited;
+    WhenModal editor("Form11", [&](QWidget* m) {
+        auto* list = m->findChild<QListWidget*>("List1");
+        if (!tabTo(list))
+            return;
+        press(Qt::Key_Down);
+        const QString chosen = list->currentItem()->text();
+        pressReturn(key);
+        auto* frame = m->findChild<QWidget*>("Frame3");
+        if (frame->isVisible())
+            edited = chosen;
+        press(Qt::Key_Escape);
+    });
+    QVERIFY(tabTo(w->Command1));
+    press(Qt::Key_Space);
+    QVERIFY(editor.seen());
+    QVERIFY(!edited.isEmpty());
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::heldAltOrCtrlIsNeverText_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    const int alt = int(Qt::AltModifier);
+    const int ctrlAlt = int(Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("main window, callsign, Alt+A") << "Form1" << "Corresponsal" << "LU9TST" << int(Qt::Key_A) << alt;
+    QTest::newRow("main window, callsign, Ctrl+Alt+A")
+        << "Form1" << "Corresponsal" << "LU9TST" << int(Qt::Key_A) << ctrlAlt;
+    QTest::newRow("main window, sent report, Alt+7") << "Form1" << "RSE" << "59" << int(Qt::Key_7) << alt;
+    QTest::newRow("main window, remarks, Alt+A") << "Form1" << "Obs" << "73" << int(Qt::Key_A) << alt;
+    QTest::newRow("contest window, callsign, Alt+A") << "Form4" << "Corresponsal" << "LU9TST" << int(Qt::Key_A) << alt;
+    QTest::newRow("contest window, received exchange, Alt+7") << "Form4" << "RSR" << "12" << int(Qt::Key_7) << alt;
+    QTest::newRow("contest window, own callsign, Ctrl+Alt+B")
+        << "Form4" << "Text2" << "LU1ZZZ" << int(Qt::Key_B) << ctrlAlt;
+    QTest::newRow("record editor, worked callsign, Alt+A") << "Form7" << "Text2" << "LU9TST" << int(Qt::Key_A) << alt;
+    QTest::newRow("QSO edit window, remarks, Alt+A") << "Form5" << "Text8" << "73" << int(Qt::Key_A) << alt;
+}
+
+// A key held with Alt (or with Ctrl and Alt) is no text in an entry box: the selected text
+// stays as it was, and leaving the box finds nothing to say.
+void TestKeyboard::heldAltOrCtrlIsNeverText()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    ScreenReader reader;
+    TestEnv env;
+    QString typed = QStringLiteral("(the box was not reached)");
+    auto typeInto = [&](QWidget* w) {
+        QApplication::setActiveWindow(w);
+        if (!QTest::qWaitForWindowActive(w))
+            QWARN("the window is not active");
+        auto* e = w->findChild<QLineEdit*>(box);
+        if (!tabTo(e))
+            return;
+        e->setText(text);
+        e->selectAll();
+        press(key, Qt::KeyboardModifiers(mods));
+        typed = e->text();
+        press(Qt::Key_Tab);
+    };
+    if (window == QLatin1String("Form1")) {
+        typeInto(startedMainWindow(env, 1));
+    } else if (window == QLatin1String("Form5")) {
+        startedMainWindow(env, 1);
+        WhenModal edit("Form5", typeInto);
+        press(Qt::Key_F5);
+        QVERIFY(edit.seen());
+    } else {
+        contest::header("T");
+        contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+        ContestWindow* w = openContestLogByKeys("T");
+        if (window == QLatin1String("Form7"))
+            press(Qt::Key_F12);
+        typeInto(window == QLatin1String("Form7") ? static_cast<QWidget*>(Windows::form7()) : w);
+    }
+    QCOMPARE(typed, text);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// A whole session without the mouse, from each window's first focus: a contest log opened from
+// the chooser, three QSOs logged, band and mode changed, the second QSO opened from the contest
+// list in the record editor and its received serial changed; then in the main window band and
+// mode changed, a QSO stored, opened from the QSO list, and found and opened in the search.
+void TestKeyboard::keyboardOnlySession()
+{
+    ScreenReader reader;
+    TestEnv env;
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
+    contest::header("CQ");
+    MainWindow* main = startedMainWindow(env, 1);
+
+    // The contest.
+    ContestWindow* w = openContestLogByKeys("CQ");
+    QCOMPARE(w->Label2->text(), QString("CQ"));
+    contest::tick(w->Timer2);
+    QVERIFY(w->Corresponsal->hasFocus());
+    QCOMPARE(w->Combo1->currentText(), QString("SSB"));
+    QCOMPARE(w->Combo2->currentText(), QString("80m"));
+    for (const auto& [call, received] : {std::pair{"LU1AAA", "5"}, {"LU2BBB", "7"}, {"LU3CCC", "9"}}) {
+        typeText(w->Corresponsal, call);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QVERIFY(w->RSR->hasFocus());
+        typeText(w->RSR, received);
+        press(Qt::Key_Return);
+        QVERIFY(w->Corresponsal->hasFocus());
+    }
+    QCOMPARE(contest::rowCount("CQ"), 4);
+    QCOMPARE(w->RSE->text(), QString("4"));
+    QVERIFY(tabTo(w->Combo1));
+    press(Qt::Key_Down); // FM; the serial starts again at 1 (Yes, the default answer)
+    QCOMPARE(w->Combo1->currentText(), QString("FM"));
+    QCOMPARE(env.dialogs.texts(), QStringList{"Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"});
+    QVERIFY(tabTo(w->Combo2));
+    press(Qt::Key_Down);
+    QCOMPARE(w->Combo2->currentText(), QString("40m"));
+    QCOMPARE(w->RSE->text(), QString("1"));
+    QVERIFY(tabTo(w->ListView2));
+    press(Qt::Key_Down); // the list is newest first: the second QSO is the second row
+    press(Qt::Key_Return);
+    ContestRecordEditor* editor = Windows::form7();
+    QVERIFY(editor->isVisible());
+    QApplication::setActiveWindow(editor);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QCOMPARE(editor->Text2->text(), QString("LU2BBB"));
+    QVERIFY(tabTo(editor->Text7));
+    typeText(editor->Text7, "77");
+    QVERIFY(tabTo(editor->Command1));
+    press(Qt::Key_Space);
+    QVERIFY(!editor->isVisible());
+    QList<ContestQsoRow> rows;
+    QVERIFY(ContestStore::ContestQsos("CQ", &rows));
+    QStringList received;
+    for (const ContestQsoRow& r : rows)
+        received << r.Estacion + " " + r.RSR;
+    QCOMPARE(received, (QStringList{"LU3CCC 9", "LU2BBB 77", "LU1AAA 5"})); // newest first
+    contest::activate(w);
+    press(Qt::Key_S, Qt::ControlModifier); // "Salir de Concurso"
+    QVERIFY(!Windows::hasForm4());
+
+    // The main window, where the keyboard was left.
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(main->Corresponsal->hasFocus());
+    QVERIFY(tabTo(main->Combo1));
+    press(Qt::Key_Down);
+    QCOMPARE(main->Combo1->currentText(), QString("FM"));
+    QVERIFY(main->Corresponsal->hasFocus());
+    QVERIFY(tabTo(main->mhz));
+    press(Qt::Key_Down);
+    QCOMPARE(main->mhz->currentText(), QString("5"));
+    QCOMPARE(main->Label7->text(), QString("60m"));
+    QVERIFY(main->Corresponsal->hasFocus());
+    typeText(main->Corresponsal, "EA4XYZ");
+    for (int i = 0; i < 8 && !main->Corresponsal->text().isEmpty(); ++i)
+        press(Qt::Key_Return);
+    QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 2 QSOs"));
+    QCOMPARE(main->ListView2->topLevelItem(0)->text(2), QString("EA4XYZ"));
+
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(main->ListView2->hasFocus());
+    QString fromList;
+    WhenModal editFromList("Form5", [&](QWidget* m) {
+        auto* edit = static_cast<QsoEditWindow*>(m);
+        fromList = edit->Text2->text() + " " + edit->Combo2->currentText();
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_Return);
+    QVERIFY(editFromList.seen());
+    QCOMPARE(fromList, QString("EA4XYZ FM"));
+
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QString found;
+    QString fromSearch;
+    WhenModal search("Form6", [&](QWidget* m) {
+        auto* s = static_cast<SearchWindow*>(m);
+        if (!tabTo(s->Text5))
+            return;
+        typeText(s->Text5, "EA4XYZ");
+        press(Qt::Key_Return);
+        found = s->Label6->text();
+        if (!tabTo(s->ListView2))
+            return;
+        WhenModal edit("Form5", [&](QWidget* e) {
+            fromSearch = static_cast<QsoEditWindow*>(e)->Text2->text();
+            press(Qt::Key_Escape);
+        });
+        press(Qt::Key_Return);
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(search.seen());
+    QCOMPARE(found, QString("1"));
+    QCOMPARE(fromSearch, QString("EA4XYZ"));
+    QCOMPARE(env.dialogs.texts(), QStringList{"Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"});
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
