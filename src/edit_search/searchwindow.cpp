@@ -159,6 +159,7 @@ SearchWindow::SearchWindow(QWidget* parent)
     // Those widths were set for a smaller font than the list's: a column is never narrower than
     // its caption and the longest values it usually shows.
     SetUsualQsoListValues(ListView2);
+    SetColumnThatGives(ListView2, kQsoListRemarksColumn, -1);
     ScaleListColumns(ListView2, 1.0);
     ListView2->header()->setSectionsClickable(true);
     // A reader names the list by its count: "QSOs:" and the number.

@@ -105,6 +105,7 @@ void MainWindow::InitMainWindow()
     // Those widths were set for a smaller font than the list's: a column is never narrower than
     // its caption and the longest values it usually shows, in the font the list has at each size.
     SetUsualQsoListValues(ListView2);
+    SetColumnThatGives(ListView2, kQsoListRemarksColumn, kLogPageSize);
     ScaleListColumns(ListView2, 1.0);
 
     Label11->setText(QStringLiteral("LU"));

@@ -95,3 +95,5 @@ private:
 // modes, satellites (of the satellite list in use) and provinces of their lists, the date, time
 // and reports; and the widest callsign and locator.
 void SetUsualQsoListValues(QTreeView* list);
+// The remarks' column of such a list, cut at any width, makes room for the others.
+constexpr int kQsoListRemarksColumn = 12;

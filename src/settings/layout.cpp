@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -18,7 +19,6 @@
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
-#include <QHeaderView>
 #include <QWidget>
 
 #include <algorithm>
@@ -130,6 +130,8 @@ void fitCaption(QWidget* w)
 const char* const kUsualValues = "usualColumnValues";
 const char* const kPositions = "columnPositions";
 const char* const kFactor = "columnFactor";
+const char* const kGives = "columnThatGives";
+const char* const kMostRows = "mostRowsShown";
 
 // The size the list's style gives a cell that shows text, in the list's present font.
 QSize cellSize(QTreeView* list, const QString& text)
@@ -389,6 +391,37 @@ void ScaleListColumns(QTreeView* list, double factor)
             width = std::max(width, headerWidth(list, c));
         list->setColumnWidth(c, width);
     }
+    // Where the columns are wider than the list, the column that gives takes the excess, when
+    // that leaves it its caption and some twelve characters: else the list scrolls sideways.
+    const QVariant gives = list->property(kGives);
+    if (!gives.isValid())
+        return;
+    const int g = gives.toInt();
+    int total = 0;
+    for (int c = 0; c < columns; ++c)
+        total += list->isColumnHidden(c) ? 0 : list->columnWidth(c);
+    // Room is kept for the upright scroll bar of a list that can hold more rows than it shows.
+    const int rows = list->property(kMostRows).toInt();
+    const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
+    const bool upright = list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                         && (rows < 0 || header + rows * listRowHeight(list) > list->contentsRect().height());
+    const int room = list->contentsRect().width() - (upright ? list->verticalScrollBar()->sizeHint().width() : 0);
+    const int least = std::max(headerWidth(list, g), qRound(fm.averageCharWidth() * 12));
+    if (total > room && total - (list->columnWidth(g) - least) <= room)
+        list->setColumnWidth(g, list->columnWidth(g) - (total - room));
+    // Columns that fit take no sideways scroll bar, not even for a moment while the list is laid
+    // out: one would call for the upright bar (the rows' room gone), which keeps it there.
+    list->setHorizontalScrollBarPolicy(list->header()->length() <= room ? Qt::ScrollBarAlwaysOff
+                                                                         : Qt::ScrollBarAsNeeded);
+}
+
+void SetColumnThatGives(QTreeView* list, int column, int mostRows)
+{
+    list->setProperty(kGives, column);
+    list->setProperty(kMostRows, mostRows);
+    const QVariant factor = list->property(kFactor);
+    if (factor.isValid())
+        ScaleListColumns(list, factor.toDouble());
 }
 
 int ListHeightForRows(QTreeView* list, int rows)

@@ -74,6 +74,12 @@ void SetUsualColumnValues(QTreeView* list, int column, const QStringList& values
 // position, the widest of them in the list's present font. Given to a list already scaled, its
 // columns follow at once.
 void SetColumnPositions(QTreeView* list, int column, const QStringList& positions);
+// The column of a report list that gives up width, down to its caption and some twelve
+// characters, so that the others show their widest values beside it without a sideways scroll
+// bar (where that is not enough it gives nothing): a column of free text, cut anyway. mostRows: the most rows the list holds (a
+// page), -1 for any number; where they are more than it shows, room is kept for its upright
+// scroll bar. Given to a list already scaled, its columns follow at once.
+void SetColumnThatGives(QTreeView* list, int column, int mostRows);
 // A report list's text is never smaller than this, however small its window.
 constexpr double kListMinPoints = 8.0;
 // Raises the list's text to points where it is smaller, and never leaves it below kListMinPoints.

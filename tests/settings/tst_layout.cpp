@@ -347,17 +347,15 @@ void TestLayout::mainWindowOnScreens_data()
     QTest::addColumn<bool>("wholePage"); // the page of 20 QSOs is in view without scrolling
     // The widths of the log list's columns where the design's widths hold its text: the design's
     // scaled, but for the frequency, the callsigns of 10 wide characters and the satellite's and
-    // the province's names.
+    // the province's names; the remarks give the others room, so that every column is in view.
     QTest::addColumn<QList<int>>("columnWidths");
     const QList<int> none;
     QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QSize() << false << true
-                              << QList<int>{0, 0, 125, 50, 64, 50, 50, 50, 86, 66, 125, 125, 200, 66, 66, 66, 126, 123};
-    // The columns of the widest values take a sideways scroll bar below the rows, for which the
-    // desktop's panels leave no room: the list scrolls through the page.
-    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false << false
-                                          << QList<int>{0, 0, 115, 46, 59, 47, 46, 46, 79, 61, 115, 115, 184, 61, 61, 61, 116, 113};
+                              << QList<int>{0, 0, 125, 50, 64, 50, 50, 50, 86, 66, 125, 125, 104, 66, 66, 66, 126, 123};
+    QTest::newRow("1366x768 with panels") << QRect(0, 27, 1366, 709) << QSize() << false << true
+                                          << QList<int>{0, 0, 115, 46, 59, 47, 46, 46, 79, 61, 115, 115, 95, 61, 61, 61, 116, 113};
     QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize() << false << true
-                               << QList<int>{0, 0, 174, 70, 88, 70, 70, 70, 121, 93, 174, 174, 281, 93, 93, 93, 175, 172};
+                               << QList<int>{0, 0, 174, 70, 88, 70, 70, 70, 121, 93, 174, 174, 158, 93, 93, 93, 175, 172};
     QTest::newRow("1024x600") << QRect(0, 0, 1024, 600) << QSize() << false << false << none;
     QTest::newRow("1024x600 satellite mode") << QRect(0, 0, 1024, 600) << QSize() << true << false << none;
     QTest::newRow("1920x1080, made narrow") << QRect(0, 0, 1920, 1080) << QSize(900, 800) << true << true << none;
@@ -733,7 +731,15 @@ void TestLayout::mainWindowOnScreens()
     // Where the design's widths hold the list's text they stay as they are.
     if (!columnWidths.isEmpty())
         QCOMPARE(widths, columnWidths);
-    QCOMPARE(list->columnWidth(12), qRound(3000 / 15 * s));
+    // The remarks, cut at any width, give up width to the others, down to some twelve
+    // characters, where that makes the columns fit the list; else they keep the design's width.
+    const int remarksLeast = QFontMetrics(list->font()).averageCharWidth() * 12;
+    QVERIFY(list->columnWidth(12) <= qRound(3000 / 15 * s));
+    QVERIFY2(list->header()->length() <= list->viewport()->width() || list->columnWidth(12) == qRound(3000 / 15 * s),
+             qPrintable(QString("the columns %1 wide in %2 (%4, upright bar %5), the remarks %3")
+                            .arg(list->header()->length()).arg(list->viewport()->width()).arg(list->columnWidth(12))
+                            .arg(list->contentsRect().width()).arg(list->verticalScrollBar()->isVisible())));
+    QVERIFY(list->columnWidth(12) >= remarksLeast - 2);
     // The list paints every value and every caption whole: none cut short with "...", none
     // running past the edge of its column, none narrower than its rows ask for ("1296.000", not
     // "129...").
