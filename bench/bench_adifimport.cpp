@@ -9,16 +9,19 @@
 //     into one long stretch of blanks at the end of the file; that many records whose remark
 //     holds "<eor>" and a record with its right length; and that many records whose remark's
 //     length runs past its record onto a field boundary of the next.
-//  4. a crafted file of 0.2, 0.4, 0.8 and 1.6 MB whose records' remarks all claim a length that
-//     runs to one far point of the file, where many fields of other names stand and then a
-//     CALL: a reader that keeps such a length and takes it back later reads that stretch once
-//     a record.
+//  4. crafted files of 1, 2 and 4 MB beside an ordinary file of the same size: records whose
+//     remarks all claim a length that runs to one far point of the file, where many fields of
+//     other names stand and then a CALL (a reader that keeps such a length and takes it back
+//     later reads that stretch once a record); and records whose remarks' lengths all end
+//     inside one far tag whose length is padded with blanks or zeros (a reader that reads that
+//     tag anew for each length reads the padding once a record).
 // Usage: bench_adifimport [SIZE ...] [--reader [NPM_DIR]] [--stress [NPM_DIR]] [--crafted]
 //        [--no-window]
 // (step 1 runs with --reader only, step 3 with --stress only, step 4 with --crafted only,
 // step 2 unless --no-window; NPM_DIR holds node_modules/adif-parser-ts, by default the build
 // folder's npm folder, where ./test.sh installs it)
 //        bench_adifimport --write FILE RECORDS   writes the file of step 1 with that many records
+//        bench_adifimport --write-utf8 FILE RECORDS  the same re-encoded as UTF-8, lengths in bytes
 //        bench_adifimport --write-crafted FILE MB writes the file of step 4 of about that size
 //        bench_adifimport --once FILE            reads FILE once, then reads and checks it once
 // (for an instruction count: valgrind --tool=callgrind --toggle-collect='*readOnce*' or
@@ -127,6 +130,34 @@ QByteArray makeFile(int records, int logSize = 100000)
         r += field("QSL_RCVD", "Y");
         r += field("APP_BENCH_SERIAL", QByteArray::number(i));
         out += r + "<EOR>\r\n";
+    }
+    return out;
+}
+
+// The file re-encoded from code page 1252 to UTF-8, each length counted anew in bytes, as a
+// program writing UTF-8 writes it.
+QByteArray toUtf8Lengths(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype lt = bytes.indexOf('<', at);
+        if (lt < 0) {
+            out += bytes.mid(at);
+            break;
+        }
+        out += bytes.mid(at, lt - at);
+        const qsizetype colon = bytes.indexOf(':', lt), gt = bytes.indexOf('>', lt);
+        if (colon < 0 || gt < 0 || colon > gt) {
+            out += bytes.mid(lt, gt - lt + 1);
+            at = gt + 1;
+            continue;
+        }
+        const int length = bytes.mid(colon + 1, gt - colon - 1).toInt();
+        const QByteArray value = QString::fromLatin1(bytes.mid(gt + 1, length)).toUtf8();
+        out += bytes.mid(lt, colon - lt + 1) + QByteArray::number(value.size()) + ">" + value;
+        at = gt + 1 + length;
     }
     return out;
 }
@@ -274,6 +305,38 @@ QByteArray lengthsToOneFarPoint(qsizetype size)
     return out + "<CALL:4>EA9Z<EOR>\r\n";
 }
 
+// Records whose remarks all claim a length that ends inside one far tag whose length is padded
+// with blanks (or zeros), half the file long, to about size bytes: a reader that reads that tag
+// anew for every length it checks reads the padding once a record.
+QByteArray lengthsIntoOnePaddedTag(qsizetype size, char pad)
+{
+    const QByteArray head = "Stress\r\n<EOH>\r\n";
+    const QByteArray before = kQsoFields + "<COMMENT:";
+    const QByteArray after = ">short<EOR>\r\n";
+    const qsizetype recordSize = before.size() + 10 + after.size();
+    const int n = int(size / 2 / recordSize);
+    const qsizetype tagAt = head.size() + recordSize * n;
+    const qsizetype padding = size - tagAt;
+    QByteArray out = head;
+    out.reserve(size + 64);
+    for (int i = 0; i < n; ++i) {
+        const qsizetype valueAt = head.size() + recordSize * i + before.size() + 10 + 1;
+        // Each ends somewhere in the padding.
+        const qsizetype end = tagAt + 3 + (qsizetype(i) * 7919) % padding;
+        out += before + QByteArray::number(end - valueAt).rightJustified(10, '0') + after;
+    }
+    return out + "<A:" + QByteArray(padding, pad) + "1>x<EOR>\r\n";
+}
+
+// An ordinary file (makeFile) of about size bytes, in code page 1252 or re-encoded as UTF-8
+// with its lengths counted anew.
+QByteArray ordinaryFile(qsizetype size, bool utf8 = false)
+{
+    const qsizetype perRecord = makeFile(100).size() / 100;
+    const QByteArray bytes = makeFile(int(size / perRecord));
+    return utf8 ? toUtf8Lengths(bytes) : bytes;
+}
+
 // n records whose remarks' lengths all end somewhere in one stretch of n blanks at the end of
 // the file, followed by text that is no field.
 QByteArray lengthsIntoOneBlankStretch(int n)
@@ -306,6 +369,11 @@ int main(int argc, char** argv)
     if (args.value(0) == QLatin1String("--write") && args.size() == 3) {
         const QByteArray bytes = makeFile(args.at(2).toInt());
         std::printf("%s: %d records, %.1f MB\n", qPrintable(args.at(1)), args.at(2).toInt(), bytes.size() / 1e6);
+        return writeFile(args.at(1), bytes) ? 0 : 1;
+    }
+    if (args.value(0) == QLatin1String("--write-utf8") && args.size() == 3) {
+        const QByteArray bytes = toUtf8Lengths(makeFile(args.at(2).toInt()));
+        std::printf("%s: %d records in UTF-8, %.2f MB\n", qPrintable(args.at(1)), args.at(2).toInt(), bytes.size() / 1e6);
         return writeFile(args.at(1), bytes) ? 0 : 1;
     }
     if (args.value(0) == QLatin1String("--write-crafted") && args.size() == 3) {
@@ -391,16 +459,28 @@ int main(int argc, char** argv)
     }
 
     if (args.contains(QStringLiteral("--crafted"))) {
-        // 4. Lengths that all run to one far point.
-        for (const double mb : {0.2, 0.4, 0.8, 1.6}) {
-            const QString path = dir.filePath(QStringLiteral("crafted.adi"));
-            const QByteArray bytes = lengthsToOneFarPoint(qsizetype(mb * 1e6));
-            writeFile(path, bytes);
-            const Timed t = timeReadAndCheck(path, kRuns);
-            std::printf("crafted file of %.1f MB: read and checked %.1f ms (median of %d; processor time %.1f ms), "
-                        "%.1f ms a MB, %d records, %d accepted\n",
-                        bytes.size() / 1e6, t.ms, kRuns, t.cpuMs, t.ms / (bytes.size() / 1e6), t.records, t.accepted);
-            std::fflush(stdout);
+        // 4. Crafted shapes beside an ordinary file of the same size.
+        const struct {
+            const char* what;
+            std::function<QByteArray(qsizetype)> make;
+        } kinds[] = {{"ordinary file", [](qsizetype size) { return ordinaryFile(size); }},
+                     {"lengths to one far point", lengthsToOneFarPoint},
+                     {"lengths into one tag padded with blanks", [](qsizetype size) { return lengthsIntoOnePaddedTag(size, ' '); }},
+                     {"lengths into one tag padded with zeros", [](qsizetype size) { return lengthsIntoOnePaddedTag(size, '0'); }}};
+        for (const double mb : {1.0, 2.0, 4.0}) {
+            double ordinary = 0;
+            for (const auto& kind : kinds) {
+                const QString path = dir.filePath(QStringLiteral("crafted.adi"));
+                const QByteArray bytes = kind.make(qsizetype(mb * 1e6));
+                writeFile(path, bytes);
+                const Timed t = timeReadAndCheck(path, kRuns);
+                if (ordinary == 0)
+                    ordinary = t.cpuMs;
+                std::printf("%.1f MB, %s: read and checked %.1f ms (median of %d; processor time %.1f ms, %.1f times the "
+                            "ordinary file's), %d records, %d accepted\n",
+                            bytes.size() / 1e6, kind.what, t.ms, kRuns, t.cpuMs, t.cpuMs / ordinary, t.records, t.accepted);
+                std::fflush(stdout);
+            }
         }
     }
 
