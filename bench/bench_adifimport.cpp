@@ -12,9 +12,9 @@
 //  4. crafted files of 1, 2 and 4 MB beside an ordinary file of the same size: records whose
 //     remarks all claim a length that runs to one far point of the file, where many fields of
 //     other names stand and then a CALL (a reader that keeps such a length and takes it back
-//     later reads that stretch once a record); and records whose remarks' lengths all end
-//     inside one far tag whose length is padded with blanks or zeros (a reader that reads that
-//     tag anew for each length reads the padding once a record).
+//     later reads that stretch once a record); and records whose remarks' lengths all run to
+//     one far tag whose length is padded with blanks or zeros (a reader that reads that tag
+//     anew for each length reads the padding once a record).
 // Usage: bench_adifimport [SIZE ...] [--reader [NPM_DIR]] [--stress [NPM_DIR]] [--crafted]
 //        [--no-window]
 // (step 1 runs with --reader only, step 3 with --stress only, step 4 with --crafted only,
@@ -305,10 +305,10 @@ QByteArray lengthsToOneFarPoint(qsizetype size)
     return out + "<CALL:4>EA9Z<EOR>\r\n";
 }
 
-// Records whose remarks all claim a length that ends inside one far tag whose length is padded
-// with blanks (or zeros), half the file long, to about size bytes: a reader that reads that tag
-// anew for every length it checks reads the padding once a record.
-QByteArray lengthsIntoOnePaddedTag(qsizetype size, char pad)
+// Records whose remarks all claim a length that runs to one far tag whose length is padded with
+// blanks (or zeros), half the file long, to about size bytes: a reader that reads that tag anew
+// for every length it checks reads the padding once a record.
+QByteArray lengthsToOnePaddedTag(qsizetype size, char pad)
 {
     const QByteArray head = "Stress\r\n<EOH>\r\n";
     const QByteArray before = kQsoFields + "<COMMENT:";
@@ -321,8 +321,7 @@ QByteArray lengthsIntoOnePaddedTag(qsizetype size, char pad)
     out.reserve(size + 64);
     for (int i = 0; i < n; ++i) {
         const qsizetype valueAt = head.size() + recordSize * i + before.size() + 10 + 1;
-        // Each ends somewhere in the padding.
-        const qsizetype end = tagAt + 3 + (qsizetype(i) * 7919) % padding;
+        const qsizetype end = tagAt;
         out += before + QByteArray::number(end - valueAt).rightJustified(10, '0') + after;
     }
     return out + "<A:" + QByteArray(padding, pad) + "1>x<EOR>\r\n";
@@ -465,8 +464,8 @@ int main(int argc, char** argv)
             std::function<QByteArray(qsizetype)> make;
         } kinds[] = {{"ordinary file", [](qsizetype size) { return ordinaryFile(size); }},
                      {"lengths to one far point", lengthsToOneFarPoint},
-                     {"lengths into one tag padded with blanks", [](qsizetype size) { return lengthsIntoOnePaddedTag(size, ' '); }},
-                     {"lengths into one tag padded with zeros", [](qsizetype size) { return lengthsIntoOnePaddedTag(size, '0'); }}};
+                     {"lengths to one tag padded with blanks", [](qsizetype size) { return lengthsToOnePaddedTag(size, ' '); }},
+                     {"lengths to one tag padded with zeros", [](qsizetype size) { return lengthsToOnePaddedTag(size, '0'); }}};
         for (const double mb : {1.0, 2.0, 4.0}) {
             double ordinary = 0;
             for (const auto& kind : kinds) {
