@@ -511,15 +511,19 @@ void AdifFile::Walk::field(size_t ti)
     qint64 e = qint64(v) + t.length;
     if (unitLine < 0)
         unitLine = lineAt(q);
-    if (utf8 && t.length > 0 && (e > n || (e < n && continues(p[e])) || !onBoundary(e, ti + 1))) {
+    // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
+    bool boundary = onBoundary(e, ti + 1);
+    if (utf8 && t.length > 0 && !boundary) {
         // Rule 4: a length in characters, else in UTF-16 units, where one in bytes ends inside
         // a character or off a boundary.
         const qint64 c = unitsEnd(p, n, v, t.length, false, charsBefore);
         if (c >= 0 && onBoundary(c)) {
             e = c;
+            boundary = true;
             note(NoteKind::CharLengths, false, q + 1, t.nameLen, q);
         } else if (const qint64 u = unitsEnd(p, n, v, t.length, true, unitsBefore); u >= 0 && onBoundary(u)) {
             e = u;
+            boundary = true;
             note(NoteKind::Utf16Lengths, false, q + 1, t.nameLen, q);
         }
     }
@@ -558,7 +562,7 @@ void AdifFile::Walk::field(size_t ti)
         cutInField = true;
         return;
     }
-    if (e < n && !onBoundary(e, ti + 1)) {
+    if (e < n && !boundary) {
         // Rule 3: a length that ends inside a tag read whole ends at its "<".
         const qint32 inside = tagInside(v, e);
         if (inside >= 0) {
@@ -570,7 +574,7 @@ void AdifFile::Walk::field(size_t ti)
     if (keptWhole)
         note(NoteKind::KeptWhole, eoh, q + 1, t.nameLen, q);
     pos = qint32(e);
-    if (e < n && !onBoundary(e, ti + 1))
+    if (e < n && !boundary)
         shortValue = qint32(f.m_fields.size());
     f.m_fields.push_back({q + 1, t.nameLen, v, qint32(e - v)});
 }
@@ -619,10 +623,9 @@ bool AdifFile::Walk::onBoundary(qint64 e, size_t hint) const
         return false;
     if (e >= x.trailingBlanks)
         return true;
+    // The hint is right when the tag before it stands before e, as the tag of a value does.
     const std::vector<Tag>& tags = x.tags;
-    const size_t i = hint < tags.size() && tags[hint].pos >= e && (hint == 0 || tags[hint - 1].pos < e)
-                         ? hint
-                         : x.tagFrom(e);
+    const size_t i = hint > 0 && hint < tags.size() && tags[hint].pos >= e && tags[hint - 1].pos < e ? hint : x.tagFrom(e);
     return i < tags.size() && tags[i].blankFrom <= e && tags[i].kind != TagKind::Bad;
 }
 
