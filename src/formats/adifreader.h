@@ -28,7 +28,7 @@
 //     not "<", the file opens with a header text that runs to its <EOH>, and an <EOR> inside it
 //     ends no record; when no <EOH> ends that text, the file has no header. A file that opens
 //     with "<" has the text before an <EOH> that comes before its first <EOR> as its header.
-//  3. Lengths (Walk::valueEnd): a declared length is honoured, also over an "<EOR>" its value
+//  3. Lengths (Walk::field, with Walk::stopOf and Walk::tagInside): a declared length is honoured, also over an "<EOR>" its value
 //     holds, with two exceptions. A value that would run over an <EOR> (in the header, over
 //     its <EOH>) is too long when keeping it would run past the end of the file or leave its
 //     record without an <EOR>, or take in a CALL that stands after that end (inside the value,
@@ -39,19 +39,19 @@
 //     over the last <EOR> of that line, and stops there. And a value whose length ends inside
 //     a tag that the file reads whole (the tag, and a field's value by its length, followed by
 //     a field boundary) ends at that tag's "<".
-//  4. Lengths in characters (Walk::valueEnd): in a UTF-8 file, a length that counted in bytes
+//  4. Lengths in characters (unitsEnd, in Walk::field): in a UTF-8 file, a length that counted in bytes
 //     ends inside a character or off a field boundary, and counted in characters (else in
 //     UTF-16 units, as JavaScript, Java and C# count) ends on one, counts that way.
 //  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
 //     same for <EOH>). A last record without <EOR> is read when its fields are whole; one that
 //     the end of the file cuts inside a field is marked as cut. A cut tag outside any record is
 //     a cut tail, no record.
-//  6. Tags that cannot be read, text outside fields (Walk::run): a tag without a length, with a
+//  6. Tags that cannot be read, text outside fields (readTag, Walk::text): a tag without a length, with a
 //     length that is no number, or with a blank inside its name is passed over as text. Text
 //     between fields is passed over. Both are noted. A name may be of any length, and a length
 //     of any number of digits.
 //  7. A field given twice (firstFields): the first counts; the walk says which were twice.
-//  8. Line breaks (readValue): a line break inside a value reads as one blank.
+//  8. Line breaks (lineBreaksToBlanks, in readValue): a line break inside a value reads as one blank.
 //
 // The reading has three steps: an index of the file made in one pass over its bytes (every tag
 // read once, where its blanks begin, the line breaks, the file's UTF-8 facts); one walk over
@@ -64,8 +64,7 @@ public:
     bool load(const QString& path, QString* error = nullptr);
     void parse(const QByteArray& bytes);
 
-    // Rule 1: the encoding the file was read in, and why.
-    enum class Encoding { Ascii, Utf8, Windows1252 };
+    // Rule 1: why the file was read in its encoding.
     enum class EncodingReason {
         NoneNeeded,    // only ASCII bytes
         ByteOrderMark, // UTF-8: the file begins with a UTF-8 byte-order mark
@@ -74,17 +73,12 @@ public:
         MostlyUtf8,    // UTF-8: more valid multi-byte characters than bytes that are not UTF-8
         NotUtf8,       // code page 1252: a byte that is not UTF-8
     };
-    Encoding encoding() const { return m_encoding; }
     EncodingReason encodingReason() const { return m_encodingReason; }
     bool utf8() const { return m_encoding == Encoding::Utf8; }
     // Multi-byte UTF-8 characters, and bytes that are not UTF-8 (after a byte-order mark).
     int utf8Characters() const { return m_utf8Characters; }
     int bytesNotUtf8() const { return m_bytesNotUtf8; }
-    // The header names this program as the file's writer.
-    bool ownFile() const { return m_own; }
-
-    bool hasHeader() const { return m_hasHeader; }
-    // Everything before <EOH> (a byte-order mark left out), decoded.
+    // Everything before <EOH> (a byte-order mark left out), decoded; empty without a header.
     QString headerText() const;
     // A header field's value; empty when absent.
     QString headerField(QLatin1StringView tag) const;
@@ -104,7 +98,6 @@ public:
     // tags.size() elements.
     void fields(int record, const QVector<QLatin1StringView>& tags, QString* values, bool* present,
                 bool* twice = nullptr, bool* lineBreaks = nullptr) const;
-    int fieldCount(int record) const { return m_records[record].count; }
 
     // What the reading took otherwise than the file reads at face value: one list of kinds.
     // The rule each applies is in the comment.
@@ -151,6 +144,7 @@ public:
     int noteRecord(int i) const { return m_notes[i].record; }
 
 private:
+    enum class Encoding { Ascii, Utf8, Windows1252 };
     struct TagIndex;
     class Walk;
     struct FieldRef {

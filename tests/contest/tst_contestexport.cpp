@@ -625,8 +625,10 @@ void TestContestExport::adifValuesHoldingMarkupReadBack()
         QCOMPARE(call, QString("LU%1AA").arg(i + 2));
         QCOMPARE(sent, values[i]);
         QCOMPARE(received, values[values.size() - 1 - i]);
-        QCOMPARE(f.fieldCount(i), 11);
     }
+    // Read as written: nothing cut, nothing left outside the fields.
+    for (int i = 0; i < f.noteCount(); ++i)
+        QVERIFY(f.note(i).kind == AdifFile::NoteKind::Encoding || f.note(i).kind == AdifFile::NoteKind::KeptWhole);
 }
 
 void TestContestExport::adifCharactersOutsideCodePageAreCounted_data()

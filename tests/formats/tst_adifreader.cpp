@@ -32,198 +32,198 @@ private slots:
 void TestAdifReader::records_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("header"); // the header's text, none without a header
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("no header") << QByteArray("<CALL:4>EA1X<COMMENT:2>hi<EOR>\r\n<CALL:4>EA2Y<EOR>\r\n") << false
+    QTest::newRow("no header") << QByteArray("<CALL:4>EA1X<COMMENT:2>hi<EOR>\r\n<CALL:4>EA2Y<EOR>\r\n") << QString()
                                << QStringList{"EA1X|hi|1", "EA2Y||2"};
     QTest::newRow("header, then records") << QByteArray("Free text\r\n<ADIF_VER:5>3.1.0\r\n<EOH>\r\n<CALL:4>EA1X<EOR>\r\n")
-                                          << true << QStringList{"EA1X||4"};
+                                          << QString("Free text\r\n<ADIF_VER:5>3.1.0\r\n") << QStringList{"EA1X||4"};
     QTest::newRow("lower-case tags and eor") << QByteArray("<eoh>\n<call:4>ea1x<comment:1>a<eor>\n<Call:3>K1A<Eor>")
-                                             << true << QStringList{"ea1x|a|2", "K1A||3"};
-    QTest::newRow("type letter") << QByteArray("<CALL:4:S>EA1X<COMMENT:5:M>a b c<EOR>") << false
+                                             << QString("") << QStringList{"ea1x|a|2", "K1A||3"};
+    QTest::newRow("type letter") << QByteArray("<CALL:4:S>EA1X<COMMENT:5:M>a b c<EOR>") << QString()
                                  << QStringList{"EA1X|a b c|1"};
     // Rule 8: a line break in a value reads as one blank.
     QTest::newRow("multi-line value") << QByteArray("<COMMENT:11>one\r\ntwo\r\n3<CALL:4>EA1X<EOR>\r\n<CALL:2>K1<EOR>")
-                                      << false << QStringList{"EA1X|one two 3|1", "K1||4"};
-    QTest::newRow("'<' inside a value") << QByteArray("<COMMENT:13><CALL:4>XXXX><CALL:4>EA1X<EOR>") << false
+                                      << QString() << QStringList{"EA1X|one two 3|1", "K1||4"};
+    QTest::newRow("'<' inside a value") << QByteArray("<COMMENT:13><CALL:4>XXXX><CALL:4>EA1X<EOR>") << QString()
                                         << QStringList{"EA1X|<CALL:4>XXXX>|1"};
-    QTest::newRow("two records on one line") << QByteArray("<CALL:4>EA1X<EOR><CALL:4>EA2Y<EOR>\r\n") << false
+    QTest::newRow("two records on one line") << QByteArray("<CALL:4>EA1X<EOR><CALL:4>EA2Y<EOR>\r\n") << QString()
                                              << QStringList{"EA1X||1", "EA2Y||1"};
-    QTest::newRow("no line breaks at all") << QByteArray("hdr<EOH><CALL:4>EA1X<EOR><CALL:4>EA2Y<EOR><EOF>") << true
+    QTest::newRow("no line breaks at all") << QByteArray("hdr<EOH><CALL:4>EA1X<EOR><CALL:4>EA2Y<EOR><EOF>") << QString("hdr")
                                            << QStringList{"EA1X||1", "EA2Y||1"};
-    QTest::newRow("zero length") << QByteArray("<CALL:0><COMMENT:0><EOR>") << false << QStringList{"||1"};
+    QTest::newRow("zero length") << QByteArray("<CALL:0><COMMENT:0><EOR>") << QString() << QStringList{"||1"};
     // Rule 6: a tag that cannot be read is text; its record is read without it, and a record of
     // such text alone is no record.
     QTest::newRow("6: tags that cannot be read are passed over")
         << QByteArray("<CALL:4>EA1X<COMMENT:x>ab<EOR>\r\n<CALL:4>EA2Y<APP_X_Y:><EOR>\r\n<CALL:3 EA3Z<EOR>\r\n"
                       "<CALL :4>EA4Z<CALL:4>EA5Z<COMMENT:2>ok<EOR>")
-        << false << QStringList{"EA1X||1", "EA2Y||2", "EA5Z|ok|4"};
+        << QString() << QStringList{"EA1X||1", "EA2Y||2", "EA5Z|ok|4"};
     // The end of a record wins over a length that is too long: the value stops before its
     // record's <EOR> (any letter case), and the next record is read as its own.
     QTest::newRow("length past its record's end")
         << QByteArray("<CALL:4>EA1X<COMMENT:50>short<EOR>\r\n<STATION_CALLSIGN:6>LU1ABC<CALL:5>EA4DX<EOR>\r\n"
                       "<CALL:4>EA2Y<COMMENT:2>ok<EOR>\r\n")
-        << false << QStringList{"EA1X|short|1", "EA4DX||2", "EA2Y|ok|3"};
+        << QString() << QStringList{"EA1X|short|1", "EA4DX||2", "EA2Y|ok|3"};
     QTest::newRow("length past a lower-case eor, '<' and a line break kept")
         << QByteArray("<COMMENT:30>a<b\r\nc<eor><CALL:2>K1<COMMENT:9>x<Eor>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"|a<b c|1", "K1|x|2", "K2||3"};
+        << QString() << QStringList{"|a<b c|1", "K1|x|2", "K2||3"};
     QTest::newRow("length past the end of the file, the record ended")
-        << QByteArray("<CALL:99>EA3Z<EOR>") << false << QStringList{"EA3Z||1"};
+        << QByteArray("<CALL:99>EA3Z<EOR>") << QString() << QStringList{"EA3Z||1"};
     // A length past an <EOR> that ends on a field boundary is kept, one that does not is cut;
     // an <EOR> that a field follows ends its record whatever the length.
     QTest::newRow("a length past <EOR> that ends on a boundary is kept")
         << QByteArray("<CALL:2>K1<COMMENT:11>one<EOR>two<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|one<EOR>two|1", "K2||2"};
+        << QString() << QStringList{"K1|one<EOR>two|1", "K2||2"};
     QTest::newRow("3: a length off a boundary, a CALL after: it stops at the last <EOR> before that CALL")
         << QByteArray("<CALL:2>K1<COMMENT:12>one<EOR>two<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|one<EOR>two|1", "K2||2"};
+        << QString() << QStringList{"K1|one<EOR>two|1", "K2||2"};
     QTest::newRow("3: a length off a boundary over two records stops before the first one's CALL")
         << QByteArray("<CALL:2>K1<COMMENT:45>one<EOR>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3<MODE:2>CW<EOR>")
-        << false << QStringList{"K1|one|1", "K2||2", "K3||3"};
+        << QString() << QStringList{"K1|one|1", "K2||2", "K3||3"};
     // On a boundary a length is kept, also when a field follows the <EOR> it holds (the reader
     // notes it: such a value may hide a record)...
     QTest::newRow("3: a length on a boundary past the next record's CALL is cut")
         << QByteArray("<CALL:2>K1<COMMENT:20>one<EOR>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3<EOR>")
-        << false << QStringList{"K1|one|1", "K2||2", "K3||3"};
+        << QString() << QStringList{"K1|one|1", "K2||2", "K3||3"};
     QTest::newRow("3: a length on a boundary before the next record's CALL is cut")
         << QByteArray("<CALL:4>EA1A<COMMENT:24>short<EOR>\r\n<CALL:4>EA2B<GRIDSQUARE:4>FF50<EOR>\r\n<CALL:4>EA3C<EOR>")
-        << false << QStringList{"EA1A|short|1", "EA2B||2", "EA3C||3"};
+        << QString() << QStringList{"EA1A|short|1", "EA2B||2", "EA3C||3"};
     QTest::newRow("3: a length onto the next record's <EOR> is cut")
         << QByteArray("<CALL:4>EA1A<COMMENT:29>short<EOR>\r\n<CALL:4>EA2B<MODE:2>CW<EOR>\r\n<CALL:4>EA3C<EOR>")
-        << false << QStringList{"EA1A|short|1", "EA2B||2", "EA3C||3"};
+        << QString() << QStringList{"EA1A|short|1", "EA2B||2", "EA3C||3"};
     QTest::newRow("3: a length to the end of the file over a last record without <EOR> is cut")
         << QByteArray("<CALL:4>EA1A<COMMENT:37>short<EOR>\r\n<CALL:4>EA2B<MODE:2>CW<GRIDSQUARE:4>FF50\r\n")
-        << false << QStringList{"EA1A|short|1", "EA2B||2"};
+        << QString() << QStringList{"EA1A|short|1", "EA2B||2"};
     // Rule 7: a field given twice keeps the first, and a right length stays right.
     QTest::newRow("3: a right length whose record gives a field twice is kept")
         << QByteArray("<CALL:4>EA1A<COMMENT:9>fin <EOR><GRIDSQUARE:4>FF50<COMMENT:2>xx<EOR>")
-        << false << QStringList{"EA1A|fin <EOR>|1"};
+        << QString() << QStringList{"EA1A|fin <EOR>|1"};
     QTest::newRow("values that are all markup")
         << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:53><eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300"
                       "<OPERATOR:5><eor><GRIDSQUARE:4>FF50<EOR>\r\n<COMMENT:5><eor><CALL:2>K2<EOR>\r\n")
-        << false << QStringList{"K1||1", "XX1XX||1", "K2|<eor>|2"};
+        << QString() << QStringList{"K1||1", "XX1XX||1", "K2|<eor>|2"};
     // In the program's own files a value without line breaks may quote a record.
     QTest::newRow("3: values that are all markup, in the program's own file")
         << QByteArray("ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<EOH>\r\n"
                       "<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:53><eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300"
                       "<OPERATOR:5><eor><GRIDSQUARE:4>FF50<EOR>\r\n<COMMENT:5><eor><CALL:2>K2<EOR>\r\n")
-        << true << QStringList{"K1|<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300|4", "K2|<eor>|5"};
+        << QString("ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n") << QStringList{"K1|<eor><call:5>XX1XX<qso_date:8>20240102<time_on:4>1300|4", "K2|<eor>|5"};
     QTest::newRow("3: a length past its line in the program's own file is cut")
         << QByteArray("Log\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<EOH>\r\n"
                       "<CALL:2>K1<COMMENT:21>short<EOR>\r\n<CALL:2>K2<EOR>\r\n<CALL:2>K3<EOR>\r\n")
-        << true << QStringList{"K1|short|4", "K2||5", "K3||6"};
+        << QString("Log\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n") << QStringList{"K1|short|4", "K2||5", "K3||6"};
     // ...unless the fields after it would give the record a field it has: they are the next
     // record's, and the length ends at the <EOR>.
     QTest::newRow("a length on a boundary inside the next record, its fields named again")
         << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:26>one<EOR>\r\n<QSO_DATE:8>20240103<CALL:2>K2<EOR>\r\n")
-        << false << QStringList{"K1|one|1", "K2||2"};
+        << QString() << QStringList{"K1|one|1", "K2||2"};
     QTest::newRow("a length on a boundary that swallows the next record's first field")
         << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:18>one<EOR>\r\n<CALL:2>K2<QSO_DATE:8>20240103<EOR>\r\n")
-        << false << QStringList{"K1|one|1", "K2||2"};
+        << QString() << QStringList{"K1|one|1", "K2||2"};
     QTest::newRow("the latest of two values kept past an <EOR> is the one too long")
         << QByteArray("<CALL:2>K1<QSO_DATE:8>20240102<COMMENT:6>a<EOR><QSLMSG:18>b<EOR>\r\n<CALL:2>K2"
                       "<QSO_DATE:8>20240103<EOR>")
-        << false << QStringList{"K1|a<EOR>|1", "K2||2"};
+        << QString() << QStringList{"K1|a<EOR>|1", "K2||2"};
     // Ends in odd forms end their record.
     QTest::newRow("<EOR:0> and <eor > end their records")
         << QByteArray("<CALL:2>K1<EOR:0>\r\n<CALL:2>K2<eor >\r\n<CALL:2>K3< Eor:0:S>\r\n<CALL:2>K4<EOR>")
-        << false << QStringList{"K1||1", "K2||2", "K3||3", "K4||4"};
-    QTest::newRow("<EOH:0> ends the header") << QByteArray("Log\r\n<EOH:0>\r\n<CALL:2>K1<EOR>") << true
+        << QString() << QStringList{"K1||1", "K2||2", "K3||3", "K4||4"};
+    QTest::newRow("<EOH:0> ends the header") << QByteArray("Log\r\n<EOH:0>\r\n<CALL:2>K1<EOR>") << QString("Log\r\n")
                                             << QStringList{"K1||3"};
     QTest::newRow("a field named EOR with a value is no end")
-        << QByteArray("<CALL:2>K1<EOR:1>x<COMMENT:2>ok<EOR>") << false << QStringList{"K1|ok|1"};
+        << QByteArray("<CALL:2>K1<EOR:1>x<COMMENT:2>ok<EOR>") << QString() << QStringList{"K1|ok|1"};
     // A file that begins with text has a header up to its <EOH>: a record quoted in it is no
     // record. Without an <EOH> outside a value it has no header.
     QTest::newRow("a record quoted in the header")
         << QByteArray("Example: <call:4>T21X<qso_date:8>20240221<time_on:4>1300<mode:2>CW<eor>\r\n<EOH>\r\n"
                       "<CALL:2>K1<EOR>\r\n")
-        << true << QStringList{"K1||3"};
+        << QString("Example: <call:4>T21X<qso_date:8>20240221<time_on:4>1300<mode:2>CW<eor>\r\n") << QStringList{"K1||3"};
     QTest::newRow("leading text, an <eoh> only inside a value")
         << QByteArray("Log\r\n<CALL:2>K1<COMMENT:9>ver <eoh><GRIDSQUARE:4>FF50<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|ver <eoh>|2", "K2||3"};
+        << QString() << QStringList{"K1|ver <eoh>|2", "K2||3"};
     // Rule 2 looks at the first character other than blanks and line breaks.
     QTest::newRow("2: a blank line before a file without header")
         << QByteArray("\r\n<CALL:4>EA1A<EOR>\r\n<CALL:4>EA2B<COMMENT:3>ver <eoh><EOR>\r\n<CALL:4>EA3C<EOR>")
-        << false << QStringList{"EA1A||2", "EA2B|ver|3", "EA3C||4"};
+        << QString() << QStringList{"EA1A||2", "EA2B|ver|3", "EA3C||4"};
     QTest::newRow("2: two files joined, the first without header")
         << QByteArray("\r\n<CALL:4>EA1A<EOR>\r\n<EOF>\r\nLog 2\r\n<EOH>\r\n<CALL:4>EA2B<EOR>\r\n")
-        << false << QStringList{"EA1A||2", "EA2B||6"};
+        << QString() << QStringList{"EA1A||2", "EA2B||6"};
     QTest::newRow("2: blanks before a header text")
         << QByteArray(" \r\n\tLog <call:4>T21X<eor>\r\n<EOH>\r\n<CALL:2>K1<EOR>\r\n")
-        << true << QStringList{"K1||4"};
+        << QString(" \r\n\tLog <call:4>T21X<eor>\r\n") << QStringList{"K1||4"};
     QTest::newRow("no header, the first record's right length holds <eoh>")
         << QByteArray("<CALL:2>K1<COMMENT:9>ver <eoh><GRIDSQUARE:4>FF50<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|ver <eoh>|1", "K2||2"};
+        << QString() << QStringList{"K1|ver <eoh>|1", "K2||2"};
     // A right length is kept whatever its value holds, when after the value come only blanks
     // or line breaks and then a field, <EOR>, <EOH> or the end of the file.
     QTest::newRow("a value holding <eor>, a field after it")
         << QByteArray("<CALL:2>K1<COMMENT:15>ver <eor> abajo<GRIDSQUARE:6>IN80DO<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|ver <eor> abajo|1", "K2||2"};
+        << QString() << QStringList{"K1|ver <eor> abajo|1", "K2||2"};
     QTest::newRow("a value holding <EOR>, its record's <EOR> after it")
         << QByteArray("<CALL:2>K1<COMMENT:15>ver <EOR> abajo<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|ver <EOR> abajo|1", "K2||2"};
+        << QString() << QStringList{"K1|ver <EOR> abajo|1", "K2||2"};
     QTest::newRow("a value holding <EOR>, blanks and line breaks, then a field with a type")
         << QByteArray("<COMMENT:9>a <EOR> b \r\n\t<CALL:2:S>K1<EOR>")
-        << false << QStringList{"K1|a <EOR> b|1"};
+        << QString() << QStringList{"K1|a <EOR> b|1"};
     QTest::newRow("3: a value holding its record's only <EOR> ends there")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:16>ver <EOR>\r\nabajo\r\n")
-        << false << QStringList{"K1||1", "K2|ver|2"};
+        << QString() << QStringList{"K1||1", "K2|ver|2"};
     // Off a boundary without a CALL after the <EOR>, the length may be right: it is kept.
     QTest::newRow("3: a length over <EOR>, text that is no tag after it, no CALL: kept")
         << QByteArray("<CALL:2>K1<COMMENT:9>a <EOR> b<b<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|a <EOR> b|1", "K2||2"};
+        << QString() << QStringList{"K1|a <EOR> b|1", "K2||2"};
     QTest::newRow("3: a length over <EOR>, a tag that cannot be read after it, no CALL: kept")
         << QByteArray("<CALL:2>K1<COMMENT:9>a <EOR> b<NAME:>x<EOR>\r\n<CALL:2>K2<EOR>")
-        << false << QStringList{"K1|a <EOR> b|1", "K2||2"};
+        << QString() << QStringList{"K1|a <EOR> b|1", "K2||2"};
     // A last record without <EOR> is a record when its fields are whole; one that the end of
     // the file cuts inside a field is marked, with the line it begins on.
     QTest::newRow("last record without <EOR>")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:2>ok\r\n")
-        << false << QStringList{"K1||1", "K2|ok|2"};
+        << QString() << QStringList{"K1||1", "K2|ok|2"};
     QTest::newRow("last record cut inside a value")
         << QByteArray("<CALL:2>K1<EOR>\r\n\r\n<CALL:2>K2<COMMENT:20>ok")
-        << false << QStringList{"K1||1", "~K2||3"};
+        << QString() << QStringList{"K1||1", "~K2||3"};
     QTest::newRow("5: the last record's fields whole, a tag cut after them")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:2>ok<QSO_DA")
-        << false << QStringList{"K1||1", "K2|ok|2"};
+        << QString() << QStringList{"K1||1", "K2|ok|2"};
     QTest::newRow("5: the last record's fields whole, a stray '<' after them")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<MODE:2>CW<")
-        << false << QStringList{"K1||1", "K2||2"};
+        << QString() << QStringList{"K1||1", "K2||2"};
     QTest::newRow("5: the last record's fields whole, its <EOR> cut")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<MODE:2>CW<EO")
-        << false << QStringList{"K1||1", "K2||2"};
+        << QString() << QStringList{"K1||1", "K2||2"};
     // A tag cut in its name with no field before it is a cut tail, no record.
     QTest::newRow("5: a tag cut inside its name after the last record")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CAL")
-        << false << QStringList{"K1||1"};
+        << QString() << QStringList{"K1||1"};
     QTest::newRow("last record cut inside a length")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:1")
-        << false << QStringList{"K1||1", "~K2||2"};
-    QTest::newRow("length without closing bracket") << QByteArray("<CALL:4 EA1X<EOR><CALL:2>K1<EOR>") << false
+        << QString() << QStringList{"K1||1", "~K2||2"};
+    QTest::newRow("length without closing bracket") << QByteArray("<CALL:4 EA1X<EOR><CALL:2>K1<EOR>") << QString()
                                                     << QStringList{"K1||1"};
     QTest::newRow("text after the last record") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n junk\r\n")
-                                                << false << QStringList{"EA1X||1"};
+                                                << QString() << QStringList{"EA1X||1"};
     QTest::newRow("a record after <EOF>, its fields whole") << QByteArray("<CALL:4>EA1X<EOR>\r\n<EOF>\r\n<CALL:4>EA9Q junk")
-                                                << false << QStringList{"EA1X||1", "EA9Q||3"};
-    QTest::newRow("text between fields") << QByteArray("<CALL:4>EA1X  garbage <COMMENT:2>ok <EOR>") << false
+                                                << QString() << QStringList{"EA1X||1", "EA9Q||3"};
+    QTest::newRow("text between fields") << QByteArray("<CALL:4>EA1X  garbage <COMMENT:2>ok <EOR>") << QString()
                                          << QStringList{"EA1X|ok|1"};
-    QTest::newRow("first field of a tag wins") << QByteArray("<CALL:4>EA1X<CALL:4>EA2Y<EOR>") << false
+    QTest::newRow("first field of a tag wins") << QByteArray("<CALL:4>EA1X<CALL:4>EA2Y<EOR>") << QString()
                                                << QStringList{"EA1X||1"};
-    QTest::newRow("empty records are no records") << QByteArray("<EOR><EOR><CALL:2>K1<EOR>") << false
+    QTest::newRow("empty records are no records") << QByteArray("<EOR><EOR><CALL:2>K1<EOR>") << QString()
                                                   << QStringList{"K1||1"};
     QTest::newRow("byte-order mark and # lines") << QByteArray("\xEF\xBB\xBF# c\r\n<eoh>\r\n\r\n<CALL:2>K1<EOR>")
-                                                 << true << QStringList{"K1||4"};
+                                                 << QString("# c\r\n") << QStringList{"K1||4"};
 }
 
 void TestAdifReader::records()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, header);
+    QFETCH(QString, header);
     QFETCH(QStringList, expected);
     AdifFile f;
     f.parse(bytes);
-    QCOMPARE(f.hasHeader(), header);
+    QCOMPARE(f.headerText(), header);
     QCOMPARE(summary(f), expected);
 }
 
@@ -238,7 +238,7 @@ void TestAdifReader::headerFieldsAndText()
 
     // A header length that runs past <EOH> ends there; the records after it are whole.
     f.parse("hdr <PROGRAMID:50>Logger <EOH>\r\n<CALL:2>K1<EOR>\r\n<CALL:2>K2<EOR>\r\n");
-    QVERIFY(f.hasHeader());
+    QCOMPARE(f.headerText(), QString("hdr <PROGRAMID:50>Logger "));
     QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString("Logger"));
     QCOMPARE(summary(f), (QStringList{"K1||2", "K2||3"}));
     // Also when it ends on a field after <EOH>: that <EOH> ends the header.
@@ -252,7 +252,7 @@ void TestAdifReader::headerFieldsAndText()
 
     // Without <EOH> there is no header: a PROGRAMID of a record is no program id.
     f.parse("<PROGRAMID:5>Other<CALL:2>K1<EOR>");
-    QVERIFY(!f.hasHeader());
+    QCOMPARE(f.headerText(), QString());
     QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString());
 }
 

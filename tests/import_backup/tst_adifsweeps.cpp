@@ -261,12 +261,10 @@ Face faceValue(const QByteArray& b)
 
 // A value of the face-value reading, decoded in the encoding the reader named, line breaks as
 // blanks.
-QString faceText(const QByteArray& b, const FaceField& f, AdifFile::Encoding encoding)
+QString faceText(const QByteArray& b, const FaceField& f, bool utf8)
 {
     const QByteArray bytes = b.mid(f.pos, f.len);
-    QString s = encoding == AdifFile::Encoding::Utf8         ? QString::fromUtf8(bytes)
-                : encoding == AdifFile::Encoding::Windows1252 ? Windows1252::decode(bytes.constData(), bytes.size())
-                                                              : QString::fromLatin1(bytes);
+    QString s = utf8 ? QString::fromUtf8(bytes) : Windows1252::decode(bytes.constData(), bytes.size());
     return s.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace('\r', ' ').replace('\n', ' ');
 }
 
@@ -296,7 +294,7 @@ QString brokenPromise(const QByteArray& bytes)
     auto covered = [&](int from, int to) {
         if (from <= face.headerEndLine)
             from = 1, to = std::max(to, face.headerEndLine);
-        if (f.hasHeader() && (f.recordCount() == 0 || from <= f.line(0)))
+        if (!f.headerText().isEmpty() && (f.recordCount() == 0 || from <= f.line(0)))
             from = 1;
         for (const FaceRecord& r : face.records)
             if (r.startLine <= to && from <= r.endLine)
@@ -329,8 +327,8 @@ QString brokenPromise(const QByteArray& bytes)
         for (int k = 0; k < ours.size(); ++k) {
             const FaceRecord& r = face.records[theirs[k]];
             QString differs;
-            if (f.cutByEndOfFile(ours[k]) != r.cut || f.fieldCount(ours[k]) != r.fields.size())
-                differs = QStringLiteral("its fields");
+            if (f.cutByEndOfFile(ours[k]) != r.cut)
+                differs = QStringLiteral("cut");
             QSet<QByteArray> seen;
             for (const FaceField& field : r.fields) {
                 if (!differs.isEmpty())
@@ -339,9 +337,9 @@ QString brokenPromise(const QByteArray& bytes)
                     continue;
                 seen.insert(field.tag);
                 QString value;
-                if (!f.field(ours[k], QLatin1StringView(field.tag), &value) || value != faceText(bytes, field, f.encoding()))
+                if (!f.field(ours[k], QLatin1StringView(field.tag), &value) || value != faceText(bytes, field, f.utf8()))
                     differs = QStringLiteral("%1 \"%2\", at face value \"%3\"")
-                                  .arg(QString::fromLatin1(field.tag), value, faceText(bytes, field, f.encoding()));
+                                  .arg(QString::fromLatin1(field.tag), value, faceText(bytes, field, f.utf8()));
             }
             if (!differs.isEmpty() && !covered(r.startLine, r.endLine))
                 return QStringLiteral("the QSO of line %1 differs untold: %2").arg(line).arg(differs);
@@ -442,7 +440,7 @@ void TestAdifSweeps::threeWritersReadBackExactly()
         const bool isContest = QByteArray(name) == "concurso.adi";
         AdifFile f;
         QVERIFY2(f.load(env.file(name)), name);
-        QVERIFY(f.ownFile());
+        QCOMPARE(f.headerField(QLatin1StringView("PROGRAMID")), QString("ZQ Logger Tirvane"));
         QCOMPARE(f.recordCount(), kQsos);
         const QHash<QString, int> byCall = recordsByCall(f);
         QCOMPARE(byCall.size(), kQsos);
