@@ -297,26 +297,19 @@ QStringList ReadingNotes::lines() const
                                  : QStringLiteral("texto suelto%1, el primero %2; se saltea").arg(after, what);
         } else
             text = n->kind == NoteKind::EndsInTag ? text.arg(what, quoted(more)) : text.arg(what);
-        switch (n->place) {
-        case Place::Header:
-            out << QStringLiteral("> Encabezado, línea %1: %2").arg(n->firstLine).arg(text) + rule;
-            break;
-        case Place::File:
-        case Place::Outside:
-            if (n->count == 1)
-                out << QStringLiteral("> Línea %1: %2").arg(n->firstLine).arg(text) + rule;
-            else
-                out << QStringLiteral("> %1 veces, la primera en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text)
-                           + rule;
-            break;
-        case Place::Record:
-            if (n->count == 1)
-                out << QStringLiteral("> QSO de la línea %1: %2").arg(n->firstLine).arg(text) + rule;
-            else
-                out << QStringLiteral("> %1 QSOs, el primero en la línea %2: %3").arg(n->count).arg(n->firstLine).arg(text)
-                           + rule;
-            break;
+        // Where it stands: once, or how many times and the first.
+        const char* once = "> Línea %1: %2";
+        const char* times = "> %1 veces, la primera en la línea %2: %3";
+        if (n->place == Place::Header) {
+            once = times = "> Encabezado, línea %1: %2";
+        } else if (n->place == Place::Record) {
+            once = "> QSO de la línea %1: %2";
+            times = "> %1 QSOs, el primero en la línea %2: %3";
         }
+        if (n->count == 1 || n->place == Place::Header)
+            out << QString::fromUtf8(once).arg(n->firstLine).arg(text) + rule;
+        else
+            out << QString::fromUtf8(times).arg(n->count).arg(n->firstLine).arg(text) + rule;
     }
     return out;
 }

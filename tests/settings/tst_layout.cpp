@@ -633,32 +633,25 @@ void insertLongestContestQsos()
     } longest[] = {{"LU1WWW", "160m", "SSB", "GF05AW", "FF78MW"},
                    {"LU1ABC/P", "80m", "CW", "9999", "GF05AW"},
                    {"LU3NAA", "2m", "FM", "GF05AW", "9999"}};
-    for (const auto& l : longest) {
+    auto insert = [&log](const QString& station, const QString& band, const QString& mode, const QString& sent,
+                         const QString& received, const QString& myCall) {
         ContestQsoRow r;
-        r.Estacion = l.station;
-        r.Banda = l.band;
-        r.Modo = l.mode;
-        r.RSE = l.sent;
-        r.RSR = l.received;
+        r.Estacion = station;
+        r.Banda = band;
+        r.Modo = mode;
+        r.RSE = sent;
+        r.RSR = received;
         r.Fecha = "20241228";
         r.Hora = "2359";
-        r.MyCall = "LU1ABC/P";
+        r.MyCall = myCall;
         r.NombreLog = r.LdA = log;
         r.Frecuencia = "1850";
         r.Nombre_Sat = "Fija";
         QVERIFY(ContestStore::insert(r, nullptr));
-    }
-    ContestQsoRow widest;
-    widest.Estacion = widest.MyCall = widestCall();
-    widest.Banda = "160m";
-    widest.Modo = "SSB";
-    widest.RSE = widest.RSR = widestExchange();
-    widest.Fecha = "20241228";
-    widest.Hora = "2359";
-    widest.NombreLog = widest.LdA = log;
-    widest.Frecuencia = "1850";
-    widest.Nombre_Sat = "Fija";
-    QVERIFY(ContestStore::insert(widest, nullptr));
+    };
+    for (const auto& l : longest)
+        insert(l.station, l.band, l.mode, l.sent, l.received, "LU1ABC/P");
+    insert(widestCall(), "160m", "SSB", widestExchange(), widestExchange(), widestCall());
 }
 
 // The place, size and font of every control of the main window but the log list.
