@@ -339,19 +339,20 @@ void ContestWindow::StoreContestQsoOnEnter()
     row.LdA = Label2->text();
     row.Nombre_Sat = Label3->text();
 
+    // The serial to send next is in its box when the count changes, which tells a reader both.
+    const bool serials = Label3->text() == QLatin1String("Incremental");
+    if (serials)
+        RSE->setText(ContestStore::NextSerial(row.RSE));
     QString error;
     if (!AddContestQso(row, nullptr, &error)) {
         // Nothing moves on: the call stays and the serial is not advanced.
+        RSE->setText(row.RSE);
         reportError(QStringLiteral("No se pudo guardar el QSO con %1:\n%2").arg(row.Estacion, error));
         return;
     }
     Corresponsal->clear();
     // The count and the next serial change away from the focus: a reader is told them.
     Announce(Label9);
-    if (Label3->text() == QLatin1String("Incremental")) {
-        RSE->setText(ContestStore::NextSerial(RSE->text()));
-        Announce(RSE);
-    }
     RSR->clear();
     focusIfPossible(Check2->isChecked() ? Hora : Corresponsal);
 }

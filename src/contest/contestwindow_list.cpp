@@ -5,6 +5,8 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 // The open log's QSOs newest first in ListView2, and the earlier contacts with the typed
@@ -36,7 +38,13 @@ QTreeWidgetItem* contestItem(const ContestQsoRow& r)
 void ContestWindow::SetContestCount(int qsos)
 {
     m_qsoCount = qsos;
-    Label9->setText(QStringLiteral("%1 QSOs ").arg(qsos));
+    // A reader hears the count with the serial to send next, in a log of serials: its name is
+    // set first, so that it is told once, whole.
+    const QString count = QStringLiteral("%1 QSOs ").arg(qsos);
+    Label9->setAccessibleName(Label3->text() == QLatin1String("Incremental")
+                                  ? count.trimmed() + QStringLiteral(", Serie Enviada ") + RSE->text()
+                                  : count);
+    Label9->setText(count);
 }
 
 void ContestWindow::LoadContestLogIntoList(const QString& log)

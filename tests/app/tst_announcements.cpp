@@ -98,7 +98,7 @@ void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry_data()
     QTest::newRow("multiplier") << "CX2ABC" << false << QStringList{"Uruguay"};
     QTest::newRow("not worked before") << "LU1AAB" << false << QStringList{"Capital"};
     // A stored QSO: the count of the log's QSOs and the next serial to send.
-    QTest::newRow("stored QSO") << "EA4ZZ" << true << QStringList{"Spain", "2 QSOs ", "Serie Enviada: 3"};
+    QTest::newRow("stored QSO") << "EA4ZZ" << true << QStringList{"Spain", "2 QSOs, Serie Enviada 3"};
 }
 
 void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry()
