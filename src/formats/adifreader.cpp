@@ -749,17 +749,19 @@ QString AdifFile::decode(qint32 pos, qint32 size) const
     switch (m_encoding) {
     case Encoding::Ascii:
         return QString::fromLatin1(data, size);
-    case Encoding::Utf8: {
+    case Encoding::Utf8:
         // Rule 1: a value holding bytes that are not UTF-8 reads in code page 1252.
-        const auto it = std::lower_bound(m_notUtf8.cbegin(), m_notUtf8.cend(), pos);
-        if (it != m_notUtf8.cend() && *it < pos + size)
-            return Windows1252::decode(data, size);
-        return QString::fromUtf8(data, size);
-    }
+        return holdsNotUtf8(pos, size) ? Windows1252::decode(data, size) : QString::fromUtf8(data, size);
     case Encoding::Windows1252:
         break;
     }
     return Windows1252::decode(data, size);
+}
+
+bool AdifFile::holdsNotUtf8(qint32 pos, qint32 size) const
+{
+    const auto it = std::lower_bound(m_notUtf8.cbegin(), m_notUtf8.cend(), pos);
+    return it != m_notUtf8.cend() && *it < pos + size;
 }
 
 QString AdifFile::readValue(const FieldRef& f, bool* hadLineBreak) const
@@ -851,20 +853,16 @@ void AdifFile::nameEncoding(const TagIndex& index)
     const char* p = m_bytes.constData();
     if (m_encoding == Encoding::Utf8 && !index.notUtf8.empty()) {
         m_notUtf8 = index.notUtf8;
-        auto holdsNotUtf8 = [&](const FieldRef& f) {
-            const auto it = std::lower_bound(m_notUtf8.cbegin(), m_notUtf8.cend(), f.valuePos);
-            return it != m_notUtf8.cend() && *it < f.valuePos + f.valueLen;
-        };
+        // A note for each value that holds one of them, in the header or in a record.
         auto add = [&](const FieldRef& f, Place place, qint32 record, qint32 line) {
-            m_notes.append({NoteKind::NotUtf8Value, place, false, record, f.tagPos, f.tagLen, line, 0, -1, 0});
+            if (holdsNotUtf8(f.valuePos, f.valueLen))
+                m_notes.append({NoteKind::NotUtf8Value, place, false, record, f.tagPos, f.tagLen, line, 0, -1, 0});
         };
         for (qint32 i = 0; i < m_headerCount; ++i)
-            if (holdsNotUtf8(m_fields[size_t(i)]))
-                add(m_fields[size_t(i)], Place::Header, 0, index.lineOf(m_fields[size_t(i)].valuePos));
+            add(m_fields[size_t(i)], Place::Header, 0, index.lineOf(m_fields[size_t(i)].valuePos));
         for (qint32 r = 0; r < m_records.size(); ++r)
             for (qint32 i = m_records[r].first; i < m_records[r].first + m_records[r].count; ++i)
-                if (holdsNotUtf8(m_fields[size_t(i)]))
-                    add(m_fields[size_t(i)], Place::Record, r, m_records[r].line);
+                add(m_fields[size_t(i)], Place::Record, r, m_records[r].line);
     }
     // The first value with a byte above 127, in file order.
     qint32 quotePos = index.firstHigh, quoteLen = 0;

@@ -174,6 +174,8 @@ private:
     bool tagIs(const FieldRef& f, QLatin1StringView tag) const;
     // Bytes of the file in its encoding (rule 1), line breaks as they are.
     QString decode(qint32 pos, qint32 size) const;
+    // The bytes hold one that is not UTF-8, in a file read as UTF-8.
+    bool holdsNotUtf8(qint32 pos, qint32 size) const;
     // A value as read: decoded, rule 8 applied.
     QString readValue(const FieldRef& f, bool* hadLineBreak = nullptr) const;
     // Rule 7 among the fields [first, first + count); values may be null (only present asked).

@@ -170,8 +170,16 @@ QString widestValue(const QFontMetricsF& fm, const QStringList& positions)
     return value;
 }
 
-// Sets a property of a report list that its column widths follow, and rescales a list already
-// scaled where it changed.
+// A list already scaled is scaled again with its factor, after a change of what its column
+// widths follow.
+void rescaleColumns(QTreeView* list)
+{
+    const QVariant factor = list->property(kFactor);
+    if (factor.isValid())
+        ScaleListColumns(list, factor.toDouble());
+}
+
+// Sets a property of a report list that its column widths follow.
 void setColumnProperty(QTreeView* list, const char* name, int column, const QStringList& values)
 {
     QVariantMap map = list->property(name).toMap();
@@ -180,9 +188,7 @@ void setColumnProperty(QTreeView* list, const char* name, int column, const QStr
         return;
     map.insert(key, values);
     list->setProperty(name, map);
-    const QVariant factor = list->property(kFactor);
-    if (factor.isValid())
-        ScaleListColumns(list, factor.toDouble());
+    rescaleColumns(list);
 }
 
 // The width a report list's header needs to show a column's caption whole, in its present font.
@@ -419,9 +425,7 @@ void SetColumnThatGives(QTreeView* list, int column, int mostRows)
 {
     list->setProperty(kGives, column);
     list->setProperty(kMostRows, mostRows);
-    const QVariant factor = list->property(kFactor);
-    if (factor.isValid())
-        ScaleListColumns(list, factor.toDouble());
+    rescaleColumns(list);
 }
 
 int ListHeightForRows(QTreeView* list, int rows)
