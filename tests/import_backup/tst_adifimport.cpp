@@ -239,11 +239,20 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     QCOMPARE(w->Label9->text(), QString("4"));
     QCOMPARE(w->Label10->text(), QString("0"));
     // The record without CALL is counted with the ADIF errors; the QSO with a tag that cannot
-    // be read is loaded without it, and the tag is told with its line.
+    // be read is loaded without it, and the tag is told with its line. Each error names the
+    // line where its QSO begins.
+    auto line = [](const char* text) { return QString::fromUtf8(text); };
     QCOMPARE(listEntries(w->List2),
-             (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR", "> 1 error(es) Banda/Frec.",
-                          "> 1 error(es) ADIF.", "> 1 error(es) Modo", "> 1 error(es) CALL con caracteres de control",
-                          QString::fromUtf8("> 1 error(es) CALL de más de 20 caracteres"),
+             (QStringList{"> 1 error(es) Fecha", line("> El QSO de la línea 6 (error Fecha) no se carga"),
+                          "> 1 error(es) QTR", line("> El QSO de la línea 7 (error QTR) no se carga"),
+                          "> 1 error(es) Banda/Frec.",
+                          line("> El QSO de la línea 5 (error Banda/Frec.) se carga igual, sin banda ni frecuencia"),
+                          "> 1 error(es) ADIF.", line("> El QSO de la línea 8 (error ADIF) no se carga"),
+                          "> 1 error(es) Modo", line("> El QSO de la línea 10 (error Modo) no se carga"),
+                          "> 1 error(es) CALL con caracteres de control",
+                          line("> El QSO de la línea 11 (error CALL con caracteres de control) no se carga"),
+                          line("> 1 error(es) CALL de más de 20 caracteres"),
+                          line("> El QSO de la línea 12 (error CALL de más de 20 caracteres) no se carga"),
                           "> 1 QSO(s) con caracteres de control quitados",
                           QString::fromUtf8("> Línea 9: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)"),
                           QString::fromUtf8("> Línea 9: texto suelto \"Pepe\"; se saltea (regla 6)")}));
@@ -419,7 +428,8 @@ void TestAdifImport::cutValuesAreTold()
     f.open(file);
     QCOMPARE(f.w->Label9->text(), QString("5"));
     QCOMPARE(listEntries(f.w->List2),
-             (QStringList{"> 1 error(es) Fecha", "> Modo cortado a 7 caracteres en 1 QSO",
+             (QStringList{"> 1 error(es) Fecha", QString::fromUtf8("> El QSO de la línea 8 (error Fecha) no se carga"),
+                          "> Modo cortado a 7 caracteres en 1 QSO",
                           "> Banda cortada a 9 caracteres en 1 QSO", "> MiCall cortado a 20 caracteres en 1 QSO",
                           "> RSe cortado a 3 caracteres en 1 QSO", "> RSr cortado a 3 caracteres en 1 QSO",
                           "> Observaciones cortadas a 100 caracteres en 2 QSOs",
