@@ -324,6 +324,38 @@ QString CutValueText(CutValue value, int qsos)
         .arg(qsos == 1 ? QLatin1String("QSO") : QLatin1String("QSOs"));
 }
 
+QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate)
+{
+    constexpr int kNamed = 10;
+    const bool one = lines.size() == 1;
+    QStringList named;
+    for (qsizetype i = 0; i < lines.size() && i < kNamed; ++i)
+        named << QString::number(lines[i]);
+    QString where = named.join(QStringLiteral(", "));
+    if (lines.size() > kNamed)
+        where += QStringLiteral(" y %1 más").arg(lines.size() - kNamed);
+    else if (named.size() > 1)
+        where = QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
+                + named.last();
+    QString fateText;
+    switch (fate) {
+    case ErrorFate::NotLoaded:
+        fateText = one ? QStringLiteral("no se carga") : QStringLiteral("no se cargan");
+        break;
+    case ErrorFate::LoadedWithoutBand:
+        fateText = one ? QStringLiteral("se carga igual, sin banda ni frecuencia")
+                       : QStringLiteral("se cargan igual, sin banda ni frecuencia");
+        break;
+    case ErrorFate::OtherError:
+        fateText = one ? QStringLiteral("tiene otro error: no se carga")
+                       : QStringLiteral("tienen otro error: no se cargan");
+        break;
+    }
+    return (one ? QStringLiteral("> El QSO de la línea %1 (error %2) %3")
+                : QStringLiteral("> Los QSOs de las líneas %1 (error %2) %3"))
+        .arg(where, error, fateText);
+}
+
 bool IsDigitalVoiceName(const QString& mode)
 {
     static const QStringList names{QStringLiteral("DIGITALVOICE"), QStringLiteral("C4FM"), QStringLiteral("DMR"),

@@ -54,6 +54,17 @@ enum class RecordFault {
 RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
                           ImportedRecord* r, bool* noBandOrFreq);
 
+// What becomes of the QSOs that one error counter counts, told by the lines of the file where
+// they begin (the first ten, then how many more), so that the operator can find and mend them.
+enum class ErrorFate {
+    NotLoaded,          // the error keeps the QSO out
+    LoadedWithoutBand,  // neither band nor frequency: the QSO loads anyway
+    OtherError,         // neither band nor frequency, and another error keeps it out
+};
+// "> Los QSOs de las líneas 5, 9 y 12 (error Fecha) no se cargan"; lines in the order of the
+// file, error the counter's word ("Fecha", "Banda/Frec.").
+QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate);
+
 // What the reading of a file took otherwise than the file reads at face value, and the signs
 // that a record was lost, told to the operator one line for each kind of note and field, each
 // naming the rule of the manual it applied: "> QSO de la línea 4: Observaciones pasa el fin del

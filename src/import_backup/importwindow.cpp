@@ -15,11 +15,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 constexpr int kRecordLimit = 10000;
@@ -114,7 +117,12 @@ AdifImportWindow::AdifImportWindow(QWidget* parent)
 
     List2 = named(new QListWidget(Frame1), QStringLiteral("List2"));
     List2->setGeometry(8, 128, 653, 110);
-    List2->setFocusPolicy(Qt::NoFocus);
+    // The lines tell what the reading did with the file: they take the focus, one item a line,
+    // so that the keys walk them and a screen reader reads each; nothing in them is edited. The
+    // window shows no caption over them: they are named by what they hold.
+    List2->setFocusPolicy(Qt::StrongFocus);
+    List2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List2->setAccessibleName(QStringLiteral("Análisis del archivo"));
     // A long line (the reading's guesses name the line and the field) wraps inside the list.
     List2->setWordWrap(true);
     List2->setResizeMode(QListView::Adjust);
@@ -286,8 +294,15 @@ void AdifImportWindow::OpenAndMeasureAdifFile()
     Label7->setText(calls);
 
     if (s.ImportRecords.isEmpty()) {
+        // What the reading met (the encoding among it) says why no QSO came of the file: it
+        // shows before the message.
+        ReadingNotes notes;
+        notes.addReaderNotes(file);
+        List2->addItems(notes.lines());
         dialogs->message(this, QStringLiteral("El Archivo %1 no tiene QSOss!").arg(fileName), MsgIcon::Exclamation);
         closingSteps();
+        if (List2->count() > 0)
+            focusLines();
         stageEnded();
         return;
     }
@@ -317,7 +332,17 @@ void AdifImportWindow::OpenAndMeasureAdifFile()
     ProgressBar1->setValue(0);
     s.ImportBusy = false;
     Command1->setEnabled(true);
+    if (end == AnalysisEnd::Completed)
+        focusLines();
     stageEnded();
+}
+
+void AdifImportWindow::focusLines()
+{
+    // The first line is the current one, so that a reader reads it as the focus arrives.
+    if (List2->count() > 0 && List2->currentRow() < 0)
+        List2->setCurrentRow(0);
+    List2->setFocus(Qt::OtherFocusReason);
 }
 
 AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
@@ -343,15 +368,22 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     ProgressBar1->setRange(0, qMax(count, 1));
     ProgressBar1->setValue(0);
 
-    int newQsos = 0, dupes = 0, dateErrors = 0, timeErrors = 0, bandErrors = 0, adifErrors = 0, modeErrors = 0;
-    int callControlErrors = 0, callLengthErrors = 0, cleaned = 0;
+    int newQsos = 0, dupes = 0, cleaned = 0;
     int cuts[int(CutValue::Count)] = {};
+    // The records each error counter counts, by the line of the file where each begins.
+    QList<int> dateErrors, timeErrors, adifErrors, modeErrors, callControlErrors, callLengthErrors;
+    // Neither band nor frequency: the QSOs that load anyway, and those another error keeps out.
+    QList<int> bandLoaded, bandOtherError;
     // A record without any CALL field is not among the records read; it counts as an ADIF error.
     // A last record that the end of the file cut is told with its line, not counted.
-    adifErrors = qMax(0, s.file.recordCount() - int(s.ImportRecords.size()));
-    const int last = s.file.recordCount() - 1;
-    if (last >= 0 && s.file.cutByEndOfFile(last) && !s.file.hasTag(last, QLatin1StringView("CALL")))
-        --adifErrors;
+    for (int r = 0, k = 0; r < s.file.recordCount(); ++r) {
+        if (k < s.ImportRecords.size() && s.ImportRecords[k] == r) {
+            ++k;
+            continue;
+        }
+        if (!(r == s.file.recordCount() - 1 && s.file.cutByEndOfFile(r)))
+            adifErrors << s.file.line(r);
+    }
     QList<StagedQsoRow> staged;
     staged.reserve(count);
     ReadingNotes notes;
@@ -390,15 +422,16 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         bool noBandOrFreq = false;
         const RecordFault fault = AnalyseRecord(s.file, s.ImportRecords[i], ldaFile, typedOwnCall, &r, &noBandOrFreq);
         notes.addTwice(s.file, s.ImportRecords[i], r.twice);
+        const int line = s.file.line(s.ImportRecords[i]);
         if (noBandOrFreq)
-            ++bandErrors;
+            (fault == RecordFault::None ? bandLoaded : bandOtherError) << line;
         switch (fault) {
-        case RecordFault::Adif: ++adifErrors; break;
-        case RecordFault::Date: ++dateErrors; break;
-        case RecordFault::Time: ++timeErrors; break;
-        case RecordFault::Mode: ++modeErrors; break;
-        case RecordFault::CallControl: ++callControlErrors; break;
-        case RecordFault::CallLength: ++callLengthErrors; break;
+        case RecordFault::Adif: adifErrors << line; break;
+        case RecordFault::Date: dateErrors << line; break;
+        case RecordFault::Time: timeErrors << line; break;
+        case RecordFault::Mode: modeErrors << line; break;
+        case RecordFault::CallControl: callControlErrors << line; break;
+        case RecordFault::CallLength: callLengthErrors << line; break;
         case RecordFault::CutByEndOfFile: break;
         case RecordFault::None: break;
         }
@@ -447,20 +480,38 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         return finish(AnalysisEnd::Cancelled);
     }
 
+    // Each error counter's line, and after it the lines of the file where its QSOs begin.
+    std::sort(adifErrors.begin(), adifErrors.end());
+    const QList<int> none;
     const struct {
-        int count;
+        const QList<int>& lines;
+        const QList<int>& alsoOut; // counted too, kept out by another error
+        ErrorFate fate;
         const char* text;
-    } lines[] = {{dateErrors, " error(es) Fecha"},
-                 {timeErrors, " error(es) QTR"},
-                 {bandErrors, " error(es) Banda/Frec."},
-                 {adifErrors, " error(es) ADIF."},
-                 {modeErrors, " error(es) Modo"},
-                 {callControlErrors, " error(es) CALL con caracteres de control"},
-                 {callLengthErrors, " error(es) CALL de más de 20 caracteres"},
-                 {cleaned, " QSO(s) con caracteres de control quitados"}};
-    for (const auto& l : lines)
-        if (l.count > 0)
-            List2->addItem(QStringLiteral("> ") + QString::number(l.count) + QString::fromUtf8(l.text));
+        const char* error;
+    } errors[] = {
+        {dateErrors, none, ErrorFate::NotLoaded, " error(es) Fecha", "Fecha"},
+        {timeErrors, none, ErrorFate::NotLoaded, " error(es) QTR", "QTR"},
+        {bandLoaded, bandOtherError, ErrorFate::LoadedWithoutBand, " error(es) Banda/Frec.", "Banda/Frec."},
+        {adifErrors, none, ErrorFate::NotLoaded, " error(es) ADIF.", "ADIF"},
+        {modeErrors, none, ErrorFate::NotLoaded, " error(es) Modo", "Modo"},
+        {callControlErrors, none, ErrorFate::NotLoaded, " error(es) CALL con caracteres de control",
+         "CALL con caracteres de control"},
+        {callLengthErrors, none, ErrorFate::NotLoaded, " error(es) CALL de más de 20 caracteres",
+         "CALL de más de 20 caracteres"}};
+    for (const auto& e : errors) {
+        const qsizetype count = e.lines.size() + e.alsoOut.size();
+        if (count == 0)
+            continue;
+        List2->addItem(QStringLiteral("> ") + QString::number(count) + QString::fromUtf8(e.text));
+        const QString error = QString::fromUtf8(e.error);
+        if (!e.lines.isEmpty())
+            List2->addItem(ErrorLinesText(error, e.lines, e.fate));
+        if (!e.alsoOut.isEmpty())
+            List2->addItem(ErrorLinesText(error, e.alsoOut, ErrorFate::OtherError));
+    }
+    if (cleaned > 0)
+        List2->addItem(QStringLiteral("> %1 QSO(s) con caracteres de control quitados").arg(cleaned));
     for (int k = 0; k < int(CutValue::Count); ++k)
         if (cuts[k] > 0)
             List2->addItem(QStringLiteral("> ") + CutValueText(CutValue(k), cuts[k]));

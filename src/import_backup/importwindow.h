@@ -75,6 +75,8 @@ protected:
 
 private:
     void closingSteps();
+    // The analysis lines take the focus, the first of them current.
+    void focusLines();
     // Lets the window repaint and take Esc and the close box a few times a second.
     bool pumpDue();
     void pumpNow();

@@ -10,8 +10,12 @@
 #include "platform/platform.h"
 #include "store/database.h"
 
+#include "screenreader.h"
+
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -165,6 +169,31 @@ void pressEsc(QWidget* w)
 {
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
 }
+
+// Records what the window's lines held when each message came up.
+class LinesAtMessage : public FakeDialogs {
+public:
+    QListWidget* lines = nullptr;
+    QList<QStringList> seen;
+    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons, MsgResult def,
+                      const QString& title) override
+    {
+        seen << (lines ? listEntries(lines) : QStringList());
+        return FakeDialogs::message(parent, text, icon, buttons, def, title);
+    }
+};
+
+// The program's own file dialog, as the operator fills it; messages are answered by the script.
+class RealFileDialog : public FakeDialogs {
+public:
+    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        return m_real.openFileDialog(parent, title, folder, filter);
+    }
+
+private:
+    QtDialogs m_real;
+};
 }
 
 class TestAdifImport : public QObject {
@@ -210,6 +239,11 @@ private slots:
     void fileChangedWhileRead_data();
     void fileChangedWhileRead();
     void menuEntryOpensModalWindow();
+    void errorsNameTheLinesOfTheirQsos_data();
+    void errorsNameTheLinesOfTheirQsos();
+    void fileWithoutQsosShowsItsReadingFirst_data();
+    void fileWithoutQsosShowsItsReadingFirst();
+    void analysisLinesAreReadByKeys();
 };
 
 void TestAdifImport::abrirShowsTheFileAndItsCounts()
@@ -239,11 +273,20 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
     QCOMPARE(w->Label9->text(), QString("4"));
     QCOMPARE(w->Label10->text(), QString("0"));
     // The record without CALL is counted with the ADIF errors; the QSO with a tag that cannot
-    // be read is loaded without it, and the tag is told with its line.
+    // be read is loaded without it, and the tag is told with its line. Each error names the
+    // line where its QSO begins.
+    auto line = [](const char* text) { return QString::fromUtf8(text); };
     QCOMPARE(listEntries(w->List2),
-             (QStringList{"> 1 error(es) Fecha", "> 1 error(es) QTR", "> 1 error(es) Banda/Frec.",
-                          "> 1 error(es) ADIF.", "> 1 error(es) Modo", "> 1 error(es) CALL con caracteres de control",
-                          QString::fromUtf8("> 1 error(es) CALL de más de 20 caracteres"),
+             (QStringList{"> 1 error(es) Fecha", line("> El QSO de la línea 6 (error Fecha) no se carga"),
+                          "> 1 error(es) QTR", line("> El QSO de la línea 7 (error QTR) no se carga"),
+                          "> 1 error(es) Banda/Frec.",
+                          line("> El QSO de la línea 5 (error Banda/Frec.) se carga igual, sin banda ni frecuencia"),
+                          "> 1 error(es) ADIF.", line("> El QSO de la línea 8 (error ADIF) no se carga"),
+                          "> 1 error(es) Modo", line("> El QSO de la línea 10 (error Modo) no se carga"),
+                          "> 1 error(es) CALL con caracteres de control",
+                          line("> El QSO de la línea 11 (error CALL con caracteres de control) no se carga"),
+                          line("> 1 error(es) CALL de más de 20 caracteres"),
+                          line("> El QSO de la línea 12 (error CALL de más de 20 caracteres) no se carga"),
                           "> 1 QSO(s) con caracteres de control quitados",
                           QString::fromUtf8("> Línea 9: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)"),
                           QString::fromUtf8("> Línea 9: texto suelto \"Pepe\"; se saltea (regla 6)")}));
@@ -419,7 +462,8 @@ void TestAdifImport::cutValuesAreTold()
     f.open(file);
     QCOMPARE(f.w->Label9->text(), QString("5"));
     QCOMPARE(listEntries(f.w->List2),
-             (QStringList{"> 1 error(es) Fecha", "> Modo cortado a 7 caracteres en 1 QSO",
+             (QStringList{"> 1 error(es) Fecha", QString::fromUtf8("> El QSO de la línea 8 (error Fecha) no se carga"),
+                          "> Modo cortado a 7 caracteres en 1 QSO",
                           "> Banda cortada a 9 caracteres en 1 QSO", "> MiCall cortado a 20 caracteres en 1 QSO",
                           "> RSe cortado a 3 caracteres en 1 QSO", "> RSr cortado a 3 caracteres en 1 QSO",
                           "> Observaciones cortadas a 100 caracteres en 2 QSOs",
@@ -1239,6 +1283,184 @@ void TestAdifImport::menuEntryOpensModalWindow()
     QVERIFY(watch.seen());
     QCOMPARE(caption, QString("Importar ADIF ..."));
     QCOMPARE(column("SELECT Estacion FROM Tabla1 WHERE Modo<>''"), QStringList{"EA1AA"});
+}
+
+void TestAdifImport::errorsNameTheLinesOfTheirQsos_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("lines");  // what the analysis says
+    QTest::addColumn<QStringList>("loaded"); // Estacion|Banda, as loaded
+    auto line = [](const char* text) { return QString::fromUtf8(text); };
+    // A record with what a QSO needs but a band and a frequency, and its fields given after it.
+    auto bare = [](const QByteArray& call, const QByteArray& extra = "<QSO_DATE:8>20240315") {
+        return "<STATION_CALLSIGN:6>LU1ZZZ" + adifField("CALL", call) + extra + "<TIME_ON:4>1230<MODE:2>CW<EOR>\r\n";
+    };
+
+    QByteArray noTime = header();
+    for (int i = 0; i < 12; ++i)
+        noTime += "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1A" + QByteArray(1, char('A' + i))
+                  + "<QSO_DATE:8>20240315<BAND:3>40m<MODE:2>CW<EOR>\r\n";
+    QTest::newRow("twelve QSOs without a time: the first ten named")
+        << noTime + qso("EA9ZZ", "20240315", "1230")
+        << QStringList{"> 12 error(es) ADIF.",
+                       line("> Los QSOs de las líneas 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 y 2 más (error ADIF) no se cargan")}
+        << QStringList{"EA9ZZ|40m"};
+    // Records without a CALL field are told with those the analysis finds without a time, in the
+    // order of the file; the second record of a line begins on that line.
+    QTest::newRow("ADIF errors of both kinds, two records on one line")
+        << header() + qso("EA1AA", "20240315", "1230").chopped(2) + "<QSO_DATE:8>20240315<TIME_ON:4>1230<EOR>\r\n"
+               + "<CALL:5>EA1BB<QSO_DATE:8>20240315<EOR>\r\n" + "<QSO_DATE:8>20240315<TIME_ON:4>1231<EOR>\r\n"
+               + qso("EA1CC", "20240315", "1232")
+        << QStringList{"> 1 error(es) Banda/Frec.",
+                       line("> El QSO de la línea 5 (error Banda/Frec.) tiene otro error: no se carga"),
+                       "> 3 error(es) ADIF.", line("> Los QSOs de las líneas 4, 5 y 6 (error ADIF) no se cargan")}
+        << QStringList{"EA1AA|40m", "EA1CC|40m"};
+    // Neither band nor frequency keeps no QSO out; another error in the same QSO does.
+    QTest::newRow("no band nor frequency: loaded anyway, or kept out by another error")
+        << header() + bare("EA1AA") + bare("EA1BB", "<QSO_DATE:8>20241315") + qso("EA1CC", "20240315", "1230")
+               + bare("EA1DD")
+        << QStringList{"> 1 error(es) Fecha", line("> El QSO de la línea 5 (error Fecha) no se carga"),
+                       "> 3 error(es) Banda/Frec.",
+                       line("> Los QSOs de las líneas 4 y 7 (error Banda/Frec.) se cargan igual, sin banda ni frecuencia"),
+                       line("> El QSO de la línea 5 (error Banda/Frec.) tiene otro error: no se carga")}
+        << QStringList{"EA1AA|", "EA1CC|40m", "EA1DD|"};
+    // A QSO written over several lines is named by the line where it begins.
+    QTest::newRow("a QSO over three lines")
+        << header() + "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA\r\n<QSO_DATE:8>20240399\r\n<TIME_ON:4>1230"
+                      "<BAND:3>40m<MODE:2>CW<EOR>\r\n" + qso("EA1BB", "20240315", "2400") + qso("EA1CC", "20240315", "1230")
+        << QStringList{"> 1 error(es) Fecha", line("> El QSO de la línea 4 (error Fecha) no se carga"),
+                       "> 1 error(es) QTR", line("> El QSO de la línea 7 (error QTR) no se carga")}
+        << QStringList{"EA1CC|40m"};
+}
+
+// After each error count the analysis names the lines of the file where those QSOs begin, so
+// that the operator can find and mend them, and says whether they load; what it says of them
+// is what the load does.
+void TestAdifImport::errorsNameTheLinesOfTheirQsos()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, loaded);
+    Fixture f;
+    f.open(file);
+    QCOMPARE(listEntries(f.w->List2), lines);
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Banda FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
+}
+
+void TestAdifImport::fileWithoutQsosShowsItsReadingFirst_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("lines");
+    auto line = [](const char* text) { return QString::fromUtf8(text); };
+    QTest::newRow("a 1252 file whose callsign tag cannot be read")
+        << QByteArray("<CALL:x>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<COMMENT:4>Pe\xf1" "a<EOR>\r\n")
+        << QStringList{line("> Codificación Windows-1252, porque la línea 1 tiene un byte que no es UTF-8; primer texto "
+                            "fuera de ASCII, línea 1: \"Peña\" (regla 1)"),
+                       line("> Línea 1: etiqueta ilegible \"<CALL:x>\"; se saltea como texto (regla 6)"),
+                       line("> Línea 1: texto suelto \"EA1AA\"; se saltea (regla 6)")};
+    QTest::newRow("a UTF-8 file whose callsign is under another name")
+        << QByteArray("\xEF\xBB\xBF<CALLSIGN:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<COMMENT:5>Pe\xc3\xb1"
+                      "a<EOR>\r\n")
+        << QStringList{line("> Codificación UTF-8, porque empieza con la marca UTF-8 (BOM); primer texto fuera de ASCII, "
+                            "línea 1: \"Peña\" (regla 1)")};
+}
+
+// A file that yields no QSO still shows what its reading met, the encoding among it, before the
+// message says it has none: the operator learns why. The focus is on those lines afterwards.
+void TestAdifImport::fileWithoutQsosShowsItsReadingFirst()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, lines);
+    Fixture f;
+    LinesAtMessage dialogs;
+    dialogs.lines = f.w->List2;
+    platform().dialogs = &dialogs;
+    f.env.writeRaw("sin.adi", file);
+    dialogs.files << f.env.file("sin.adi");
+    QTest::mouseClick(f.w->Command1, Qt::LeftButton);
+    platform().dialogs = &f.env.dialogs;
+    QCOMPARE(dialogs.texts(), QStringList{"El Archivo sin.adi no tiene QSOss!"});
+    QCOMPARE(dialogs.seen.value(0), lines);
+    QCOMPARE(listEntries(f.w->List2), lines);
+    QCOMPARE(f.w->focusWidget(), f.w->List2);
+    QVERIFY(!f.w->Command3->isEnabled());
+}
+
+// After a file is analysed the focus is on its lines, which a screen reader reads one by one
+// as the keys walk them: the operator opens the file by keys, the list is named, its first line
+// is read as the focus arrives, each Down reads the next, and Tab goes on to "Cargar".
+void TestAdifImport::analysisLinesAreReadByKeys()
+{
+    ScreenReader reader;
+    Fixture f;
+    QByteArray file = header();
+    file += qso("EA1AA", "20240315", "1230", "<NAME:x>Pepe");
+    file += qso("EA1BB", "20241315", "1231");
+    file += qso("EA1CC", "20241316", "1232");
+    file += qso("EA1DD", "20240315", "1233");
+    f.env.writeRaw("lineas.adi", file);
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(f.env.dir());
+    RealFileDialog dialogs;
+    platform().dialogs = &dialogs;
+
+    showActive(f.w);
+    QCOMPARE(QApplication::focusWidget(), f.w->Command1);
+    bool typed = false;
+    {
+        ModalWatch watch([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            typeText(name, QStringLiteral("lineas.adi"));
+            pump(300);
+            QTest::keyClick(name, Qt::Key_Return);
+            typed = true;
+        });
+        keyClickToWindow(f.w, Qt::Key_Space); // "Abrir"
+        QVERIFY(watch.seen());
+    }
+    QDir::setCurrent(folder);
+    platform().dialogs = &f.env.dialogs;
+    QVERIFY(typed);
+    QCOMPARE(f.w->Label2->text(), QString("lineas.adi"));
+    const QStringList lines = listEntries(f.w->List2);
+    QCOMPARE(lines, (QStringList{"> 2 error(es) Fecha",
+                                 QString::fromUtf8("> Los QSOs de las líneas 5 y 6 (error Fecha) no se cargan"),
+                                 QString::fromUtf8("> Línea 4: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)"),
+                                 QString::fromUtf8("> Línea 4: texto suelto \"Pepe\"; se saltea (regla 6)")}));
+
+    // The desktop gives the keyboard back to the window once the file dialog is gone.
+    ReaderEvents events;
+    QApplication::setActiveWindow(f.w);
+    waitActive(f.w);
+    pump();
+    QCOMPARE(QApplication::focusWidget(), f.w->List2);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.w->List2);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QString::fromUtf8("Análisis del archivo"));
+    QVERIFY(list->state().focused);
+    QVERIFY(!list->state().editable);
+    QCOMPARE(ScreenReader::focused(f.w->List2), lines.first());
+
+    // Each Down reads the next line; Up reads the one before again.
+    auto heardLines = [&events] {
+        QStringList out;
+        for (const ReaderEvents::Heard& h : events.heard)
+            if (h.type == QAccessible::Focus && h.role == QAccessible::ListItem)
+                out << h.name;
+        return out;
+    };
+    events.clear();
+    for (int i = 1; i < lines.size(); ++i)
+        keyClickToWindow(f.w, Qt::Key_Down);
+    keyClickToWindow(f.w, Qt::Key_Up);
+    QCOMPARE(heardLines(), QStringList(lines.mid(1)) << lines.at(lines.size() - 2));
+
+    keyClickToWindow(f.w, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.w->Command3);
 }
 
 QTEST_MAIN(TestAdifImport)
