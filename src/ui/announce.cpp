@@ -39,7 +39,9 @@ Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(0, 0, 0, 0);
+    // One point in the corner, which it does not paint: inside the window, as what a reader is
+    // offered as shown is.
+    setGeometry(0, 0, 1, 1);
     setVisible(false);
     m_timer->setSingleShot(true);
     m_timer->setInterval(pace == Pace::Settled ? kSettleMs : 0);

@@ -11,12 +11,12 @@ class QTimer;
 // the country of a callsign, a count) is spoken by a screen reader as it comes, and the focus
 // stays where it is.
 //
-// An Announcer is a notification nobody sees: a widget of no size in the window that stands to
-// readers as a notification (QAccessible::Notification), named by the text it tells. Readers
-// speak a notification when it comes into view (AT-SPI's "showing" state), which a change of
-// name or an alert does not make them do (Qt sends no AT-SPI event for an alert, and Orca
-// leaves a label's new name unsaid); so each announcement puts the text in and shows the
-// widget again. The labels the eye reads stay as they are.
+// An Announcer is a notification nobody sees: a widget in the window that paints nothing,
+// standing to readers as a notification (QAccessible::Notification), named by the text it
+// tells. Readers speak a notification when it comes into view (AT-SPI's "showing" state),
+// which a change of name or an alert does not make them do (Qt sends no AT-SPI event for an
+// alert, and Orca leaves a label's new name unsaid); so each announcement puts the text in and
+// shows the widget again. The labels the eye reads stay as they are.
 class Announcer : public QWidget {
     Q_OBJECT
 public:
