@@ -46,6 +46,16 @@ Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
     m_timer->setSingleShot(true);
     m_timer->setInterval(pace == Pace::Settled ? kSettleMs : 0);
     connect(m_timer, &QTimer::timeout, this, &Announcer::tell);
+    window()->installEventFilter(this);
+}
+
+bool Announcer::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window shown again does not tell its last text again: the notification leaves the view
+    // with the window.
+    if (watched == window() && event->type() == QEvent::Hide)
+        setVisible(false);
+    return false;
 }
 
 Announcer* Announcer::of(QWidget* window)
@@ -70,12 +80,12 @@ void Announcer::say(const QString& text)
 
 void Announcer::tell()
 {
-    if (m_pending.isEmpty())
+    // A window gone before its text was told does not tell it when it comes back.
+    if (m_pending.isEmpty() || !window()->isVisible())
         return;
     m_told = m_pending;
     m_pending.clear();
     // A reader speaks a notification as it comes into view: it leaves the view and comes back.
-    // (In a window not shown yet, it comes into view with the window.)
     if (!isHidden())
         setVisible(false);
     setVisible(true);

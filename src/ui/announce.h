@@ -36,6 +36,9 @@ public:
     // The text told last: the notification's name.
     QString told() const { return m_told; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void tell();
 

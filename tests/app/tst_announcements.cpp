@@ -242,6 +242,11 @@ void TestAnnouncements::importResultIsToldWhenTheAnalysisEnds()
     ReaderEvents events;
     press(w->Command1);
     QCOMPARE(heard(events), QStringList{"QSOs: 1. QSOs Duplicados: 0. > 1 error(es) Fecha"});
+    // The window hidden and shown again does not tell the result again.
+    events.clear();
+    w->hide();
+    w->show();
+    QCOMPARE(heard(events), QStringList{});
     importState() = AdifImportState();
 }
 

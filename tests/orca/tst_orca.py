@@ -222,6 +222,13 @@ def inside(program):
             failed.append(what)
             return False
 
+        # Spoken once only since the mark, not at every key typed.
+        def once(what, text):
+            times = sum(text in said for said in s.spoken())
+            if times != 1:
+                print(f'FAIL: {what}: "{text}" was spoken {times} times')
+                failed.append(what)
+
         def heard(text, timeout=TIMEOUT):
             return wait_for(lambda: any(text in said for said in s.spoken()), timeout)
 
@@ -270,6 +277,7 @@ def inside(program):
         type_text("EA4ZZ")
         expect("duplicate", "DUPLICADO")
         expect("multiplier", "Spain")
+        once("duplicate", "DUPLICADO")
         keys(*["BackSpace"] * 5)
         keys("ctrl+s")  # Salir de Concurso
         window("Tirvane")
