@@ -1,8 +1,8 @@
 #include "contest/contestwindow.h"
-#include "ui/announce.h"
 
 #include "app/windows.h"
 #include "contest/contestlog.h"
+#include "ui/announce.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
