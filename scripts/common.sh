@@ -29,11 +29,18 @@ apt_install() {
 # the npm registry, at a fixed version, run by Node.js from Debian.
 ADIF_PARSER="adif-parser-ts@0.7.7"
 
+# What a screen reader speaks is heard from Orca, on a display of the test's own (Xvfb and
+# openbox), with a session bus, the accessibility bus, and keys pressed by xdotool.
+ORCA_PACKAGES="orca xvfb openbox dbus-x11 xdotool at-spi2-core"
+
 ensure_test_tools() {
     local dir="$1/npm"
     local missing=""
     command -v node >/dev/null 2>&1 || missing="$missing nodejs"
     command -v npm >/dev/null 2>&1 || missing="$missing npm"
+    for p in $ORCA_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
     apt_install $missing
     local want="${ADIF_PARSER##*@}"
     local have

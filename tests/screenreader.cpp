@@ -85,8 +85,8 @@ QStringList ReaderEvents::announcements() const
 {
     QStringList out;
     for (const Heard& h : heard) {
-        if (h.type == QAccessible::Alert)
-            out << (h.value.isEmpty() ? h.name : h.name + QStringLiteral(": ") + h.value);
+        if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+            out << h.name;
     }
     return out;
 }

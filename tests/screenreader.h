@@ -67,8 +67,8 @@ public:
     };
     QList<Heard> heard;
 
-    // The announcements heard (alerts), each as the text it carries: the name of the control
-    // that sent it, followed by ": " and its value when it has one ("Serie Enviada: 7").
+    // The announcements heard: each notification that came into view, as the name it carries
+    // (a reader speaks a notification as it comes into view).
     QStringList announcements() const;
     void clear() { heard.clear(); }
 };

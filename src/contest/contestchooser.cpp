@@ -243,6 +243,7 @@ void ContestChooser::CreateContestLog()
     w->Label4->setText(serial ? QStringLiteral("0") : QString());
     w->SetContestCount(0);
     showContestWindow(w);
+    w->AnnounceContestCount();
 }
 
 void ContestChooser::OpenContestLog()
@@ -257,8 +258,9 @@ void ContestChooser::OpenContestLog()
     const QDateTime now = platform().clock->now();
     w->Fecha->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
     w->Hora->setText(now.toString(QStringLiteral("HH:mm")));
-    w->LoadContestLogIntoList(name);
     w->Label2->setText(name);
     w->Label3->setText(type);
+    w->LoadContestLogIntoList(name);
     showContestWindow(w);
+    w->AnnounceContestCount();
 }

@@ -169,7 +169,7 @@ void ContestWindow::buildEntryLine()
     Label3->setFont(bold);
     Label9 = label(c, QStringLiteral("Label9"), QStringLiteral("0 QSOs "), 500, 6, 110);
     Label9->setFont(bold);
-    ReadAsStatus(Label9);
+    m_countSaid = new Announcer(c, QStringLiteral("countSaid"), Announcer::Pace::Now);
     Label4 = label(c, QStringLiteral("Label4"), QString(), 500, 26, 60);
     Label4->setVisible(false);
 
@@ -221,7 +221,7 @@ void ContestWindow::buildEntryLine()
     setBackColour(Label7, QColor(255, 0, 0));
     setForeColour(Label7, Qt::white);
     Label7->setVisible(false);
-    ReadAsStatus(Label7, QAccessible::AlertMessage);
+    m_duplicateSaid = new Announcer(c, QStringLiteral("duplicateSaid"), Announcer::Pace::Now);
 
     LabelBoxes({{Label1[3], Text2}, {Label1[0], Corresponsal}, {Label1[1], RSE}, {Label1[2], RSR},
                 {Label1[6], Combo2}, {Label1[8], Combo1}});
@@ -235,7 +235,8 @@ void ContestWindow::buildEntryLine()
     Label11 = label(Frame5, QStringLiteral("Label11"), QString(), 8, 24, 188, 28);
     Label11->setFont(bold);
     setForeColour(Label11, QColor(0, 128, 0));
-    ReadAsStatus(Label11);
+    // The multiplier follows every key typed in the callsign box.
+    m_multiplierSaid = new Announcer(c, QStringLiteral("multiplierSaid"), Announcer::Pace::Settled);
 
     m_entryFields = {Fecha, Hora, Corresponsal, RSE, RSR};
     for (QLineEdit* e : {Text2, Fecha, Hora, Corresponsal, RSE, RSR, Text1})
@@ -423,6 +424,8 @@ void ContestWindow::connectHandlers()
     connect(Text2, &QLineEdit::textChanged, this, &ContestWindow::LabelOwnCallMacroKey);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &ContestWindow::ChangeContestMode);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &ContestWindow::ChangeContestBand);
+    // The count's name to readers holds the serial in the box, typed or set.
+    connect(RSE, &QLineEdit::textChanged, this, &ContestWindow::RenewContestCount);
     connect(mhz, &QComboBox::currentIndexChanged, this, &ContestWindow::ShowContestBandForMhz);
     connect(Check6, &QCheckBox::toggled, this, &ContestWindow::FocusContestCallsign);
     connect(Picture1, &ClickLabel::clicked, this, &ContestWindow::FocusContestCallsign);

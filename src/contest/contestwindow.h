@@ -19,6 +19,7 @@ class QScrollBar;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
+class Announcer;
 class AudioPlayer;
 class CwKeyer;
 class EntryBoxes;
@@ -148,6 +149,8 @@ public:
     void SetEarlierContactsColumns();
     // Label9: the open log's QSOs.
     void SetContestCount(int qsos);
+    // A reader is told the count, with the serial to send next in a log of serials.
+    void AnnounceContestCount();
 
     // --- Entry line ---
     void UpdateContestCallAids();
@@ -244,6 +247,12 @@ private:
     EntryBoxes* m_boxes = nullptr;   // the key rules and leave checks of the entry boxes
     bool m_shownOnce = false;
     int m_qsoCount = 0;
+    // Label9's text and its name to readers, from the count, the log's kind and the serial.
+    void RenewContestCount();
+    // What a reader is told without a focus move: "DUPLICADO", the multiplier, the count.
+    Announcer* m_duplicateSaid = nullptr;
+    Announcer* m_multiplierSaid = nullptr;
+    Announcer* m_countSaid = nullptr;
     QSet<QObject*> m_windowsOver;    // the program's windows shown over this one
     bool m_activating = false;       // the set-up of an activation is running
     bool m_keyerStopped = false;

@@ -149,7 +149,7 @@ void ContestWindow::UpdateContestCallAids()
     Frame4->setVisible(false);
     Label7->setVisible(false);
     if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
-        ShowAnnounced(Label7);
+        ShowAnnounced(Label7, m_duplicateSaid);
     // Matches show from three characters on; fewer leave none that could be picked.
     if (call.size() > 2)
         ShowMasterCheckMatches(call);
@@ -158,10 +158,11 @@ void ContestWindow::UpdateContestCallAids()
     if (call.isEmpty()) {
         Frame4->setVisible(false);
         Label11->clear();
+        m_multiplierSaid->say(QString());
     }
     if (call.size() > 2) {
         QString copy = call;
-        SetAnnouncedText(Label11, CountryOfCall(copy).shown());
+        SetAnnouncedText(Label11, CountryOfCall(copy).shown(), m_multiplierSaid);
     }
     if (!call.isEmpty()) {
         macros[4]->setText(QStringLiteral("F5-") + call);
@@ -184,7 +185,7 @@ bool ContestWindow::ValidateContestCall()
     if (!CheckCallLooksValid(this, Corresponsal))
         return false;
     if (ShowPreviousContestContacts(call, Combo1->currentText(), Combo2->currentText()))
-        ShowAnnounced(Label7);
+        ShowAnnounced(Label7, m_duplicateSaid);
     return true;
 }
 
@@ -255,7 +256,7 @@ void ContestWindow::ChangeContestMode()
     focusIfPossible(Corresponsal);
     Label7->setVisible(false);
     if (ShowPreviousContestContacts(Corresponsal->text(), Combo1->currentText(), Combo2->currentText()))
-        ShowAnnounced(Label7);
+        ShowAnnounced(Label7, m_duplicateSaid);
     if (Label3->text() == QLatin1String("Incremental") && LeadingNumber(RSE->text()) != 1) {
         const MsgResult r = platform().dialogs->message(
             this, QStringLiteral("Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"),
@@ -263,12 +264,17 @@ void ContestWindow::ChangeContestMode()
         if (r == MsgResult::Yes)
             RSE->setText(QStringLiteral("1"));
     }
+    AnnounceContestCount();
 }
 
 void ContestWindow::ChangeContestBand()
 {
-    if (app().ContestWindowFilling == -1 || Label3->text() == QLatin1String("Fija"))
+    if (app().ContestWindowFilling == -1)
         return;
+    if (Label3->text() == QLatin1String("Fija")) {
+        AnnounceContestCount();
+        return;
+    }
     focusIfPossible(Corresponsal);
     Label7->setVisible(false);
     QString error;
@@ -279,6 +285,7 @@ void ContestWindow::ChangeContestBand()
         return;
     }
     RSE->setText(ContestStore::NextSerial(last));
+    AnnounceContestCount();
 }
 
 void ContestWindow::FocusContestCallsign()
@@ -352,7 +359,7 @@ void ContestWindow::StoreContestQsoOnEnter()
     }
     Corresponsal->clear();
     // The count and the next serial change away from the focus: a reader is told them.
-    Announce(Label9);
+    AnnounceContestCount();
     RSR->clear();
     focusIfPossible(Check2->isChecked() ? Hora : Corresponsal);
 }

@@ -2,6 +2,7 @@
 
 #include "app/windows.h"
 #include "contest/contestlog.h"
+#include "ui/announce.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -38,13 +39,24 @@ QTreeWidgetItem* contestItem(const ContestQsoRow& r)
 void ContestWindow::SetContestCount(int qsos)
 {
     m_qsoCount = qsos;
-    // A reader hears the count with the serial to send next, in a log of serials: its name is
-    // set first, so that it is told once, whole.
-    const QString count = QStringLiteral("%1 QSOs ").arg(qsos);
+    RenewContestCount();
+}
+
+void ContestWindow::RenewContestCount()
+{
+    // A reader hears the count with the serial to send next, in a log of serials.
+    const QString count = QStringLiteral("%1 QSOs ").arg(m_qsoCount);
     Label9->setAccessibleName(Label3->text() == QLatin1String("Incremental")
                                   ? count.trimmed() + QStringLiteral(", Serie Enviada ") + RSE->text()
                                   : count);
     Label9->setText(count);
+}
+
+void ContestWindow::AnnounceContestCount()
+{
+    RenewContestCount();
+    if (isVisible())
+        m_countSaid->say(Label9->accessibleName());
 }
 
 void ContestWindow::LoadContestLogIntoList(const QString& log)

@@ -12,6 +12,7 @@
 #include "rules/entry_rules.h"
 #include "store/qso.h"
 #include "ui/adifsave.h"
+#include "ui/announce.h"
 #include "ui/widgets.h"
 
 #include <QApplication>
@@ -281,6 +282,8 @@ void SearchWindow::SearchLog()
     SetResults(std::move(rows));
     ListView2->setVisible(true);
     m_searching = false;
+    // The count shows away from the focus: a reader is told it.
+    Announcer::of(this)->say(Label12->text() + QLatin1Char(' ') + Label6->text());
     if (!ok)
         platform().dialogs->message(this, QStringLiteral("No se pudo buscar en el log:\n%1").arg(error),
                                     MsgIcon::Critical);

@@ -9,6 +9,7 @@
 #include "rules/entry_rules.h"
 #include "store/database.h"
 #include "store/duplicates.h"
+#include "ui/announce.h"
 #include "ui/widgets.h"
 
 #include <QCloseEvent>
@@ -518,6 +519,9 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     List2->addItems(notes.lines());
     s.ImportBusy = false;
     Label8->hide();
+    // What the analysis did with the file shows away from the focus: a reader is told it.
+    AnnounceWithLines(this, {Label1[8]->text() + QLatin1Char(' ') + Label9->text(),
+                        Label1[7]->text() + QLatin1Char(' ') + Label10->text()}, List2);
     return finish(AnalysisEnd::Completed);
 }
 

@@ -176,7 +176,7 @@ void MainWindow::buildEntryLine()
     QFont bold = font();
     bold.setBold(true);
     Label18->setFont(bold);
-    ReadAsStatus(Label18);
+    m_countrySaid = new Announcer(Frame1, QStringLiteral("countrySaid"), Announcer::Pace::Settled);
 
     Label1[1] = caption(Frame1, QStringLiteral("Label1_1"), QStringLiteral("Fecha"), 10, 76, 100);
     Fecha = box(Frame1, QStringLiteral("Fecha"), 10, 94, 104, 10, true);
@@ -211,7 +211,8 @@ void MainWindow::buildEntryLine()
     Label7 = caption(Frame1, QStringLiteral("Label7"), QStringLiteral("80m"), 350, 146, 72, 26);
     Label7->setFont(bold);
     Label7->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    ReadAsStatus(Label7);
+    // The band follows the MHz list, whose letters pick an entry at each key.
+    m_bandSaid = new Announcer(Frame1, QStringLiteral("bandSaid"), Announcer::Pace::Settled);
     Combo2 = make<QComboBox>(Frame1, QStringLiteral("Combo2"), 350, 146, 72, 26);
     Combo2->setVisible(false);
     Combo1->setFocusPolicy(Qt::ClickFocus);

@@ -20,6 +20,7 @@ class QTimer;
 class QTreeWidget;
 class AudioPlayer;
 class CallsignLookup;
+class Announcer;
 class EntryBoxes;
 class QPlainTextEdit;
 
@@ -314,6 +315,9 @@ private:
     ListSort m_sort;              // column-header sort of the log list
     bool m_closing = false;       // the closing countdown runs
     EntryBoxes* m_boxes = nullptr; // the key rules and leave checks of the entry boxes
+    // What a reader is told without a focus move: the country or province, the band.
+    Announcer* m_countrySaid = nullptr;
+    Announcer* m_bandSaid = nullptr;
     QVector<QWidget*> m_entryFields;
     void relayoutNow();
     QRect m_designGeometry;       // the window's place and size on the design screen

@@ -101,12 +101,13 @@ void MainWindow::UpdateCallsignAids()
     Command14->setEnabled(any);
     if (!any) {
         Label18->setText(QString());
+        m_countrySaid->say(QString());
         return;
     }
     if (text.size() > 2) {
         QString copy = text;
         const QString country = CountryOfCall(copy).shown();
-        SetAnnouncedText(Label18, country.isEmpty() ? QStringLiteral("Argentina") : country);
+        SetAnnouncedText(Label18, country.isEmpty() ? QStringLiteral("Argentina") : country, m_countrySaid);
     }
 }
 
@@ -232,6 +233,6 @@ bool MainWindow::SetBandFromFrequency(const QString& mhzText, const QString& khz
             MsgIcon::Exclamation);
         focusIfPossible(Text1);
     }
-    SetAnnouncedText(Label7, band);
+    SetAnnouncedText(Label7, band, m_bandSaid);
     return warn;
 }

@@ -2,77 +2,117 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
-#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 
 namespace {
-const char* const kStatusRole = "readerStatusRole";
-
-// A label as a status line or an alert: named by its text, whatever frame it stands in.
-class StatusLine : public QAccessibleWidget {
+// An announcer to readers: a notification named by what it told last.
+class NotificationInterface : public QAccessibleWidget {
 public:
-    StatusLine(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
+    explicit NotificationInterface(Announcer* announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
 
     QString text(QAccessible::Text t) const override
     {
-        const auto* label = static_cast<const QLabel*>(widget());
         if (t == QAccessible::Name)
-            return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+            return static_cast<const Announcer*>(widget())->told();
         return QAccessibleWidget::text(t);
     }
 };
 
-QAccessibleInterface* statusFactory(const QString&, QObject* object)
+QAccessibleInterface* notificationFactory(const QString&, QObject* object)
 {
-    auto* label = qobject_cast<QLabel*>(object);
-    const QVariant role = label ? label->property(kStatusRole) : QVariant();
-    return role.isValid() ? new StatusLine(label, QAccessible::Role(role.toInt())) : nullptr;
-}
-
-QString shownText(const QWidget* control)
-{
-    if (const auto* label = qobject_cast<const QLabel*>(control))
-        return label->text();
-    if (const auto* box = qobject_cast<const QLineEdit*>(control))
-        return box->text();
-    return {};
+    auto* announcer = qobject_cast<Announcer*>(object);
+    return announcer ? new NotificationInterface(announcer) : nullptr;
 }
 }
 
-void ReadAsStatus(QLabel* label, QAccessible::Role role)
+Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
+    : QWidget(parent), m_pace(pace), m_timer(new QTimer(this))
 {
+    // Made after the application, before any announcer is asked for its interface: the factory
+    // is asked before Qt's own, which would make a plain widget of it.
     static const bool installed = [] {
-        QAccessible::installFactory(statusFactory);
+        QAccessible::installFactory(notificationFactory);
         return true;
     }();
     Q_UNUSED(installed);
-    label->setProperty(kStatusRole, int(role));
-    // An interface Qt made for the label before (a reader on as the window is made hears of its
-    // first text) is let go, so that the reader is given the status line.
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
-    if (made && !dynamic_cast<StatusLine*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    setObjectName(name);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // One point in the corner, which it does not paint: inside the window, as what a reader is
+    // offered as shown is.
+    setGeometry(0, 0, 1, 1);
+    setVisible(false);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(pace == Pace::Settled ? kSettleMs : 0);
+    connect(m_timer, &QTimer::timeout, this, &Announcer::tell);
+    window()->installEventFilter(this);
 }
 
-void Announce(QWidget* control)
+bool Announcer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!QAccessible::isActive() || !control->isVisible() || shownText(control).isEmpty())
-        return;
-    QAccessibleEvent alert(control, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    // A window shown again does not tell its last text again: the notification leaves the view
+    // with the window.
+    if (watched == window() && event->type() == QEvent::Hide)
+        setVisible(false);
+    return false;
 }
 
-void SetAnnouncedText(QLabel* label, const QString& text)
+Announcer* Announcer::of(QWidget* window)
+{
+    static const QString name = QStringLiteral("windowSaid");
+    auto* own = window->findChild<Announcer*>(name, Qt::FindDirectChildrenOnly);
+    return own ? own : new Announcer(window, name, Pace::Now);
+}
+
+void Announcer::say(const QString& text)
+{
+    m_pending = text;
+    if (text.isEmpty()) {
+        m_timer->stop();
+        return;
+    }
+    // Now: the first text of an event starts the wait, later ones replace it; Settled: each
+    // text starts it again.
+    if (m_pace == Pace::Settled || !m_timer->isActive())
+        m_timer->start();
+}
+
+void Announcer::tell()
+{
+    // A window gone before its text was told does not tell it when it comes back.
+    if (m_pending.isEmpty() || !window()->isVisible())
+        return;
+    m_told = m_pending;
+    m_pending.clear();
+    // A reader speaks a notification as it comes into view: it leaves the view and comes back.
+    if (!isHidden())
+        setVisible(false);
+    setVisible(true);
+}
+
+void SetAnnouncedText(QLabel* label, const QString& text, Announcer* announcer)
 {
     if (label->text() == text)
         return;
     label->setText(text);
-    Announce(label);
+    if (label->isVisible())
+        announcer->say(text);
 }
 
-void ShowAnnounced(QWidget* control)
+void ShowAnnounced(QLabel* label, Announcer* announcer)
 {
-    if (!control->isHidden())
+    if (!label->isHidden())
         return;
-    control->setVisible(true);
-    Announce(control);
+    label->setVisible(true);
+    if (label->isVisible())
+        announcer->say(label->text());
+}
+
+void AnnounceWithLines(QWidget* window, const QStringList& texts, const QListWidget* lines)
+{
+    QStringList said = texts;
+    for (int i = 0; i < lines->count(); ++i)
+        said << lines->item(i)->text();
+    Announcer::of(window)->say(said.join(QStringLiteral(". ")));
 }

@@ -1,26 +1,56 @@
 #pragma once
-#include <QAccessible>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 class QLabel;
-class QString;
-class QWidget;
+class QListWidget;
+class QTimer;
 
 // What a window shows without the focus going to it (a warning beside the box being typed in,
-// the country of a callsign, a count) is told to a screen reader as it comes, so that the
-// reader speaks it and the focus stays where it is.
+// the country of a callsign, a count) is spoken by a screen reader as it comes, and the focus
+// stays where it is.
 //
-// The label that shows it stands to readers as a status line (QAccessible::StatusBar) or, for
-// a warning, an alert (QAccessible::AlertMessage), the roles readers watch for changes; its
-// name is its text. Qt tells readers itself of a new text (the name changed) and of a label
-// shown; an announcement adds an alert from the control, which carries what the control shows
-// as its name (a label) or as its value (a box, named by its caption).
+// An Announcer is a notification nobody sees: a widget in the window that paints nothing,
+// standing to readers as a notification (QAccessible::Notification), named by the text it
+// tells. Readers speak a notification when it comes into view (AT-SPI's "showing" state),
+// which a change of name or an alert does not make them do (Qt sends no AT-SPI event for an
+// alert, and Orca leaves a label's new name unsaid); so each announcement puts the text in and
+// shows the widget again. The labels the eye reads stay as they are.
+class Announcer : public QWidget {
+    Q_OBJECT
+public:
+    // When a text is told. Now: once the event being handled is over, the last text given
+    // while it ran. Settled: once no other text has come for kSettleMs, so that what follows
+    // every key typed is told when the typing pauses, not at every letter.
+    enum class Pace { Now, Settled };
+    static constexpr int kSettleMs = 600;
 
-// The label stands to readers in the role given. Call once, when it is made.
-void ReadAsStatus(QLabel* label, QAccessible::Role role = QAccessible::StatusBar);
-// Announces what the control shows now: a label's text or a box's text; nothing when it is
-// hidden or shows nothing.
-void Announce(QWidget* control);
-// Sets the label's text, and announces it when it is new.
-void SetAnnouncedText(QLabel* label, const QString& text);
-// Shows the control, and announces it when it was hidden.
-void ShowAnnounced(QWidget* control);
+    Announcer(QWidget* parent, const QString& name, Pace pace);
+    // The window's own announcer at the pace Now (made at its first use), for a window that
+    // tells one thing now and then: the result of a search, of an analysis.
+    static Announcer* of(QWidget* window);
+
+    // Tells the text. An empty text tells nothing and drops a text not told yet.
+    void say(const QString& text);
+    // The text told last: the notification's name.
+    QString told() const { return m_told; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tell();
+
+    Pace m_pace;
+    QString m_pending;
+    QString m_told;
+    QTimer* m_timer;
+};
+
+// Sets the label's text, and has the announcer tell it when it is new and the label is in view.
+void SetAnnouncedText(QLabel* label, const QString& text, Announcer* announcer);
+// Shows the label, and has the announcer tell its text when it was hidden and comes into view.
+void ShowAnnounced(QLabel* label, Announcer* announcer);
+// Has the window's own announcer tell the texts and then every line of the list, one sentence each.
+void AnnounceWithLines(QWidget* window, const QStringList& texts, const QListWidget* lines);

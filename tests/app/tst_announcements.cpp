@@ -1,18 +1,24 @@
 #include "testsupport.h"
 
 #include "contest/contestfixture.h"
+#include "edit_search/searchfixture.h"
 #include "screenreader.h"
 
 #include "app/windows.h"
 #include "core/state.h"
+#include "edit_search/searchwindow.h"
+#include "import_backup/importwindow.h"
 #include "main_window/mainwindow.h"
 #include "rules/country.h"
+#include "store/qso.h"
+#include "ui/announce.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 void countries()
@@ -48,30 +54,19 @@ MainWindow* mainWindow()
     return w;
 }
 
-// Every announcement heard comes from a control that a reader knows for one that tells of
-// changes (a label stands as a status line or an alert; a box is named by its caption), and
-// the events Qt hands the AT-SPI bridge for a label (its name changed, or it was shown) carry
-// its text too.
-void checkAnnouncers(const ReaderEvents& events)
+// The announcements once every text given has been told: a text that follows typing waits
+// for the typing to pause.
+QStringList heard(const ReaderEvents& events)
 {
-    for (int k = 0; k < events.heard.size(); ++k) {
-        const ReaderEvents::Heard& alert = events.heard.at(k);
-        if (alert.type != QAccessible::Alert)
-            continue;
-        if (alert.role == QAccessible::EditableText) {
-            QVERIFY2(!alert.name.isEmpty() && !alert.value.isEmpty(), qPrintable(alert.control));
-            continue;
-        }
-        QVERIFY2(alert.role == QAccessible::StatusBar || alert.role == QAccessible::AlertMessage,
-                 qPrintable(QString("%1: role %2").arg(alert.control).arg(alert.role)));
-        bool forwarded = false;
-        for (int j = 0; j < k && !forwarded; ++j) {
-            const ReaderEvents::Heard& before = events.heard.at(j);
-            forwarded = before.control == alert.control && before.name == alert.name && before.role == alert.role
-                        && (before.type == QAccessible::NameChanged || before.type == QAccessible::ObjectShow);
-        }
-        QVERIFY2(forwarded, qPrintable(alert.control + ": " + alert.name));
-    }
+    pump(Announcer::kSettleMs + 300);
+    return events.announcements();
+}
+
+// Presses the button from the keyboard.
+void press(QPushButton* button)
+{
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
 }
 }
 
@@ -82,8 +77,12 @@ class TestAnnouncements : public QObject {
 private slots:
     void contestWindowTellsWhatShowsBesideTheEntry_data();
     void contestWindowTellsWhatShowsBesideTheEntry();
+    void contestCountIsToldWithTheNextSerial_data();
+    void contestCountIsToldWithTheNextSerial();
     void mainWindowTellsTheCountryAndTheBand_data();
     void mainWindowTellsTheCountryAndTheBand();
+    void searchCountIsToldAfterBuscar();
+    void importResultIsToldWhenTheAnalysisEnds();
 };
 
 void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry_data()
@@ -91,14 +90,15 @@ void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<bool>("store");
     QTest::addColumn<QStringList>("heard");
-    // The multiplier when it changes (LU1 gives none; LU1A, LU1AA, ... stay "Capital"); the
-    // duplicate when the station typed was worked on this band and mode, once, not again when
-    // the box is left.
-    QTest::newRow("duplicate") << "LU1AAA" << false << QStringList{"Capital", "DUPLICADO"};
+    // The duplicate when the station typed was worked on this band and mode, at once, and not
+    // again when the box is left; the multiplier once the typing pauses (LU1 gives none; LU1A,
+    // LU1AA, ... stay "Capital").
+    QTest::newRow("duplicate") << "LU1AAA" << false << QStringList{"DUPLICADO", "Capital"};
     QTest::newRow("multiplier") << "CX2ABC" << false << QStringList{"Uruguay"};
     QTest::newRow("not worked before") << "LU1AAB" << false << QStringList{"Capital"};
-    // A stored QSO: the count of the log's QSOs and the next serial to send.
-    QTest::newRow("stored QSO") << "EA4ZZ" << true << QStringList{"Spain", "2 QSOs, Serie Enviada 3"};
+    // A stored QSO: the count of the log's QSOs and the next serial to send; the multiplier of
+    // the call typed and stored before the typing paused is gone with it.
+    QTest::newRow("stored QSO") << "EA4ZZ" << true << QStringList{"2 QSOs, Serie Enviada 3"};
 }
 
 void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry()
@@ -120,11 +120,47 @@ void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry()
     } else {
         w->RSE->setFocus(Qt::TabFocusReason);
     }
-    pump();
-    pump();
+    QCOMPARE(::heard(events), heard);
     QVERIFY(env.dialogs.messages.isEmpty());
-    QCOMPARE(events.announcements(), heard);
-    checkAnnouncers(events);
+}
+
+void TestAnnouncements::contestCountIsToldWithTheNextSerial_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("heard");
+    // The log "CQ WW" holds LU1AAA on 80m SSB with serial 1. Opened, its count and the serial
+    // to send next; a change of band or mode, the serial for it (none sent yet on 40m; a new
+    // mode starts again at 1, as the operator answers); a log of a fixed exchange, the count.
+    QTest::newRow("opened") << "Incremental" << "" << QStringList{"1 QSOs, Serie Enviada 2"};
+    QTest::newRow("band") << "Incremental" << "Combo2" << QStringList{"1 QSOs, Serie Enviada 1"};
+    QTest::newRow("mode") << "Incremental" << "Combo1" << QStringList{"1 QSOs, Serie Enviada 1"};
+    QTest::newRow("fixed exchange") << "Fija" << "" << QStringList{"1 QSOs "};
+    QTest::newRow("fixed exchange, band") << "Fija" << "Combo2" << QStringList{"1 QSOs "};
+}
+
+void TestAnnouncements::contestCountIsToldWithTheNextSerial()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, list);
+    QFETCH(QStringList, heard);
+    TestEnv env;
+    ScreenReader reader;
+    countries();
+    contest::header("CQ WW", type);
+    contest::qso("CQ WW", "LU1AAA", "80m", "SSB", "1", type);
+    ReaderEvents events;
+    ContestWindow* w = contest::openLog("CQ WW");
+    QVERIFY(w);
+    if (!list.isEmpty()) {
+        // Down on the mode list (Combo1) or the band list (Combo2) takes the next entry.
+        QCOMPARE(::heard(events).size(), 1);
+        events.clear();
+        auto* box = w->findChild<QComboBox*>(list);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    QCOMPARE(::heard(events), heard);
 }
 
 void TestAnnouncements::mainWindowTellsTheCountryAndTheBand_data()
@@ -133,9 +169,10 @@ void TestAnnouncements::mainWindowTellsTheCountryAndTheBand_data()
     QTest::addColumn<QString>("mhz");
     QTest::addColumn<QString>("khz");
     QTest::addColumn<QStringList>("heard");
-    // The country or province of the callsign when it changes.
+    // The country or province of the callsign, once the typing pauses: not "Argentina" for
+    // "LU" on the way to "Capital".
     QTest::newRow("country") << "EA4ABC" << "" << "" << QStringList{"Spain"};
-    QTest::newRow("province") << "LU1AA" << "" << "" << QStringList{"Argentina", "Capital"};
+    QTest::newRow("province") << "LU1AA" << "" << "" << QStringList{"Capital"};
     // The band when the frequency changes it, not when it stays in the band shown.
     QTest::newRow("band") << "" << "7" << "" << QStringList{"40m"};
     QTest::newRow("same band") << "" << "" << "700" << QStringList{};
@@ -164,11 +201,53 @@ void TestAnnouncements::mainWindowTellsTheCountryAndTheBand()
         w->Text1->clear();
         typeText(w->Text1, khz);
     }
-    pump();
-    pump();
+    QCOMPARE(::heard(events), heard);
     QVERIFY(env.dialogs.messages.isEmpty());
-    QCOMPARE(events.announcements(), heard);
-    checkAnnouncers(events);
+}
+
+void TestAnnouncements::searchCountIsToldAfterBuscar()
+{
+    TestEnv env;
+    ScreenReader reader;
+    SearchFixture::fill();
+    MainWindow* main = SearchFixture::mainWindow();
+    QVERIFY(SearchFixture::withSearchWindow(main, [](SearchWindow* w) {
+        ReaderEvents events;
+        QTest::keyClicks(w->Text5, "LU*");
+        press(w->Command3);
+        QCOMPARE(heard(events), QStringList{"QSOs: 3"});
+        w->close();
+    }));
+}
+
+void TestAnnouncements::importResultIsToldWhenTheAnalysisEnds()
+{
+    TestEnv env;
+    ScreenReader reader;
+    importState() = AdifImportState();
+    QsoStore::insertPlaceholder("Base 1");
+    app().CurrentLogName = "Base 1";
+    MainWindow* main = Windows::form1();
+    main->InitMainWindow();
+    main->ShowFirstPage();
+    AdifImportWindow* w = Windows::form12();
+    w->PrepareForOpening();
+    w->show();
+    env.writeRaw("import.adi", "<EOH>\r\n"
+                               "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230"
+                               "<MODE:2>CW<BAND:3>20m<EOR>\r\n"
+                               "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1BB<QSO_DATE:8>20241315<TIME_ON:4>1230"
+                               "<MODE:2>CW<BAND:3>20m<EOR>\r\n");
+    env.dialogs.files << env.file("import.adi");
+    ReaderEvents events;
+    press(w->Command1);
+    QCOMPARE(heard(events), QStringList{"QSOs: 1. QSOs Duplicados: 0. > 1 error(es) Fecha"});
+    // The window hidden and shown again does not tell the result again.
+    events.clear();
+    w->hide();
+    w->show();
+    QCOMPARE(heard(events), QStringList{});
+    importState() = AdifImportState();
 }
 
 QTEST_MAIN(TestAnnouncements)

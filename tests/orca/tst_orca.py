@@ -1,0 +1,320 @@
+#!/usr/bin/env python3
+"""What Orca, the screen reader, speaks of the program.
+
+The program built runs on a display of its own (Xvfb, with openbox), with a session bus and
+the accessibility bus, and is driven by key presses from xdotool, while Orca writes each
+utterance to its debug file as a line "SPEECH OUTPUT: '...'". Speech goes to no synthesizer:
+the lines are written all the same.
+
+    tst_orca.py PROGRAM
+
+Exit 0: every utterance looked for was spoken; 1: one was not (what Orca said is printed);
+77: this machine cannot run it (a tool missing, or no room of its own for Orca), skipped.
+
+Everything runs in a process namespace of its own: "orca --replace" stops the other Orcas it
+sees, which are then only its own, never the desktop's; and every process started here ends
+with the namespace.
+"""
+import os
+import pty
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+SKIP = 77
+TIMEOUT = 20  # seconds for one utterance or one window
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# The text of an utterance, before the voice Orca gives it.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?(?:\{.*)?$")
+TOOLS = ("orca", "Xvfb", "openbox", "dbus-daemon", "xdotool", "unshare")
+
+
+def isolated_command():
+    command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.geteuid() != 0:
+        command[1:1] = ["--user", "--map-root-user"]
+    return command
+
+
+def outside(program):
+    missing = [t for t in TOOLS if not shutil.which(t)]
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        missing.append("at-spi-bus-launcher")
+    where = os.uname().nodename
+    if missing:
+        print(f"SKIP on {where}: not installed: {' '.join(missing)} "
+              "(scripts/common.sh installs orca xvfb openbox dbus-x11 xdotool at-spi2-core)")
+        return SKIP
+    if subprocess.run(isolated_command() + ["true"], capture_output=True).returncode != 0:
+        print(f"SKIP on {where}: no process namespace can be made here, and Orca is not "
+              "started beside the desktop's own")
+        return SKIP
+    return subprocess.run(isolated_command() + [sys.executable, os.path.abspath(__file__), program]).returncode
+
+
+class Session:
+    """The display, the buses, the window manager, Orca and the program, in a work folder."""
+
+    def __init__(self, work):
+        self.work = work
+        self.processes = []
+        self.lines = []
+        self.lock = threading.Lock()
+        self.mark = 0
+
+    def start(self, name, argv, **kw):
+        log = open(os.path.join(self.work, name + ".log"), "wb")
+        p = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, **kw)
+        self.processes.append(p)
+        return p
+
+    def stop(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.terminate()
+        for p in reversed(self.processes):
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+    # --- Orca's debug file: a terminal, which Python writes line by line ---
+
+    def debug_terminal(self):
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        self.slave = slave  # kept open: the terminal lives while Orca opens and writes it
+        path = os.ttyname(slave)
+        copy = open(os.path.join(self.work, "orca-debug.log"), "w", errors="replace")
+
+        def read():
+            pending = b""
+            while True:
+                try:
+                    data = os.read(master, 65536)
+                except OSError:
+                    return
+                if not data:
+                    return
+                pending += data
+                *whole, pending = pending.split(b"\n")
+                with self.lock:
+                    for line in whole:
+                        text = line.decode("utf-8", "replace").rstrip("\r")
+                        self.lines.append(text)
+                        copy.write(text + "\n")
+                copy.flush()
+
+        threading.Thread(target=read, daemon=True).start()
+        return path
+
+    def seen(self, pattern):
+        with self.lock:
+            return any(pattern in line for line in self.lines)
+
+    # --- What Orca speaks ---
+
+    def spoken(self):
+        with self.lock:
+            said = [m.group(1) for m in map(SPOKEN.search, self.lines) if m]
+        return said[self.mark:]
+
+    def mark_now(self):
+        with self.lock:
+            self.mark = sum(1 for l in self.lines if "SPEECH OUTPUT: '" in l)
+
+
+def wait_for(condition, timeout=TIMEOUT):
+    end = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def inside(program):
+    work = tempfile.mkdtemp(prefix="tirvane-orca-")
+    s = Session(work)
+    env = os.environ
+    for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        env[name] = os.path.join(work, name.lower())
+        os.makedirs(env[name])
+    env["XDG_RUNTIME_DIR"] = os.path.join(work, "run")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                 "QT_ACCESSIBILITY", "NO_AT_BRIDGE", "GTK_MODULES", "SESSION_MANAGER"):
+        env.pop(name, None)
+    failed = []
+    started = time.monotonic()
+    try:
+        # Xvfb picks a display number nobody uses and writes it.
+        read_end, write_end = os.pipe()
+        s.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
+                pass_fds=(write_end,))
+        os.close(write_end)
+        number = os.read(read_end, 32).decode().strip()
+        if not number:
+            print("FAIL: Xvfb did not start")
+            return 1
+        env["DISPLAY"] = ":" + number
+        bus = os.path.join(work, "session-bus")
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+        s.start("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + env["DBUS_SESSION_BUS_ADDRESS"]])
+        if not wait_for(lambda: os.path.exists(bus)):
+            print("FAIL: the session bus did not start")
+            return 1
+        s.start("at-spi", [BUS_LAUNCHER, "--launch-immediately"])
+        s.start("openbox", ["openbox", "--sm-disable"])
+
+        prefs = os.path.join(work, "orca-prefs")
+        os.makedirs(prefs)
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+            # No speech server is started: Orca logs what it would say all the same.
+            f.write('{"general": {"enableSpeech": false, "enableBraille": false, "enableSound": false},'
+                    ' "profiles": {"default": {"profile": ["Default", "default"], "enableSpeech": false}},'
+                    ' "pronunciations": {}, "keybindings": {}}')
+        s.start("orca", ["orca", "--replace", "-u", prefs, "--debug-file", s.debug_terminal()])
+        if not wait_for(lambda: s.seen("ORCA: Starting registry")):
+            print("FAIL: Orca did not start")
+            return 1
+
+        data = os.path.join(work, "tirvane")
+        os.makedirs(data)
+        with open(os.path.join(data, "config.ini"), "wb") as f:
+            f.write(b"Estacion=LU1ZZZ\r\nOperador=LU1ZZZ\r\nDiferUTC=0\r\nLogenUso=Base 1\r\n")
+        # Two records, one of a date that cannot be: the analysis has a line for it.
+        adif = os.path.join(work, "import.adi")
+        with open(adif, "wb") as f:
+            f.write(b"<EOH>\r\n"
+                    b"<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n"
+                    b"<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1BB<QSO_DATE:8>20241315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        s.start("tirvane", [program, "--data-dir", data])
+
+        def active():
+            r = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True, text=True)
+            return r.stdout.strip()
+
+        def window(title):
+            if not wait_for(lambda: title in active()):
+                raise RuntimeError(f'the window "{title}" did not come up; the active one is "{active()}"')
+
+        def keys(*names):
+            subprocess.run(["xdotool", "key", "--delay", "60"] + list(names), check=True)
+
+        def type_text(text):
+            subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+
+        def expect(what, text):
+            if wait_for(lambda: any(text in said for said in s.spoken())):
+                print(f"PASS: {what}: " + next(said for said in s.spoken() if text in said))
+                return True
+            print(f'FAIL: {what}: "{text}" was not spoken; Orca said:')
+            for said in s.spoken():
+                print("    " + said)
+            failed.append(what)
+            return False
+
+        # Spoken once only since the mark, not at every key typed.
+        def once(what, text):
+            times = sum(text in said for said in s.spoken())
+            if times != 1:
+                print(f'FAIL: {what}: "{text}" was spoken {times} times')
+                failed.append(what)
+
+        def heard(text, timeout=TIMEOUT):
+            return wait_for(lambda: any(text in said for said in s.spoken()), timeout)
+
+        # Tab until Orca tells the focus on the control named (a control passed on the way is
+        # told within a few seconds).
+        def tab_to(name):
+            for _ in range(8):
+                s.mark_now()
+                keys("Tab")
+                if heard(name, 3):
+                    return
+            raise RuntimeError(f'Tab did not reach "{name}"')
+
+        def step(what):
+            print(f"-- {time.monotonic() - started:5.1f} s: {what}")
+            s.mark_now()
+
+        window("Tirvane")
+        if not wait_for(lambda: any("Corresponsal" in said for said in s.spoken())):
+            raise RuntimeError("the focus was not told in the callsign box")
+        step("the province of a callsign typed in the main window")
+        type_text("LU1AA")
+        expect("province", "Capital")
+        keys(*["BackSpace"] * 5)
+
+        step("the contest window")
+        keys("ctrl+o")
+        window("Logs de Concursos")
+        tab_to("Nombre")
+        type_text("PRUEBA")
+        tab_to("Aceptar")
+        s.mark_now()
+        keys("space")
+        window("Concurso")
+        expect("the count with the serial, the log opened", "0 QSOs, Serie Enviada 1")
+        if not heard("Corresponsal"):
+            raise RuntimeError("the focus was not told in the callsign box")
+        step("a contest QSO stored")
+        type_text("EA4ZZ")
+        tab_to("Serie Recibida")
+        type_text("5")
+        s.mark_now()
+        keys("Return")
+        expect("the count with the next serial", "1 QSOs, Serie Enviada 2")
+        step("a callsign worked before typed again")
+        type_text("EA4ZZ")
+        expect("duplicate", "DUPLICADO")
+        expect("multiplier", "Spain")
+        once("duplicate", "DUPLICADO")
+        keys(*["BackSpace"] * 5)
+        keys("ctrl+s")  # Salir de Concurso
+        window("Tirvane")
+
+        step("the import window's analysis of a file")
+        keys("ctrl+i")
+        window("Importar ADIF")
+        if not wait_for(lambda: any("Abrir" in said for said in s.spoken())):
+            raise RuntimeError("the focus was not told on Abrir")
+        keys("space")
+        window("Abrir Archivo de ADIF")
+        if not wait_for(lambda: any("fichero" in said for said in s.spoken())):
+            raise RuntimeError("the focus was not told in the file name box")
+        type_text(adif)
+        keys("Return")
+        expect("a line of the analysis", "error(es) Fecha")
+        return 1 if failed else 0
+    except RuntimeError as e:
+        print("FAIL:", e)
+        failed.append(str(e))
+        return 1
+    finally:
+        s.stop()
+        if failed:
+            print("What Orca heard and said is in " + os.path.join(work, "orca-debug.log"))
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    if os.getpid() != 1:
+        return outside(sys.argv[1])
+    return inside(sys.argv[1])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
