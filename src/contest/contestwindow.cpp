@@ -592,8 +592,8 @@ void ContestWindow::SetUpContestWindow()
 void ContestWindow::TickContestUtcClock()
 {
     const QDateTime t = ClockMinuteShifted(ConfiguredUtcDifference());
-    Fecha->setText(t.toString(QStringLiteral("dd/MM/yyyy")));
-    Hora->setText(t.toString(QStringLiteral("HH:mm")));
+    SetTextIfNew(Fecha, t.toString(QStringLiteral("dd/MM/yyyy")));
+    SetTextIfNew(Hora, t.toString(QStringLiteral("HH:mm")));
 }
 
 void ContestWindow::ToggleContestManualTime()

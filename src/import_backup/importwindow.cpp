@@ -519,9 +519,9 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     List2->addItems(notes.lines());
     s.ImportBusy = false;
     Label8->hide();
-    // What the analysis did with the file shows away from the focus: a reader is told it.
-    AnnounceWithLines(this, {Label1[8]->text() + QLatin1Char(' ') + Label9->text(),
-                        Label1[7]->text() + QLatin1Char(' ') + Label10->text()}, List2);
+    // The counts show away from the focus, which goes to the lines: a reader is told them.
+    Announcer::of(this)->say(Label1[8]->text() + QLatin1Char(' ') + Label9->text() + QStringLiteral(". ")
+                             + Label1[7]->text() + QLatin1Char(' ') + Label10->text());
     return finish(AnalysisEnd::Completed);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "rules/entry_rules.h"
 #include "settings/settingswindow.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -54,8 +55,8 @@ void MainWindow::ToggleLocalUtcTime()
 void MainWindow::FillDateTimeFromClock(int hours)
 {
     const QDateTime t = ClockMinuteShifted(hours);
-    Fecha->setText(t.toString(QStringLiteral("dd/MM/yyyy")));
-    Hora->setText(t.toString(QStringLiteral("HH:mm")));
+    SetTextIfNew(Fecha, t.toString(QStringLiteral("dd/MM/yyyy")));
+    SetTextIfNew(Hora, t.toString(QStringLiteral("HH:mm")));
 }
 
 double MainWindow::UtcDifference() const

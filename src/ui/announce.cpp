@@ -2,7 +2,6 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
-#include <QListWidget>
 #include <QTimer>
 
 namespace {
@@ -109,10 +108,3 @@ void ShowAnnounced(QLabel* label, Announcer* announcer)
         announcer->say(label->text());
 }
 
-void AnnounceWithLines(QWidget* window, const QStringList& texts, const QListWidget* lines)
-{
-    QStringList said = texts;
-    for (int i = 0; i < lines->count(); ++i)
-        said << lines->item(i)->text();
-    Announcer::of(window)->say(said.join(QStringLiteral(". ")));
-}

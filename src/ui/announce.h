@@ -1,10 +1,8 @@
 #pragma once
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
 class QTimer;
 
 // What a window shows without the focus going to it (a warning beside the box being typed in,
@@ -52,5 +50,3 @@ private:
 void SetAnnouncedText(QLabel* label, const QString& text, Announcer* announcer);
 // Shows the label, and has the announcer tell its text when it was hidden and comes into view.
 void ShowAnnounced(QLabel* label, Announcer* announcer);
-// Has the window's own announcer tell the texts and then every line of the list, one sentence each.
-void AnnounceWithLines(QWidget* window, const QStringList& texts, const QListWidget* lines);

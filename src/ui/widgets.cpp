@@ -211,6 +211,12 @@ void FocusIfPossible(QWidget* w)
         w->setFocus(Qt::OtherFocusReason);
 }
 
+void SetTextIfNew(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
 void ChainTabOrder(std::initializer_list<QWidget*> controls)
 {
     QWidget* previous = nullptr;

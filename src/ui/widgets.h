@@ -101,6 +101,10 @@ void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled);
 
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);
+// Puts the text in the box only when it differs from what the box holds: a clock that ticks
+// every second with the same minute leaves the box, its caret and a screen reader alone (Qt
+// tells readers of every text set, new or not, and a reader flooded with them drops the rest).
+void SetTextIfNew(QLineEdit* box, const QString& text);
 // Tab goes through the controls in this order (Shift+Tab back). A control that takes no focus
 // from the keyboard is given it for Tab alone: a click still leaves the focus where it was.
 void ChainTabOrder(std::initializer_list<QWidget*> controls);

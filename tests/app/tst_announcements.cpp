@@ -83,6 +83,8 @@ private slots:
     void mainWindowTellsTheCountryAndTheBand();
     void searchCountIsToldAfterBuscar();
     void importResultIsToldWhenTheAnalysisEnds();
+    void clockTellsOnlyANewMinute_data();
+    void clockTellsOnlyANewMinute();
 };
 
 void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry_data()
@@ -241,7 +243,7 @@ void TestAnnouncements::importResultIsToldWhenTheAnalysisEnds()
     env.dialogs.files << env.file("import.adi");
     ReaderEvents events;
     press(w->Command1);
-    QCOMPARE(heard(events), QStringList{"QSOs: 1. QSOs Duplicados: 0. > 1 error(es) Fecha"});
+    QCOMPARE(heard(events), QStringList{"QSOs: 1. QSOs Duplicados: 0"});
     // The window hidden and shown again does not tell the result again.
     events.clear();
     w->hide();
@@ -251,4 +253,46 @@ void TestAnnouncements::importResultIsToldWhenTheAnalysisEnds()
 }
 
 QTEST_MAIN(TestAnnouncements)
+// The entry line's clock ticks every second: a tick in the same minute tells a reader
+// nothing (a reader flooded with unchanged texts drops what comes after them, a notification
+// among them), and a new minute is told.
+void TestAnnouncements::clockTellsOnlyANewMinute_data()
+{
+    QTest::addColumn<bool>("contest");
+    QTest::newRow("main window") << false;
+    QTest::newRow("contest window") << true;
+}
+
+void TestAnnouncements::clockTellsOnlyANewMinute()
+{
+    QFETCH(bool, contest);
+    TestEnv env;
+    ScreenReader reader;
+    std::function<void()> tick;
+    if (contest) {
+        ContestWindow* c = contestWindow();
+        QVERIFY(c);
+        tick = [c] { c->TickContestUtcClock(); };
+    } else {
+        MainWindow* m = mainWindow();
+        tick = [m] { m->TickUtcClock(); };
+    }
+    auto toldTime = [](const ReaderEvents& events) {
+        QStringList told;
+        for (const ReaderEvents::Heard& h : events.heard)
+            if (h.control == QLatin1String("Fecha") || h.control == QLatin1String("Hora"))
+                told << h.control;
+        return told;
+    };
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(12, 0, 0));
+    tick();
+    ReaderEvents events;
+    env.clock.current = env.clock.current.addSecs(30);
+    tick();
+    QCOMPARE(toldTime(events), QStringList{});
+    env.clock.current = env.clock.current.addSecs(31);
+    tick();
+    QVERIFY(toldTime(events).contains(QStringLiteral("Hora")));
+}
+
 #include "tst_announcements.moc"
