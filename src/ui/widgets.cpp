@@ -70,6 +70,32 @@ QColor backColour(const QWidget* w)
     return w->palette().color(w->backgroundRole());
 }
 
+namespace {
+const char* const kPasteRule = "tirvanePasteRule";
+
+// The key rule of a box that keeps pasted text to one (KeepEditedTextToRule).
+class PasteRule : public QObject {
+public:
+    PasteRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule)
+        : QObject(box)
+        , rule(std::move(rule))
+    {
+        setObjectName(QLatin1String(kPasteRule));
+    }
+    const std::function<std::optional<KeyRule>()> rule;
+};
+
+std::optional<KeyRule> pasteRuleOf(const QLineEdit* box)
+{
+    for (QObject* child : box->children()) {
+        if (child->objectName() == QLatin1String(kPasteRule))
+            if (auto* r = dynamic_cast<PasteRule*>(child))
+                return r->rule();
+    }
+    return std::nullopt;
+}
+}
+
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule)
 {
     const Qt::KeyboardModifiers mods = key->modifiers();
@@ -81,11 +107,14 @@ bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule)
         return false;
     if ((mods & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
         return true;
-    // A paste key without Ctrl (Shift+Insert) pastes as the context menu does.
+    // A paste key without Ctrl (Shift+Insert) pastes as the context menu does into a box that
+    // keeps pasted text to its rule.
     if (key->matches(QKeySequence::Paste)) {
-        if (!box->isReadOnly())
-            PasteIntoBox(box, *rule);
-        return true;
+        if (const std::optional<KeyRule> kept = pasteRuleOf(box)) {
+            if (!box->isReadOnly())
+                PasteIntoBox(box, kept);
+            return true;
+        }
     }
     if (!character)
         return false;
@@ -110,29 +139,6 @@ void replaceEditedText(QLineEdit* box, const QString& text, const QString& filte
     box->setCursorPosition(qMax(0, pos));
 }
 
-const char* const kPasteRule = "tirvanePasteRule";
-
-// The key rule of a box that keeps pasted text to one (KeepEditedTextToRule).
-class PasteRule : public QObject {
-public:
-    PasteRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule)
-        : QObject(box)
-        , rule(std::move(rule))
-    {
-        setObjectName(QLatin1String(kPasteRule));
-    }
-    const std::function<std::optional<KeyRule>()> rule;
-};
-
-std::optional<KeyRule> pasteRuleOf(const QLineEdit* box)
-{
-    for (QObject* child : box->children()) {
-        if (child->objectName() == QLatin1String(kPasteRule))
-            if (auto* r = dynamic_cast<PasteRule*>(child))
-                return r->rule();
-    }
-    return std::nullopt;
-}
 
 // Watches every widget of the application: each text box is tied to the control-character
 // filter as it is first polished (before it is shown), and its context menu pastes clean text.
