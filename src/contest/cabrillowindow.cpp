@@ -115,7 +115,7 @@ CabrilloWindow::CabrilloWindow(QWidget* parent)
     Text9->setEnabled(false);
 
     Text1->installEventFilter(this);
-    connect(Text1, &QLineEdit::textEdited, this, [this] { FilterEditedText(Text1, KeyRule::Callsign); });
+    KeepEditedTextToRule(Text1, KeyRule::Callsign);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &CabrilloWindow::EnableOperatorsForMultiOp);
     connect(Command1, &QPushButton::clicked, this, &CabrilloWindow::WriteCabrilloFile);
 }

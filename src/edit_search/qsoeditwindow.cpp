@@ -651,7 +651,7 @@ void QsoEditWindow::SaveEditedQso()
     r.Hora = Text5->text();
     r.RSE = Text6->text();
     r.RSR = Text7->text();
-    r.Obs = Text8->text().remove(QLatin1Char('\''));
+    r.Obs = Text8->text(); // bound, so kept as typed: apostrophes too
     r.Operador = Text3->text();
     r.MiGrid = Text10->text();
     r.SuGrid = Text11->text();
@@ -672,7 +672,6 @@ void QsoEditWindow::SaveEditedQso()
                                     MsgIcon::Critical);
         return;
     }
-    Text8->setText(r.Obs);
     if (m_frequencyEdited)
         Text9->setText(PadEditKhz(Text9->text()));
     hide();

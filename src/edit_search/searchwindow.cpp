@@ -183,9 +183,9 @@ SearchWindow::SearchWindow(QWidget* parent)
     for (QLineEdit* box : {Text3, Text4, Text5, Text1, Text2, Text7})
         box->installEventFilter(this);
     for (QLineEdit* box : {Text3, Text4, Text5})
-        connect(box, &QLineEdit::textEdited, this, [box] { FilterEditedText(box, KeyRule::CallPattern); });
+        KeepEditedTextToRule(box, KeyRule::CallPattern);
     for (QLineEdit* box : {Text1, Text2})
-        connect(box, &QLineEdit::textEdited, this, [box] { FilterEditedText(box, KeyRule::Date); });
+        KeepEditedTextToRule(box, KeyRule::Date);
     for (QLineEdit* box : {Text3, Text4, Text5, Text6, Text7})
         connect(box, &QLineEdit::textChanged, this, &SearchWindow::UpdateClearFiltersButton);
     for (QLineEdit* box : {Text8, Text1, Text2})

@@ -204,7 +204,7 @@ void MainWindow::StartupLoadOrFirstRun()
     if (ProgramEnded())
         return;
     SetFileMenuEnabled(QStringLiteral("1"));
-    if (found)
-        ShowFirstPage(); // the log the completed configuration names
+    // The log the saved settings put in use, which a base brought from elsewhere may already fill.
+    ShowFirstPage();
     focusIfPossible(Corresponsal);
 }

@@ -118,6 +118,29 @@ QString DropControlCharacters(const QString& text)
     return out;
 }
 
+QString CleanPastedText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    int blanks = 0; // owed for the tabs and line breaks since the last character kept
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            if (!out.isEmpty())
+                ++blanks;
+            continue;
+        }
+        if (c.category() == QChar::Other_Control)
+            continue;
+        out += QString(blanks, QLatin1Char(' '));
+        blanks = 0;
+        out += c;
+    }
+    return out;
+}
+
 bool HasControlCharacter(const QString& text)
 {
     for (QChar c : text) {

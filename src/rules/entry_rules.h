@@ -18,6 +18,10 @@ QChar FilterKey(KeyRule rule, QChar c);
 QString FilterText(KeyRule rule, const QString& text);
 // Drops the control characters (tab, CR, LF, NUL, ESC, ...) from pasted text.
 QString DropControlCharacters(const QString& text);
+// A box's text after text was pasted or dropped into it, as a box that takes blanks keeps it: a
+// tab or a line break (CR, LF, or CR LF as one) between characters becomes one blank, one at the
+// start or the end of the text goes, and every other control character goes.
+QString CleanPastedText(const QString& text);
 // Whether the text holds a character that DropControlCharacters drops.
 bool HasControlCharacter(const QString& text);
 

@@ -133,6 +133,20 @@ const char* const kFactor = "columnFactor";
 const char* const kGives = "columnThatGives";
 const char* const kMostRows = "mostRowsShown";
 
+const char* const kScaling = "columnsBeingScaled";
+const char* const kFollowsResize = "sidewaysBarFollowsResize";
+
+// Marks a list as having its columns scaled, for as long as it lives.
+class ScalingMark {
+public:
+    explicit ScalingMark(QTreeView* list) : m_list(list) { m_list->setProperty(kScaling, true); }
+    ~ScalingMark() { m_list->setProperty(kScaling, false); }
+    ScalingMark(const ScalingMark&) = delete;
+    ScalingMark& operator=(const ScalingMark&) = delete;
+private:
+    QTreeView* m_list;
+};
+
 // The size the list's style gives a cell that shows text, in the list's present font.
 QSize cellSize(QTreeView* list, const QString& text)
 {
@@ -208,6 +222,26 @@ int headerWidth(QTreeView* list, int column)
 int listRowHeight(QTreeView* list)
 {
     return std::max(cellSize(list, QStringLiteral("Ág")).height(), QFontMetrics(list->font()).height());
+}
+
+// The width a report list's columns have to fit in: room is kept for the upright scroll bar of
+// a list that can hold more rows than it shows.
+int columnsRoom(QTreeView* list)
+{
+    const int rows = list->property(kMostRows).toInt();
+    const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
+    const bool upright = list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                         && (rows < 0 || header + rows * listRowHeight(list) > list->contentsRect().height());
+    return list->contentsRect().width() - (upright ? list->verticalScrollBar()->sizeHint().width() : 0);
+}
+
+// Columns that fit take no sideways scroll bar, not even for a moment while the list is laid
+// out: one would call for the upright bar (the rows' room gone), which keeps it there. Columns
+// that do not fit take it, so that every column can be reached.
+void setSidewaysBar(QTreeView* list)
+{
+    list->setHorizontalScrollBarPolicy(list->header()->length() <= columnsRoom(list) ? Qt::ScrollBarAlwaysOff
+                                                                                     : Qt::ScrollBarAsNeeded);
 }
 
 // Places a widget from scaled edges, so that controls that touch at design still touch and
@@ -384,6 +418,7 @@ void ScaleListColumns(QTreeView* list, double factor)
     if (!(factor > 0))
         return;
     list->setProperty(kFactor, factor);
+    const ScalingMark scaling(list);
     const QVariantMap usual = list->property(kUsualValues).toMap();
     const QVariantMap positions = list->property(kPositions).toMap();
     const QFontMetricsF fm(list->font());
@@ -406,25 +441,27 @@ void ScaleListColumns(QTreeView* list, double factor)
     int total = 0;
     for (int c = 0; c < columns; ++c)
         total += list->isColumnHidden(c) ? 0 : list->columnWidth(c);
-    // Room is kept for the upright scroll bar of a list that can hold more rows than it shows.
-    const int rows = list->property(kMostRows).toInt();
-    const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
-    const bool upright = list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
-                         && (rows < 0 || header + rows * listRowHeight(list) > list->contentsRect().height());
-    const int room = list->contentsRect().width() - (upright ? list->verticalScrollBar()->sizeHint().width() : 0);
+    const int room = columnsRoom(list);
     const int least = std::max(headerWidth(list, g), qRound(fm.averageCharWidth() * 12));
     if (total > room && total - (list->columnWidth(g) - least) <= room)
         list->setColumnWidth(g, list->columnWidth(g) - (total - room));
-    // Columns that fit take no sideways scroll bar, not even for a moment while the list is laid
-    // out: one would call for the upright bar (the rows' room gone), which keeps it there.
-    list->setHorizontalScrollBarPolicy(list->header()->length() <= room ? Qt::ScrollBarAlwaysOff
-                                                                         : Qt::ScrollBarAsNeeded);
+    setSidewaysBar(list);
 }
 
 void SetColumnThatGives(QTreeView* list, int column, int mostRows)
 {
     list->setProperty(kGives, column);
     list->setProperty(kMostRows, mostRows);
+    if (!list->property(kFollowsResize).toBool()) {
+        list->setProperty(kFollowsResize, true);
+        // A column the operator drags wider (or narrower), or one shown or hidden, may make the
+        // columns stop fitting or fit again: the sideways scroll bar follows at once. While the
+        // columns are being scaled the scaling sets it once, at its end.
+        QObject::connect(list->header(), &QHeaderView::sectionResized, list, [list] {
+            if (!list->property(kScaling).toBool())
+                setSidewaysBar(list);
+        });
+    }
     rescaleColumns(list);
 }
 

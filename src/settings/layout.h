@@ -78,7 +78,9 @@ void SetColumnPositions(QTreeView* list, int column, const QStringList& position
 // characters, so that the others show their widest values beside it without a sideways scroll
 // bar (where that is not enough it gives nothing): a column of free text, cut anyway. mostRows: the most rows the list holds (a
 // page), -1 for any number; where they are more than it shows, room is kept for its upright
-// scroll bar. Given to a list already scaled, its columns follow at once.
+// scroll bar. Given to a list already scaled, its columns follow at once. From then on the list
+// takes its sideways scroll bar whenever its columns stop fitting (a column dragged wider), and
+// leaves it off while they fit.
 void SetColumnThatGives(QTreeView* list, int column, int mostRows);
 // A report list's text is never smaller than this, however small its window.
 constexpr double kListMinPoints = 8.0;

@@ -267,7 +267,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     const std::pair<QLineEdit*, KeyRule> rules[] = {
         {Text1, KeyRule::Callsign}, {Text2, KeyRule::Callsign}, {Text3, KeyRule::UtcOffset}, {Text4, KeyRule::Grid}};
     for (const auto& [box, rule] : rules)
-        connect(box, &QLineEdit::textEdited, this, [box = box, rule = rule] { FilterEditedText(box, rule); });
+        KeepEditedTextToRule(box, rule);
     connect(RTS, &QCheckBox::toggled, this, &SettingsWindow::SelectRtsPin);
     connect(DTR, &QCheckBox::toggled, this, &SettingsWindow::SelectDtrPin);
     connect(panta, &QCheckBox::toggled, this, &SettingsWindow::ToggleDarkScreen);

@@ -21,13 +21,8 @@ void EntryBoxes::add(QLineEdit* box, std::optional<KeyRule> rule, Check check)
 
 void EntryBoxes::add(QLineEdit* box, Rule rule, Check check)
 {
-    if (rule) {
-        // Pasted or dropped text obeys the same rule as typed keys.
-        connect(box, &QLineEdit::textEdited, this, [box, rule] {
-            if (const std::optional<KeyRule> r = rule())
-                FilterEditedText(box, *r);
-        });
-    }
+    if (rule)
+        KeepEditedTextToRule(box, rule); // pasted or dropped text obeys the same rule as typed keys
     m_boxes.insert(box, Box{std::move(rule), std::move(check)});
 }
 

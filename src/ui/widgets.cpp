@@ -70,6 +70,32 @@ QColor backColour(const QWidget* w)
     return w->palette().color(w->backgroundRole());
 }
 
+namespace {
+const char* const kPasteRule = "tirvanePasteRule";
+
+// The key rule of a box that keeps pasted text to one (KeepEditedTextToRule).
+class PasteRule : public QObject {
+public:
+    PasteRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule)
+        : QObject(box)
+        , rule(std::move(rule))
+    {
+        setObjectName(QLatin1String(kPasteRule));
+    }
+    const std::function<std::optional<KeyRule>()> rule;
+};
+
+std::optional<KeyRule> pasteRuleOf(const QLineEdit* box)
+{
+    for (QObject* child : box->children()) {
+        if (child->objectName() == QLatin1String(kPasteRule))
+            if (auto* r = dynamic_cast<PasteRule*>(child))
+                return r->rule();
+    }
+    return std::nullopt;
+}
+}
+
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule)
 {
     const Qt::KeyboardModifiers mods = key->modifiers();
@@ -81,6 +107,15 @@ bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule)
         return false;
     if ((mods & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
         return true;
+    // A paste key without Ctrl (Shift+Insert) pastes as the context menu does into a box that
+    // keeps pasted text to its rule.
+    if (key->matches(QKeySequence::Paste)) {
+        if (const std::optional<KeyRule> kept = pasteRuleOf(box)) {
+            if (!box->isReadOnly())
+                PasteIntoBox(box, kept);
+            return true;
+        }
+    }
     if (!character)
         return false;
     const QChar c = FilterKey(*rule, text.at(0));
@@ -104,14 +139,6 @@ void replaceEditedText(QLineEdit* box, const QString& text, const QString& filte
     box->setCursorPosition(qMax(0, pos));
 }
 
-// Pastes the clipboard's text without its control characters, so that they take no room of
-// a box that holds few characters.
-void pasteCleaned(QLineEdit* box)
-{
-    const QString clip = DropControlCharacters(QGuiApplication::clipboard()->text());
-    if (!clip.isEmpty() || box->hasSelectedText())
-        box->insert(clip);
-}
 
 // Watches every widget of the application: each text box is tied to the control-character
 // filter as it is first polished (before it is shown), and its context menu pastes clean text.
@@ -136,7 +163,8 @@ public:
                     return;
                 box->setProperty(kEdited, false);
                 const QString text = box->text();
-                replaceEditedText(box, text, DropControlCharacters(text));
+                if (HasControlCharacter(text))
+                    replaceEditedText(box, text, CleanPastedText(text));
             });
         } else if (event->type() == QEvent::ContextMenu && box->contextMenuPolicy() == Qt::DefaultContextMenu) {
             QMenu* menu = box->createStandardContextMenu();
@@ -144,7 +172,7 @@ public:
             for (QAction* a : menu->actions()) {
                 if (disconnect(a, SIGNAL(triggered()), box, SLOT(paste())) ||
                     disconnect(a, &QAction::triggered, box, &QLineEdit::paste))
-                    connect(a, &QAction::triggered, box, [box] { pasteCleaned(box); });
+                    connect(a, &QAction::triggered, box, [box] { PasteIntoBox(box, pasteRuleOf(box)); });
             }
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -162,6 +190,37 @@ void FilterEditedText(QLineEdit* box, KeyRule rule)
 {
     const QString text = box->text();
     replaceEditedText(box, text, FilterText(rule, text));
+}
+
+void PasteIntoBox(QLineEdit* box, std::optional<KeyRule> rule)
+{
+    // The clipboard's text is cleaned as it stands between the text before and after it, then
+    // kept to the box's rule, and only then cut to the room the box's length leaves.
+    const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    const int end = box->hasSelectedText() ? box->selectionEnd() : start;
+    const QString text = box->text();
+    const QString before = text.left(start);
+    const QString after = text.mid(end);
+    const QString whole = CleanPastedText(before + QGuiApplication::clipboard()->text() + after);
+    QString clip = whole.mid(before.size(), whole.size() - before.size() - after.size());
+    if (rule)
+        clip = FilterText(*rule, clip);
+    if (!clip.isEmpty() || box->hasSelectedText())
+        box->insert(clip);
+}
+
+void KeepEditedTextToRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule)
+{
+    new PasteRule(box, rule);
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, rule] {
+        if (const std::optional<KeyRule> r = rule())
+            FilterEditedText(box, *r);
+    });
+}
+
+void KeepEditedTextToRule(QLineEdit* box, KeyRule rule)
+{
+    KeepEditedTextToRule(box, [rule]() -> std::optional<KeyRule> { return rule; });
 }
 
 void GuardPastedText()

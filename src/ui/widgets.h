@@ -129,9 +129,19 @@ bool MenuBarTakesKey(const QMainWindow* window, const QKeyEvent* key);
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
-// From the first call on, every text box of the program drops the control characters (tab,
-// CR, LF, NUL, ESC, ...) of text pasted or dropped into it, in every window and dialogue.
-// Typed keys never bring them. Safe to call more than once.
+// Text that reaches the box without a typed key obeys its key rule, asked each time (it may
+// follow the window's state): pasted text is kept to the rule before it is cut to the box's
+// length, text dropped into the box once it is in.
+void KeepEditedTextToRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule);
+void KeepEditedTextToRule(QLineEdit* box, KeyRule rule);
+// Pastes the clipboard's text into the box as its context menu does: cleaned (CleanPastedText,
+// in its place in the box's text), kept to the rule when there is one, then cut to the room the
+// box's length leaves.
+void PasteIntoBox(QLineEdit* box, std::optional<KeyRule> rule);
+// From the first call on, every text box of the program cleans text pasted or dropped into it,
+// in every window and dialogue (CleanPastedText): a tab or a line break between characters
+// becomes a blank, the other control characters (NUL, ESC, ...) go. Its context menu pastes with
+// PasteIntoBox. Typed keys never bring them. Safe to call more than once.
 void GuardPastedText();
 
 // The sort of a report list by column-header clicks: the key is the clicked column's number

@@ -43,13 +43,13 @@ QWidget* showWindow(const QString& form)
 class TestTextBoxes : public QObject {
     Q_OBJECT
 private slots:
-    void pastedControlCharactersAreDropped_data();
-    void pastedControlCharactersAreDropped();
-    void inputBoxDropsPastedControlCharacters();
+    void pastedControlCharactersAreCleaned_data();
+    void pastedControlCharactersAreCleaned();
+    void inputBoxCleansPastedControlCharacters();
     void qtOwnTextsAreSpanish();
 };
 
-void TestTextBoxes::pastedControlCharactersAreDropped_data()
+void TestTextBoxes::pastedControlCharactersAreCleaned_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("box");
@@ -58,7 +58,9 @@ void TestTextBoxes::pastedControlCharactersAreDropped_data()
     QTest::newRow("QSO editor, remarks") << "Form5" << "Text8";
 }
 
-void TestTextBoxes::pastedControlCharactersAreDropped()
+// A tab or a line break between characters becomes a blank; at either end of the box's text, and
+// every other control character, it goes.
+void TestTextBoxes::pastedControlCharactersAreCleaned()
 {
     QFETCH(QString, form);
     QFETCH(QString, box);
@@ -70,14 +72,18 @@ void TestTextBoxes::pastedControlCharactersAreDropped()
     e->clear();
     e->setFocus();
     pasteFromContextMenu(e, withControlCharacters());
-    QCOMPARE(e->text(), QString("Club2024Estacion=XX9XX"));
+    QCOMPARE(e->text(), QString("Club 2024 Estacion=XX9XX"));
     QCOMPARE(e->cursorPosition(), e->text().size());
     // Ctrl+V too; the text around the caret stays as it was.
     e->setCursorPosition(4);
     QApplication::clipboard()->setText(QStringLiteral(" \t-"));
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(e->text(), QString("Club -2024Estacion=XX9XX"));
-    QCOMPARE(e->cursorPosition(), 6);
+    QCOMPARE(e->text(), QString("Club  - 2024 Estacion=XX9XX"));
+    QCOMPARE(e->cursorPosition(), 7);
+    // A line break before the end of the box's text, pasted from the menu, is a blank.
+    e->setCursorPosition(4);
+    pasteFromContextMenu(e, QStringLiteral("\r\n"));
+    QCOMPARE(e->text(), QString("Club   - 2024 Estacion=XX9XX"));
     // A short box keeps room for the characters that count.
     e->clear();
     e->setMaxLength(6);
@@ -85,7 +91,7 @@ void TestTextBoxes::pastedControlCharactersAreDropped()
     QCOMPARE(e->text(), QString("LU1ABC"));
 }
 
-void TestTextBoxes::inputBoxDropsPastedControlCharacters()
+void TestTextBoxes::inputBoxCleansPastedControlCharacters()
 {
     TestEnv env;
     Windows::form1(); // the program's windows are made
@@ -96,7 +102,7 @@ void TestTextBoxes::inputBoxDropsPastedControlCharacters()
         e->paste();
         static_cast<QDialog*>(m)->accept();
     });
-    QCOMPARE(real.input(nullptr, QStringLiteral("Ingrese el nombre del nuevo Log"), QString(), QString()), QString("PruebaEstacion=XX9XX"));
+    QCOMPARE(real.input(nullptr, QStringLiteral("Ingrese el nombre del nuevo Log"), QString(), QString()), QString("Prueba Estacion=XX9XX"));
     QVERIFY(watch.seen());
 }
 

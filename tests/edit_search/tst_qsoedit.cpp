@@ -125,6 +125,7 @@ private slots:
     void saveKeepsTimeNotChanged_data();
     void saveKeepsTimeNotChanged();
     void saveThatFailsChangesNothing();
+    void saveKeepsRemarksNotTouched();
     void deleteFromMainList_data();
     void deleteFromMainList();
     void searchListOpensWithItsOwnLists();
@@ -503,12 +504,12 @@ void TestQsoEdit::saveFromMainListReloadsPageOnShow()
         QVERIFY(!f->isVisible());
         // Hidden, not closed: the controls keep the QSO.
         QCOMPARE(f->windowTitle(), QString("Edición de QSO #%1").arg(id));
-        QCOMPARE(f->Text8->text(), QString("its ok"));
+        QCOMPARE(f->Text8->text(), QString("it's o'k"));
         QCOMPARE(f->Text12->text(), QString("AO-7"));
     }));
     QVERIFY(env.dialogs.messages.isEmpty());
     QSqlQuery q = rowInDb(id);
-    QCOMPARE(q.value("Obs").toString(), QString("its ok"));
+    QCOMPARE(q.value("Obs").toString(), QString("it's o'k"));
     QCOMPARE(q.value("Estacion").toString(), QString("LU8XYZ/D"));
     QCOMPARE(q.value("Hora").toString(), QString("11:22"));
     QCOMPARE(q.value("RSR").toString(), QString("5"));
@@ -698,6 +699,28 @@ void TestQsoEdit::saveThatFailsChangesNothing()
     QVERIFY(env.dialogs.lastText().contains("bloqueada"));
     QCOMPARE(rowInDb(id).value("Obs").toString(), QString("obs LU7ABC"));
     QCOMPARE(rowInDb(id).value("LdA").toString(), QString("1"));
+}
+
+// Remarks the operator did not touch are written back as they were stored, apostrophes too.
+void TestQsoEdit::saveKeepsRemarksNotTouched()
+{
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Obs = "d'Artagnan 'Athos' ''";
+    const qint64 id = insertQso(r);
+    MainWindow* w = mainWindow();
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        QCOMPARE(f->Text8->text(), r.Obs);
+        typeAndLeave(f->Text4, "16/08/2023");
+        f->Command1->click();
+        QCOMPARE(f->Text8->text(), r.Obs);
+    }));
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(rowInDb(id).value("Fecha").toString(), QString("2023-08-16"));
+    QCOMPARE(rowInDb(id).value("Obs").toString(), r.Obs);
+    QTreeWidgetItem* item = rowOf(w->ListView2, id);
+    QVERIFY(item);
+    QCOMPARE(item->text(12), r.Obs);
 }
 
 void TestQsoEdit::deleteFromMainList_data()

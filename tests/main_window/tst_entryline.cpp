@@ -54,6 +54,8 @@ private slots:
     void pastedTextObeysTheRules_data();
     void pastedTextObeysTheRules();
     void pastedDashedDateIsRewritten();
+    void pasteKeepsTextToTheRuleBeforeCutting_data();
+    void pasteKeepsTextToTheRuleBeforeCutting();
     void countryCaptionFollowsTheCallsign();
     void badCallsignIsReportedAndKeepsTheFocus();
     void locatorFilledFromEarlierQso();
@@ -124,8 +126,10 @@ void TestEntryLine::pastedTextObeysTheRules_data()
     // A dashed date keeps its dashes for the date check to rewrite.
     QTest::newRow("dashed date") << "Fecha" << "11-12-2024" << "11-12-2024";
     QTest::newRow("date with control characters") << "Fecha" << "\t11/12/2024\r\n" << "11/12/2024";
-    QTest::newRow("remarks") << "Obs" << QStringLiteral("73\t de\r\nLU") + QChar(0) + QChar(27) + "!" << "73 deLU!";
-    QTest::newRow("report") << "RSE" << "5\t9" << "59";
+    // A tab or a line break between characters is a blank in a box that takes blanks.
+    QTest::newRow("remarks") << "Obs" << QStringLiteral("73\t de\r\nLU") + QChar(0) + QChar(27) + "!" << "73  de LU!";
+    QTest::newRow("remarks of three lines") << "Obs" << QStringLiteral("Peña\tñandú\nlínea2\r\n") << "Peña ñandú línea2";
+    QTest::newRow("report") << "RSE" << "5\t9" << "5 9";
 }
 
 void TestEntryLine::pastedTextObeysTheRules()
@@ -141,6 +145,42 @@ void TestEntryLine::pastedTextObeysTheRules()
     enter(e);
     pasteFromContextMenu(e, pasted);
     QCOMPARE(e->text(), shown);
+}
+
+void TestEntryLine::pasteKeepsTextToTheRuleBeforeCutting_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("key"); // Shift+Insert, else the context menu's Paste
+    QTest::newRow("locator, menu") << "Text2" << " gf05tj" << "GF05TJ" << false;
+    QTest::newRow("locator, Shift+Insert") << "Text2" << " gf05tj" << "GF05TJ" << true;
+    QTest::newRow("date, Shift+Insert") << "Fecha" << "\t11/12/2024" << "11/12/2024" << true;
+}
+
+// Pasted text is kept to the box's rule before it is cut to the box's length (Shift+Insert pastes
+// as the context menu does); the box's check then finds nothing to say.
+void TestEntryLine::pasteKeepsTextToTheRuleBeforeCutting()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(bool, key);
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    auto* e = w->findChild<QLineEdit*>(box);
+    e->setEnabled(true);
+    e->clear();
+    enter(e);
+    if (key) {
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        pasteFromContextMenu(e, pasted);
+    }
+    QCOMPARE(e->text(), shown);
+    leaveTo(w->RSE);
+    QVERIFY(env.dialogs.messages.isEmpty());
 }
 
 void TestEntryLine::pastedDashedDateIsRewritten()

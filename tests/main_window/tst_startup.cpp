@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -33,6 +34,7 @@ private slots:
     void masterListKeepsEveryLine();
     void dxccTableTrimmed();
     void secondStageLoadsTheLogInUse();
+    void firstRunShowsTheLogItPutsInUse();
     void incompleteConfigIsAFirstRun_data();
     void incompleteConfigIsAFirstRun();
     void incompleteConfigCancelledKeepsTheFile();
@@ -217,6 +219,42 @@ void TestStartup::secondStageLoadsTheLogInUse()
     QCOMPARE(w->ListView2->topLevelItemCount(), 3);
     QVERIFY(w->archivo->isEnabled());
     QVERIFY(!w->Timer2->isActive());
+}
+
+// A base brought from elsewhere into a folder without config.ini: once the first-run settings
+// are saved, the list shows the log they put in use, and F5 opens its newest QSO.
+void TestStartup::firstRunShowsTheLogItPutsInUse()
+{
+    TestEnv env;
+    env.addQsos("Log inicial", 6);
+    env.addQsos("Otro", 2);
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    showActive(w);
+    QTimer::singleShot(0, [&] {
+        SettingsWindow* f = Windows::form2();
+        f->Text1->setText("LU1ABC");
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+    });
+    w->StartupLoadOrFirstRun();
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(app().CurrentLogName, QString("Log inicial"));
+    QCOMPARE(w->Label6->text(), QString("Log: Log inicial, con 6 QSOs"));
+    QCOMPARE(w->ListView2->topLevelItemCount(), 6);
+    QCOMPARE(w->txt_pagina->text() + "/" + w->txt_total->text(), QString("1/1"));
+    QString caption;
+    ModalWatch watch([&](QWidget* m) {
+        caption = m->windowTitle();
+        static_cast<QDialog*>(m)->reject();
+    });
+    // The desktop gives the main window the keyboard back once the settings window is gone.
+    QApplication::setActiveWindow(w);
+    waitActive(w);
+    QCOMPARE(focusedWidgetName(), QString("QLineEdit Corresponsal"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QVERIFY(watch.seen());
+    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(caption, QString("Edición de QSO #%1").arg(w->ListView2->topLevelItem(0)->text(1)));
 }
 
 void TestStartup::incompleteConfigIsAFirstRun_data()

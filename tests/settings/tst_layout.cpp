@@ -190,6 +190,8 @@ private slots:
     void contestWindowCapturedWhenMade();
     void listsShowTheirValuesWhole_data();
     void listsShowTheirValuesWhole();
+    void widenedColumnKeepsEveryColumnInReach_data();
+    void widenedColumnKeepsEveryColumnInReach();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
 };
@@ -887,6 +889,59 @@ void TestLayout::listsShowTheirValuesWhole()
             check(w, w->ListView1);
         }
     }
+}
+
+void TestLayout::widenedColumnKeepsEveryColumnInReach_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768);
+}
+
+// The main window's log list, whose columns fit it: the operator drags the remarks' column 700 px
+// wider, the columns no longer fit, and the sideways scroll bar brings the last of them into view;
+// dragged back, they fit again without it. (The search window's columns never fit its fixed width:
+// its list keeps the bar throughout.)
+void TestLayout::widenedColumnKeepsEveryColumnInReach()
+{
+    QFETCH(QRect, available);
+    TestEnv env;
+    insertLongestQsos();
+    MainWindow* main = SearchFixture::mainWindow();
+    main->FitMainWindowToArea(available);
+    main->show();
+    pump();
+    QTreeWidget* view = main->ListView2;
+    QHeaderView* header = view->header();
+    QScrollBar* bar = view->horizontalScrollBar();
+
+    const auto dragEdge = [header](int column, int dx) {
+        const QPoint from(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(header->viewport(), from + QPoint(dx, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, from + QPoint(dx, 0));
+        pump();
+    };
+    QVERIFY(header->length() <= view->viewport()->width());
+    QVERIFY(!bar->isVisible());
+    const int remarks = header->sectionSize(12);
+    dragEdge(12, 700);
+    QCOMPARE(header->sectionSize(12), remarks + 700);
+    QTRY_VERIFY2(bar->isVisible() && bar->maximum() > 0,
+                 qPrintable(QString("header %1 px in a view of %2 px, the bar %3 up to %4")
+                                .arg(header->length()).arg(view->viewport()->width())
+                                .arg(bar->isVisible() ? "shown" : "hidden").arg(bar->maximum())));
+    bar->setValue(bar->maximum());
+    pump();
+    const int last = header->logicalIndex(header->count() - 1);
+    QCOMPARE(header->sectionViewportPosition(last) + header->sectionSize(last), view->viewport()->width());
+    if (qEnvironmentVariableIsSet("TIRVANE_SHOTS"))
+        main->grab().save(qEnvironmentVariable("TIRVANE_SHOTS") + "/widened-" + QTest::currentDataTag() + ".png");
+    dragEdge(12, -700);
+    QCOMPARE(header->sectionSize(12), remarks);
+    QTRY_VERIFY(!bar->isVisible());
+    QCOMPARE(header->sectionViewportPosition(2), 0);
 }
 
 void TestLayout::captionsFitTheirControls_data()
