@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 #include <utility>
@@ -171,6 +173,52 @@ void GuardPastedText()
         return;
     guard = new PasteGuard(qApp);
     qApp->installEventFilter(guard);
+}
+
+namespace {
+// Watches the keys of the whole application. A key that nobody uses goes on from the focused
+// widget to its parents, one after the other: Return seen at a parent of the focused button is
+// Return that the button and the window's own key handling left alone, and it presses the button.
+class ReturnPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        const bool pressable = (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) &&
+                               IsReturnKey(key) &&
+                               (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!pressable) {
+            m_key = nullptr;
+            return false;
+        }
+        if (watched == button) {
+            m_key = event; // on its way to the button
+            return false;
+        }
+        if (m_key != event || !static_cast<QWidget*>(watched)->isAncestorOf(button))
+            return false;
+        m_key = nullptr;
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+        return true;
+    }
+
+private:
+    QEvent* m_key = nullptr;
+};
+}
+
+void ReturnPressesButtons()
+{
+    static QPointer<ReturnPresses> presses;
+    if (presses || !qApp)
+        return;
+    presses = new ReturnPresses(qApp);
+    qApp->installEventFilter(presses);
 }
 
 void ListSort::click(QTreeView* list, int column)

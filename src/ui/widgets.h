@@ -129,6 +129,11 @@ void FilterEditedText(QLineEdit* box, KeyRule rule);
 // CR, LF, NUL, ESC, ...) of text pasted or dropped into it, in every window and dialogue.
 // Typed keys never bring them. Safe to call more than once.
 void GuardPastedText();
+// From the first call on, Return and the keypad's Enter on a focused push button press it, as
+// Space does, in every window: once the window and the button have had the key and left it
+// unused (a window that sees every key first and acts on Return keeps it). Safe to call more
+// than once.
+void ReturnPressesButtons();
 
 // The sort of a report list by column-header clicks: the key is the clicked column's number
 // minus 1, where the hidden "ID" column (key 1) sorts by the band (key 3), and every click flips

@@ -15,6 +15,8 @@
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
+#include "main_window/qsolistview.h"
+#include "settings/settingswindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -168,6 +170,11 @@ private slots:
     void returnOnALogOfTheChooserOpensIt();
     void returnOnASatelliteEditsIt_data() { addReturnRows(); }
     void returnOnASatelliteEditsIt();
+    void settingsWindowByTab();
+    void returnOnAButtonPressesIt_data() { addReturnRows(); }
+    void returnOnAButtonPressesIt();
+    void returnInTheChooserCreatesTheLog_data();
+    void returnInTheChooserCreatesTheLog();
     void heldAltOrCtrlIsNeverText_data();
     void heldAltOrCtrlIsNeverText();
     void keyboardOnlySession();
@@ -484,6 +491,146 @@ void TestKeyboard::returnOnASatelliteEditsIt()
     press(Qt::Key_Space);
     QVERIFY(editor.seen());
     QVERIFY(!edited.isEmpty());
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// In the settings window Tab reaches every control in its order on the screen, the buttons
+// too: the message file is chosen, played and stopped by keys, and the window is left by
+// "Cancelar". Return at a button is "Guardar"'s, as everywhere in this window, and presses no
+// other button ("Cancelar" would stop the presence notice that "Guardar" sets going).
+void TestKeyboard::settingsWindowByTab()
+{
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 1);
+    env.dialogs.files << "/radio/cq.wav";
+    env.audio.lengths["/radio/cq.wav"] = 8000;
+    QStringList atRest;
+    QStringList playing;
+    QString file;
+    QStringList played;
+    bool leftByCancelar = false;
+    bool leftByReturn = false;
+    bool noticeArmed = false;
+    auto walkFromStation = [](SettingsWindow* f) {
+        f->Text1->setFocus(Qt::TabFocusReason);
+        return tabWalk();
+    };
+    // The window refuses to close but through its buttons: a walk that does not reach them
+    // hides it.
+    auto thenHide = [](std::function<void(SettingsWindow*)> act) {
+        return [act](QWidget* m) {
+            act(static_cast<SettingsWindow*>(m));
+            if (m->isVisible())
+                m->hide();
+        };
+    };
+    WhenModal first("Form2", thenHide([&](SettingsWindow* f) {
+        atRest = walkFromStation(f);
+        if (!tabTo(f->Command5))
+            return;
+        press(Qt::Key_Space);
+        file = f->Label6->text();
+        if (!tabTo(f->Command6))
+            return;
+        press(Qt::Key_Space);
+        playing = walkFromStation(f);
+        if (!tabTo(f->Command7))
+            return;
+        press(Qt::Key_Space);
+        if (FakeAudioPlayer* player = env.audio.playerOf(f))
+            played = player->commands;
+        if (!tabTo(f->Command2))
+            return;
+        press(Qt::Key_Space);
+        leftByCancelar = !f->isVisible();
+    }));
+    press(Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(first.seen());
+    const QString station = "Text2 Text3 Text4 panta Command1 Command2 Text8 Text7 Text9 Text10 Text5 Text6 "
+                            "Puerto RTS DTR Command8 Command5 ";
+    QCOMPARE(atRest.join(' '), station + "Command6");
+    QCOMPARE(playing.join(' '), station + "Command7");
+    QCOMPARE(file, QString("/radio/cq.wav"));
+    QVERIFY(played.contains("play"));
+    QVERIFY(played.lastIndexOf("stop") > played.indexOf("play"));
+    QVERIFY(leftByCancelar);
+
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->Timer7->stop();
+    WhenModal second("Form2", thenHide([&](SettingsWindow* f) {
+        if (!tabTo(f->Command2))
+            return;
+        press(Qt::Key_Return);
+        leftByReturn = !f->isVisible();
+        noticeArmed = Windows::form1()->Timer7->isActive();
+    }));
+    press(Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(second.seen());
+    QVERIFY(leftByReturn);
+    QVERIFY(noticeArmed);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// Return on a focused button presses it, as Space does: "Guardar" of the QSO edit window stores
+// the remarks typed and closes the window.
+void TestKeyboard::returnOnAButtonPressesIt()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 1);
+    bool closed = false;
+    WhenModal edit("Form5", [&](QWidget* m) {
+        auto* e = static_cast<QsoEditWindow*>(m);
+        if (!tabTo(e->Text8))
+            return;
+        e->Text8->selectAll();
+        typeText(e->Text8, "NUEVO");
+        if (!tabTo(e->Command1))
+            return;
+        pressReturn(key);
+        closed = !e->isVisible();
+    });
+    press(Qt::Key_F5);
+    QVERIFY(edit.seen());
+    QVERIFY(closed);
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(kQsoListRemarksColumn), QString("NUEVO"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::returnInTheChooserCreatesTheLog_data()
+{
+    QTest::addColumn<bool>("onAceptar");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in the name box") << false << int(Qt::Key_Return);
+    QTest::newRow("Enter of the keypad in the name box") << false << int(Qt::Key_Enter);
+    QTest::newRow("Return on Aceptar") << true << int(Qt::Key_Return);
+}
+
+// In the contest chooser Return in the name box does what "Aceptar" does, and so does Return
+// on "Aceptar" itself: the log is created and the contest window opens on it.
+void TestKeyboard::returnInTheChooserCreatesTheLog()
+{
+    QFETCH(bool, onAceptar);
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("T");
+    showActive(contest::mainWindow());
+    press(Qt::Key_O, Qt::ControlModifier);
+    ContestChooser* c = Windows::form8();
+    QVERIFY(QTest::qWaitForWindowActive(c));
+    QVERIFY(tabTo(c->Text1));
+    typeText(c->Text1, "NUEVO");
+    if (onAceptar)
+        QVERIFY(tabTo(c->Command1));
+    pressReturn(key);
+    QVERIFY(Windows::hasForm4());
+    QVERIFY(Windows::form4()->isVisible());
+    QCOMPARE(Windows::form4()->Label2->text(), QString("NUEVO"));
+    QCOMPARE(contest::rowCount("NUEVO"), 1);
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
