@@ -175,6 +175,8 @@ private slots:
     void returnOnAButtonPressesIt();
     void returnInTheChooserCreatesTheLog_data();
     void returnInTheChooserCreatesTheLog();
+    void enteringAListReadsItsFirstRow_data();
+    void enteringAListReadsItsFirstRow();
     void heldAltOrCtrlIsNeverText_data();
     void heldAltOrCtrlIsNeverText();
     void keyboardOnlySession();
@@ -632,6 +634,61 @@ void TestKeyboard::returnInTheChooserCreatesTheLog()
     QCOMPARE(Windows::form4()->Label2->text(), QString("NUEVO"));
     QCOMPARE(contest::rowCount("NUEVO"), 1);
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::enteringAListReadsItsFirstRow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("back"); // Shift+Tab
+    QTest::newRow("main list, Shift+Tab from the callsign") << "Form1" << true;
+    QTest::newRow("main list, Tab") << "Form1" << false;
+    QTest::newRow("contest list, Tab") << "Form4" << false;
+}
+
+// A list entered by Tab has its first row (the newest QSO) as the current and chosen one, and a
+// reader is told of it after the list itself; Down then goes to the second row. Once the
+// keyboard has left the list no cell of it says it has the focus.
+void TestKeyboard::enteringAListReadsItsFirstRow()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, back);
+    ScreenReader reader;
+    TestEnv env;
+    QTreeView* list = nullptr;
+    if (window == QLatin1String("Form1")) {
+        list = startedMainWindow(env, 3)->ListView2;
+    } else {
+        contest::header("T");
+        for (const char* call : {"LU1AAA", "LU2AAA", "LU3AAA"})
+            contest::qso("T", call, "40m", "SSB", "1");
+        list = openContestLogByKeys("T")->ListView2;
+    }
+    const QString newest = ScreenReader::cell(list, 0, 0);
+    const QString second = ScreenReader::cell(list, 1, 0);
+    ReaderEvents events;
+    if (back)
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+    else
+        QVERIFY(tabTo(list));
+    QVERIFY(list->hasFocus());
+    QCOMPARE(list->currentIndex().row(), 0);
+    QVERIFY(list->selectionModel()->isRowSelected(0, QModelIndex()));
+    QCOMPARE(ScreenReader::focused(list), newest);
+    QString lastFocus;
+    for (const ReaderEvents::Heard& h : events.heard) {
+        if (h.type == QAccessible::Focus)
+            lastFocus = h.name;
+    }
+    QCOMPARE(lastFocus, newest);
+
+    press(Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(ScreenReader::focused(list), second);
+    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(1, 0);
+    QVERIFY(current->state().focused);
+    press(Qt::Key_Tab);
+    QVERIFY(!list->hasFocus());
+    QVERIFY(!current->state().focused);
 }
 
 void TestKeyboard::heldAltOrCtrlIsNeverText_data()
