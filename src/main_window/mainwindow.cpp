@@ -290,6 +290,7 @@ void MainWindow::buildStationAndSatellite()
     Command15->setIcon(SatellitePicture());
     Command15->setIconSize(QSize(40, 40));
     Command15->setToolTip(QStringLiteral("Pasos en AMSAT LU"));
+    Command15->setAccessibleName(Command15->toolTip()); // not the title of the frame it stands in
     Command15->setVisible(false);
 
     Command3 = button(c, QStringLiteral("Command3"), QStringLiteral("Actualizar tablas"), 1200, 4, 100, 24);

@@ -3,6 +3,8 @@
 #include "rules/entry_rules.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -247,10 +249,95 @@ void ListSort::sort(QTreeView* list) const
     }
 }
 
+namespace {
+constexpr const char* kNamedByCaption = "tirvaneNamedByCaption";
+
+// A drop-down list as a reader is given it: Qt's own names it by its value under X11, whatever
+// labels it ("SSB", "COM1"); this one names it by its accessible name, else by the label whose
+// buddy it is, and gives the value as its value. Its one child is its list of entries.
+class CaptionedList : public QAccessibleWidget {
+public:
+    explicit CaptionedList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return list()->currentText();
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QString name = list()->accessibleName();
+        if (name.isEmpty()) {
+            for (QLabel* l : list()->window()->findChildren<QLabel*>()) {
+                if (l->buddy() == list()) {
+                    name = l->text().remove(QLatin1Char('&')).trimmed();
+                    break;
+                }
+            }
+        }
+        return name.isEmpty() ? list()->currentText() : name;
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && list()->view() ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && list()->view() && child->object() == list()->view() ? 0 : -1;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.expandable = true;
+        st.expanded = list()->view() && list()->view()->isVisible();
+        st.collapsed = !st.expanded;
+        return st;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            list()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* captionedListFactory(const QString&, QObject* object)
+{
+    auto* list = qobject_cast<QComboBox*>(object);
+    if (list && list->property(kNamedByCaption).toBool())
+        return new CaptionedList(list);
+    return nullptr;
+}
+}
+
+void NameListByCaption(QComboBox* list)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(captionedListFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (list->property(kNamedByCaption).toBool())
+        return;
+    list->setProperty(kNamedByCaption, true);
+    // Qt keeps the first interface it made for an object: one made before this is let go.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
+    if (made && !dynamic_cast<CaptionedList*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled)
 {
-    for (const auto& [label, box] : labelled)
+    for (const auto& [label, box] : labelled) {
         label->setBuddy(box);
+        if (auto* list = qobject_cast<QComboBox*>(box))
+            NameListByCaption(list);
+    }
 }
 
 void FocusIfPossible(QWidget* w)

@@ -97,7 +97,11 @@ T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
 // Each label names the box beside it: a screen reader announces the box by its label, as a
 // sighted operator reads it, and not by the title of the frame the box stands in (Qt's name for
 // a box that no label names).
+// A drop-down list among them is named by its caption, not by its value (NameListByCaption).
 void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled);
+// A reader is given the drop-down list by its accessible name, else by the label whose buddy it
+// is, as a sighted operator reads it; Qt's own names it by its value under X11.
+void NameListByCaption(QComboBox* list);
 
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);

@@ -15,7 +15,9 @@
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
+#include "import_backup/backupwindow.h"
 #include "main_window/qsolistview.h"
+#include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
 
 #include <QApplication>
@@ -177,6 +179,9 @@ private slots:
     void returnInTheChooserCreatesTheLog();
     void enteringAListReadsItsFirstRow_data();
     void enteringAListReadsItsFirstRow();
+    void satelliteEditFrameTakesTheKeyboard();
+    void namedAsTheEyeReadsThem();
+    void analysisByKeys();
     void heldAltOrCtrlIsNeverText_data();
     void heldAltOrCtrlIsNeverText();
     void keyboardOnlySession();
@@ -689,6 +694,150 @@ void TestKeyboard::enteringAListReadsItsFirstRow()
     press(Qt::Key_Tab);
     QVERIFY(!list->hasFocus());
     QVERIFY(!current->state().focused);
+}
+
+// Return on a satellite puts the keyboard in the name box of the "Editando ..." frame, which
+// covers the list: Tab no longer reaches the list, and the boxes of both frames are named by
+// their captions.
+void TestKeyboard::satelliteEditFrameTakesTheKeyboard()
+{
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 1);
+    QVERIFY(tabTo(w->Check2));
+    press(Qt::Key_Space);
+    QString chosen;
+    QString inNameBox;
+    QString focused;
+    QStringList walk;
+    QStringList names;
+    WhenModal editor("Form11", [&](QWidget* m) {
+        auto* list = m->findChild<QListWidget*>("List1");
+        if (!tabTo(list))
+            return;
+        press(Qt::Key_Down);
+        chosen = list->currentItem()->text().section(';', 0, 0);
+        press(Qt::Key_Return);
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        inNameBox = m->findChild<QLineEdit*>("Text2")->text();
+        walk = tabWalk();
+        for (const char* box : {"Text2", "Combo8", "Text5", "Combo7", "Combo6", "Text3", "Text1", "Combo1",
+                                "Frec_new", "Combo2", "Combo3", "Text4"})
+            names << QString("%1 %2").arg(box, ScreenReader::name(m->findChild<QWidget*>(box)));
+        press(Qt::Key_Escape);
+    });
+    QVERIFY(tabTo(w->Command1));
+    press(Qt::Key_Space);
+    QVERIFY(editor.seen());
+    QCOMPARE(focused, QString("Text2"));
+    QCOMPARE(inNameBox, chosen);
+    QVERIFY2(!walk.contains("List1"), qPrintable(walk.join(' ')));
+    QVERIFY2(walk.contains("Command2") && walk.contains("Text3"), qPrintable(walk.join(' ')));
+    QCOMPARE(names, (QStringList{"Text2 Nombre:", "Combo8 Subida:", "Text5 Subida:", "Combo7 Bajada:", "Combo6 Modo:",
+                                 "Text3 Sub Tono:", "Text1 Nombre:", "Combo1 Subida:", "Frec_new Subida:",
+                                 "Combo2 Bajada:", "Combo3 Modo:", "Text4 Sub Tono:"}));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// The controls a reader names as the eye reads them: the boxes of the record editor by their
+// captions, the picture buttons and the satellite check box of the QSO edit window, the lists
+// of logs, the worked-before list and its lines (their values, without the bars and blanks
+// that line them up), the drop-down lists by their captions, not their values.
+void TestKeyboard::namedAsTheEyeReadsThem()
+{
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    MainWindow* main = startedMainWindow(env, 3);
+    QStringList names;
+    auto nameOf = [&names](QWidget* window, const char* control) {
+        QWidget* w = window->findChild<QWidget*>(control);
+        names << QString("%1 %2: %3").arg(window->objectName(), control, w ? ScreenReader::name(w) : "<none>");
+    };
+    WhenModal edit("Form5", [&](QWidget* m) {
+        for (const char* c : {"Command4", "Command3", "Command13", "Check1", "Combo2"})
+            nameOf(m, c);
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F5);
+    QVERIFY(edit.seen());
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    WhenModal chooser("Form3", [&](QWidget* m) {
+        nameOf(m, "List1");
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(chooser.seen());
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QString line;
+    typeText(main->Corresponsal, "LU2ABC");
+    WhenModal worked("Form17", [&](QWidget* m) {
+        auto* list = m->findChild<QListWidget*>("List1");
+        nameOf(m, "List1");
+        line = ScreenReader::cell(list, 1, 0);
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(worked.seen());
+    nameOf(main, "Command15");
+    nameOf(Windows::form2(), "Puerto");
+    BackupWindow* backup = Windows::form15();
+    nameOf(backup, "ListView1");
+
+    ContestWindow* w = openContestLogByKeys("T");
+    press(Qt::Key_F12);
+    ContestRecordEditor* editor = Windows::form7();
+    QVERIFY(editor->isVisible());
+    for (const char* c : {"Text1", "Text2", "Text4", "Text5", "Combo1", "Combo2", "Text6", "Text7", "Text3"})
+        nameOf(editor, c);
+    Q_UNUSED(w);
+    QCOMPARE(names, (QStringList{"Form5 Command4: Tarjeta QSL", "Form5 Command3: Buscar Corresponsal en LdA",
+                                 "Form5 Command13: Buscar Corresponsal en HamQTH", "Form5 Check1: Satélite",
+                                 "Form5 Combo2: Modo", "Form3 List1: Logs", "Form17 List1: QSOs con LU2ABC",
+                                 "Form1 Command15: Pasos en AMSAT LU", "Form2 Puerto: Puerto", "Form15 ListView1: Logs",
+                                 "Form7 Text1: Mi Señal Distintiva", "Form7 Text2: Corresponsal",
+                                 "Form7 Text4: Fecha UTC", "Form7 Text5: Hora UTC", "Form7 Combo1: Banda",
+                                 "Form7 Combo2: Modo", "Form7 Text6: Serie E", "Form7 Text7: Serie R",
+                                 "Form7 Text3: KHz"}));
+    QVERIFY2(!line.contains('|') && !line.contains("  ") && line.contains("LU2ABC"), qPrintable(line));
+    QVERIFY(!backup->List1->isVisibleTo(backup)); // the out-of-sight work list is no one's to read
+}
+
+// The analysis by keys: the list of logs is named, its focus is on a log's name (never on the
+// hidden column beside it), Return analyses the log and leaves the keyboard on the list, and
+// Tab goes on to the results, each read with its column and caption.
+void TestKeyboard::analysisByKeys()
+{
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("A");
+    contest::qso("A", "LU1AAA", "40m", "CW", "1");
+    contest::qso("A", "LU2AAA", "40m", "CW", "2");
+    contest::qso("A", "LU2AAA", "40m", "CW", "3");
+    startedMainWindow(env, 1);
+    press(Qt::Key_M, Qt::ControlModifier);
+    ContestAnalysisWindow* a = Windows::form13();
+    QVERIFY(a->isVisible());
+    QApplication::setActiveWindow(a);
+    QVERIFY(QTest::qWaitForWindowActive(a));
+    QVERIFY(tabTo(a->ListView1));
+    QCOMPARE(ScreenReader::name(a->ListView1), QString("Concursos"));
+    QCOMPARE(ScreenReader::focused(a->ListView1), QString("A"));
+    press(Qt::Key_Return);
+    QCOMPARE(a->Label3->text(), QString("3"));
+    QVERIFY(a->ListView1->hasFocus());
+    QStringList results;
+    for (const QString& control : tabWalk()) {
+        if (auto* label = a->findChild<QLabel*>(control))
+            results << ScreenReader::name(label);
+    }
+    QVERIFY2(results.contains("CW QSOs: 3"), qPrintable(results.join(" / ")));
+    QVERIFY2(results.contains("CW Dupes: 1"), qPrintable(results.join(" / ")));
+    QVERIFY2(results.contains("CW Mult's: 1"), qPrintable(results.join(" / ")));
+    QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 void TestKeyboard::heldAltOrCtrlIsNeverText_data()
