@@ -280,6 +280,8 @@ void MainWindow::buildStationAndSatellite()
     Frame2->setTitle(QStringLiteral("Satélite"));
     Combo3 = make<QComboBox>(Frame2, QStringLiteral("Combo3"), 10, 24, 150, 26);
     Combo3->setFocusPolicy(Qt::ClickFocus);
+    Combo3->setAccessibleName(Frame2->title()); // the satellite list, by its frame
+    NameListByCaption(Combo3);
     Command1 = button(Frame2, QStringLiteral("Command1"), QStringLiteral("Editar"), 166, 24, 80, 26);
     Subida = caption(Frame2, QStringLiteral("Subida"), QStringLiteral("Subida:"), 10, 58, 236);
     Bajada = caption(Frame2, QStringLiteral("Bajada"), QStringLiteral("Bajada:"), 10, 82, 236);

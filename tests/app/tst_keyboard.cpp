@@ -782,7 +782,8 @@ void TestKeyboard::namedAsTheEyeReadsThem()
     });
     press(Qt::Key_X, Qt::ControlModifier);
     QVERIFY(worked.seen());
-    nameOf(main, "Command15");
+    for (const char* c : {"Command15", "Combo1", "mhz", "Combo3"})
+        nameOf(main, c);
     nameOf(Windows::form2(), "Puerto");
     BackupWindow* backup = Windows::form15();
     nameOf(backup, "ListView1");
@@ -793,15 +794,18 @@ void TestKeyboard::namedAsTheEyeReadsThem()
     QVERIFY(editor->isVisible());
     for (const char* c : {"Text1", "Text2", "Text4", "Text5", "Combo1", "Combo2", "Text6", "Text7", "Text3"})
         nameOf(editor, c);
-    Q_UNUSED(w);
+    for (const char* c : {"Combo1", "Combo2", "Combo3"})
+        nameOf(w, c);
     QCOMPARE(names, (QStringList{"Form5 Command4: Tarjeta QSL", "Form5 Command3: Buscar Corresponsal en LdA",
                                  "Form5 Command13: Buscar Corresponsal en HamQTH", "Form5 Check1: Satélite",
                                  "Form5 Combo2: Modo", "Form3 List1: Logs", "Form17 List1: QSOs con LU2ABC",
-                                 "Form1 Command15: Pasos en AMSAT LU", "Form2 Puerto: Puerto", "Form15 ListView1: Logs",
+                                 "Form1 Command15: Pasos en AMSAT LU", "Form1 Combo1: Modo",
+                                 "Form1 mhz: MHz", "Form1 Combo3: Satélite", "Form2 Puerto: Puerto", "Form15 ListView1: Logs",
                                  "Form7 Text1: Mi Señal Distintiva", "Form7 Text2: Corresponsal",
                                  "Form7 Text4: Fecha UTC", "Form7 Text5: Hora UTC", "Form7 Combo1: Banda",
                                  "Form7 Combo2: Modo", "Form7 Text6: Serie E", "Form7 Text7: Serie R",
-                                 "Form7 Text3: KHz"}));
+                                 "Form7 Text3: KHz", "Form4 Combo1: Modo",
+                                 "Form4 Combo2: Banda", "Form4 Combo3: Puerto"}));
     QVERIFY2(!line.contains('|') && !line.contains("  ") && line.contains("LU2ABC"), qPrintable(line));
     QVERIFY(!backup->List1->isVisibleTo(backup)); // the out-of-sight work list is no one's to read
 }
