@@ -325,6 +325,18 @@ void NameListByCaption(QComboBox* list)
     if (list->property(kNamedByCaption).toBool())
         return;
     list->setProperty(kNamedByCaption, true);
+    // A reader (Orca) takes the value from the chosen entry of the list of entries: it follows
+    // the choice, also while the list is not open.
+    auto follow = [list] {
+        QAbstractItemView* entries = list->view();
+        if (!entries || !entries->selectionModel() || list->currentIndex() < 0)
+            return;
+        const QModelIndex chosen = list->model()->index(list->currentIndex(), list->modelColumn(), list->rootModelIndex());
+        if (entries->currentIndex() != chosen)
+            entries->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    };
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, follow);
+    follow();
     // Qt keeps the first interface it made for an object: one made before this is let go.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
     if (made && !dynamic_cast<CaptionedList*>(made))

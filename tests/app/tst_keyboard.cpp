@@ -784,6 +784,19 @@ void TestKeyboard::namedAsTheEyeReadsThem()
     QVERIFY(worked.seen());
     for (const char* c : {"Command15", "Combo1", "mhz", "Combo3"})
         nameOf(main, c);
+    // The value of a drop-down list named by its caption is its chosen entry, which a reader
+    // finds chosen in its list of entries.
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(tabTo(main->Combo1));
+    press(Qt::Key_Down);
+    QAccessibleInterface* mode = QAccessible::queryAccessibleInterface(main->Combo1);
+    QCOMPARE(mode->text(QAccessible::Value), QString("FM"));
+    QAccessibleInterface* entries = mode->child(0);
+    QVERIFY(entries && entries->tableInterface());
+    const QList<QAccessibleInterface*> chosen = entries->tableInterface()->selectedCells();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0)->text(QAccessible::Name), QString("FM"));
     nameOf(Windows::form2(), "Puerto");
     BackupWindow* backup = Windows::form15();
     nameOf(backup, "ListView1");
