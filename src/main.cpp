@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     installRealPlatform();
     InstallQtTranslation(); // Qt's own texts in Spanish; English when the file is missing
     GuardPastedText();
+    ReturnPressesButtons();
     const QString dir = ProgramFolder::resolve(QApplication::arguments());
     QString error;
     if (!ProgramFolder::prepare(dir, &error)) {

@@ -69,6 +69,7 @@ T* get(QPointer<T>& p, bool child)
 {
     if (!p) {
         GuardPastedText();
+        ReturnPressesButtons();
         MainWindow* owner = child ? Windows::form1() : nullptr;
         p = new T(owner);
     }
@@ -80,6 +81,7 @@ MainWindow* Windows::form1()
 {
     if (!g_form1) {
         GuardPastedText();
+        ReturnPressesButtons();
         g_form1 = new MainWindow;
     }
     return g_form1.data();

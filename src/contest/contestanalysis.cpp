@@ -1,6 +1,7 @@
 #include "contest/contestanalysis.h"
 
 #include "app/windows.h"
+#include "main_window/qsolistreader.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "rules/country.h"
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QShowEvent>
 #include <QSqlQuery>
@@ -163,7 +165,9 @@ ContestAnalysisWindow::ContestAnalysisWindow(QWidget* parent)
     options->addWidget(Check1, 0, 1);
     options->addWidget(Option2, 1, 0);
 
-    ListView1 = named(new QTreeWidget(this), QStringLiteral("ListView1"));
+    ListView1 = named(new ReadAsShown<QTreeWidget>(this), QStringLiteral("ListView1"));
+    OfferShownColumnsToReaders(ListView1); // the zero-wide "Nombref" is no column for a reader
+    ListView1->setAccessibleName(QStringLiteral("Concursos"));
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -238,6 +242,17 @@ ContestAnalysisWindow::ContestAnalysisWindow(QWidget* parent)
     }
     grid->addWidget(List1, 7, 0, 1, 2);
     grid->addWidget(List3, 7, 2, 1, 2);
+    List1->setAccessibleName(Label1[0]->text() + QLatin1Char(' ') + Frame1->title());
+    List3->setAccessibleName(Label1[2]->text() + QLatin1Char(' ') + Frame1->title());
+    // Tab reaches the results after the logs, a column at a time, each read as the eye reads its
+    // row: "CW QSOs: 2".
+    for (int i = 0; i < 5; ++i) {
+        m_results << Result{Label1[0], Label2[cwCaptions[i]], cwValues[i]};
+        m_results << Result{Label1[2], Label2[phoneCaptions[i]], phoneValues[i]};
+    }
+    ChainTabOrder({ListView1, Label3, Label4, Label5, Label11, Label6, List1, Label10, Label9, Label8, Label12, Label7,
+                   List3});
+    NameResults();
     grid->setColumnMinimumWidth(1, 80);
     grid->setColumnMinimumWidth(3, 80);
 
@@ -250,6 +265,12 @@ ContestAnalysisWindow::ContestAnalysisWindow(QWidget* parent)
 
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &ContestAnalysisWindow::AnalyseContestLog);
     ActOnReturn(ListView1, [this] { AnalyseContestLog(); });
+}
+
+void ContestAnalysisWindow::NameResults()
+{
+    for (const Result& r : std::as_const(m_results))
+        r.value->setAccessibleName(QStringLiteral("%1 %2 %3").arg(r.column->text(), r.caption->text(), r.value->text()));
 }
 
 void ContestAnalysisWindow::showEvent(QShowEvent* e)
@@ -298,6 +319,14 @@ void ContestAnalysisWindow::AnalyseContestLog()
     if (!item || !item->isSelected())
         return;
     const QString log = item->text(1);
+    // The list is disabled while the log is read: the keyboard comes back to it afterwards.
+    const bool keys = ListView1->hasFocus();
+    auto done = qScopeGuard([this, keys] {
+        ListView1->setEnabled(true);
+        NameResults();
+        if (keys)
+            FocusIfPossible(ListView1);
+    });
 
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -313,6 +342,8 @@ void ContestAnalysisWindow::AnalyseContestLog()
     QString error;
     if (!ContestRowsForAnalysis(log, &rows, &error)) {
         ListView1->setEnabled(true);
+        if (keys)
+            FocusIfPossible(ListView1);
         platform().dialogs->message(this, QStringLiteral("No se pudo leer el concurso %1:\n%2").arg(log, error),
                                     MsgIcon::Exclamation);
         return;
@@ -343,7 +374,6 @@ void ContestAnalysisWindow::AnalyseContestLog()
     show(r.phone, Label10, Label9, Label8, Label12, Label7, List3);
 
     ProgressBar1->setValue(100);
-    ListView1->setEnabled(true);
 }
 
 void ShowContestAnalysis()

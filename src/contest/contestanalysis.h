@@ -80,6 +80,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    // Each result is named by its column, its caption and its value.
+    void NameResults();
+    struct Result {
+        QLabel* column;
+        QLabel* caption;
+        QLabel* value;
+    };
+    QList<Result> m_results;
 };
 
 // The main window's "Análisis de Concurso".

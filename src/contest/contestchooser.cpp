@@ -172,6 +172,11 @@ bool ContestChooser::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Text1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Return in the name box creates the log, as "Aceptar" does.
+        if (IsReturnKey(key) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Command1->click();
+            return true;
+        }
         const QString text = key->text();
         if (text.size() == 1 && text.at(0).unicode() >= 32 && !(key->modifiers() & Qt::ControlModifier)) {
             const QChar up = UpperCaseContestName(text.at(0));

@@ -338,6 +338,8 @@ void ContestWindow::buildPanels()
     Check4 = check(Frame1, QStringLiteral("Check4"), QStringLiteral("RTS"), 66, 56, 56);
     Combo3 = make<QComboBox>(Frame1, QStringLiteral("Combo3"), 126, 54, 80, 26);
     Combo3->setFocusPolicy(Qt::ClickFocus);
+    Combo3->setAccessibleName(QStringLiteral("Puerto")); // the keyer's port, beside its lines
+    NameListByCaption(Combo3);
     Check5 = check(Frame1, QStringLiteral("Check5"), QStringLiteral("0T-9N"), 212, 56, 70);
     Check6 = check(Frame1, QStringLiteral("Check6"), QStringLiteral("Peso"), 286, 56, 60);
     HScroll1 = make<QScrollBar>(Frame1, QStringLiteral("HScroll1"), 350, 58, 170, 18);

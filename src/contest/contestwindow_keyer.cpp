@@ -12,6 +12,7 @@
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -277,7 +278,8 @@ bool ContestWindow::HandleContestKeys(QKeyEvent* e)
     }
     if (ctrl && key == Qt::Key_F)
         Check7->setChecked(!Check7->isChecked());
-    if (key == Qt::Key_Down)
+    // Down that moves a list's row is the list's, as a key that a menu takes is the menu's.
+    if (key == Qt::Key_Down && !qobject_cast<QAbstractItemView*>(focusWidget()))
         HandKeyPressed(e);
     if (key == Qt::Key_Escape) {
         if (!Frame4->isHidden()) {

@@ -260,6 +260,11 @@ ContestRecordEditor::ContestRecordEditor(QWidget* parent)
     all->addLayout(buttons);
     all->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Each box is named by the caption above it; the kHz box, which has none, by its tip.
+    LabelBoxes({{Label1, Text1}, {Label2, Text2}, {Label4, Text4}, {Label5[0], Text5}, {Label6, Combo1},
+                {Label7, Combo2}, {Label8, Text6}, {Label9, Text7}});
+    Text3->setAccessibleName(Text3->toolTip());
+
     QWidget* previous = Text1;
     for (QWidget* w : std::initializer_list<QWidget*>{Text2, Text4, Text5, Combo1, Combo2, Text6, Text7, Command1,
                                                       Command2, Text3}) {

@@ -141,6 +141,7 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     setForeColour(Text9, QColor(0, 128, 0));
     Combo2 = dropDown(this, QStringLiteral("Combo2"), 90);
     Check1 = named(new QCheckBox(this), QStringLiteral("Check1"));
+    Check1->setAccessibleName(Label5[1]->text());
     Text6 = textBox(this, QStringLiteral("Text6"), 45);
     Text7 = textBox(this, QStringLiteral("Text7"), 45);
     Text11 = textBox(this, QStringLiteral("Text11"), 80);
@@ -171,6 +172,11 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     Command3 = pictureButton(this, QStringLiteral("Command3"), QStyle::SP_FileDialogContentsView);
     Command13 = pictureButton(this, QStringLiteral("Command13"), QStyle::SP_FileDialogInfoView);
     Command13->setToolTip(QStringLiteral("Buscar Corresponsal en HamQTH"));
+    // The picture buttons are named by what they do, the lookups as the main window's tips say;
+    // the check box beside "Modo" by the satellite box it shows.
+    Command4->setAccessibleName(QStringLiteral("Tarjeta QSL"));
+    Command3->setAccessibleName(QStringLiteral("Buscar Corresponsal en LdA"));
+    Command13->setAccessibleName(Command13->toolTip());
     File1 = named(new QListWidget(this), QStringLiteral("File1"));
     File1->setVisible(false);
 

@@ -74,6 +74,9 @@ BackupWindow::BackupWindow(QWidget* parent)
 
     Frame1 = place(new QGroupBox(QStringLiteral("Frame1"), this), QStringLiteral("Frame1"), 120, 5400, 4290, 1215);
     List1 = place(new QListWidget(Frame1), QStringLiteral("List1"), 120, 240, 4050, 855);
+    // A work list, out of sight: no reader is given it.
+    Frame1->setVisible(false);
+    ListView1->setAccessibleName(QStringLiteral("Logs"));
 
     connect(Command1, &QPushButton::clicked, this, &BackupWindow::ExportWholeBaseAsAdif);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &BackupWindow::SortBackupLogList);

@@ -281,6 +281,8 @@ void MainWindow::buildStationAndSatellite()
     Frame2->setTitle(QStringLiteral("Satélite"));
     Combo3 = make<QComboBox>(Frame2, QStringLiteral("Combo3"), 10, 24, 150, 26);
     Combo3->setFocusPolicy(Qt::ClickFocus);
+    Combo3->setAccessibleName(Frame2->title()); // the satellite list, by its frame
+    NameListByCaption(Combo3);
     Command1 = button(Frame2, QStringLiteral("Command1"), QStringLiteral("Editar"), 166, 24, 80, 26);
     Subida = caption(Frame2, QStringLiteral("Subida"), QStringLiteral("Subida:"), 10, 58, 236);
     Bajada = caption(Frame2, QStringLiteral("Bajada"), QStringLiteral("Bajada:"), 10, 82, 236);
@@ -291,6 +293,7 @@ void MainWindow::buildStationAndSatellite()
     Command15->setIcon(SatellitePicture());
     Command15->setIconSize(QSize(40, 40));
     Command15->setToolTip(QStringLiteral("Pasos en AMSAT LU"));
+    Command15->setAccessibleName(Command15->toolTip()); // not the title of the frame it stands in
     Command15->setVisible(false);
 
     Command3 = button(c, QStringLiteral("Command3"), QStringLiteral("Actualizar tablas"), 1200, 4, 100, 24);

@@ -38,6 +38,7 @@ OpenLogWindow::OpenLogWindow(QWidget* parent)
     setModal(true);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Logs"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(List1);
     setFixedSize(360, 300);

@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -455,9 +456,10 @@ QAccessible::State Cell::state() const
     QItemSelectionModel* selection = m_view->selectionModel();
     if (selection && selection->isSelected(i))
         st.selected = true;
-    // The list's current cell; on a column not shown, the row's first cell shown stands for it.
+    // The list's current cell, while the list has the keyboard; on a column not shown, the
+    // row's first cell shown stands for it.
     const QModelIndex current = m_view->currentIndex();
-    if (current.isValid() && current.row() == m_row) {
+    if (m_view->hasFocus() && current.isValid() && current.row() == m_row) {
         const QList<int> shown = shownColumns(m_view);
         const int standsFor = shown.contains(current.column()) || shown.isEmpty() ? current.column() : shown.first();
         if (standsFor == m_column)
@@ -553,6 +555,27 @@ void TellReadersOfSelection(QTreeView* list, const QItemSelection& selected, con
     // The first cell of each, as Qt's tree view tells them.
     tell(list, QAccessible::SelectionAdd, selected.indexes().value(0));
     tell(list, QAccessible::SelectionRemove, deselected.indexes().value(0));
+}
+
+void EnterListByKeys(QTreeView* list, const QFocusEvent* e)
+{
+    if (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::PopupFocusReason ||
+        e->reason() == Qt::ActiveWindowFocusReason || !list->model() || !list->selectionModel())
+        return;
+    QItemSelectionModel* selection = list->selectionModel();
+    QModelIndex current = list->currentIndex();
+    if (!selection->hasSelection() || !current.isValid() || !selection->isRowSelected(current.row(), current.parent())) {
+        const QList<int> shown = shownColumns(list);
+        if (list->model()->rowCount() == 0)
+            return;
+        current = list->model()->index(0, shown.isEmpty() ? 0 : shown.first());
+        selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    QPointer<QTreeView> later(list);
+    QTimer::singleShot(0, list, [later] {
+        if (later && later->hasFocus() && later->currentIndex().isValid())
+            TellReadersOfCurrentCell(later, later->currentIndex());
+    });
 }
 
 void RepaintRowOf(QTreeView* list, const QModelIndex& index)

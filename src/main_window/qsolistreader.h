@@ -1,4 +1,5 @@
 #pragma once
+#include <QFocusEvent>
 #include <QTreeView>
 
 class QItemSelection;
@@ -29,6 +30,10 @@ void OfferShownColumnsToReaders(QTreeView* list);
 // or let go: the cell, named by its place among the list's children as above.
 void TellReadersOfCurrentCell(QTreeView* list, const QModelIndex& current);
 void TellReadersOfSelection(QTreeView* list, const QItemSelection& selected, const QItemSelection& deselected);
+// The list has the keyboard from a key (Tab, Shift+Tab, ...): where no row is chosen the first
+// row becomes the current and chosen one, and a reader is told of the current cell once it has
+// been told of the list itself, which Qt does after the list's focus-in.
+void EnterListByKeys(QTreeView* list, const QFocusEvent* e);
 // Draws the row of the index again, whole.
 void RepaintRowOf(QTreeView* list, const QModelIndex& index);
 
@@ -51,6 +56,11 @@ protected:
             RepaintRowOf(this, current);
         }
         TellReadersOfCurrentCell(this, current);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        View::focusInEvent(e);
+        EnterListByKeys(this, e);
     }
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override
     {

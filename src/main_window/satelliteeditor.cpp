@@ -26,10 +26,11 @@ namespace {
 const QStringList kBands = {QStringLiteral("2m"), QStringLiteral("70cm"), QStringLiteral("23cm")};
 const QStringList kModes = {QStringLiteral("FM"), QStringLiteral("SSB")};
 
-void caption(QWidget* parent, const QString& text, int y)
+QLabel* caption(QWidget* parent, const QString& text, int y)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(8, y + 3, 70, 20);
+    return l;
 }
 
 // The boxes of one satellite, as the add and the edit frame both hold them.
@@ -52,17 +53,21 @@ struct EntryBoxes {
 
 void buildEntryRows(QGroupBox* frame, const EntryNames& n, int nameWidth, const EntryBoxes& b)
 {
-    caption(frame, QStringLiteral("Nombre:"), 22);
+    QLabel* name = caption(frame, QStringLiteral("Nombre:"), 22);
     *b.name = make<QLineEdit>(frame, n.name, 80, 22, nameWidth, 24);
-    caption(frame, QStringLiteral("Subida:"), 52);
+    QLabel* up = caption(frame, QStringLiteral("Subida:"), 52);
     *b.up = make<QComboBox>(frame, n.up, 80, 52, 80, 24);
     *b.freq = make<QLineEdit>(frame, n.freq, 166, 52, 100, 24);
-    caption(frame, QStringLiteral("Bajada:"), 82);
+    QLabel* down = caption(frame, QStringLiteral("Bajada:"), 82);
     *b.down = make<QComboBox>(frame, n.down, 80, 82, 80, 24);
-    caption(frame, QStringLiteral("Modo:"), 112);
+    QLabel* mode = caption(frame, QStringLiteral("Modo:"), 112);
     *b.mode = make<QComboBox>(frame, n.mode, 80, 112, 80, 24);
-    caption(frame, QStringLiteral("Sub Tono:"), 142);
+    QLabel* tone = caption(frame, QStringLiteral("Sub Tono:"), 142);
     *b.tone = make<QLineEdit>(frame, n.tone, 80, 142, 80, 24);
+    // Each box is named by its caption, not by the frame's title; the uplink frequency stands
+    // on the line of "Subida:" beside its band.
+    LabelBoxes({{name, *b.name}, {up, *b.up}, {down, *b.down}, {mode, *b.mode}, {tone, *b.tone}});
+    (*b.freq)->setAccessibleName(up->text());
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
@@ -150,6 +155,8 @@ SatelliteEditor::SatelliteEditor(QWidget* parent)
     Command3 = button(Frame3, "Command3", QStringLiteral("Cancelar"), 200, 178, 90);
     Frame3->setAutoFillBackground(true); // covers the list while it is shown
     Frame3->setVisible(false);
+    // The list under the edit frame is out of the keyboard's reach while the frame covers it.
+    Frame3->installEventFilter(this);
     for (QLineEdit* f : {Frec_new, Text5})
         f->setMaxLength(7);
 
@@ -357,6 +364,7 @@ void SatelliteEditor::EditSelectedSatellite()
     Text3->setText(e.subTone);
     Text5->setText(e.uplinkFreq);
     Frame3->setVisible(true);
+    FocusIfPossible(Text2);
 }
 
 void SatelliteEditor::SaveEditedSatellite()
@@ -406,6 +414,13 @@ void SatelliteEditor::CancelSatelliteEdit()
 
 bool SatelliteEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Frame3 && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        const bool covered = event->type() == QEvent::ShowToParent;
+        Frame2->setVisible(!covered);
+        if (!covered && isVisible())
+            FocusIfPossible(List1);
+        return false;
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box || (box != Frec_new && box != Text5))
         return QDialog::eventFilter(watched, event);

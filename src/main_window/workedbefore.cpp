@@ -107,6 +107,15 @@ void MainWindow::ShowWorkedBefore()
         return;
     }
     list->List1->addItems(lines);
+    // A reader hears each line's values, not the bars and blanks that line them up.
+    for (int i = 0; i < list->List1->count(); ++i) {
+        QListWidgetItem* item = list->List1->item(i);
+        QStringList values;
+        for (const QString& v : item->text().split(QLatin1Char('|')))
+            values << v.simplified();
+        item->setData(Qt::AccessibleTextRole, values.join(QStringLiteral(", ")));
+    }
+    list->List1->setAccessibleName(QStringLiteral("QSOs con ") + typed);
     list->setWindowTitle(typed);
     list->exec();
 }

@@ -278,6 +278,12 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     connect(Command6, &QPushButton::clicked, this, &SettingsWindow::PlayVoiceFile);
     connect(Command7, &QPushButton::clicked, this, &SettingsWindow::StopVoiceFile);
 
+    // Tab goes through every control in its order on the screen: the station column down to
+    // "Guardar" and "Cancelar", the accounts, then the CQ caller row by row. The buttons take
+    // the focus from Tab alone: a click leaves it in the box it was in.
+    ChainTabOrder({Text1, Text2, Text3, Text4, panta, Command1, Command2, Text8, Text7, Text9, Text10, Text5, Text6,
+                   Puerto, RTS, DTR, Command8, Command5, Command6, Command7});
+
     // The window sees every key before its controls.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
@@ -306,7 +312,9 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             SaveConfig();
-            return false; // the key still goes on to the control
+            // The key still goes on to the control; at a button it was "Guardar"'s, and presses
+            // no other.
+            return qobject_cast<QPushButton*>(watched) != nullptr;
         }
         KeyRule rule;
         if (watched == Text1 || watched == Text2)

@@ -3,6 +3,8 @@
 #include "rules/entry_rules.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +18,8 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 #include <utility>
@@ -232,6 +236,52 @@ void GuardPastedText()
     qApp->installEventFilter(guard);
 }
 
+namespace {
+// Watches the keys of the whole application. A key that nobody uses goes on from the focused
+// widget to its parents, one after the other: Return seen at a parent of the focused button is
+// Return that the button and the window's own key handling left alone, and it presses the button.
+class ReturnPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        const bool pressable = (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) &&
+                               IsReturnKey(key) &&
+                               (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!pressable) {
+            m_key = nullptr;
+            return false;
+        }
+        if (watched == button) {
+            m_key = event; // on its way to the button
+            return false;
+        }
+        if (m_key != event || !static_cast<QWidget*>(watched)->isAncestorOf(button))
+            return false;
+        m_key = nullptr;
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+        return true;
+    }
+
+private:
+    QEvent* m_key = nullptr;
+};
+}
+
+void ReturnPressesButtons()
+{
+    static QPointer<ReturnPresses> presses;
+    if (presses || !qApp)
+        return;
+    presses = new ReturnPresses(qApp);
+    qApp->installEventFilter(presses);
+}
+
 void ListSort::click(QTreeView* list, int column)
 {
     m_key = column - 1 == 1 ? 3 : column - 1;
@@ -258,10 +308,107 @@ void ListSort::sort(QTreeView* list) const
     }
 }
 
+namespace {
+constexpr const char* kNamedByCaption = "tirvaneNamedByCaption";
+
+// A drop-down list as a reader is given it: Qt's own names it by its value under X11, whatever
+// labels it ("SSB", "COM1"); this one names it by its accessible name, else by the label whose
+// buddy it is, and gives the value as its value. Its one child is its list of entries.
+class CaptionedList : public QAccessibleWidget {
+public:
+    explicit CaptionedList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return list()->currentText();
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QString name = list()->accessibleName();
+        if (name.isEmpty()) {
+            for (QLabel* l : list()->window()->findChildren<QLabel*>()) {
+                if (l->buddy() == list()) {
+                    name = l->text().remove(QLatin1Char('&')).trimmed();
+                    break;
+                }
+            }
+        }
+        return name.isEmpty() ? list()->currentText() : name;
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && list()->view() ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && list()->view() && child->object() == list()->view() ? 0 : -1;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.expandable = true;
+        st.expanded = list()->view() && list()->view()->isVisible();
+        st.collapsed = !st.expanded;
+        return st;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            list()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* captionedListFactory(const QString&, QObject* object)
+{
+    auto* list = qobject_cast<QComboBox*>(object);
+    if (list && list->property(kNamedByCaption).toBool())
+        return new CaptionedList(list);
+    return nullptr;
+}
+}
+
+void NameListByCaption(QComboBox* list)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(captionedListFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (list->property(kNamedByCaption).toBool())
+        return;
+    list->setProperty(kNamedByCaption, true);
+    // A reader (Orca) takes the value from the chosen entry of the list of entries: it follows
+    // the choice, also while the list is not open.
+    auto follow = [list] {
+        QAbstractItemView* entries = list->view();
+        if (!entries || !entries->selectionModel() || list->currentIndex() < 0)
+            return;
+        const QModelIndex chosen = list->model()->index(list->currentIndex(), list->modelColumn(), list->rootModelIndex());
+        if (entries->currentIndex() != chosen)
+            entries->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    };
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, follow);
+    follow();
+    // Qt keeps the first interface it made for an object: one made before this is let go.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
+    if (made && !dynamic_cast<CaptionedList*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled)
 {
-    for (const auto& [label, box] : labelled)
+    for (const auto& [label, box] : labelled) {
         label->setBuddy(box);
+        if (auto* list = qobject_cast<QComboBox*>(box))
+            NameListByCaption(list);
+    }
 }
 
 void FocusIfPossible(QWidget* w)

@@ -97,7 +97,11 @@ T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
 // Each label names the box beside it: a screen reader announces the box by its label, as a
 // sighted operator reads it, and not by the title of the frame the box stands in (Qt's name for
 // a box that no label names).
+// A drop-down list among them is named by its caption, not by its value (NameListByCaption).
 void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled);
+// A reader is given the drop-down list by its accessible name, else by the label whose buddy it
+// is, as a sighted operator reads it; Qt's own names it by its value under X11.
+void NameListByCaption(QComboBox* list);
 
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);
@@ -143,6 +147,11 @@ void PasteIntoBox(QLineEdit* box, std::optional<KeyRule> rule);
 // becomes a blank, the other control characters (NUL, ESC, ...) go. Its context menu pastes with
 // PasteIntoBox. Typed keys never bring them. Safe to call more than once.
 void GuardPastedText();
+// From the first call on, Return and the keypad's Enter on a focused push button press it, as
+// Space does, in every window: once the window and the button have had the key and left it
+// unused (a window that sees every key first and acts on Return keeps it). Safe to call more
+// than once.
+void ReturnPressesButtons();
 
 // The sort of a report list by column-header clicks: the key is the clicked column's number
 // minus 1, where the hidden "ID" column (key 1) sorts by the band (key 3), and every click flips

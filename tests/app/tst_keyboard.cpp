@@ -15,6 +15,10 @@
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
+#include "import_backup/backupwindow.h"
+#include "main_window/qsolistview.h"
+#include "main_window/workedbefore.h"
+#include "settings/settingswindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -168,6 +172,16 @@ private slots:
     void returnOnALogOfTheChooserOpensIt();
     void returnOnASatelliteEditsIt_data() { addReturnRows(); }
     void returnOnASatelliteEditsIt();
+    void settingsWindowByTab();
+    void returnOnAButtonPressesIt_data() { addReturnRows(); }
+    void returnOnAButtonPressesIt();
+    void returnInTheChooserCreatesTheLog_data();
+    void returnInTheChooserCreatesTheLog();
+    void enteringAListReadsItsFirstRow_data();
+    void enteringAListReadsItsFirstRow();
+    void satelliteEditFrameTakesTheKeyboard();
+    void namedAsTheEyeReadsThem();
+    void analysisByKeys();
     void heldAltOrCtrlIsNeverText_data();
     void heldAltOrCtrlIsNeverText();
     void keyboardOnlySession();
@@ -484,6 +498,362 @@ void TestKeyboard::returnOnASatelliteEditsIt()
     press(Qt::Key_Space);
     QVERIFY(editor.seen());
     QVERIFY(!edited.isEmpty());
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// In the settings window Tab reaches every control in its order on the screen, the buttons
+// too: the message file is chosen, played and stopped by keys, and the window is left by
+// "Cancelar". Return at a button is "Guardar"'s, as everywhere in this window, and presses no
+// other button ("Cancelar" would stop the presence notice that "Guardar" sets going).
+void TestKeyboard::settingsWindowByTab()
+{
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 1);
+    env.dialogs.files << "/radio/cq.wav";
+    env.audio.lengths["/radio/cq.wav"] = 8000;
+    QStringList atRest;
+    QStringList playing;
+    QString file;
+    QStringList played;
+    bool leftByCancelar = false;
+    bool leftByReturn = false;
+    bool noticeArmed = false;
+    auto walkFromStation = [](SettingsWindow* f) {
+        f->Text1->setFocus(Qt::TabFocusReason);
+        return tabWalk();
+    };
+    // The window refuses to close but through its buttons: a walk that does not reach them
+    // hides it.
+    auto thenHide = [](std::function<void(SettingsWindow*)> act) {
+        return [act](QWidget* m) {
+            act(static_cast<SettingsWindow*>(m));
+            if (m->isVisible())
+                m->hide();
+        };
+    };
+    WhenModal first("Form2", thenHide([&](SettingsWindow* f) {
+        atRest = walkFromStation(f);
+        if (!tabTo(f->Command5))
+            return;
+        press(Qt::Key_Space);
+        file = f->Label6->text();
+        if (!tabTo(f->Command6))
+            return;
+        press(Qt::Key_Space);
+        playing = walkFromStation(f);
+        if (!tabTo(f->Command7))
+            return;
+        press(Qt::Key_Space);
+        if (FakeAudioPlayer* player = env.audio.playerOf(f))
+            played = player->commands;
+        if (!tabTo(f->Command2))
+            return;
+        press(Qt::Key_Space);
+        leftByCancelar = !f->isVisible();
+    }));
+    press(Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(first.seen());
+    const QString station = "Text2 Text3 Text4 panta Command1 Command2 Text8 Text7 Text9 Text10 Text5 Text6 "
+                            "Puerto RTS DTR Command8 Command5 ";
+    QCOMPARE(atRest.join(' '), station + "Command6");
+    QCOMPARE(playing.join(' '), station + "Command7");
+    QCOMPARE(file, QString("/radio/cq.wav"));
+    QVERIFY(played.contains("play"));
+    QVERIFY(played.lastIndexOf("stop") > played.indexOf("play"));
+    QVERIFY(leftByCancelar);
+
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->Timer7->stop();
+    WhenModal second("Form2", thenHide([&](SettingsWindow* f) {
+        if (!tabTo(f->Command2))
+            return;
+        press(Qt::Key_Return);
+        leftByReturn = !f->isVisible();
+        noticeArmed = Windows::form1()->Timer7->isActive();
+    }));
+    press(Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(second.seen());
+    QVERIFY(leftByReturn);
+    QVERIFY(noticeArmed);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// Return on a focused button presses it, as Space does: "Guardar" of the QSO edit window stores
+// the remarks typed and closes the window.
+void TestKeyboard::returnOnAButtonPressesIt()
+{
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 1);
+    bool closed = false;
+    WhenModal edit("Form5", [&](QWidget* m) {
+        auto* e = static_cast<QsoEditWindow*>(m);
+        if (!tabTo(e->Text8))
+            return;
+        e->Text8->selectAll();
+        typeText(e->Text8, "NUEVO");
+        if (!tabTo(e->Command1))
+            return;
+        pressReturn(key);
+        closed = !e->isVisible();
+    });
+    press(Qt::Key_F5);
+    QVERIFY(edit.seen());
+    QVERIFY(closed);
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(kQsoListRemarksColumn), QString("NUEVO"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::returnInTheChooserCreatesTheLog_data()
+{
+    QTest::addColumn<bool>("onAceptar");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in the name box") << false << int(Qt::Key_Return);
+    QTest::newRow("Enter of the keypad in the name box") << false << int(Qt::Key_Enter);
+    QTest::newRow("Return on Aceptar") << true << int(Qt::Key_Return);
+}
+
+// In the contest chooser Return in the name box does what "Aceptar" does, and so does Return
+// on "Aceptar" itself: the log is created and the contest window opens on it.
+void TestKeyboard::returnInTheChooserCreatesTheLog()
+{
+    QFETCH(bool, onAceptar);
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("T");
+    showActive(contest::mainWindow());
+    press(Qt::Key_O, Qt::ControlModifier);
+    ContestChooser* c = Windows::form8();
+    QVERIFY(QTest::qWaitForWindowActive(c));
+    QVERIFY(tabTo(c->Text1));
+    typeText(c->Text1, "NUEVO");
+    if (onAceptar)
+        QVERIFY(tabTo(c->Command1));
+    pressReturn(key);
+    QVERIFY(Windows::hasForm4());
+    QVERIFY(Windows::form4()->isVisible());
+    QCOMPARE(Windows::form4()->Label2->text(), QString("NUEVO"));
+    QCOMPARE(contest::rowCount("NUEVO"), 1);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::enteringAListReadsItsFirstRow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("back"); // Shift+Tab
+    QTest::newRow("main list, Shift+Tab from the callsign") << "Form1" << true;
+    QTest::newRow("main list, Tab") << "Form1" << false;
+    QTest::newRow("contest list, Tab") << "Form4" << false;
+}
+
+// A list entered by Tab has its first row (the newest QSO) as the current and chosen one, and a
+// reader is told of it after the list itself; Down then goes to the second row. Once the
+// keyboard has left the list no cell of it says it has the focus.
+void TestKeyboard::enteringAListReadsItsFirstRow()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, back);
+    ScreenReader reader;
+    TestEnv env;
+    QTreeView* list = nullptr;
+    if (window == QLatin1String("Form1")) {
+        list = startedMainWindow(env, 3)->ListView2;
+    } else {
+        contest::header("T");
+        for (const char* call : {"LU1AAA", "LU2AAA", "LU3AAA"})
+            contest::qso("T", call, "40m", "SSB", "1");
+        list = openContestLogByKeys("T")->ListView2;
+    }
+    const QString newest = ScreenReader::cell(list, 0, 0);
+    const QString second = ScreenReader::cell(list, 1, 0);
+    ReaderEvents events;
+    if (back)
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+    else
+        QVERIFY(tabTo(list));
+    QVERIFY(list->hasFocus());
+    QCOMPARE(list->currentIndex().row(), 0);
+    QVERIFY(list->selectionModel()->isRowSelected(0, QModelIndex()));
+    QCOMPARE(ScreenReader::focused(list), newest);
+    QString lastFocus;
+    for (const ReaderEvents::Heard& h : events.heard) {
+        if (h.type == QAccessible::Focus)
+            lastFocus = h.name;
+    }
+    QCOMPARE(lastFocus, newest);
+
+    press(Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(ScreenReader::focused(list), second);
+    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(1, 0);
+    QVERIFY(current->state().focused);
+    press(Qt::Key_Tab);
+    QVERIFY(!list->hasFocus());
+    QVERIFY(!current->state().focused);
+}
+
+// Return on a satellite puts the keyboard in the name box of the "Editando ..." frame, which
+// covers the list: Tab no longer reaches the list, and the boxes of both frames are named by
+// their captions.
+void TestKeyboard::satelliteEditFrameTakesTheKeyboard()
+{
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 1);
+    QVERIFY(tabTo(w->Check2));
+    press(Qt::Key_Space);
+    QString chosen;
+    QString inNameBox;
+    QString focused;
+    QStringList walk;
+    QStringList names;
+    WhenModal editor("Form11", [&](QWidget* m) {
+        auto* list = m->findChild<QListWidget*>("List1");
+        if (!tabTo(list))
+            return;
+        press(Qt::Key_Down);
+        chosen = list->currentItem()->text().section(';', 0, 0);
+        press(Qt::Key_Return);
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        inNameBox = m->findChild<QLineEdit*>("Text2")->text();
+        walk = tabWalk();
+        for (const char* box : {"Text2", "Combo8", "Text5", "Combo7", "Combo6", "Text3", "Text1", "Combo1",
+                                "Frec_new", "Combo2", "Combo3", "Text4"})
+            names << QString("%1 %2").arg(box, ScreenReader::name(m->findChild<QWidget*>(box)));
+        press(Qt::Key_Escape);
+    });
+    QVERIFY(tabTo(w->Command1));
+    press(Qt::Key_Space);
+    QVERIFY(editor.seen());
+    QCOMPARE(focused, QString("Text2"));
+    QCOMPARE(inNameBox, chosen);
+    QVERIFY2(!walk.contains("List1"), qPrintable(walk.join(' ')));
+    QVERIFY2(walk.contains("Command2") && walk.contains("Text3"), qPrintable(walk.join(' ')));
+    QCOMPARE(names, (QStringList{"Text2 Nombre:", "Combo8 Subida:", "Text5 Subida:", "Combo7 Bajada:", "Combo6 Modo:",
+                                 "Text3 Sub Tono:", "Text1 Nombre:", "Combo1 Subida:", "Frec_new Subida:",
+                                 "Combo2 Bajada:", "Combo3 Modo:", "Text4 Sub Tono:"}));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// The controls a reader names as the eye reads them: the boxes of the record editor by their
+// captions, the picture buttons and the satellite check box of the QSO edit window, the lists
+// of logs, the worked-before list and its lines (their values, without the bars and blanks
+// that line them up), the drop-down lists by their captions, not their values.
+void TestKeyboard::namedAsTheEyeReadsThem()
+{
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    MainWindow* main = startedMainWindow(env, 3);
+    QStringList names;
+    auto nameOf = [&names](QWidget* window, const char* control) {
+        QWidget* w = window->findChild<QWidget*>(control);
+        names << QString("%1 %2: %3").arg(window->objectName(), control, w ? ScreenReader::name(w) : "<none>");
+    };
+    WhenModal edit("Form5", [&](QWidget* m) {
+        for (const char* c : {"Command4", "Command3", "Command13", "Check1", "Combo2"})
+            nameOf(m, c);
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F5);
+    QVERIFY(edit.seen());
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    WhenModal chooser("Form3", [&](QWidget* m) {
+        nameOf(m, "List1");
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(chooser.seen());
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QString line;
+    typeText(main->Corresponsal, "LU2ABC");
+    WhenModal worked("Form17", [&](QWidget* m) {
+        auto* list = m->findChild<QListWidget*>("List1");
+        nameOf(m, "List1");
+        line = ScreenReader::cell(list, 1, 0);
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(worked.seen());
+    for (const char* c : {"Command15", "Combo1", "mhz", "Combo3"})
+        nameOf(main, c);
+    // The value of a drop-down list named by its caption is its chosen entry, which a reader
+    // finds chosen in its list of entries.
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(tabTo(main->Combo1));
+    press(Qt::Key_Down);
+    QAccessibleInterface* mode = QAccessible::queryAccessibleInterface(main->Combo1);
+    QCOMPARE(mode->text(QAccessible::Value), QString("FM"));
+    QAccessibleInterface* entries = mode->child(0);
+    QVERIFY(entries && entries->tableInterface());
+    const QList<QAccessibleInterface*> chosen = entries->tableInterface()->selectedCells();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0)->text(QAccessible::Name), QString("FM"));
+    nameOf(Windows::form2(), "Puerto");
+    BackupWindow* backup = Windows::form15();
+    nameOf(backup, "ListView1");
+
+    ContestWindow* w = openContestLogByKeys("T");
+    press(Qt::Key_F12);
+    ContestRecordEditor* editor = Windows::form7();
+    QVERIFY(editor->isVisible());
+    for (const char* c : {"Text1", "Text2", "Text4", "Text5", "Combo1", "Combo2", "Text6", "Text7", "Text3"})
+        nameOf(editor, c);
+    for (const char* c : {"Combo1", "Combo2", "Combo3"})
+        nameOf(w, c);
+    QCOMPARE(names, (QStringList{"Form5 Command4: Tarjeta QSL", "Form5 Command3: Buscar Corresponsal en LdA",
+                                 "Form5 Command13: Buscar Corresponsal en HamQTH", "Form5 Check1: Satélite",
+                                 "Form5 Combo2: Modo", "Form3 List1: Logs", "Form17 List1: QSOs con LU2ABC",
+                                 "Form1 Command15: Pasos en AMSAT LU", "Form1 Combo1: Modo",
+                                 "Form1 mhz: MHz", "Form1 Combo3: Satélite", "Form2 Puerto: Puerto", "Form15 ListView1: Logs",
+                                 "Form7 Text1: Mi Señal Distintiva", "Form7 Text2: Corresponsal",
+                                 "Form7 Text4: Fecha UTC", "Form7 Text5: Hora UTC", "Form7 Combo1: Banda",
+                                 "Form7 Combo2: Modo", "Form7 Text6: Serie E", "Form7 Text7: Serie R",
+                                 "Form7 Text3: KHz", "Form4 Combo1: Modo",
+                                 "Form4 Combo2: Banda", "Form4 Combo3: Puerto"}));
+    QVERIFY2(!line.contains('|') && !line.contains("  ") && line.contains("LU2ABC"), qPrintable(line));
+    QVERIFY(!backup->List1->isVisibleTo(backup)); // the out-of-sight work list is no one's to read
+}
+
+// The analysis by keys: the list of logs is named, its focus is on a log's name (never on the
+// hidden column beside it), Return analyses the log and leaves the keyboard on the list, and
+// Tab goes on to the results, each read with its column and caption.
+void TestKeyboard::analysisByKeys()
+{
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("A");
+    contest::qso("A", "LU1AAA", "40m", "CW", "1");
+    contest::qso("A", "LU2AAA", "40m", "CW", "2");
+    contest::qso("A", "LU2AAA", "40m", "CW", "3");
+    startedMainWindow(env, 1);
+    press(Qt::Key_M, Qt::ControlModifier);
+    ContestAnalysisWindow* a = Windows::form13();
+    QVERIFY(a->isVisible());
+    QApplication::setActiveWindow(a);
+    QVERIFY(QTest::qWaitForWindowActive(a));
+    QVERIFY(tabTo(a->ListView1));
+    QCOMPARE(ScreenReader::name(a->ListView1), QString("Concursos"));
+    QCOMPARE(ScreenReader::focused(a->ListView1), QString("A"));
+    press(Qt::Key_Return);
+    QCOMPARE(a->Label3->text(), QString("3"));
+    QVERIFY(a->ListView1->hasFocus());
+    QStringList results;
+    for (const QString& control : tabWalk()) {
+        if (auto* label = a->findChild<QLabel*>(control))
+            results << ScreenReader::name(label);
+    }
+    QVERIFY2(results.contains("CW QSOs: 3"), qPrintable(results.join(" / ")));
+    QVERIFY2(results.contains("CW Dupes: 1"), qPrintable(results.join(" / ")));
+    QVERIFY2(results.contains("CW Mult's: 1"), qPrintable(results.join(" / ")));
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 

@@ -123,6 +123,7 @@ private slots:
     void arrows_data();
     void arrows();
     void handKey();
+    void downOnAListNeverKeys();
     void handKeyRepeats_data();
     void handKeyRepeats();
     void handKeyHeldThroughAMacro();
@@ -441,6 +442,34 @@ void TestContestKeys::handKey()
     key(w->Corresponsal, QEvent::KeyPress, Qt::Key_Down);
     key(w->Corresponsal, QEvent::KeyRelease, Qt::Key_Down);
     QCOMPARE(env.serial.log().size(), 2);
+}
+
+// Down that moves the row of a list never keys the transmitter, in the CW panel too; back in
+// the call box Down keys as before.
+void TestContestKeys::downOnAListNeverKeys()
+{
+    TestEnv env;
+    header("T");
+    for (const char* call : {"LU1AAA", "LU2AAA", "LU3AAA"})
+        qso("T", call, "40m", "CW", "1");
+    ContestWindow* w = openLog("T");
+    tick(w->Timer2);
+    QVERIFY(w->Frame1->isVisible());
+    w->Corresponsal->setFocus();
+    for (int i = 0; i < 20 && !w->ListView2->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(w->ListView2->hasFocus());
+    env.serial.events.clear();
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(w->ListView2, Qt::Key_Down);
+    QCOMPARE(w->ListView2->currentIndex().row(), 2);
+    QTest::qWait(100); // a release would have opened the key by now
+    QCOMPARE(env.serial.log(), QStringList());
+    for (int i = 0; i < 8 && !w->Corresponsal->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(w->Corresponsal->hasFocus());
+    QTest::keyClick(w->Corresponsal, Qt::Key_Down);
+    QTRY_COMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
 }
 
 void TestContestKeys::handKeyRepeats_data()
