@@ -4,6 +4,8 @@
 #include "formats/textfile.h"
 #include "formats/windows1252.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -123,6 +125,10 @@ bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
     if (p[j] == '<' || j == q + 1)
         return false;
     t->nameLen = j - q - 1;
+    // A name that holds a control byte or a byte above 127 is no name (a blank is told below).
+    bool oddName = false;
+    for (qint32 i = q + 1; i < j && !oddName; ++i)
+        oddName = uchar(p[i]) < 0x20 ? !isBlank(p[i]) : uchar(p[i]) >= 0x7F;
     // An end: EOR or EOH, blanks around the name allowed.
     qint32 a = q + 1, b = j;
     if (blank) {
@@ -139,8 +145,10 @@ bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
             end = TagKind::Eoh;
     }
     if (p[j] == '>') {
-        // A marker with a blank inside (an end torn by a line break, say) cannot be read.
-        t->kind = blank && end == TagKind::Marker ? TagKind::Bad : end;
+        // Without a length only the ends and <EOF> can be read: a field's name (<CALL>), or a
+        // marker with a blank inside (an end torn by a line break, say), is a tag that cannot.
+        const bool eof = !blank && b - a == 3 && upper(p[a]) == 'E' && upper(p[a + 1]) == 'O' && upper(p[a + 2]) == 'F';
+        t->kind = oddName || (end == TagKind::Marker && !eof) ? TagKind::Bad : end;
         t->oddEnd = end != TagKind::Marker && (a != q + 1 || b != j);
         t->end = j + 1;
         return true;
@@ -171,7 +179,9 @@ bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
         t->end = n;
         return true;
     }
-    if (p[k] != '>' || !digits || (blank && end == TagKind::Marker)) {
+    // A blank inside a name makes the tag unreadable whatever its length, but for an end of
+    // length 0 (<eor :0>).
+    if (p[k] != '>' || !digits || oddName || (blank && (end == TagKind::Marker || length != 0))) {
         // Passed over as written: up to its ">" when one closes it before another "<".
         t->kind = TagKind::Bad;
         qint32 close = k;
@@ -389,6 +399,7 @@ private:
     void field(size_t ti);
     qint32 stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const;
     bool onBoundary(qint64 e, size_t hint = 0) const;
+    bool beforeText(qint64 e) const;
     qint32 lastEndBefore(qint64 at) const;
     qint32 tagInside(qint32 v, qint64 e);
     void text(qint32 from, qint32 to);
@@ -433,6 +444,8 @@ private:
     // a tree of maxima; made when first asked.
     std::vector<qint32> whole;
     size_t leaves = 0;
+    // For each tag, the first tag from it on that can be read; made when first asked.
+    mutable std::vector<qint32> readable;
 };
 
 bool AdifFile::Walk::run()
@@ -606,7 +619,7 @@ qint32 AdifFile::Walk::stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const
     if (unit != Unit::Records)
         end = TagIndex::firstFrom(x.eohs, e, end);
     const qint32 call = TagIndex::firstFrom(x.calls, first + 1, n);
-    if (call < end && (eoh || !onBoundary(e) || x.callsBetween(unitStart - 1, first) > 0))
+    if (call < end && (eoh || !(onBoundary(e) || beforeText(e)) || x.callsBetween(unitStart - 1, first) > 0))
         return lastEndBefore(std::min<qint64>(call, e));
     // Past the end of the file, or the record left without its <EOR>.
     if (e > n || (!eoh && noEor))
@@ -627,6 +640,29 @@ bool AdifFile::Walk::onBoundary(qint64 e, size_t hint) const
     const std::vector<Tag>& tags = x.tags;
     const size_t i = hint > 0 && hint < tags.size() && tags[hint].pos >= e && tags[hint - 1].pos < e ? hint : x.tagFrom(e);
     return i < tags.size() && tags[i].blankFrom <= e && tags[i].kind != TagKind::Bad;
+}
+
+// A value that ends at e is followed by text: e stands neither inside a tag nor inside a
+// field's value by its length, and after it only text and tags that cannot be read come before
+// a tag that can. Such text is told; it is no sign that the length ran into the next record.
+bool AdifFile::Walk::beforeText(qint64 e) const
+{
+    const std::vector<Tag>& tags = x.tags;
+    if (e >= n)
+        return false;
+    const size_t i = x.tagFrom(e);
+    if (i > 0) {
+        const Tag& before = tags[i - 1];
+        if (before.end > e || (before.kind == TagKind::Field && qint64(before.end) + before.length > e))
+            return false;
+    }
+    if (readable.empty()) {
+        readable.resize(tags.size() + 1);
+        readable[tags.size()] = qint32(tags.size());
+        for (size_t k = tags.size(); k-- > 0;)
+            readable[k] = tags[k].kind == TagKind::Bad ? readable[k + 1] : qint32(k);
+    }
+    return size_t(readable[i]) < tags.size();
 }
 
 // The last end the walk would take before a position: <EOR>, and in a header <EOH>.
@@ -782,13 +818,32 @@ bool AdifFile::load(const QString& path, QString* error)
     QByteArray bytes;
     if (!TextFile::readBytes(path, &bytes, error))
         return false;
-    parse(bytes);
+    if (!parse(bytes)) {
+        if (error)
+            *error = QStringLiteral("El archivo %1 es demasiado grande.").arg(path);
+        return false;
+    }
     return true;
 }
 
-void AdifFile::parse(const QByteArray& bytes)
+bool AdifFile::parse(const QByteArray& bytes)
 {
-    m_bytes = bytes;
+    // Rule 1: a UTF-16 file (Notepad's "Unicode", PowerShell's ">") is read as its text in
+    // UTF-8, whose lengths rule 4 then counts.
+    m_utf16 = EncodingReason::NoneNeeded;
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QByteArray text = QString(utf16(bytes)).toUtf8();
+        if (text.size() > TextFile::kLargestFile) {
+            *this = AdifFile();
+            return false;
+        }
+        m_bytes = text;
+        m_utf16 = le ? EncodingReason::Utf16LE : EncodingReason::Utf16BE;
+    } else {
+        m_bytes = bytes;
+    }
     const char* p = m_bytes.constData();
     const qint32 n = qint32(m_bytes.size());
     const bool bom = n >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF;
@@ -814,6 +869,7 @@ void AdifFile::parse(const QByteArray& bytes)
             break;
     }
     nameEncoding(index);
+    return true;
 }
 
 // Rule 1: before the walk, and again when the header names this program as the writer (its
@@ -822,7 +878,10 @@ void AdifFile::decideEncoding(const TagIndex& index)
 {
     m_utf8Characters = index.utf8Characters;
     m_bytesNotUtf8 = qint32(index.notUtf8.size());
-    if (m_start > 0) { // after a byte-order mark
+    if (m_utf16 != EncodingReason::NoneNeeded) {
+        m_encoding = Encoding::Utf8;
+        m_encodingReason = m_utf16;
+    } else if (m_start > 0) { // after a byte-order mark
         m_encoding = Encoding::Utf8;
         m_encodingReason = EncodingReason::ByteOrderMark;
     } else if (index.firstHigh < 0) {
@@ -848,9 +907,42 @@ void AdifFile::decideEncoding(const TagIndex& index)
 // for each value that holds bytes that are not UTF-8.
 void AdifFile::nameEncoding(const TagIndex& index)
 {
+    if (index.firstHigh < 0 && m_utf16 != EncodingReason::NoneNeeded) {
+        // A UTF-16 file is named also when all its text is ASCII.
+        m_notes.insert(0, {NoteKind::Encoding, Place::File, false, 0, 0, -1, 1, 0, -1, 0});
+        return;
+    }
     if (m_encoding == Encoding::Ascii || index.firstHigh < 0)
         return;
     const char* p = m_bytes.constData();
+    if (m_encodingReason == EncodingReason::NotUtf8) {
+        // A value whose bytes above 127 all form UTF-8 characters may be UTF-8 text in a code
+        // page 1252 file (logs joined from two programs), or code page 1252 text that happens
+        // to form UTF-8 ("PERÚ…"): kept as it reads, and told.
+        auto add = [&](const FieldRef& f, Place place, qint32 record, qint32 line) {
+            const uchar* v = reinterpret_cast<const uchar*>(p) + f.valuePos;
+            bool high = false;
+            for (qint32 i = 0; i < f.valueLen;) {
+                if (v[i] < 0x80) {
+                    ++i;
+                    continue;
+                }
+                const int length = utf8Sequence(v + i, f.valueLen - i);
+                if (length == 0)
+                    return;
+                high = true;
+                i += length;
+            }
+            if (high)
+                m_notes.append({NoteKind::Utf8InCp1252, place, false, record, f.tagPos, f.tagLen, line, 0, f.valuePos,
+                                f.valueLen});
+        };
+        for (qint32 i = 0; i < m_headerCount; ++i)
+            add(m_fields[size_t(i)], Place::Header, 0, index.lineOf(m_fields[size_t(i)].valuePos));
+        for (qint32 r = 0; r < m_records.size(); ++r)
+            for (qint32 i = m_records[r].first; i < m_records[r].first + m_records[r].count; ++i)
+                add(m_fields[size_t(i)], Place::Record, r, m_records[r].line);
+    }
     if (m_encoding == Encoding::Utf8 && !index.notUtf8.empty()) {
         m_notUtf8 = index.notUtf8;
         // A note for each value that holds one of them, in the header or in a record.
@@ -899,12 +991,17 @@ AdifFile::Note AdifFile::note(int i) const
     Note out{r.kind, r.place, r.record, r.headerEnd, {}, {}, ownLine ? r.line : m_records[r.record].line, r.count};
     const char* p = m_bytes.constData();
     // A text as the operator reads it: on one line, at most kQuoted characters.
-    auto quote = [&](qint32 pos, qint32 len) {
-        QString s = decode(pos, std::min(len, qint32(4 * kQuoted))).simplified();
+    // A control character shows as its picture (a NUL as U+2400).
+    auto shown = [](QString s, qint32 len) {
+        s = s.simplified();
+        for (QChar& c : s)
+            if (c.unicode() < 0x20)
+                c = QChar(0x2400 + c.unicode());
         if (s.size() > kQuoted || len > 4 * kQuoted)
             s = s.left(kQuoted) + QChar(0x2026);
         return s;
     };
+    auto quote = [&](qint32 pos, qint32 len) { return shown(decode(pos, std::min(len, qint32(4 * kQuoted))), len); };
     switch (r.kind) {
     case NoteKind::LengthCut:
     case NoteKind::KeptWhole:
@@ -916,8 +1013,14 @@ AdifFile::Note AdifFile::note(int i) const
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
         break;
     case NoteKind::Encoding:
-        out.text = quote(r.pos, r.len);
+        if (r.len >= 0)
+            out.text = quote(r.pos, r.len);
         break;
+    case NoteKind::Utf8InCp1252:
+        out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
+        out.text = quote(r.textPos, r.textLen);
+        out.asUtf8 = shown(QString::fromUtf8(p + r.textPos, std::min(r.textLen, qint32(4 * kQuoted))), r.textLen);
+        return out;
     default:
         if (r.len > 0)
             out.what = quote(r.pos, r.len);
@@ -933,10 +1036,13 @@ bool AdifFile::sameNote(int a, int b) const
 {
     const NoteRef& x = m_notes[a];
     const NoteRef& y = m_notes[b];
+    const char* p = m_bytes.constData();
+    // Values told as they read are told together by their field, the first quoted.
+    if (x.kind == NoteKind::Utf8InCp1252 && y.kind == x.kind)
+        return x.place == y.place && sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     if (x.kind != y.kind || x.headerEnd != y.headerEnd || x.place != y.place || x.len != y.len
         || x.textLen != y.textLen)
         return false;
-    const char* p = m_bytes.constData();
     switch (x.kind) {
     case NoteKind::LengthCut:
     case NoteKind::KeptWhole:
