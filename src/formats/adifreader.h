@@ -14,8 +14,8 @@
 //    a tag, in a value, or blank between fields; what is none of these (text between fields, a
 //    tag that cannot be read, the cut tail of a file) is noted with its line. No value is cut,
 //    stretched or decoded otherwise than its length and the file's encoding say without a note.
-//  - The encoding is named: a file that holds a byte above 127 gets a note that says which
-//    encoding was read and why, with the first text outside ASCII as it reads.
+//  - The encoding is named: a file that holds a byte above 127, and a UTF-16 file, gets a note
+//    that says which encoding was read and why, with the first text outside ASCII as it reads.
 //
 // It reads by a short list of rules, the same the manual gives the operator, numbered as there;
 // each is one step of the reading below, named after it:
