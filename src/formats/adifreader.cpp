@@ -93,20 +93,32 @@ struct Tag {
 bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
 {
     // What ends a tag's name: 1 for ":", ">" and "<", 2 for a blank or a line break.
+    // 3 for a byte no name holds: a control byte other than those, and one above 126.
     static constexpr auto kEndsName = [] {
         std::array<quint8, 256> c{};
+        for (int b = 0; b < 256; ++b)
+            c[b] = b < 0x20 || b >= 0x7F ? 3 : 0;
         c[':'] = c['>'] = c['<'] = 1;
         c[' '] = c['\t'] = c['\r'] = c['\n'] = 2;
         return c;
     }();
     qint32 j = q + 1;
-    while (j < n && !kEndsName[uchar(p[j])])
+    bool oddName = false;
+    for (;;) {
+        while (j < n && !kEndsName[uchar(p[j])])
+            ++j;
+        if (j >= n || kEndsName[uchar(p[j])] != 3)
+            break;
+        oddName = true;
         ++j;
+    }
     bool blank = false;
     if (j < n && kEndsName[uchar(p[j])] == 2) {
         blank = true;
-        while (j < n && kEndsName[uchar(p[j])] != 1)
+        while (j < n && kEndsName[uchar(p[j])] != 1) {
+            oddName |= kEndsName[uchar(p[j])] == 3;
             ++j;
+        }
     }
     t->pos = q;
     t->oddEnd = t->cutInField = t->call = false;
@@ -125,10 +137,6 @@ bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
     if (p[j] == '<' || j == q + 1)
         return false;
     t->nameLen = j - q - 1;
-    // A name that holds a control byte or a byte above 127 is no name (a blank is told below).
-    bool oddName = false;
-    for (qint32 i = q + 1; i < j && !oddName; ++i)
-        oddName = uchar(p[i]) < 0x20 ? !isBlank(p[i]) : uchar(p[i]) >= 0x7F;
     // An end: EOR or EOH, blanks around the name allowed.
     qint32 a = q + 1, b = j;
     if (blank) {
@@ -915,33 +923,65 @@ void AdifFile::nameEncoding(const TagIndex& index)
     if (m_encoding == Encoding::Ascii || index.firstHigh < 0)
         return;
     const char* p = m_bytes.constData();
-    if (m_encodingReason == EncodingReason::NotUtf8) {
+    if (m_encodingReason == EncodingReason::NotUtf8 && index.utf8Characters > 0) {
         // A value whose bytes above 127 all form UTF-8 characters may be UTF-8 text in a code
         // page 1252 file (logs joined from two programs), or code page 1252 text that happens
         // to form UTF-8 ("PERÚ…"): kept as it reads, and told.
-        auto add = [&](const FieldRef& f, Place place, qint32 record, qint32 line) {
-            const uchar* v = reinterpret_cast<const uchar*>(p) + f.valuePos;
-            bool high = false;
-            for (qint32 i = 0; i < f.valueLen;) {
-                if (v[i] < 0x80) {
-                    ++i;
+        // The values that hold a UTF-8 character, found from the characters (fields stand in
+        // file order): a file with few of them is not read again.
+        const uchar* u = reinterpret_cast<const uchar*>(p);
+        const qint32 n = qint32(m_bytes.size());
+        qint32 last = -1; // the last field looked at
+        constexpr quint64 kHigh = 0x8080808080808080ULL;
+        for (qint32 i = index.firstHigh; i < n;) {
+            if (i + 8 <= n) {
+                quint64 w;
+                std::memcpy(&w, u + i, 8);
+                if (!(w & kHigh)) {
+                    i += 8;
                     continue;
                 }
-                const int length = utf8Sequence(v + i, f.valueLen - i);
-                if (length == 0)
-                    return;
-                high = true;
-                i += length;
             }
-            if (high)
-                m_notes.append({NoteKind::Utf8InCp1252, place, false, record, f.tagPos, f.tagLen, line, 0, f.valuePos,
-                                f.valueLen});
-        };
-        for (qint32 i = 0; i < m_headerCount; ++i)
-            add(m_fields[size_t(i)], Place::Header, 0, index.lineOf(m_fields[size_t(i)].valuePos));
-        for (qint32 r = 0; r < m_records.size(); ++r)
-            for (qint32 i = m_records[r].first; i < m_records[r].first + m_records[r].count; ++i)
-                add(m_fields[size_t(i)], Place::Record, r, m_records[r].line);
+            if (u[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            const int length = utf8Sequence(u + i, n - i);
+            const qint32 at = i;
+            i += length > 0 ? length : 1;
+            if (length == 0)
+                continue;
+            const auto it = std::upper_bound(m_fields.cbegin(), m_fields.cend(), at,
+                                             [](qint32 a, const FieldRef& f) { return a < f.valuePos; });
+            if (it == m_fields.cbegin())
+                continue;
+            const qint32 k = qint32(it - m_fields.cbegin()) - 1;
+            const FieldRef& f = m_fields[size_t(k)];
+            if (k == last || at + length > f.valuePos + f.valueLen)
+                continue;
+            last = k;
+            // Every byte above 127 of the value forms a UTF-8 character.
+            const uchar* v = u + f.valuePos;
+            bool all = true;
+            for (qint32 b = 0; b < f.valueLen && all;) {
+                const int l = v[b] < 0x80 ? 1 : utf8Sequence(v + b, f.valueLen - b);
+                all = l > 0;
+                b += l;
+            }
+            if (!all)
+                continue;
+            if (k < m_headerCount) {
+                m_notes.append({NoteKind::Utf8InCp1252, Place::Header, false, 0, f.tagPos, f.tagLen,
+                                index.lineOf(f.valuePos), 0, f.valuePos, f.valueLen});
+                continue;
+            }
+            const auto r = std::upper_bound(m_records.cbegin(), m_records.cend(), k,
+                                            [](qint32 a, const RecordRef& rec) { return a < rec.first; });
+            if (r == m_records.cbegin() || k >= (r - 1)->first + (r - 1)->count)
+                continue;
+            m_notes.append({NoteKind::Utf8InCp1252, Place::Record, false, qint32(r - 1 - m_records.cbegin()), f.tagPos,
+                            f.tagLen, (r - 1)->line, 0, f.valuePos, f.valueLen});
+        }
     }
     if (m_encoding == Encoding::Utf8 && !index.notUtf8.empty()) {
         m_notUtf8 = index.notUtf8;
