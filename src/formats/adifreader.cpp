@@ -4,6 +4,8 @@
 #include "formats/textfile.h"
 #include "formats/windows1252.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -91,20 +93,32 @@ struct Tag {
 bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
 {
     // What ends a tag's name: 1 for ":", ">" and "<", 2 for a blank or a line break.
+    // 3 for a byte no name holds: a control byte other than those, and one above 126.
     static constexpr auto kEndsName = [] {
         std::array<quint8, 256> c{};
+        for (int b = 0; b < 256; ++b)
+            c[b] = b < 0x20 || b >= 0x7F ? 3 : 0;
         c[':'] = c['>'] = c['<'] = 1;
         c[' '] = c['\t'] = c['\r'] = c['\n'] = 2;
         return c;
     }();
     qint32 j = q + 1;
-    while (j < n && !kEndsName[uchar(p[j])])
+    bool oddName = false;
+    for (;;) {
+        while (j < n && !kEndsName[uchar(p[j])])
+            ++j;
+        if (j >= n || kEndsName[uchar(p[j])] != 3)
+            break;
+        oddName = true;
         ++j;
+    }
     bool blank = false;
     if (j < n && kEndsName[uchar(p[j])] == 2) {
         blank = true;
-        while (j < n && kEndsName[uchar(p[j])] != 1)
+        while (j < n && kEndsName[uchar(p[j])] != 1) {
+            oddName |= kEndsName[uchar(p[j])] == 3;
             ++j;
+        }
     }
     t->pos = q;
     t->oddEnd = t->cutInField = t->call = false;
@@ -139,8 +153,10 @@ bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
             end = TagKind::Eoh;
     }
     if (p[j] == '>') {
-        // A marker with a blank inside (an end torn by a line break, say) cannot be read.
-        t->kind = blank && end == TagKind::Marker ? TagKind::Bad : end;
+        // Without a length only the ends and <EOF> can be read: a field's name (<CALL>), or a
+        // marker with a blank inside (an end torn by a line break, say), is a tag that cannot.
+        const bool eof = !blank && b - a == 3 && upper(p[a]) == 'E' && upper(p[a + 1]) == 'O' && upper(p[a + 2]) == 'F';
+        t->kind = oddName || (end == TagKind::Marker && !eof) ? TagKind::Bad : end;
         t->oddEnd = end != TagKind::Marker && (a != q + 1 || b != j);
         t->end = j + 1;
         return true;
@@ -171,7 +187,9 @@ bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
         t->end = n;
         return true;
     }
-    if (p[k] != '>' || !digits || (blank && end == TagKind::Marker)) {
+    // A blank inside a name makes the tag unreadable whatever its length, but for an end of
+    // length 0 (<eor :0>).
+    if (p[k] != '>' || !digits || oddName || (blank && (end == TagKind::Marker || length != 0))) {
         // Passed over as written: up to its ">" when one closes it before another "<".
         t->kind = TagKind::Bad;
         qint32 close = k;
@@ -389,6 +407,7 @@ private:
     void field(size_t ti);
     qint32 stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const;
     bool onBoundary(qint64 e, size_t hint = 0) const;
+    bool beforeText(qint64 e) const;
     qint32 lastEndBefore(qint64 at) const;
     qint32 tagInside(qint32 v, qint64 e);
     void text(qint32 from, qint32 to);
@@ -433,6 +452,8 @@ private:
     // a tree of maxima; made when first asked.
     std::vector<qint32> whole;
     size_t leaves = 0;
+    // For each tag, the first tag from it on that can be read; made when first asked.
+    mutable std::vector<qint32> readable;
 };
 
 bool AdifFile::Walk::run()
@@ -606,7 +627,7 @@ qint32 AdifFile::Walk::stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const
     if (unit != Unit::Records)
         end = TagIndex::firstFrom(x.eohs, e, end);
     const qint32 call = TagIndex::firstFrom(x.calls, first + 1, n);
-    if (call < end && (eoh || !onBoundary(e) || x.callsBetween(unitStart - 1, first) > 0))
+    if (call < end && (eoh || !(onBoundary(e) || beforeText(e)) || x.callsBetween(unitStart - 1, first) > 0))
         return lastEndBefore(std::min<qint64>(call, e));
     // Past the end of the file, or the record left without its <EOR>.
     if (e > n || (!eoh && noEor))
@@ -627,6 +648,29 @@ bool AdifFile::Walk::onBoundary(qint64 e, size_t hint) const
     const std::vector<Tag>& tags = x.tags;
     const size_t i = hint > 0 && hint < tags.size() && tags[hint].pos >= e && tags[hint - 1].pos < e ? hint : x.tagFrom(e);
     return i < tags.size() && tags[i].blankFrom <= e && tags[i].kind != TagKind::Bad;
+}
+
+// A value that ends at e is followed by text: e stands neither inside a tag nor inside a
+// field's value by its length, and after it only text and tags that cannot be read come before
+// a tag that can. Such text is told; it is no sign that the length ran into the next record.
+bool AdifFile::Walk::beforeText(qint64 e) const
+{
+    const std::vector<Tag>& tags = x.tags;
+    if (e >= n)
+        return false;
+    const size_t i = x.tagFrom(e);
+    if (i > 0) {
+        const Tag& before = tags[i - 1];
+        if (before.end > e || (before.kind == TagKind::Field && qint64(before.end) + before.length > e))
+            return false;
+    }
+    if (readable.empty()) {
+        readable.resize(tags.size() + 1);
+        readable[tags.size()] = qint32(tags.size());
+        for (size_t k = tags.size(); k-- > 0;)
+            readable[k] = tags[k].kind == TagKind::Bad ? readable[k + 1] : qint32(k);
+    }
+    return size_t(readable[i]) < tags.size();
 }
 
 // The last end the walk would take before a position: <EOR>, and in a header <EOH>.
@@ -782,13 +826,32 @@ bool AdifFile::load(const QString& path, QString* error)
     QByteArray bytes;
     if (!TextFile::readBytes(path, &bytes, error))
         return false;
-    parse(bytes);
+    if (!parse(bytes)) {
+        if (error)
+            *error = QStringLiteral("El archivo %1 es demasiado grande.").arg(path);
+        return false;
+    }
     return true;
 }
 
-void AdifFile::parse(const QByteArray& bytes)
+bool AdifFile::parse(const QByteArray& bytes)
 {
-    m_bytes = bytes;
+    // Rule 1: a UTF-16 file (Notepad's "Unicode", PowerShell's ">") is read as its text in
+    // UTF-8, whose lengths rule 4 then counts.
+    m_utf16 = EncodingReason::NoneNeeded;
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QByteArray text = QString(utf16(bytes)).toUtf8();
+        if (text.size() > TextFile::kLargestFile) {
+            *this = AdifFile();
+            return false;
+        }
+        m_bytes = text;
+        m_utf16 = le ? EncodingReason::Utf16LE : EncodingReason::Utf16BE;
+    } else {
+        m_bytes = bytes;
+    }
     const char* p = m_bytes.constData();
     const qint32 n = qint32(m_bytes.size());
     const bool bom = n >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF;
@@ -814,6 +877,7 @@ void AdifFile::parse(const QByteArray& bytes)
             break;
     }
     nameEncoding(index);
+    return true;
 }
 
 // Rule 1: before the walk, and again when the header names this program as the writer (its
@@ -822,7 +886,10 @@ void AdifFile::decideEncoding(const TagIndex& index)
 {
     m_utf8Characters = index.utf8Characters;
     m_bytesNotUtf8 = qint32(index.notUtf8.size());
-    if (m_start > 0) { // after a byte-order mark
+    if (m_utf16 != EncodingReason::NoneNeeded) {
+        m_encoding = Encoding::Utf8;
+        m_encodingReason = m_utf16;
+    } else if (m_start > 0) { // after a byte-order mark
         m_encoding = Encoding::Utf8;
         m_encodingReason = EncodingReason::ByteOrderMark;
     } else if (index.firstHigh < 0) {
@@ -848,9 +915,74 @@ void AdifFile::decideEncoding(const TagIndex& index)
 // for each value that holds bytes that are not UTF-8.
 void AdifFile::nameEncoding(const TagIndex& index)
 {
+    if (index.firstHigh < 0 && m_utf16 != EncodingReason::NoneNeeded) {
+        // A UTF-16 file is named also when all its text is ASCII.
+        m_notes.insert(0, {NoteKind::Encoding, Place::File, false, 0, 0, -1, 1, 0, -1, 0});
+        return;
+    }
     if (m_encoding == Encoding::Ascii || index.firstHigh < 0)
         return;
     const char* p = m_bytes.constData();
+    if (m_encodingReason == EncodingReason::NotUtf8 && index.utf8Characters > 0) {
+        // A value whose bytes above 127 all form UTF-8 characters may be UTF-8 text in a code
+        // page 1252 file (logs joined from two programs), or code page 1252 text that happens
+        // to form UTF-8 ("PERÚ…"): kept as it reads, and told.
+        // The values that hold a UTF-8 character, found from the characters (fields stand in
+        // file order): a file with few of them is not read again.
+        const uchar* u = reinterpret_cast<const uchar*>(p);
+        const qint32 n = qint32(m_bytes.size());
+        qint32 last = -1; // the last field looked at
+        constexpr quint64 kHigh = 0x8080808080808080ULL;
+        for (qint32 i = index.firstHigh; i < n;) {
+            if (i + 8 <= n) {
+                quint64 w;
+                std::memcpy(&w, u + i, 8);
+                if (!(w & kHigh)) {
+                    i += 8;
+                    continue;
+                }
+            }
+            if (u[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            const int length = utf8Sequence(u + i, n - i);
+            const qint32 at = i;
+            i += length > 0 ? length : 1;
+            if (length == 0)
+                continue;
+            const auto it = std::upper_bound(m_fields.cbegin(), m_fields.cend(), at,
+                                             [](qint32 a, const FieldRef& f) { return a < f.valuePos; });
+            if (it == m_fields.cbegin())
+                continue;
+            const qint32 k = qint32(it - m_fields.cbegin()) - 1;
+            const FieldRef& f = m_fields[size_t(k)];
+            if (k == last || at + length > f.valuePos + f.valueLen)
+                continue;
+            last = k;
+            // Every byte above 127 of the value forms a UTF-8 character.
+            const uchar* v = u + f.valuePos;
+            bool all = true;
+            for (qint32 b = 0; b < f.valueLen && all;) {
+                const int l = v[b] < 0x80 ? 1 : utf8Sequence(v + b, f.valueLen - b);
+                all = l > 0;
+                b += l;
+            }
+            if (!all)
+                continue;
+            if (k < m_headerCount) {
+                m_notes.append({NoteKind::Utf8InCp1252, Place::Header, false, 0, f.tagPos, f.tagLen,
+                                index.lineOf(f.valuePos), 0, f.valuePos, f.valueLen});
+                continue;
+            }
+            const auto r = std::upper_bound(m_records.cbegin(), m_records.cend(), k,
+                                            [](qint32 a, const RecordRef& rec) { return a < rec.first; });
+            if (r == m_records.cbegin() || k >= (r - 1)->first + (r - 1)->count)
+                continue;
+            m_notes.append({NoteKind::Utf8InCp1252, Place::Record, false, qint32(r - 1 - m_records.cbegin()), f.tagPos,
+                            f.tagLen, (r - 1)->line, 0, f.valuePos, f.valueLen});
+        }
+    }
     if (m_encoding == Encoding::Utf8 && !index.notUtf8.empty()) {
         m_notUtf8 = index.notUtf8;
         // A note for each value that holds one of them, in the header or in a record.
@@ -899,12 +1031,17 @@ AdifFile::Note AdifFile::note(int i) const
     Note out{r.kind, r.place, r.record, r.headerEnd, {}, {}, ownLine ? r.line : m_records[r.record].line, r.count};
     const char* p = m_bytes.constData();
     // A text as the operator reads it: on one line, at most kQuoted characters.
-    auto quote = [&](qint32 pos, qint32 len) {
-        QString s = decode(pos, std::min(len, qint32(4 * kQuoted))).simplified();
+    // A control character shows as its picture (a NUL as U+2400).
+    auto shown = [](QString s, qint32 len) {
+        s = s.simplified();
+        for (QChar& c : s)
+            if (c.unicode() < 0x20)
+                c = QChar(0x2400 + c.unicode());
         if (s.size() > kQuoted || len > 4 * kQuoted)
             s = s.left(kQuoted) + QChar(0x2026);
         return s;
     };
+    auto quote = [&](qint32 pos, qint32 len) { return shown(decode(pos, std::min(len, qint32(4 * kQuoted))), len); };
     switch (r.kind) {
     case NoteKind::LengthCut:
     case NoteKind::KeptWhole:
@@ -916,8 +1053,14 @@ AdifFile::Note AdifFile::note(int i) const
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
         break;
     case NoteKind::Encoding:
-        out.text = quote(r.pos, r.len);
+        if (r.len >= 0)
+            out.text = quote(r.pos, r.len);
         break;
+    case NoteKind::Utf8InCp1252:
+        out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
+        out.text = quote(r.textPos, r.textLen);
+        out.asUtf8 = shown(QString::fromUtf8(p + r.textPos, std::min(r.textLen, qint32(4 * kQuoted))), r.textLen);
+        return out;
     default:
         if (r.len > 0)
             out.what = quote(r.pos, r.len);
@@ -933,10 +1076,13 @@ bool AdifFile::sameNote(int a, int b) const
 {
     const NoteRef& x = m_notes[a];
     const NoteRef& y = m_notes[b];
+    const char* p = m_bytes.constData();
+    // Values told as they read are told together by their field, the first quoted.
+    if (x.kind == NoteKind::Utf8InCp1252 && y.kind == x.kind)
+        return x.place == y.place && sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     if (x.kind != y.kind || x.headerEnd != y.headerEnd || x.place != y.place || x.len != y.len
         || x.textLen != y.textLen)
         return false;
-    const char* p = m_bytes.constData();
     switch (x.kind) {
     case NoteKind::LengthCut:
     case NoteKind::KeptWhole:

@@ -14,16 +14,19 @@
 //    a tag, in a value, or blank between fields; what is none of these (text between fields, a
 //    tag that cannot be read, the cut tail of a file) is noted with its line. No value is cut,
 //    stretched or decoded otherwise than its length and the file's encoding say without a note.
-//  - The encoding is named: a file that holds a byte above 127 gets a note that says which
-//    encoding was read and why, with the first text outside ASCII as it reads.
+//  - The encoding is named: a file that holds a byte above 127, and a UTF-16 file, gets a note
+//    that says which encoding was read and why, with the first text outside ASCII as it reads.
 //
 // It reads by a short list of rules, the same the manual gives the operator, numbered as there;
 // each is one step of the reading below, named after it:
-//  1. Encoding (decideEncoding): UTF-8 when the file begins with a UTF-8 byte-order mark;
-//     otherwise code page 1252 when its header names this program as its writer; otherwise
-//     UTF-8 when all of it is valid UTF-8, or when its valid multi-byte UTF-8 characters
-//     outnumber its bytes that are not UTF-8 (a value holding such a byte then reads in code
-//     page 1252, noted); otherwise code page 1252, as Windows programs write.
+//  1. Encoding (decideEncoding): UTF-16 when the file begins with a UTF-16 byte-order mark
+//     (either order; read as its text in UTF-8, lengths then counted as in a UTF-8 file); UTF-8
+//     when it begins with a UTF-8 byte-order mark; otherwise code page 1252 when its header
+//     names this program as its writer; otherwise UTF-8 when all of it is valid UTF-8, or when
+//     its valid multi-byte UTF-8 characters outnumber its bytes that are not UTF-8 (a value
+//     holding such a byte then reads in code page 1252, noted); otherwise code page 1252, as
+//     Windows programs write (a value whose bytes above 127 all form UTF-8 characters is told,
+//     as it reads and as it would read in UTF-8, and kept as it reads).
 //  2. The header (Walk::Unit): when the first character other than blanks and line breaks is
 //     not "<", the file opens with a header text that runs to its <EOH>, and an <EOR> inside it
 //     ends no record; when no <EOH> ends that text, the file has no header. A file that opens
@@ -32,8 +35,9 @@
 //     holds, with two exceptions. A value that would run over an <EOR> (in the header, over
 //     its <EOH>) is too long when keeping it would run past the end of the file or leave its
 //     record without an <EOR>, or take in a CALL that stands after that end (inside the value,
-//     or in the fields up to the record's end: the next record's key) while it ends off a field
-//     boundary or gives its record a second CALL (the header, any); it then stops at the last
+//     or in the fields up to the record's end: the next record's key) while it ends inside a
+//     tag or a field's value (text, or tags that cannot be read, before the next field are no
+//     such end: Walk::beforeText) or gives its record a second CALL (the header, any); it then stops at the last
 //     end it holds before that CALL. In the program's own files, where each record stands on
 //     one line, a value of a record that starts and ends on one line is too long when it runs
 //     over the last <EOR> of that line, and stops there. And a value whose length ends inside
@@ -46,8 +50,9 @@
 //     same for <EOH>). A last record without <EOR> is read when its fields are whole; one that
 //     the end of the file cuts inside a field is marked as cut. A cut tag outside any record is
 //     a cut tail, no record.
-//  6. Tags that cannot be read, text outside fields (readTag, Walk::text): a tag without a length, with a
-//     length that is no number, or with a blank inside its name is passed over as text. Text
+//  6. Tags that cannot be read, text outside fields (readTag, Walk::text): a tag without a length (other
+//     than the ends and <EOF>), with a length that is no number, or whose name holds a blank, a
+//     control byte or a byte above 127 (whatever its length) is passed over as text. Text
 //     between fields is passed over. Both are noted. A name may be of any length, and a length
 //     of any number of digits.
 //  7. A field given twice (firstFields): the first counts; the walk says which were twice.
@@ -62,11 +67,14 @@
 class AdifFile {
 public:
     bool load(const QString& path, QString* error = nullptr);
-    void parse(const QByteArray& bytes);
+    // False only for a UTF-16 file too large once read as UTF-8: nothing is read.
+    bool parse(const QByteArray& bytes);
 
     // Rule 1: why the file was read in its encoding.
     enum class EncodingReason {
         NoneNeeded,    // only ASCII bytes
+        Utf16LE,       // UTF-16: the file begins with a little-endian UTF-16 byte-order mark
+        Utf16BE,       // UTF-16: the file begins with a big-endian UTF-16 byte-order mark
         ByteOrderMark, // UTF-8: the file begins with a UTF-8 byte-order mark
         OwnProgram,    // code page 1252: this program wrote it
         ValidUtf8,     // UTF-8: all of it is valid UTF-8
@@ -117,6 +125,7 @@ public:
         BadTag,         // 6: a tag that cannot be read, passed over as text
         Text,           // 6: text outside tags and values, passed over
         Twice,          // 7: a field given twice, the first kept (told by the import)
+        Utf8InCp1252,   // 1: a value of a code page 1252 file whose bytes above 127 all form UTF-8
     };
     // Where a note stands.
     enum class Place {
@@ -132,9 +141,10 @@ public:
         bool headerEnd; // the end it names is <EOH> (else <EOR>)
         QString what;   // the field's tag in capitals, or the end, tag or text as written
         QString text;   // EndsInTag: the tag; Text after a value: that value's tag; Encoding:
-                        // the first text outside ASCII
+                        // the first text outside ASCII (empty: none); Utf8InCp1252: the value
         int line;       // the record's line; elsewhere the line the note stands on
         int count;      // Encoding: the line of the first byte that is not UTF-8
+        QString asUtf8; // Utf8InCp1252: the value as it would read in UTF-8
     };
     int noteCount() const { return int(m_notes.size()); }
     Note note(int i) const;
@@ -168,7 +178,8 @@ private:
         qint32 len;
         qint32 line;
         qint32 count;
-        qint32 textPos; // EndsInTag: the tag; Text: the field before it (-1 none)
+        qint32 textPos; // EndsInTag: the tag; Text: the field before it (-1 none); Utf8InCp1252:
+                        // the value
         qint32 textLen;
     };
     bool tagIs(const FieldRef& f, QLatin1StringView tag) const;
@@ -196,6 +207,7 @@ private:
     qint32 m_headerEnd = 0;
     bool m_hasHeader = false;
     bool m_own = false;
+    EncodingReason m_utf16 = EncodingReason::NoneNeeded; // Utf16LE or Utf16BE: read from UTF-16
     Encoding m_encoding = Encoding::Ascii;
     EncodingReason m_encodingReason = EncodingReason::NoneNeeded;
     int m_utf8Characters = 0;

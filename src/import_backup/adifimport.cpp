@@ -143,8 +143,9 @@ const NoteText kNoteTexts[] = {
     {6, "etiqueta ilegible %1; se saltea como texto", ""}, // BadTag
     {6, "texto suelto %1; se saltea", ""}, // Text
     {7, "%1 está dos veces; vale el primero", ""}, // Twice
+    {1, "", ""}, // Utf8InCp1252
 };
-static_assert(std::size(kNoteTexts) == size_t(NoteKind::Twice) + 1);
+static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf8InCp1252) + 1);
 
 QString quoted(const QString& text)
 {
@@ -159,6 +160,10 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
     switch (file.encodingReason()) {
     case Reason::ByteOrderMark:
         why = QStringLiteral("porque empieza con la marca UTF-8 (BOM)");
+        break;
+    case Reason::Utf16LE:
+    case Reason::Utf16BE:
+        why = QStringLiteral("porque empieza con la marca UTF-16 (BOM); los largos se cuentan como en UTF-8");
         break;
     case Reason::OwnProgram:
         why = QStringLiteral("porque lo escribió Tirvane (PROGRAMID %1)").arg(quoted(QString::fromLatin1(Adif::kProgramId)));
@@ -180,8 +185,14 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
     case Reason::NoneNeeded:
         break;
     }
+    const QLatin1String name = file.encodingReason() == Reason::Utf16LE   ? QLatin1String("UTF-16 LE")
+                               : file.encodingReason() == Reason::Utf16BE ? QLatin1String("UTF-16 BE")
+                               : file.utf8()                              ? QLatin1String("UTF-8")
+                                                                          : QLatin1String("Windows-1252");
+    if (note.text.isEmpty())
+        return QStringLiteral("> Codificación %1, %2; todo el texto es ASCII (regla 1)").arg(name, why);
     return QStringLiteral("> Codificación %1, %2; primer texto fuera de ASCII, línea %3: %4 (regla 1)")
-        .arg(file.utf8() ? QLatin1String("UTF-8") : QLatin1String("Windows-1252"), why)
+        .arg(name, why)
         .arg(note.line)
         .arg(quoted(note.text));
 }
@@ -192,17 +203,19 @@ qsizetype ReadingNotes::add(const AdifFile::Note& note)
     // Texts outside the fields and tags that cannot be read are told by their own lines, not as
     // QSOs'; texts together by the field they follow, the first quoted. Lengths counted in
     // characters or UTF-16 units are told for the whole file, with how many.
+    // Values that would read otherwise in UTF-8 likewise by their field, the first quoted.
     const bool text = note.kind == NoteKind::Text;
     const bool counted = note.kind == NoteKind::CharLengths || note.kind == NoteKind::Utf16Lengths;
     const bool ownLine = text || (note.kind == NoteKind::BadTag && note.place == Place::Record);
     const Place place = ownLine ? Place::Outside : counted ? Place::File : note.place;
     const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 32 : 0))) + QChar(u'0' + int(place))
-                        + (text || counted ? QString() : note.what) + QChar(0) + note.text;
+                        + (note.kind == NoteKind::Text || counted ? QString() : note.what) + QChar(0)
+                        + (note.kind == NoteKind::Utf8InCp1252 ? QString() : note.text);
     const auto it = m_byKey.constFind(key);
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
         m_notes.append({note.kind, place, note.headerEnd, note.what, note.text, note.record, 1, note.line,
-                        note.record, 1});
+                        note.record, 1, note.asUtf8});
         return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
@@ -295,6 +308,9 @@ QStringList ReadingNotes::lines() const
             const QString after = more.isEmpty() ? QString() : QStringLiteral(" tras %1").arg(fieldName(more));
             text = n->count == 1 ? QStringLiteral("texto suelto %1%2; se saltea").arg(what, after)
                                  : QStringLiteral("texto suelto%1, el primero %2; se saltea").arg(after, what);
+        } else if (n->kind == NoteKind::Utf8InCp1252) {
+            text = QStringLiteral("%1 se lee %2 en Windows-1252; en UTF-8 sería %3 (no se cambia)")
+                       .arg(fieldName(what), quoted(more), quoted(n->asUtf8));
         } else
             text = n->kind == NoteKind::EndsInTag ? text.arg(what, quoted(more)) : text.arg(what);
         // Where it stands: once, or how many times and the first.

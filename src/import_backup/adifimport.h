@@ -90,6 +90,7 @@ private:
         int firstLine;
         int lastRecord;
         int number;     // the notes it tells (lengths counted in characters: how many)
+        QString asUtf8; // a value told as it reads: as it would read in UTF-8
         // One more record with this note (the same record once).
         void addRecord(int r)
         {

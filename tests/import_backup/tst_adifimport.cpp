@@ -578,7 +578,9 @@ void TestAdifImport::readingIsTold_data()
         << header() + fields + "<COMMENT:4>AS\xCD\x94<EOR>\r\n" + QByteArray(fields).replace("EA1AA", "EA2BB")
                + "<COMMENT:7>C\xF3rdoba<EOR>\r\n"
         << QStringList{line("> Codificación Windows-1252, porque la línea 5 tiene un byte que no es UTF-8; primer texto "
-                            "fuera de ASCII, línea 4: \"ASÍ”\" (regla 1)")}
+                            "fuera de ASCII, línea 4: \"ASÍ”\" (regla 1)"),
+                       line("> QSO de la línea 4: Observaciones se lee \"ASÍ”\" en Windows-1252; en UTF-8 sería "
+                            "\"AS\u0354\" (no se cambia) (regla 1)")}
         << QStringList{line("EA1AA|ASÍ”|"), line("EA2BB|Córdoba|")};
 }
 
@@ -701,6 +703,79 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                        line("> Archivo UTF-8: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
         << QStringList{line("AAAA|hola 😀|")};
     // Prose that quotes a record in a file without <EOH>.
+    // A UTF-16 file with its byte-order mark, in either order, as Notepad and PowerShell write.
+    const QString utf16 = QString::fromUtf8("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n"
+                                            "<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW"
+                                            "<COMMENT:9>Peña 😀 b<EOR>\r\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (const QChar c : utf16) {
+        le += char(c.unicode() & 0xFF), le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8), be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16, little-endian")
+        << le
+        << QStringList{line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; primer texto fuera de ASCII, línea 2: \"Peña 😀 b\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
+        << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
+    QTest::newRow("UTF-16, big-endian, only ASCII")
+        << be.left(be.indexOf(QByteArray("\0<\0C\0O\0M", 8)))
+               + QByteArray("\0<\0E\0O\0R\0>", 10)
+        << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; todo el texto es ASCII (regla 1)")}
+        << QStringList{"EA1AA||", "EA2BB||"};
+    // A code page 1252 file with values written in UTF-8 (logs of two programs joined): told,
+    // as they read and as they would read in UTF-8, each field on one line; nothing changed.
+    QTest::newRow("a 1252 file with values in UTF-8")
+        << cwQso("EA1AA", "<COMMENT:27>Pe\xF1" "a N\xFA\xF1" "ez, C\xF3rdoba, \xC1" "frica")
+               + cwQso("EA2BB", "<COMMENT:7>M\xC3\xBCller")
+               + cwQso("EA3CC", "<COMMENT:7>Gr\xC3\xBC\xC3\x9F" "e<GRIDSQUARE:4>GF05")
+               + cwQso("EA4DD", "<COMMENT:4>Gr\xC3\xBC")
+        << QStringList{line("> Codificación Windows-1252, porque la línea 1 tiene un byte que no es UTF-8; primer texto "
+                            "fuera de ASCII, línea 1: \"Peña Núñez, Córdoba, África\" (regla 1)"),
+                       line("> 3 QSOs, el primero en la línea 2: Observaciones se lee \"MÃ¼ller\" en Windows-1252; en "
+                            "UTF-8 sería \"Müller\" (no se cambia) (regla 1)")}
+        << QStringList{line("EA1AA|Peña Núñez, Córdoba, África|"), line("EA2BB|MÃ¼ller|"), line("EA3CC|GrÃ¼ÃŸe|GF05"), line("EA4DD|GrÃ¼|")};
+    // A tag whose name holds a byte no name holds cannot be read, whatever its length.
+    QTest::newRow("a NUL in a tag's name")
+        << QByteArray("<CALL\0:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<BAND:3>20m<EOR>\r\n", 75)
+               + cwQso("EA2BB")
+        << QStringList{line("> Línea 1: etiqueta ilegible \"<CALL␀:5>\"; se saltea como texto (regla 6)"),
+                       line("> Línea 1: texto suelto \"EA1AA\"; se saltea (regla 6)")}
+        << QStringList{"EA2BB||"};
+    QTest::newRow("a blank in a tag's name, with a length")
+        << cwQso("EA1AA", "<eor :5>hello") + cwQso("EA2BB")
+        << QStringList{line("> Línea 1: etiqueta ilegible \"<eor :5>\"; se saltea como texto (regla 6)"),
+                       line("> Línea 1: texto suelto \"hello\"; se saltea (regla 6)")}
+        << QStringList{"EA1AA||", "EA2BB||"};
+    QTest::newRow("a byte above 127 in a tag's name")
+        << cwQso("EA1AA", "<OBSERVACI\xD3N:4>hola") + cwQso("EA2BB")
+        << QStringList{line("> Codificación Windows-1252, porque la línea 1 tiene un byte que no es UTF-8; primer texto "
+                            "fuera de ASCII, línea 1: \"<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_O…\" (regla 1)"),
+                       line("> Línea 1: etiqueta ilegible \"<OBSERVACIÓN:4>\"; se saltea como texto (regla 6)"),
+                       line("> Línea 1: texto suelto \"hola\"; se saltea (regla 6)")}
+        << QStringList{"EA1AA||", "EA2BB||"};
+    // A field's tag without a length is no end: told on its own line.
+    QTest::newRow("a field's tag without a length")
+        << QByteArray("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR> // uno\r\n"
+                      "<CALL>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n")
+        << QStringList{line("> 2 veces, la primera en la línea 1: texto suelto, el primero \"// uno\"; se saltea (regla 6)"),
+                       line("> Línea 2: etiqueta ilegible \"<CALL>\"; se saltea como texto (regla 6)")}
+        << QStringList{"EA1AA||"};
+    // An exact length over an "<EOR>" its value holds, text after it, then the record's CALL:
+    // the value is read by its length, the text told.
+    QTest::newRow("an exact length followed by text")
+        << QByteArray("<QSO_DATE:8>20240301<TIME_ON:4>1000<COMMENT:15>ver <EOR> abajo // nota <CALL:5>EA1AA"
+                      "<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+        << QStringList{line("> QSO de la línea 1: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)"),
+                       line("> Línea 1: texto suelto \"// nota\" tras Observaciones; se saltea (regla 6)")}
+        << QStringList{"EA1AA|ver <EOR> abajo|"};
+    QTest::newRow("an exact length followed by a tag that cannot be read")
+        << QByteArray("<QSO_DATE:8>20240301<TIME_ON:4>1000<COMMENT:15>ver <EOR> abajo<APP_X:><CALL:5>EA1AA"
+                      "<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+        << QStringList{line("> QSO de la línea 1: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)"),
+                       line("> Línea 1: etiqueta ilegible \"<APP_X:>\"; se saltea como texto (regla 6)")}
+        << QStringList{"EA1AA|ver <EOR> abajo|"};
     QTest::newRow("prose quoting a record, no header")
         << "Ejemplo: <call:4>XXXX<qso_date:8>20240301<time_on:4>1300<band:3>40m<mode:3>SSB<eor>\r\n" + cwQso("AAAA")
         << QStringList{line("> Línea 1: texto suelto \"Ejemplo:\"; se saltea (regla 6)")}

@@ -20,8 +20,10 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 using BackupFixture::backupWholeBase;
@@ -128,6 +130,8 @@ FaceTag faceTag(const QByteArray& b, qsizetype q)
     while (j < n && !delimiter(b[j]))
         ++j;
     t.name = b.mid(from, j - from).toUpper();
+    if (std::any_of(t.name.cbegin(), t.name.cend(), [](char c) { return uchar(c) < 0x20 || uchar(c) >= 0x7F; }))
+        return {};
     const bool blanks = from > q + 1 || space(j);
     while (space(j))
         ++j;
@@ -136,6 +140,8 @@ FaceTag faceTag(const QByteArray& b, qsizetype q)
     const bool end = t.name == "EOR" || t.name == "EOH";
     const FaceTag::Kind endKind = t.name == "EOR" ? FaceTag::Eor : FaceTag::Eoh;
     if (b[j] == '>') {
+        if (!end && (blanks || t.name != "EOF"))
+            return {};
         t.kind = end ? endKind : FaceTag::Marker;
         t.end = j + 1;
         return t;
@@ -268,24 +274,176 @@ QString faceText(const QByteArray& b, const FaceField& f, bool utf8)
     return s.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace('\r', ' ').replace('\n', ' ');
 }
 
+// A note quotes the tag of the field name ("<GRIDSQUARE:4>", or the first of a long name and "…").
+bool quotesTag(const QString& quote, const QString& name)
+{
+    if (!quote.startsWith(QLatin1Char('<')))
+        return false;
+    const QString shown = quote.mid(1).section(QLatin1Char(':'), 0, 0).toUpper();
+    return quote.contains(QLatin1Char(':')) ? shown == name
+                                            : shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1));
+}
+
+// The names of the field tags that stand on the lines from..to (line i runs from starts[i - 1]).
+QSet<QByteArray> tagsOnLines(const QByteArray& b, const QList<qsizetype>& starts, int from, int to)
+{
+    QSet<QByteArray> out;
+    const qsizetype end = to < starts.size() ? starts[to] : b.size();
+    for (qsizetype i = starts[std::max(from, 1) - 1]; i < end; ++i) {
+        if (b[i] != '<')
+            continue;
+        qsizetype j = i + 1;
+        while (j < b.size() && (std::isalnum(uchar(b[j])) || b[j] == '_'))
+            ++j;
+        if (j < b.size() && j > i + 1 && b[j] == ':')
+            out.insert(b.mid(i + 1, j - i - 1).toUpper());
+    }
+    return out;
+}
+
 // What of the two promises the reading of the bytes breaks; empty when it keeps them. Every
-// difference from the face-value reading in a QSO's values or in the number of QSOs on a line
-// has a note on the lines of the QSO (or header) it stands in, every text outside tags and
-// values has one on its lines, and a file with a byte above 127 has its encoding named.
-QString brokenPromise(const QByteArray& bytes)
+// difference from the face-value reading in a QSO's values (a field read otherwise, missing,
+// or read where the face-value reading has none) has a note of that QSO that names that field,
+// the QSO's cut or end, or the text the field took in; a difference in the number of QSOs on a
+// line has a note on the lines of the QSO (or header) it stands in; every text outside tags and
+// values has one on its lines; and a file with a byte above 127 has its encoding named.
+QString brokenPromise(const QByteArray& file)
 {
     AdifFile f;
-    f.parse(bytes);
+    f.parse(file);
+    // A UTF-16 file is its text in UTF-8, at face value too; its encoding is always named.
+    const bool utf16 = file.startsWith("\xFF\xFE") || file.startsWith("\xFE\xFF");
+    const QByteArray bytes =
+        utf16 ? QString(QStringDecoder(file.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                                    : QStringConverter::Utf16BE)(file)).toUtf8()
+              : file;
     const Face face = faceValue(bytes);
     QList<int> noted;
+    QHash<int, QList<AdifFile::Note>> ofRecord;
     bool encodingNamed = false;
     for (int i = 0; i < f.noteCount(); ++i) {
         const AdifFile::Note note = f.note(i);
         encodingNamed |= note.kind == AdifFile::NoteKind::Encoding;
         if (note.kind != AdifFile::NoteKind::Encoding)
             noted << note.line;
+        if (note.place == AdifFile::Place::Record || note.place == AdifFile::Place::Header)
+            ofRecord[note.place == AdifFile::Place::Record ? note.record : -1] << note;
     }
-    const bool high = std::any_of(bytes.cbegin() + (bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0), bytes.cend(),
+    QList<qsizetype> lineStarts{bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0};
+    for (qsizetype i = lineStarts[0]; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            lineStarts << i + 1;
+    // The lines of the face values of the fields that notes of lengths name: text these took
+    // in at face value is read otherwise, told by them.
+    QList<std::pair<int, std::pair<int, int>>> tookIn; // the note's record, the lines
+    // A note that tells of a difference in the field tag of a record, whose face value is
+    // faceValue: one of the record that names the field, the record's cut or end, or the text
+    // the field took in; or a note of a length whose face value took in the record's text.
+    auto toldOf = [&](int record, const QString& tag, const QString& faceValue, const FaceRecord& atFace) {
+        using Kind = AdifFile::NoteKind;
+        const int from = f.line(record), to = record + 1 < f.recordCount() ? f.line(record + 1) : std::numeric_limits<int>::max();
+        for (const auto& [noteRecord, lines] : tookIn)
+            if (noteRecord != record && lines.first <= to && from <= lines.second)
+                return true;
+        // The value of a field a note names, as read or at face value, took in the field's tag.
+        const QString tagText = QLatin1Char('<') + tag + QLatin1Char(':');
+        const QByteArray tagBytes = tagText.toUpper().toLatin1();
+        auto tookTag = [&](const QString& named) {
+            // A field of that name on the record's lines whose value by its length holds the tag.
+            const QByteArray name = '<' + named.toUpper().toLatin1() + ':';
+            const qsizetype end = to < lineStarts.size() ? lineStarts[to] : bytes.size();
+            const QByteArray upper = bytes.mid(lineStarts[from - 1], end - lineStarts[from - 1]).toUpper();
+            for (qsizetype at = upper.indexOf(name); at >= 0; at = upper.indexOf(name, at + 1)) {
+                qsizetype k = at + name.size(), length = 0;
+                while (k < upper.size() && (upper[k] == '0' || std::isdigit(uchar(upper[k]))))
+                    length = std::min<qsizetype>(length * 10 + (upper[k++] - '0'), bytes.size());
+                const qsizetype close = upper.indexOf('>', k);
+                if (close >= 0 && upper.mid(close + 1, length).contains(tagBytes))
+                    return true;
+            }
+            for (const FaceField& field : atFace.fields) {
+                if (QString::fromLatin1(field.tag) != named)
+                    continue;
+                // At face value it took in the tag, or an end (the record's end), or their start.
+                const QByteArray took = bytes.mid(field.pos, field.len + tagBytes.size()).toUpper();
+                for (const QByteArray& t : {tagBytes, QByteArray("<EOR"), QByteArray("<EOH")}) {
+                    const qsizetype at = took.indexOf(t);
+                    if (at >= 0 && at < field.len)
+                        return true;
+                }
+            }
+            return false;
+        };
+        // The value of a tag a note quotes (a long one cut short with "…"), by its length, took
+        // in the field's tag.
+        auto quotedTookTag = [&](const QString& quoted) {
+            QByteArray t = quoted.toLatin1();
+            if (quoted.endsWith(QChar(0x2026))) {
+                const qsizetype at = bytes.indexOf(t.chopped(1));
+                const qsizetype close = at < 0 ? -1 : bytes.indexOf('>', at);
+                if (close < 0)
+                    return false;
+                t = bytes.mid(at, close + 1 - at);
+                if (tookTag(QString::fromLatin1(t.mid(1)).section(QLatin1Char(':'), 0, 0).toUpper()))
+                    return true;
+            }
+            const qsizetype length = QString::fromLatin1(t).section(QLatin1Char(':'), 1, 1).section(QLatin1Char('>'), 0, 0).toLongLong();
+            for (qsizetype at = bytes.indexOf(t); at >= 0 && !t.isEmpty(); at = bytes.indexOf(t, at + 1))
+                if (QString::fromLatin1(bytes.mid(at + t.size(), length)).contains(tagText, Qt::CaseInsensitive))
+                    return true;
+            return false;
+        };
+        // At face value a field took in an end: the record ends elsewhere, as a length read
+        // otherwise says.
+        const bool faceTookEnd = std::any_of(atFace.fields.cbegin(), atFace.fields.cend(), [&](const FaceField& field) {
+            const QByteArray took = bytes.mid(field.pos, field.len).toUpper();
+            return took.contains("<EOR") || took.contains("<EOH");
+        });
+        for (const AdifFile::Note& n : ofRecord.value(record)) {
+            if (faceTookEnd && (n.kind == Kind::EndsInTag || n.kind == Kind::CharLengths || n.kind == Kind::Utf16Lengths))
+                return true;
+            const bool namesField = n.kind == Kind::LengthCut || n.kind == Kind::KeptWhole || n.kind == Kind::EndsInTag
+                                    || n.kind == Kind::CharLengths || n.kind == Kind::Utf16Lengths
+                                    || n.kind == Kind::NotUtf8Value || n.kind == Kind::Twice;
+            if (namesField && tookTag(n.what))
+                return true;
+            if (n.kind == Kind::EndsInTag
+                && ((n.text.contains(QLatin1Char(':')) && tookTag(n.text.mid(1).section(QLatin1Char(':'), 0, 0).toUpper()))
+                    || quotedTookTag(n.text)))
+                return true;
+            switch (n.kind) {
+            case Kind::CutByEndOfFile:
+            case Kind::NoEndOfRecord:
+            case Kind::OddEnd:
+            case Kind::LengthCut:
+            case Kind::KeptWhole: // an <EOR> the value holds ends no record
+                return true;
+            case Kind::Text:
+            case Kind::BadTag: {
+                QString text = n.what;
+                if (text.endsWith(QChar(0x2026)))
+                    text.chop(1);
+                if (n.text == tag || (!text.isEmpty() && faceValue.simplified().contains(text)))
+                    return true;
+                break;
+            }
+            case Kind::EndsInTag: {
+                // A length ending inside an end ends at the record's end.
+                const QString inside = n.text.toUpper().remove(QLatin1Char(' '));
+                if (n.what == tag || quotesTag(n.text, tag) || inside.startsWith(QLatin1String("<EOR"))
+                    || inside.startsWith(QLatin1String("<EOH")))
+                    return true;
+                break;
+            }
+            default:
+                if (n.what == tag)
+                    return true;
+                break;
+            }
+        }
+        return false;
+    };
+    const bool high = utf16 || std::any_of(bytes.cbegin() + (bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0), bytes.cend(),
                                   [](char c) { return uchar(c) >= 0x80; });
     if (high != encodingNamed)
         return high ? QStringLiteral("a byte above 127, the encoding not named") : QStringLiteral("an encoding named for ASCII");
@@ -314,6 +472,28 @@ QString brokenPromise(const QByteArray& bytes)
         faceAt[face.records[i].line] << i;
     for (int i = 0; i < f.recordCount(); ++i)
         readAt[f.line(i)] << i;
+    auto lineAt = [&](qsizetype pos) { return int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), pos) - lineStarts.cbegin()); };
+    for (const QList<AdifFile::Note>& notes : ofRecord)
+        for (const AdifFile::Note& n : notes) {
+            using Kind = AdifFile::NoteKind;
+            if (n.kind != Kind::LengthCut && n.kind != Kind::EndsInTag && n.kind != Kind::CharLengths
+                && n.kind != Kind::Utf16Lengths)
+                continue;
+            // A length of the header read otherwise makes the header end elsewhere: the text up
+            // to where it ends at face value, or to the note, is read otherwise.
+            if (n.place == AdifFile::Place::Header) {
+                tookIn << std::pair(-1, std::pair(1, std::max(face.headerEndLine, n.line)));
+                continue;
+            }
+            // A length of a record that the face-value reading counts in its header: the
+            // first <EOR> stands elsewhere, and so the header's end.
+            if (n.line <= face.headerEndLine)
+                tookIn << std::pair(-1, std::pair(1, face.headerEndLine));
+            for (const int i : faceAt.value(f.line(n.record)))
+                for (const FaceField& field : face.records[i].fields)
+                    if (QString::fromLatin1(field.tag) == n.what && field.len > 0)
+                        tookIn << std::pair(n.record, std::pair(lineAt(field.pos), lineAt(field.pos + field.len - 1)));
+        }
     QList<int> lines = faceAt.keys() + readAt.keys();
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
@@ -326,23 +506,32 @@ QString brokenPromise(const QByteArray& bytes)
         }
         for (int k = 0; k < ours.size(); ++k) {
             const FaceRecord& r = face.records[theirs[k]];
-            QString differs;
-            if (f.cutByEndOfFile(ours[k]) != r.cut)
-                differs = QStringLiteral("cut");
+            if (f.cutByEndOfFile(ours[k]) != r.cut && !covered(r.startLine, r.endLine))
+                return QStringLiteral("the QSO of line %1 differs untold: cut").arg(line);
             QSet<QByteArray> seen;
             for (const FaceField& field : r.fields) {
-                if (!differs.isEmpty())
-                    break;
                 if (seen.contains(field.tag))
                     continue;
                 seen.insert(field.tag);
                 QString value;
-                if (!f.field(ours[k], QLatin1StringView(field.tag), &value) || value != faceText(bytes, field, f.utf8()))
-                    differs = QStringLiteral("%1 \"%2\", at face value \"%3\"")
-                                  .arg(QString::fromLatin1(field.tag), value, faceText(bytes, field, f.utf8()));
+                const QString atFace = faceText(bytes, field, f.utf8());
+                const QString tag = QString::fromLatin1(field.tag);
+                if ((!f.field(ours[k], QLatin1StringView(field.tag), &value) || value != atFace)
+                    && !toldOf(ours[k], tag, atFace, r))
+                    return QStringLiteral("the QSO of line %1 differs untold: %2 \"%3\", at face value \"%4\"")
+                        .arg(line)
+                        .arg(tag, value, atFace);
             }
-            if (!differs.isEmpty() && !covered(r.startLine, r.endLine))
-                return QStringLiteral("the QSO of line %1 differs untold: %2").arg(line).arg(differs);
+            // A field the reader reads where the face-value reading has none.
+            const int next = ours[k] + 1 < f.recordCount() ? f.line(ours[k] + 1) : int(lineStarts.size());
+            for (const QByteArray& tag : tagsOnLines(bytes, lineStarts, std::min(r.startLine, line), std::max(r.endLine, next))) {
+                QString value;
+                if (!seen.contains(tag) && f.field(ours[k], QLatin1StringView(tag), &value)
+                    && !toldOf(ours[k], QString::fromLatin1(tag), QString(), r))
+                    return QStringLiteral("the QSO of line %1 differs untold: %2 \"%3\", none at face value")
+                        .arg(line)
+                        .arg(QString::fromLatin1(tag), value);
+            }
         }
     }
     return {};
@@ -360,6 +549,16 @@ void check(const QByteArray& bytes, const QString& what, QStringList* broken)
 QByteArray toUtf8(const QByteArray& bytes)
 {
     return Windows1252::decode(bytes.constData(), bytes.size()).toUtf8();
+}
+
+// The same, to UTF-16 little-endian with its byte-order mark.
+QByteArray toUtf16(const QByteArray& bytes)
+{
+    const QString text = Windows1252::decode(bytes.constData(), bytes.size());
+    QByteArray out("\xFF\xFE");
+    for (const QChar c : text)
+        out += char(c.unicode() & 0xFF), out += char(c.unicode() >> 8);
+    return out;
 }
 }
 
@@ -610,7 +809,7 @@ void TestAdifSweeps::promisesKeptOnDamagedFiles_data()
 
 // Real exports of other programs and the program's own backup, each as written, with its line
 // ends converted (CR LF to LF and back, CR alone), re-encoded from code page 1252 to UTF-8 with
-// and without a byte-order mark (lengths kept), and each of these with random single-byte
+// and without a byte-order mark and to UTF-16 with one (lengths kept), and each of these with random single-byte
 // edits: the reader keeps both promises on every file.
 void TestAdifSweeps::promisesKeptOnDamagedFiles()
 {
@@ -624,8 +823,9 @@ void TestAdifSweeps::promisesKeptOnDamagedFiles()
     cr.replace('\n', '\r');
     const QList<std::pair<const char*, QByteArray>> variants{
         {"as written", file}, {"CR LF to LF", lf}, {"LF to CR LF", crlf}, {"CR alone", cr},
-        {"1252 to UTF-8", toUtf8(file)}, {"1252 to UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + toUtf8(file)}};
-    static const QByteArray kBytes = QByteArray("<>:09 A\r\n\t_\xE9\xC3\xB1\x92", 17);
+        {"1252 to UTF-8", toUtf8(file)}, {"1252 to UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + toUtf8(file)},
+        {"1252 to UTF-16", toUtf16(file)}};
+    static const QByteArray kBytes("<>:09 A\r\n\t_\xE9\xC3\xB1\x92");
     QRandomGenerator random(20261213);
     int files = 0;
     QStringList broken;
@@ -661,7 +861,8 @@ void TestAdifSweeps::promisesKeptOnDamagedFiles()
 
 // Files made of random pieces: fields with their right lengths and with lengths a little or a
 // lot too long or too short, names of any length, blanks and line breaks, prose, tags that
-// cannot be read, ends in their odd forms, values in UTF-8 and in code page 1252, with or
+// cannot be read (a field's name without a length, a blank, a NUL or a byte above 127 in a
+// name), ends in their odd forms, values in UTF-8 and in code page 1252, with or
 // without a header text: the reader keeps both promises on every one.
 void TestAdifSweeps::promisesKeptOnRandomFiles()
 {
@@ -671,7 +872,8 @@ void TestAdifSweeps::promisesKeptOnRandomFiles()
                                   "APP_" + QByteArray(70, 'X'), "NAME"};
     const QList<QByteArray> loose{" ", "\r\n", "\n", "\t", "Ejemplo:", "// nota", "a<b", "x > y", "<APP_X_Y:>",
                                   "<CALL :4>", "<", "<EO", "<:3>", "<EOR:0>", "<eor >", "<EOR>", "<eor>", "<EOH>",
-                                  "<EOF>", "\xE9", "\xC3\xB1"};
+                                  "<EOF>", "\xE9", "\xC3\xB1", "<CALL>", "<eor :5>", QByteArray("<CALL\0:2>", 9),
+                                  "<NAM\xC9:2>"};
     QRandomGenerator random(531);
     QStringList broken;
     const int kFiles = 20000;
