@@ -14,8 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tirvane"));
     installRealPlatform();
     InstallQtTranslation(); // Qt's own texts in Spanish; English when the file is missing
-    GuardPastedText();
-    ReturnPressesButtons();
+    WatchTheApplication();
     const QString dir = ProgramFolder::resolve(QApplication::arguments());
     QString error;
     if (!ProgramFolder::prepare(dir, &error)) {

@@ -68,8 +68,7 @@ template <typename T>
 T* get(QPointer<T>& p, bool child)
 {
     if (!p) {
-        GuardPastedText();
-        ReturnPressesButtons();
+        WatchTheApplication();
         MainWindow* owner = child ? Windows::form1() : nullptr;
         p = new T(owner);
     }
@@ -80,8 +79,7 @@ T* get(QPointer<T>& p, bool child)
 MainWindow* Windows::form1()
 {
     if (!g_form1) {
-        GuardPastedText();
-        ReturnPressesButtons();
+        WatchTheApplication();
         g_form1 = new MainWindow;
     }
     return g_form1.data();

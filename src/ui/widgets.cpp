@@ -282,6 +282,40 @@ void ReturnPressesButtons()
     qApp->installEventFilter(presses);
 }
 
+namespace {
+class CaretKnown : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* box = qobject_cast<QLineEdit*>(watched);
+            // Setting the caret where it stands moves nothing, and makes the box's place known
+            // for the next move to be measured from.
+            if (box && !box->hasFocus() && !box->hasSelectedText())
+                box->setCursorPosition(box->cursorPosition());
+        }
+        return false;
+    }
+};
+}
+
+void KnowCaretBeforeFocus()
+{
+    static QPointer<CaretKnown> known;
+    if (known || !qApp)
+        return;
+    known = new CaretKnown(qApp);
+    qApp->installEventFilter(known);
+}
+
+void WatchTheApplication()
+{
+    GuardPastedText();
+    ReturnPressesButtons();
+    KnowCaretBeforeFocus();
+}
+
 void ListSort::click(QTreeView* list, int column)
 {
     m_key = column - 1 == 1 ? 3 : column - 1;

@@ -152,6 +152,14 @@ void GuardPastedText();
 // unused (a window that sees every key first and acts on Return keeps it). Safe to call more
 // than once.
 void ReturnPressesButtons();
+// From the first call on, a text box that takes the focus is told to a screen reader as the
+// focus: Qt tells of the caret of a box that has never moved it (an empty box nobody filled) as
+// the box takes the focus, before the focus itself, and a reader (Orca) that hears of a caret in
+// a box it has not been told of takes the box silently as the focus and leaves the focus unsaid.
+// A box is given its caret's place as it comes into view. Safe to call more than once.
+void KnowCaretBeforeFocus();
+// The watches above, each once: what every window of the program shares.
+void WatchTheApplication();
 
 // The sort of a report list by column-header clicks: the key is the clicked column's number
 // minus 1, where the hidden "ID" column (key 1) sorts by the band (key 3), and every click flips

@@ -173,6 +173,7 @@ private slots:
     void returnOnASatelliteEditsIt_data() { addReturnRows(); }
     void returnOnASatelliteEditsIt();
     void settingsWindowByTab();
+    void boxesAreToldAsTheFocusBeforeTheirCaret();
     void returnOnAButtonPressesIt_data() { addReturnRows(); }
     void returnOnAButtonPressesIt();
     void returnInTheChooserCreatesTheLog_data();
@@ -578,6 +579,44 @@ void TestKeyboard::settingsWindowByTab()
     QVERIFY(leftByReturn);
     QVERIFY(noticeArmed);
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// A reader told of a box's caret before the box is told as the focus takes the box silently and
+// never says it (Orca does so): every box the Tab walk reaches through the settings window, empty
+// ones that nothing filled among them, is told as the focus before any move of its caret.
+void TestKeyboard::boxesAreToldAsTheFocusBeforeTheirCaret()
+{
+    ScreenReader reader;
+    TestEnv env;
+    startedMainWindow(env, 1);
+    QStringList boxes;
+    QStringList caretFirst;
+    WhenModal settings("Form2", [&](QWidget* m) {
+        auto* f = static_cast<SettingsWindow*>(m);
+        f->Text1->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40; ++i) {
+            ReaderEvents events;
+            press(Qt::Key_Tab);
+            auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (box == f->Text1)
+                break;
+            if (!box)
+                continue;
+            boxes << box->objectName();
+            for (const ReaderEvents::Heard& h : events.heard) {
+                if (h.control != box->objectName() || h.type == QAccessible::TextSelectionChanged)
+                    continue;
+                if (h.type == QAccessible::TextCaretMoved)
+                    caretFirst << box->objectName();
+                break;
+            }
+        }
+        m->hide();
+    });
+    press(Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(settings.seen());
+    QVERIFY2(boxes.contains("Text8") && boxes.contains("Text5"), qPrintable(boxes.join(' ')));
+    QCOMPARE(caretFirst, QStringList());
 }
 
 // Return on a focused button presses it, as Space does: "Guardar" of the QSO edit window stores
