@@ -38,10 +38,16 @@ ensure_test_tools() {
     local missing=""
     command -v node >/dev/null 2>&1 || missing="$missing nodejs"
     command -v npm >/dev/null 2>&1 || missing="$missing npm"
+    local reader=""
     for p in $ORCA_PACKAGES; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || reader="$reader $p"
     done
-    apt_install $missing
+    # Without root the screen-reader test is skipped rather than the whole run refused.
+    if [ -n "$reader" ] && [ "$(id -u)" != "0" ]; then
+        echo "La prueba con Orca se salta; para correrla instale como root:$reader" >&2
+        reader=""
+    fi
+    apt_install $missing $reader
     local want="${ADIF_PARSER##*@}"
     local have
     have=$(node -p "require('$dir/node_modules/adif-parser-ts/package.json').version" 2>/dev/null || true)
