@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QValidator>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -309,11 +311,178 @@ void KnowCaretBeforeFocus()
     qApp->installEventFilter(known);
 }
 
+namespace {
+// A text box as a reader is given it: Qt's own tells each character's formatting as a run of
+// no characters, and a reader (Orca) that joins the runs to find where the text's language
+// changes then reads every box's text without its last character ("5" for "59"). Here the
+// whole text is one run, the box having one font; the rest is as Qt's own gives it.
+class BoxReader : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    explicit BoxReader(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+    QLineEdit* box() const { return static_cast<QLineEdit*>(widget()); }
+    bool shown() const { return box()->echoMode() == QLineEdit::Normal; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString str;
+        if (t == QAccessible::Value) {
+            if (shown())
+                str = box()->text();
+            else if (box()->echoMode() != QLineEdit::NoEcho)
+                str = QString(box()->text().size(), QLatin1Char('*'));
+        }
+        if (str.isEmpty())
+            str = QAccessibleWidget::text(t);
+        if (str.isEmpty() && t == QAccessible::Description)
+            str = box()->placeholderText();
+        return str;
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        QString newText = text;
+        int pos = 0;
+        if (box()->validator() && box()->validator()->validate(newText, pos) != QValidator::Acceptable)
+            return;
+        box()->setText(newText);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.editable = true;
+        st.readOnly = box()->isReadOnly();
+        st.passwordEdit = !shown();
+        st.selectableText = true;
+        return st;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // Text.
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index != 0 || !box()->hasSelectedText())
+            return;
+        *start = box()->selectionStart();
+        *end = box()->selectionEnd();
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            box()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0)
+            box()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+    QString text(int start, int end) const override
+    {
+        if (start > end || !shown())
+            return QString();
+        return box()->text().mid(start, end - start);
+    }
+    int characterCount() const override { return box()->text().size(); }
+    QRect characterRect(int offset) const override
+    {
+        const QString ch = text(offset, offset + 1);
+        if (ch.isEmpty())
+            return QRect();
+        const QFontMetrics fm(box()->font());
+        const QRect inside = box()->contentsRect().marginsRemoved(box()->textMargins());
+        const QRect r(inside.left() + 2 + fm.horizontalAdvance(box()->text().left(offset)),
+                      inside.top() + (inside.height() - fm.height()) / 2, fm.horizontalAdvance(ch), fm.height());
+        return QRect(box()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override { return box()->cursorPositionAt(box()->mapFromGlobal(point)); }
+    void scrollToSubstring(int start, int end) override
+    {
+        box()->setCursorPosition(end);
+        box()->setCursorPosition(start);
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = qMax(offset, characterCount());
+        return QString();
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        if (!shown()) {
+            *start = *end = -1;
+            return QString();
+        }
+        return QAccessibleTextInterface::textBeforeOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        if (!shown()) {
+            *start = *end = -1;
+            return QString();
+        }
+        return QAccessibleTextInterface::textAfterOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        if (!shown()) {
+            *start = *end = -1;
+            return QString();
+        }
+        return QAccessibleTextInterface::textAtOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+    }
+
+    // Editable text.
+    void deleteText(int start, int end) override { box()->setText(box()->text().remove(start, end - start)); }
+    void insertText(int offset, const QString& text) override { box()->setText(box()->text().insert(offset, text)); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        box()->setText(box()->text().replace(start, end - start, text));
+    }
+};
+
+QAccessibleInterface* boxReaderFactory(const QString&, QObject* object)
+{
+    auto* box = qobject_cast<QLineEdit*>(object);
+    // A spin box's own box is read through the spin box, as Qt does.
+    if (!box || box->objectName() == QLatin1String("qt_spinbox_lineedit"))
+        return nullptr;
+    return new BoxReader(box);
+}
+}
+
+void ReadBoxTextWhole()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(boxReaderFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 void WatchTheApplication()
 {
     GuardPastedText();
     ReturnPressesButtons();
     KnowCaretBeforeFocus();
+    ReadBoxTextWhole();
 }
 
 void ListSort::click(QTreeView* list, int column)

@@ -158,6 +158,10 @@ void ReturnPressesButtons();
 // a box it has not been told of takes the box silently as the focus and leaves the focus unsaid.
 // A box is given its caret's place as it comes into view. Safe to call more than once.
 void KnowCaretBeforeFocus();
+// From the first call on, a screen reader is given a text box's whole text as one run of
+// formatting, where Qt's own gives runs of no characters that a reader (Orca) reads the text
+// short of its last character by. Safe to call more than once.
+void ReadBoxTextWhole();
 // The watches above, each once: what every window of the program shares.
 void WatchTheApplication();
 
