@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPalette>
@@ -477,8 +479,54 @@ void ReadBoxTextWhole()
     Q_UNUSED(installed);
 }
 
+namespace {
+// Qt's list tells of its current row as it takes the keyboard, and of the list itself after
+// that: a reader (Orca) keeps the list as the focus and says "Logs. List with 1 item." without
+// the row, also where the list is all the window holds. The row is told again once the list has
+// the keyboard. A drop-down list's entries are left as they are told.
+class RowAfterList : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !QAccessible::isActive())
+            return false;
+        auto* list = qobject_cast<QListView*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!list || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason ||
+            list->window()->windowType() == Qt::Popup)
+            return false;
+        QTimer::singleShot(0, list, [list] {
+            const QModelIndex current = list->currentIndex();
+            if (!list->hasFocus() || !current.isValid())
+                return;
+            QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+            QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+            QAccessibleInterface* row = table ? table->cellAt(current.row(), current.column()) : nullptr;
+            const int child = row ? view->indexOfChild(row) : -1;
+            if (child < 0)
+                return;
+            QAccessibleEvent told(list, QAccessible::Focus);
+            told.setChild(child);
+            QAccessible::updateAccessibility(&told);
+        });
+        return false;
+    }
+};
+}
+
+void TellListRowAfterList()
+{
+    static QPointer<RowAfterList> told;
+    if (told || !qApp)
+        return;
+    told = new RowAfterList(qApp);
+    qApp->installEventFilter(told);
+}
+
 void WatchTheApplication()
 {
+    TellListRowAfterList();
     GuardPastedText();
     ReturnPressesButtons();
     KnowCaretBeforeFocus();

@@ -162,6 +162,10 @@ void KnowCaretBeforeFocus();
 // formatting, where Qt's own gives runs of no characters that a reader (Orca) reads the text
 // short of its last character by. Safe to call more than once.
 void ReadBoxTextWhole();
+// From the first call on, a list of lines (the logs to open, the earlier QSOs with a call) that
+// takes the keyboard tells a screen reader of its current line after the list itself, so a
+// reader reads the line and not only the list. Safe to call more than once.
+void TellListRowAfterList();
 // The watches above, each once: what every window of the program shares.
 void WatchTheApplication();
 

@@ -180,6 +180,8 @@ private slots:
     void returnInTheChooserCreatesTheLog();
     void enteringAListReadsItsFirstRow_data();
     void enteringAListReadsItsFirstRow();
+    void aWindowOfLinesReadsItsCurrentLine_data();
+    void aWindowOfLinesReadsItsCurrentLine();
     void satelliteEditFrameTakesTheKeyboard();
     void namedAsTheEyeReadsThem();
     void analysisByKeys();
@@ -733,6 +735,45 @@ void TestKeyboard::enteringAListReadsItsFirstRow()
     press(Qt::Key_Tab);
     QVERIFY(!list->hasFocus());
     QVERIFY(!current->state().focused);
+}
+
+void TestKeyboard::aWindowOfLinesReadsItsCurrentLine_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::newRow("open-log list") << "Form3" << int(Qt::Key_A);
+    QTest::newRow("worked-before list") << "Form17" << int(Qt::Key_X);
+}
+
+// A window that opens with the keyboard in its list of lines tells a reader of the current
+// line after the list itself, the last focus a reader hears: the line is read, not only the
+// list and its count.
+void TestKeyboard::aWindowOfLinesReadsItsCurrentLine()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* main = startedMainWindow(env, 3);
+    typeText(main->Corresponsal, "LU2ABC");
+    QString line;
+    QString lastFocus;
+    ReaderEvents events;
+    WhenModal lines(window, [&](QWidget* m) {
+        auto* list = m->findChild<QListWidget*>("List1");
+        QTRY_VERIFY(list && list->hasFocus());
+        QTest::qWait(50);
+        line = ScreenReader::cell(list, list->currentIndex().row(), 0);
+        for (const ReaderEvents::Heard& h : events.heard) {
+            if (h.type == QAccessible::Focus)
+                lastFocus = h.name;
+        }
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(lines.seen());
+    QVERIFY(!line.isEmpty());
+    QCOMPARE(lastFocus, line);
 }
 
 // Return on a satellite puts the keyboard in the name box of the "Editando ..." frame, which
