@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QValidator>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -524,8 +525,79 @@ void TellListRowAfterList()
     qApp->installEventFilter(told);
 }
 
+namespace {
+// A frame inside a frame as a reader is given it: Qt's own names a frame without an accessible
+// name by the title of the frame around it, so a reader says "Crear uno nuevo ..." for the
+// contest chooser's "Tipo de Serie" frame, and for each radio button in it. This one is named by
+// its own title; the rest is as Qt's own gives it.
+class TitledFrame : public QAccessibleWidget {
+public:
+    explicit TitledFrame(QGroupBox* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+    QGroupBox* frame() const { return static_cast<QGroupBox*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && frame()->accessibleName().isEmpty())
+            return QString(frame()->title()).remove(QLatin1Char('&'));
+        QString str = QAccessibleWidget::text(t);
+        if (str.isEmpty() && t == QAccessible::Description)
+            str = frame()->toolTip();
+        return str;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.checkable = frame()->isCheckable();
+        st.checked = frame()->isCheckable() && frame()->isChecked();
+        return st;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto rels = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && !frame()->title().isEmpty()) {
+            for (QWidget* kid : frame()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!kid->isWindow())
+                    rels.append({QAccessible::queryAccessibleInterface(kid), QAccessible::Labelled});
+            }
+        }
+        return rels;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (frame()->isCheckable())
+            names.prepend(toggleAction());
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction() && frame()->isCheckable())
+            frame()->setChecked(!frame()->isChecked());
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* titledFrameFactory(const QString&, QObject* object)
+{
+    auto* frame = qobject_cast<QGroupBox*>(object);
+    if (frame && qobject_cast<QGroupBox*>(frame->parentWidget()))
+        return new TitledFrame(frame);
+    return nullptr;
+}
+}
+
+void NameFramesByTheirTitles()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(titledFrameFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 void WatchTheApplication()
 {
+    NameFramesByTheirTitles();
     TellListRowAfterList();
     GuardPastedText();
     ReturnPressesButtons();

@@ -166,6 +166,9 @@ void ReadBoxTextWhole();
 // takes the keyboard tells a screen reader of its current line after the list itself, so a
 // reader reads the line and not only the list. Safe to call more than once.
 void TellListRowAfterList();
+// From the first call on, a frame that stands in another frame is named to a screen reader by
+// its own title, not by the title of the frame around it. Safe to call more than once.
+void NameFramesByTheirTitles();
 // The watches above, each once: what every window of the program shares.
 void WatchTheApplication();
 

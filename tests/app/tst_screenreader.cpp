@@ -292,6 +292,7 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels_data()
     for (const auto& [box, label] : contest)
         addBothWays("contest window", "Form4", box, label);
     addBothWays("contest chooser", "Form8", "Text1", "Nombre");
+    addBothWays("contest chooser", "Form8", "Option1", "Tipo de Serie"); // the frame it stands in
     const QList<QPair<const char*, const char*>> cabrillo = {
         {"Text1", "Mi Señal Distintiva"}, {"Text3", "Concurso"}, {"Combo1", "Categoría"}, {"Text9", "Operadores"},
         {"Combo2", "Potencia"}, {"Combo3", "Bandas"}, {"Combo4", "Modo"}, {"Text2", "Nombre"},
@@ -358,6 +359,8 @@ void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data()
     // The Cabrillo header's second and third address lines, under the one "Domicilio".
     addBothWays("Cabrillo header", "Form9", "Text5", "Domicilio");
     addBothWays("Cabrillo header", "Form9", "Text6", "Domicilio");
+    // A frame inside a frame, and the radio buttons in it: its own title, not the outer one's.
+    addBothWays("contest chooser", "Form8", "Frame2", "Tipo de Serie");
     // The message player's picture buttons: what each does, as their tips say.
     addBothWays("settings window", "Form2", "Command5", "Elegir Archivo de audio");
     addBothWays("settings window", "Form2", "Command6", "Reproducir");
