@@ -174,6 +174,7 @@ private slots:
     void returnOnASatelliteEditsIt();
     void settingsWindowByTab();
     void boxesAreToldAsTheFocusBeforeTheirCaret();
+    void masterCheckIsToldAsTheFocusBeforeItsCaret();
     void returnOnAButtonPressesIt_data() { addReturnRows(); }
     void returnOnAButtonPressesIt();
     void returnInTheChooserCreatesTheLog_data();
@@ -623,6 +624,37 @@ void TestKeyboard::boxesAreToldAsTheFocusBeforeTheirCaret()
 
 // Return on a focused button presses it, as Space does: "Guardar" of the QSO edit window stores
 // the remarks typed and closes the window.
+// The MasterCheck box, reached by Tab after calls were listed in it, is told to a reader as the
+// focus before its caret moves to the first call (Orca said nothing of it).
+void TestKeyboard::masterCheckIsToldAsTheFocusBeforeItsCaret()
+{
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("T");
+    startedMainWindow(env, 1);
+    ContestWindow* w = openContestLogByKeys("T");
+    app().MasterCalls = {"LU1AAA", "LU1ABC", "LU1AZZ"};
+    typeText(w->Corresponsal, "LU1A");
+    QVERIFY(!w->MCheck->toPlainText().isEmpty());
+    bool reached = false;
+    for (int i = 0; i < 30 && !reached; ++i) {
+        ReaderEvents events;
+        press(Qt::Key_Tab);
+        reached = w->MCheck->hasFocus();
+        if (!reached)
+            continue;
+        QStringList told;
+        for (const ReaderEvents::Heard& h : events.heard) {
+            if (h.control == QLatin1String("MCheck") &&
+                (h.type == QAccessible::Focus || h.type == QAccessible::TextCaretMoved))
+                told << (h.type == QAccessible::Focus ? "focus" : "caret");
+        }
+        QVERIFY2(told.value(0) == QLatin1String("focus"), qPrintable(told.join(' ')));
+    }
+    QVERIFY(reached);
+    QCOMPARE(w->MCheck->textCursor().blockNumber(), 0);
+}
+
 void TestKeyboard::returnOnAButtonPressesIt()
 {
     QFETCH(int, key);
