@@ -17,7 +17,6 @@
 #include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
@@ -481,9 +480,10 @@ void ReadBoxTextWhole()
 }
 
 namespace {
-// Qt's list tells of its current row as it takes the keyboard, and of the list itself after
-// that: a reader (Orca) keeps the list as the focus and says "Logs. List with 1 item." without
-// the row, also where the list is all the window holds. The row is told again once the list has
+// Qt's list tells of its current row as it takes the keyboard (or not at all, when the row was
+// current before), and of the list itself after that: a reader (Orca) keeps the list as the
+// focus and says "Logs. List with 1 item." or "Logs tree." without the row, also where the
+// list is all the window holds. The row is told again once the list has
 // the keyboard. A drop-down list's entries are left as they are told.
 class RowAfterList : public QObject {
 public:
@@ -492,10 +492,11 @@ public:
     {
         if (event->type() != QEvent::FocusIn || !QAccessible::isActive())
             return false;
-        auto* list = qobject_cast<QListView*>(watched);
+        auto* list = qobject_cast<QAbstractItemView*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A QSO list (a list that offers readers only its shown columns) tells its row itself.
         if (!list || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason ||
-            list->window()->windowType() == Qt::Popup)
+            list->window()->windowType() == Qt::Popup || list->property("readerShownColumnsOnly").toBool())
             return false;
         QTimer::singleShot(0, list, [list] {
             const QModelIndex current = list->currentIndex();

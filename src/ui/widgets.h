@@ -162,9 +162,10 @@ void KnowCaretBeforeFocus();
 // formatting, where Qt's own gives runs of no characters that a reader (Orca) reads the text
 // short of its last character by. Safe to call more than once.
 void ReadBoxTextWhole();
-// From the first call on, a list of lines (the logs to open, the earlier QSOs with a call) that
-// takes the keyboard tells a screen reader of its current line after the list itself, so a
-// reader reads the line and not only the list. Safe to call more than once.
+// From the first call on, a list (the logs to open or to back up, the earlier QSOs with a call)
+// that takes the keyboard tells a screen reader of its current row after the list itself, so a
+// reader reads the row and not only the list; a QSO list does so itself. Safe to call more than
+// once.
 void TellListRowAfterList();
 // From the first call on, a frame that stands in another frame is named to a screen reader by
 // its own title, not by the title of the frame around it. Safe to call more than once.

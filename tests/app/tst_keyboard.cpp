@@ -773,17 +773,20 @@ void TestKeyboard::aWindowOfLinesReadsItsCurrentLine_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("key");
-    QTest::newRow("open-log list") << "Form3" << int(Qt::Key_A);
-    QTest::newRow("worked-before list") << "Form17" << int(Qt::Key_X);
+    QTest::addColumn<QString>("list");
+    QTest::newRow("open-log list") << "Form3" << int(Qt::Key_A) << "List1";
+    QTest::newRow("worked-before list") << "Form17" << int(Qt::Key_X) << "List1";
+    QTest::newRow("backup list") << "Form15" << int(Qt::Key_F) << "ListView1";
 }
 
-// A window that opens with the keyboard in its list of lines tells a reader of the current
+// A window that opens with the keyboard in its list tells a reader of the current
 // line after the list itself, the last focus a reader hears: the line is read, not only the
 // list and its count.
 void TestKeyboard::aWindowOfLinesReadsItsCurrentLine()
 {
     QFETCH(QString, window);
     QFETCH(int, key);
+    QFETCH(QString, list);
     ScreenReader reader;
     TestEnv env;
     MainWindow* main = startedMainWindow(env, 3);
@@ -791,19 +794,27 @@ void TestKeyboard::aWindowOfLinesReadsItsCurrentLine()
     QString line;
     QString lastFocus;
     ReaderEvents events;
-    WhenModal lines(window, [&](QWidget* m) {
-        auto* list = m->findChild<QListWidget*>("List1");
-        QTRY_VERIFY(list && list->hasFocus());
+    auto read = [&](QWidget* m) {
+        auto* lines = m->findChild<QAbstractItemView*>(list);
+        QTRY_VERIFY(lines && lines->hasFocus());
         QTest::qWait(50);
-        line = ScreenReader::cell(list, list->currentIndex().row(), 0);
+        line = ScreenReader::cell(lines, lines->currentIndex().row(), 0);
         for (const ReaderEvents::Heard& h : events.heard) {
             if (h.type == QAccessible::Focus)
                 lastFocus = h.name;
         }
         press(Qt::Key_Escape);
-    });
-    press(Qt::Key(key), Qt::ControlModifier);
-    QVERIFY(lines.seen());
+    };
+    if (window == QLatin1String("Form15")) { // the backup window does not hold the others
+        press(Qt::Key(key), Qt::ControlModifier);
+        QWidget* backup = Windows::form15();
+        QVERIFY(QTest::qWaitForWindowActive(backup));
+        read(backup);
+    } else {
+        WhenModal shown(window, read);
+        press(Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(shown.seen());
+    }
     QVERIFY(!line.isEmpty());
     QCOMPARE(lastFocus, line);
 }
