@@ -85,6 +85,10 @@ bool ContestWindow::eventFilter(QObject* watched, QEvent* event)
         if (keys)
             MCheck->moveCursor(QTextCursor::Start); // on the first call
     }
+    // The caret waits on the first call while the box is left, so that it does not move as the
+    // box takes the focus: a reader (Orca) told of a caret before the focus says nothing.
+    if (watched == MCheck && event->type() == QEvent::FocusOut)
+        MCheck->moveCursor(QTextCursor::Start);
 
     // The window sees every key first and leaves it to the box as well.
     QWidget* focus = focusWidget();

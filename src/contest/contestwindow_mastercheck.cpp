@@ -50,6 +50,9 @@ void ContestWindow::ShowMasterCheckMatches(const QString& call)
         listed << line.call;
     }
     batch.endEditBlock();
+    // The lines written push the caret to their end; it waits on the first call.
+    if (!MCheck->hasFocus())
+        MCheck->moveCursor(QTextCursor::Start);
     List1->addItems(listed);
     List2->addItems(listed);
 }

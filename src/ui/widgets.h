@@ -158,6 +158,18 @@ void ReturnPressesButtons();
 // a box it has not been told of takes the box silently as the focus and leaves the focus unsaid.
 // A box is given its caret's place as it comes into view. Safe to call more than once.
 void KnowCaretBeforeFocus();
+// From the first call on, a screen reader is given a text box's whole text as one run of
+// formatting, where Qt's own gives runs of no characters that a reader (Orca) reads the text
+// short of its last character by. Safe to call more than once.
+void ReadBoxTextWhole();
+// From the first call on, a list (the logs to open or to back up, the earlier QSOs with a call)
+// that takes the keyboard tells a screen reader of its current row after the list itself, so a
+// reader reads the row and not only the list; a QSO list does so itself. Safe to call more than
+// once.
+void TellListRowAfterList();
+// From the first call on, a frame that stands in another frame is named to a screen reader by
+// its own title, not by the title of the frame around it. Safe to call more than once.
+void NameFramesByTheirTitles();
 // The watches above, each once: what every window of the program shares.
 void WatchTheApplication();
 

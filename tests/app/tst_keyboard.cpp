@@ -174,12 +174,15 @@ private slots:
     void returnOnASatelliteEditsIt();
     void settingsWindowByTab();
     void boxesAreToldAsTheFocusBeforeTheirCaret();
+    void masterCheckIsToldAsTheFocusBeforeItsCaret();
     void returnOnAButtonPressesIt_data() { addReturnRows(); }
     void returnOnAButtonPressesIt();
     void returnInTheChooserCreatesTheLog_data();
     void returnInTheChooserCreatesTheLog();
     void enteringAListReadsItsFirstRow_data();
     void enteringAListReadsItsFirstRow();
+    void aWindowOfLinesReadsItsCurrentLine_data();
+    void aWindowOfLinesReadsItsCurrentLine();
     void satelliteEditFrameTakesTheKeyboard();
     void namedAsTheEyeReadsThem();
     void analysisByKeys();
@@ -621,6 +624,37 @@ void TestKeyboard::boxesAreToldAsTheFocusBeforeTheirCaret()
 
 // Return on a focused button presses it, as Space does: "Guardar" of the QSO edit window stores
 // the remarks typed and closes the window.
+// The MasterCheck box, reached by Tab after calls were listed in it, is told to a reader as the
+// focus before its caret moves to the first call (Orca said nothing of it).
+void TestKeyboard::masterCheckIsToldAsTheFocusBeforeItsCaret()
+{
+    ScreenReader reader;
+    TestEnv env;
+    contest::header("T");
+    startedMainWindow(env, 1);
+    ContestWindow* w = openContestLogByKeys("T");
+    app().MasterCalls = {"LU1AAA", "LU1ABC", "LU1AZZ"};
+    typeText(w->Corresponsal, "LU1A");
+    QVERIFY(!w->MCheck->toPlainText().isEmpty());
+    bool reached = false;
+    for (int i = 0; i < 30 && !reached; ++i) {
+        ReaderEvents events;
+        press(Qt::Key_Tab);
+        reached = w->MCheck->hasFocus();
+        if (!reached)
+            continue;
+        QStringList told;
+        for (const ReaderEvents::Heard& h : events.heard) {
+            if (h.control == QLatin1String("MCheck") &&
+                (h.type == QAccessible::Focus || h.type == QAccessible::TextCaretMoved))
+                told << (h.type == QAccessible::Focus ? "focus" : "caret");
+        }
+        QVERIFY2(told.value(0) == QLatin1String("focus"), qPrintable(told.join(' ')));
+    }
+    QVERIFY(reached);
+    QCOMPARE(w->MCheck->textCursor().blockNumber(), 0);
+}
+
 void TestKeyboard::returnOnAButtonPressesIt()
 {
     QFETCH(int, key);
@@ -733,6 +767,56 @@ void TestKeyboard::enteringAListReadsItsFirstRow()
     press(Qt::Key_Tab);
     QVERIFY(!list->hasFocus());
     QVERIFY(!current->state().focused);
+}
+
+void TestKeyboard::aWindowOfLinesReadsItsCurrentLine_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("open-log list") << "Form3" << int(Qt::Key_A) << "List1";
+    QTest::newRow("worked-before list") << "Form17" << int(Qt::Key_X) << "List1";
+    QTest::newRow("backup list") << "Form15" << int(Qt::Key_F) << "ListView1";
+}
+
+// A window that opens with the keyboard in its list tells a reader of the current
+// line after the list itself, the last focus a reader hears: the line is read, not only the
+// list and its count.
+void TestKeyboard::aWindowOfLinesReadsItsCurrentLine()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(QString, list);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* main = startedMainWindow(env, 3);
+    typeText(main->Corresponsal, "LU2ABC");
+    QString line;
+    QString lastFocus;
+    ReaderEvents events;
+    auto read = [&](QWidget* m) {
+        auto* lines = m->findChild<QAbstractItemView*>(list);
+        QTRY_VERIFY(lines && lines->hasFocus());
+        QTest::qWait(50);
+        line = ScreenReader::cell(lines, lines->currentIndex().row(), 0);
+        for (const ReaderEvents::Heard& h : events.heard) {
+            if (h.type == QAccessible::Focus)
+                lastFocus = h.name;
+        }
+        press(Qt::Key_Escape);
+    };
+    if (window == QLatin1String("Form15")) { // the backup window does not hold the others
+        press(Qt::Key(key), Qt::ControlModifier);
+        QWidget* backup = Windows::form15();
+        QVERIFY(QTest::qWaitForWindowActive(backup));
+        read(backup);
+    } else {
+        WhenModal shown(window, read);
+        press(Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(shown.seen());
+    }
+    QVERIFY(!line.isEmpty());
+    QCOMPARE(lastFocus, line);
 }
 
 // Return on a satellite puts the keyboard in the name box of the "Editando ..." frame, which

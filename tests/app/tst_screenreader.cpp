@@ -292,6 +292,7 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels_data()
     for (const auto& [box, label] : contest)
         addBothWays("contest window", "Form4", box, label);
     addBothWays("contest chooser", "Form8", "Text1", "Nombre");
+    addBothWays("contest chooser", "Form8", "Option1", "Tipo de Serie"); // the frame it stands in
     const QList<QPair<const char*, const char*>> cabrillo = {
         {"Text1", "Mi Señal Distintiva"}, {"Text3", "Concurso"}, {"Combo1", "Categoría"}, {"Text9", "Operadores"},
         {"Combo2", "Potencia"}, {"Combo3", "Bandas"}, {"Combo4", "Modo"}, {"Text2", "Nombre"},
@@ -307,7 +308,7 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels_data()
 
 // A box is announced by the label beside it, as a sighted operator reads it, not by the title of
 // the frame it stands in (the main window's entry frame carries the log's name); the label is
-// the first of those that label it. A drop-down list is announced by its choice, as the
+// the first of those that label it; its text is read whole. A drop-down list is announced by its choice, as the
 // platform's lists are, with its label beside it.
 void TestScreenReader::boxesAreNamedByTheirOwnLabels()
 {
@@ -327,8 +328,21 @@ void TestScreenReader::boxesAreNamedByTheirOwnLabels()
     QVERIFY(control);
     const QStringList labels = ScreenReader::labels(control);
     QVERIFY2(!labels.isEmpty() && labels.first() == label, qPrintable(labels.join(" | ")));
-    if (qobject_cast<QLineEdit*>(control))
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         QCOMPARE(ScreenReader::name(control), label);
+        // A reader reads a box's text by its runs of formatting (Orca joins them): one run
+        // holds the whole text, or its last character goes unread.
+        edit->setText(QStringLiteral("59"));
+        if (edit->text().isEmpty())
+            edit->setText(QStringLiteral("FF78")); // a grid box
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(edit)->textInterface();
+        QVERIFY(text && text->characterCount() > 0);
+        int start = -1;
+        int end = -1;
+        text->attributes(0, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, text->characterCount());
+    }
 }
 
 void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data()
@@ -345,6 +359,8 @@ void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data()
     // The Cabrillo header's second and third address lines, under the one "Domicilio".
     addBothWays("Cabrillo header", "Form9", "Text5", "Domicilio");
     addBothWays("Cabrillo header", "Form9", "Text6", "Domicilio");
+    // A frame inside a frame, and the radio buttons in it: its own title, not the outer one's.
+    addBothWays("contest chooser", "Form8", "Frame2", "Tipo de Serie");
     // The message player's picture buttons: what each does, as their tips say.
     addBothWays("settings window", "Form2", "Command5", "Elegir Archivo de audio");
     addBothWays("settings window", "Form2", "Command6", "Reproducir");
