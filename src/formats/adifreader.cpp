@@ -70,6 +70,23 @@ int utf8Sequence(const uchar* s, qint64 available)
     return 4;
 }
 
+// The place of the first byte above 127 from i on, n where there is none: eight ASCII bytes at a
+// time.
+qint32 nextHighByte(const uchar* u, qint32 i, qint32 n)
+{
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    while (i + 8 <= n) {
+        quint64 w;
+        std::memcpy(&w, u + i, 8);
+        if (w & kHigh)
+            break;
+        i += 8;
+    }
+    while (i < n && u[i] < 0x80)
+        ++i;
+    return i;
+}
+
 // What stands at a "<" that begins a tag.
 enum class TagKind : quint8 { Field, Eor, Eoh, Marker, Bad, Cut };
 struct Tag {
@@ -359,23 +376,10 @@ AdifFile::TagIndex::TagIndex(const char* p, qint32 n, qint32 start)
     trailingBlanks = n;
     while (trailingBlanks > start && isBlank(p[trailingBlanks - 1]))
         --trailingBlanks;
-    // Rule 1's facts: eight ASCII bytes at a time, each other byte as UTF-8.
-    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    // Rule 1's facts: the ASCII bytes passed over, each other byte as UTF-8.
     const uchar* u = reinterpret_cast<const uchar*>(p);
     qint32 i = start;
-    while (i < n) {
-        if (i + 8 <= n) {
-            quint64 w;
-            std::memcpy(&w, u + i, 8);
-            if (!(w & kHigh)) {
-                i += 8;
-                continue;
-            }
-        }
-        if (u[i] < 0x80) {
-            ++i;
-            continue;
-        }
+    while ((i = nextHighByte(u, i, n)) < n) {
         if (firstHigh < 0)
             firstHigh = i;
         const int length = utf8Sequence(u + i, n - i);
@@ -932,20 +936,7 @@ void AdifFile::nameEncoding(const TagIndex& index)
         const uchar* u = reinterpret_cast<const uchar*>(p);
         const qint32 n = qint32(m_bytes.size());
         qint32 last = -1; // the last field looked at
-        constexpr quint64 kHigh = 0x8080808080808080ULL;
-        for (qint32 i = index.firstHigh; i < n;) {
-            if (i + 8 <= n) {
-                quint64 w;
-                std::memcpy(&w, u + i, 8);
-                if (!(w & kHigh)) {
-                    i += 8;
-                    continue;
-                }
-            }
-            if (u[i] < 0x80) {
-                ++i;
-                continue;
-            }
+        for (qint32 i = nextHighByte(u, index.firstHigh, n); i < n; i = nextHighByte(u, i, n)) {
             const int length = utf8Sequence(u + i, n - i);
             const qint32 at = i;
             i += length > 0 ? length : 1;

@@ -147,6 +147,17 @@ void replaceEditedText(QLineEdit* box, const QString& text, const QString& filte
     box->setCursorPosition(qMax(0, pos));
 }
 
+// Installs one watch of the kind on the whole application, once (none before the application is
+// made).
+template <typename Watch>
+void WatchOnce()
+{
+    static QPointer<Watch> watch;
+    if (watch || !qApp)
+        return;
+    watch = new Watch(qApp);
+    qApp->installEventFilter(watch);
+}
 
 // Watches every widget of the application: each text box is tied to the control-character
 // filter as it is first polished (before it is shown), and its context menu pastes clean text.
@@ -233,11 +244,7 @@ void KeepEditedTextToRule(QLineEdit* box, KeyRule rule)
 
 void GuardPastedText()
 {
-    static QPointer<PasteGuard> guard;
-    if (guard || !qApp)
-        return;
-    guard = new PasteGuard(qApp);
-    qApp->installEventFilter(guard);
+    WatchOnce<PasteGuard>();
 }
 
 namespace {
@@ -279,11 +286,7 @@ private:
 
 void ReturnPressesButtons()
 {
-    static QPointer<ReturnPresses> presses;
-    if (presses || !qApp)
-        return;
-    presses = new ReturnPresses(qApp);
-    qApp->installEventFilter(presses);
+    WatchOnce<ReturnPresses>();
 }
 
 namespace {
@@ -306,11 +309,7 @@ public:
 
 void KnowCaretBeforeFocus()
 {
-    static QPointer<CaretKnown> known;
-    if (known || !qApp)
-        return;
-    known = new CaretKnown(qApp);
-    qApp->installEventFilter(known);
+    WatchOnce<CaretKnown>();
 }
 
 namespace {
@@ -519,11 +518,7 @@ public:
 
 void TellListRowAfterList()
 {
-    static QPointer<RowAfterList> told;
-    if (told || !qApp)
-        return;
-    told = new RowAfterList(qApp);
-    qApp->installEventFilter(told);
+    WatchOnce<RowAfterList>();
 }
 
 namespace {

@@ -135,6 +135,21 @@ bool tabTo(QWidget* control)
     return control->hasFocus();
 }
 
+// The analysis window from the main window's Ctrl+M, the keyboard brought to its list of logs by
+// Tab; none when it is not reached.
+ContestAnalysisWindow* analysisListByKeys(TestEnv& env)
+{
+    startedMainWindow(env, 1);
+    press(Qt::Key_M, Qt::ControlModifier);
+    ContestAnalysisWindow* a = Windows::form13();
+    if (!a->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(a);
+    if (!QTest::qWaitForWindowActive(a) || !tabTo(a->ListView1))
+        return nullptr;
+    return a;
+}
+
 // The keys that act on a highlighted row: Return, and Enter of the keypad.
 void addReturnRows()
 {
@@ -438,13 +453,8 @@ void TestKeyboard::returnOnAnAnalysisRowAnalysesTheLog()
         contest::qso(log, "LU1AAA", "40m", "CW", "1");
     }
     contest::qso("B", "LU2AAA", "40m", "CW", "2");
-    startedMainWindow(env, 1);
-    press(Qt::Key_M, Qt::ControlModifier);
-    ContestAnalysisWindow* a = Windows::form13();
-    QVERIFY(a->isVisible());
-    QApplication::setActiveWindow(a);
-    QVERIFY(QTest::qWaitForWindowActive(a));
-    QVERIFY(tabTo(a->ListView1));
+    ContestAnalysisWindow* a = analysisListByKeys(env);
+    QVERIFY(a);
     press(Qt::Key_Down);
     QCOMPARE(a->Label3->text(), QString("0"));
     pressReturn(key);
@@ -957,13 +967,8 @@ void TestKeyboard::analysisByKeys()
     contest::qso("A", "LU1AAA", "40m", "CW", "1");
     contest::qso("A", "LU2AAA", "40m", "CW", "2");
     contest::qso("A", "LU2AAA", "40m", "CW", "3");
-    startedMainWindow(env, 1);
-    press(Qt::Key_M, Qt::ControlModifier);
-    ContestAnalysisWindow* a = Windows::form13();
-    QVERIFY(a->isVisible());
-    QApplication::setActiveWindow(a);
-    QVERIFY(QTest::qWaitForWindowActive(a));
-    QVERIFY(tabTo(a->ListView1));
+    ContestAnalysisWindow* a = analysisListByKeys(env);
+    QVERIFY(a);
     QCOMPARE(ScreenReader::name(a->ListView1), QString("Concursos"));
     QCOMPARE(ScreenReader::focused(a->ListView1), QString("A"));
     press(Qt::Key_Return);
