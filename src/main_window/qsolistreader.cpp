@@ -1,5 +1,7 @@
 #include "main_window/qsolistreader.h"
 
+#include "ui/widgets.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QGroupBox>
@@ -510,15 +512,9 @@ QAccessibleInterface* listFactory(const QString&, QObject* object)
 
 void OfferShownColumnsToReaders(QTreeView* list)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(listFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AskReaderFactory(listFactory);
     list->setProperty(kShownOnly, true);
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
-    if (made && !dynamic_cast<ListTable*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    LetGoOfOtherInterface<ListTable>(list);
 }
 
 namespace {

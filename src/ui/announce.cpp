@@ -1,5 +1,7 @@
 #include "ui/announce.h"
 
+#include "ui/widgets.h"
+
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QTimer>
@@ -30,11 +32,7 @@ Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
 {
     // Made after the application, before any announcer is asked for its interface: the factory
     // is asked before Qt's own, which would make a plain widget of it.
-    static const bool installed = [] {
-        QAccessible::installFactory(notificationFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AskReaderFactory(notificationFactory);
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -471,11 +471,7 @@ QAccessibleInterface* boxReaderFactory(const QString&, QObject* object)
 
 void ReadBoxTextWhole()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(boxReaderFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AskReaderFactory(boxReaderFactory);
 }
 
 namespace {
@@ -584,11 +580,16 @@ QAccessibleInterface* titledFrameFactory(const QString&, QObject* object)
 
 void NameFramesByTheirTitles()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(titledFrameFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AskReaderFactory(titledFrameFactory);
+}
+
+void AskReaderFactory(QAccessible::InterfaceFactory factory)
+{
+    static QList<QAccessible::InterfaceFactory> asked;
+    if (asked.contains(factory))
+        return;
+    asked << factory;
+    QAccessible::installFactory(factory);
 }
 
 void WatchTheApplication()
@@ -695,11 +696,7 @@ QAccessibleInterface* captionedListFactory(const QString&, QObject* object)
 
 void NameListByCaption(QComboBox* list)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(captionedListFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AskReaderFactory(captionedListFactory);
     if (list->property(kNamedByCaption).toBool())
         return;
     list->setProperty(kNamedByCaption, true);
@@ -715,10 +712,7 @@ void NameListByCaption(QComboBox* list)
     };
     QObject::connect(list, &QComboBox::currentIndexChanged, list, follow);
     follow();
-    // Qt keeps the first interface it made for an object: one made before this is let go.
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
-    if (made && !dynamic_cast<CaptionedList*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    LetGoOfOtherInterface<CaptionedList>(list);
 }
 
 void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled)

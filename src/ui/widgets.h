@@ -1,4 +1,5 @@
 #pragma once
+#include <QAccessible>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -102,6 +103,19 @@ void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled);
 // A reader is given the drop-down list by its accessible name, else by the label whose buddy it
 // is, as a sighted operator reads it; Qt's own names it by its value under X11.
 void NameListByCaption(QComboBox* list);
+// From the first call on, readers are given interfaces from the factory, asked before Qt's own;
+// each factory once.
+void AskReaderFactory(QAccessible::InterfaceFactory factory);
+// Lets go of an interface Qt made for the object before the object had one of the program's own
+// (Qt keeps the first it made for an object), so that the next one asked for comes from the
+// factories.
+template <typename Own>
+void LetGoOfOtherInterface(QObject* object)
+{
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object);
+    if (made && !dynamic_cast<Own*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
 
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);
