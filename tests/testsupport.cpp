@@ -415,18 +415,21 @@ void typeText(QWidget* w, const QString& text)
     }
 }
 
-void pasteFromContextMenu(QLineEdit* box, const QString& text)
+bool chooseFromContextMenu(QLineEdit* box, const QString& entry)
 {
-    QApplication::clipboard()->setText(text);
     const QPoint at = box->rect().center();
     QContextMenuEvent e(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
     QApplication::sendEvent(box, &e);
     const QList<QMenu*> menus = box->findChildren<QMenu*>();
-    QVERIFY(!menus.isEmpty());
+    if (menus.isEmpty())
+        return false;
     QMenu* menu = menus.last();
+    bool chosen = false;
     for (QAction* a : menu->actions()) {
-        if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == entry && a->isEnabled()) {
             a->trigger();
+            chosen = true;
+        }
     }
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -434,6 +437,13 @@ void pasteFromContextMenu(QLineEdit* box, const QString& text)
     box->window()->activateWindow();
     QApplication::setActiveWindow(box->window());
     waitActive(box->window());
+    return chosen;
+}
+
+void pasteFromContextMenu(QLineEdit* box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QVERIFY(chooseFromContextMenu(box, QLineEdit::tr("&Paste")));
 }
 
 void pump(int ms)

@@ -147,6 +147,9 @@ bool tableHasColumn(const QString& table, const QString& column);
 
 // Types text into the focused widget as key events, non-ASCII included.
 void typeText(QWidget* w, const QString& text);
+// Chooses the entry of the box's right-click menu ("&Paste", "&Undo" as QLineEdit::tr gives
+// them): false when the menu has no such entry or it is grey.
+bool chooseFromContextMenu(QLineEdit* box, const QString& entry);
 // Pastes text into a box as the operator does: the clipboard holds it, and Paste is chosen in
 // the box's right-click menu.
 void pasteFromContextMenu(QLineEdit* box, const QString& text);

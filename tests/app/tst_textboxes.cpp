@@ -2,7 +2,10 @@
 
 #include "app/translation.h"
 #include "app/windows.h"
+#include "contest/cabrillowindow.h"
 #include "edit_search/qsoeditwindow.h"
+#include "edit_search/searchwindow.h"
+#include "main_window/satelliteeditor.h"
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
 #include "settings/settingswindow.h"
@@ -31,11 +34,33 @@ QWidget* showWindow(const QString& form)
         w = Windows::form2();
     else if (form == QLatin1String("Form5"))
         w = Windows::form5();
+    else if (form == QLatin1String("Form6"))
+        w = Windows::form6();
+    else if (form == QLatin1String("Form9"))
+        w = Windows::form9();
+    else if (form == QLatin1String("Form11"))
+        w = Windows::form11();
     w->show();
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowActive(w))
         qWarning("window not active");
     return w;
+}
+
+// The three ways the operator pastes into a box.
+const QStringList kPasteWays = {QStringLiteral("Ctrl+V"), QStringLiteral("Shift+Insert"), QStringLiteral("menu")};
+
+void pasteBy(const QString& way, QLineEdit* box, const QString& text)
+{
+    if (way == QLatin1String("menu")) {
+        pasteFromContextMenu(box, text);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    if (way == QLatin1String("Ctrl+V"))
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    else
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
 }
 }
 
@@ -46,6 +71,10 @@ private slots:
     void pastedControlCharactersAreCleaned_data();
     void pastedControlCharactersAreCleaned();
     void inputBoxCleansPastedControlCharacters();
+    void pasteIsOneStepToUndo_data();
+    void pasteIsOneStepToUndo();
+    void ctrlVPastesInEveryBox_data();
+    void ctrlVPastesInEveryBox();
     void qtOwnTextsAreSpanish();
 };
 
@@ -89,6 +118,97 @@ void TestTextBoxes::pastedControlCharactersAreCleaned()
     e->setMaxLength(6);
     pasteFromContextMenu(e, QStringLiteral("\r\nLU1ABC\r\n"));
     QCOMPARE(e->text(), QString("LU1ABC"));
+}
+
+void TestTextBoxes::pasteIsOneStepToUndo_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");  // typed first, a step of its own
+    QTest::addColumn<bool>("replace");   // the paste replaces everything typed
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("main window, callsign") << "Form1" << "Corresponsal" << "lu1" << false << "a\tb" << "LU1AB";
+    QTest::newRow("main window, locator cut to its length") << "Form1" << "Text2" << "gf" << false << "05\ttjxx" << "GF05TJ";
+    QTest::newRow("main window, remarks") << "Form1" << "Obs" << "73 de LU" << true << "A\tB" << "A B";
+    QTest::newRow("edit window, callsign") << "Form5" << "Text2" << "lu1" << false << " ab\r\n" << "LU1AB";
+    QTest::newRow("edit window, locator cut to its typing limit") << "Form5" << "Text11" << "gf" << false << "05\ttjxx" << "GF05TJ";
+    QTest::newRow("edit window, remarks") << "Form5" << "Text8" << "buenas" << true << "X\tY" << "X Y";
+    QTest::newRow("edit window, remarks cut to the typing limit")
+        << "Form5" << "Text8" << QString(48, QLatin1Char('x')) << false << "ab\tcd" << QString(48, QLatin1Char('x')) + "ab";
+}
+
+// Every paste, cleaned or not, is one step that undo takes back whole, apart from what was typed
+// before it: Ctrl+Z in the edit window, the menu's "Deshacer" in the main window (where Ctrl+Z
+// is a menu key).
+void TestTextBoxes::pasteIsOneStepToUndo()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    TestEnv env;
+    QWidget* w = showWindow(form);
+    auto* e = w->findChild<QLineEdit*>(box);
+    QVERIFY(e);
+    const auto undo = [&] {
+        if (form == QLatin1String("Form1"))
+            return chooseFromContextMenu(e, QLineEdit::tr("&Undo"));
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+        return true;
+    };
+    for (const QString& way : kPasteWays) {
+        e->setText(QString()); // nothing to undo
+        e->setFocus();
+        typeText(e, typed);
+        const QString before = e->text();
+        if (replace)
+            e->selectAll();
+        pasteBy(way, e, pasted);
+        QVERIFY2(e->text() == shown, qPrintable(way + ": " + e->text()));
+        QVERIFY2(undo(), qPrintable(way));
+        QVERIFY2(e->text() == before, qPrintable(way + ": " + e->text()));
+        QVERIFY2(undo(), qPrintable(way));
+        QVERIFY2(e->text().isEmpty(), qPrintable(way + ": " + e->text()));
+    }
+}
+
+void TestTextBoxes::ctrlVPastesInEveryBox_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("main window") << "Form1";
+    QTest::newRow("settings") << "Form2";
+    QTest::newRow("QSO editor") << "Form5";
+    QTest::newRow("search") << "Form6";
+    QTest::newRow("Cabrillo header") << "Form9";
+    QTest::newRow("satellite editor") << "Form11";
+}
+
+// Ctrl+V brings into every box what typing the same keys brings.
+void TestTextBoxes::ctrlVPastesInEveryBox()
+{
+    QFETCH(QString, form);
+    TestEnv env;
+    QWidget* w = showWindow(form);
+    int boxes = 0;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || !e->isEnabled() || e->isReadOnly())
+            continue;
+        ++boxes;
+        e->setFocus();
+        e->setText(QString());
+        typeText(e, QStringLiteral("a1"));
+        const QString typed = e->text();
+        e->setText(QString());
+        QApplication::clipboard()->setText(QStringLiteral("a1"));
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(!typed.isEmpty() && e->text() == typed,
+                 qPrintable(e->objectName() + ": typed " + typed + ", pasted " + e->text()));
+        e->setText(QString());
+    }
+    QVERIFY(boxes > 0);
 }
 
 void TestTextBoxes::inputBoxCleansPastedControlCharacters()
