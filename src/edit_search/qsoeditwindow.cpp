@@ -257,10 +257,21 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
 
     // Typing limits; text written by an opener is never cut to them.
     m_limits = {{Text10, 6}, {Text11, 6}, {Text4, 10}, {Text5, 5}, {Text9, 3}, {Text6, 3}, {Text7, 3}, {Text8, 50}};
+    m_rules = {{Text1, KeyRule::Callsign}, {Text2, KeyRule::Callsign}, {Text3, KeyRule::Callsign},
+               {Text10, KeyRule::Grid},    {Text11, KeyRule::Grid},    {Text4, KeyRule::Date},
+               {Text5, KeyRule::Time}};
     // The boxes' checks on leaving; their key rules and limits are the window's own (below).
     m_boxes = new EntryBoxes(this);
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
         m_boxes->add(box, std::nullopt, [this, box] { return leaveCheck(box); });
+        // A paste keeps to the rules and limit at once, as one step to undo (the kHz box takes
+        // digits alone).
+        std::optional<KeyRule> rule;
+        if (box == Text9)
+            rule = KeyRule::Khz;
+        else if (m_rules.contains(box))
+            rule = m_rules.value(box);
+        KeepPastedTextToRule(box, [rule] { return rule; }, m_limits.value(box));
         m_lastText.insert(box, QString());
         connect(box, &QLineEdit::textEdited, this, [this, box](const QString& text) { editedText(box, text); });
         connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) { m_lastText[box] = text; });
@@ -464,14 +475,8 @@ bool QsoEditWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (box == Text9 && character && digitsOnly(text).isEmpty())
             return true;
-        if (box == Text1 || box == Text2 || box == Text3)
-            return FilterKeyEvent(box, key, KeyRule::Callsign);
-        if (box == Text10 || box == Text11)
-            return FilterKeyEvent(box, key, KeyRule::Grid);
-        if (box == Text4)
-            return FilterKeyEvent(box, key, KeyRule::Date);
-        if (box == Text5)
-            return FilterKeyEvent(box, key, KeyRule::Time);
+        if (m_rules.contains(box))
+            return FilterKeyEvent(box, key, m_rules.value(box));
         break;
     }
     default:
@@ -486,14 +491,8 @@ void QsoEditWindow::editedText(QLineEdit* box, const QString& text)
     QString kept = text;
     if (box == Text9)
         kept = digitsOnly(text);
-    else if (box == Text1 || box == Text2 || box == Text3)
-        kept = FilterText(KeyRule::Callsign, text);
-    else if (box == Text10 || box == Text11)
-        kept = FilterText(KeyRule::Grid, text);
-    else if (box == Text4)
-        kept = FilterText(KeyRule::Date, text);
-    else if (box == Text5)
-        kept = FilterText(KeyRule::Time, text);
+    else if (m_rules.contains(box))
+        kept = FilterText(m_rules.value(box), text);
     const QString before = m_lastText.value(box);
     const int limit = m_limits.value(box, 0);
     int cursor = box->cursorPosition() - int(text.size() - kept.size());

@@ -7,6 +7,7 @@
 #include "store/qso.h"
 
 class EntryBoxes;
+enum class KeyRule;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -119,6 +120,7 @@ private:
     QPointer<QAbstractItemView> m_openedFrom; // the list of the opening, none for F5
 
     QHash<QLineEdit*, int> m_limits;       // typing limits
+    QHash<QLineEdit*, KeyRule> m_rules;    // key rules of the boxes that have one
     QHash<QLineEdit*, QString> m_lastText; // each box's text before an edit
     QString m_storedFrequency;             // the frequency as the opener found it
     bool m_frequencyEdited = false;        // MHz chosen or kHz typed since the opening

@@ -118,12 +118,6 @@ void setFreqLength(QLineEdit* box, const QString& band)
 {
     box->setMaxLength(band == QLatin1String("23cm") ? 8 : 7);
 }
-
-// Digits, ".", "?" and Backspace.
-QChar frequencyKey(QChar c)
-{
-    return c == QLatin1Char('.') ? c : FilterKey(KeyRule::Digit, c);
-}
 }
 
 SatelliteEditor::SatelliteEditor(QWidget* parent)
@@ -173,16 +167,7 @@ SatelliteEditor::SatelliteEditor(QWidget* parent)
     for (QLineEdit* f : {Frec_new, Text5}) {
         f->installEventFilter(this);
         // Pasted text obeys the same rule as typed keys.
-        connect(f, &QLineEdit::textEdited, this, [f] {
-            QString kept;
-            for (QChar c : f->text()) {
-                const QChar k = frequencyKey(c);
-                if (!k.isNull() && k != QLatin1Char('\b'))
-                    kept += k;
-            }
-            if (kept != f->text())
-                f->setText(kept);
-        });
+        KeepEditedTextToRule(f, KeyRule::Frequency);
     }
 }
 
@@ -425,10 +410,7 @@ bool SatelliteEditor::eventFilter(QObject* watched, QEvent* event)
     if (!box || (box != Frec_new && box != Text5))
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text() == QLatin1String("."))
-            return false;
-        return FilterKeyEvent(box, key, KeyRule::Digit);
+        return FilterKeyEvent(box, static_cast<QKeyEvent*>(event), KeyRule::Frequency);
     }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -85,6 +85,9 @@ QChar FilterKey(KeyRule rule, QChar c)
     case KeyRule::UtcOffset:
         pass = digit || up == QLatin1Char('-');
         break;
+    case KeyRule::Frequency:
+        pass = digit || up == QLatin1Char('.');
+        break;
     }
     return pass ? up : QChar();
 }

@@ -7,8 +7,9 @@
 // decimal point; 0 when the text starts with no number.
 double LeadingNumber(QStringView text);   // "5?"->5, "?5"->0, ""->0, " 7.1"->7.1, "-3"->-3
 
-// CallPattern: a callsign pattern of the search window, the callsign keys and "*".
-enum class KeyRule { Callsign, CallPattern, Grid, Date, Time, Digit, Khz, UtcOffset };
+// CallPattern: a callsign pattern of the search window, the callsign keys and "*". Frequency: a
+// satellite's frequency, digits and ".".
+enum class KeyRule { Callsign, CallPattern, Grid, Date, Time, Digit, Khz, UtcOffset, Frequency };
 // The character that goes on (upper-cased), or QChar() when the rule drops it. Backspace is not a character here
 // (the window lets it through itself); "?" passes every rule but Khz (the kHz box takes digits only);
 // UtcOffset: digits, "-", "?".

@@ -81,26 +81,39 @@ QColor backColour(const QWidget* w)
 namespace {
 const char* const kPasteRule = "tirvanePasteRule";
 
-// The key rule of a box that keeps pasted text to one (KeepEditedTextToRule).
+// What text pasted into a box is kept to (KeepPastedTextToRule).
 class PasteRule : public QObject {
 public:
-    PasteRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule)
+    PasteRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule, int typingLimit)
         : QObject(box)
         , rule(std::move(rule))
+        , typingLimit(typingLimit)
     {
         setObjectName(QLatin1String(kPasteRule));
     }
     const std::function<std::optional<KeyRule>()> rule;
+    const int typingLimit;
 };
 
-std::optional<KeyRule> pasteRuleOf(const QLineEdit* box)
+const PasteRule* pasteRuleOf(const QLineEdit* box)
 {
     for (QObject* child : box->children()) {
         if (child->objectName() == QLatin1String(kPasteRule))
             if (auto* r = dynamic_cast<PasteRule*>(child))
-                return r->rule();
+                return r;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+// Moving the caret away and back ends the box's undo step of what was typed before: the box's
+// insert() alone would join the inserted text to it.
+void endUndoStep(QLineEdit* box)
+{
+    const int at = box->cursorPosition();
+    if (box->text().isEmpty() || box->hasSelectedText())
+        return;
+    box->setCursorPosition(at > 0 ? at - 1 : at + 1);
+    box->setCursorPosition(at);
 }
 }
 
@@ -113,17 +126,9 @@ bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule)
         return true;
     if (!rule)
         return false;
+    // Undo goes on to the box: it takes back a paste here as in every box.
     if ((mods & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-        return true;
-    // A paste key without Ctrl (Shift+Insert) pastes as the context menu does into a box that
-    // keeps pasted text to its rule.
-    if (key->matches(QKeySequence::Paste)) {
-        if (const std::optional<KeyRule> kept = pasteRuleOf(box)) {
-            if (!box->isReadOnly())
-                PasteIntoBox(box, kept);
-            return true;
-        }
-    }
+        return !key->matches(QKeySequence::Undo);
     if (!character)
         return false;
     const QChar c = FilterKey(*rule, text.at(0));
@@ -166,11 +171,19 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Polish && event->type() != QEvent::ContextMenu)
+        if (event->type() != QEvent::Polish && event->type() != QEvent::ContextMenu && event->type() != QEvent::KeyPress)
             return false;
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (!box)
             return false;
+        if (event->type() == QEvent::KeyPress) {
+            // Ctrl+V and Shift+Insert paste as the context menu does, in a box with a key rule too
+            // (whose rule drops the other Ctrl keys).
+            if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) || box->isReadOnly())
+                return false;
+            PasteIntoBox(box);
+            return true;
+        }
         if (event->type() == QEvent::Polish && !box->property(kGuarded).toBool()) {
             box->setProperty(kGuarded, true);
             // Whatever else brings text in (keys, dragged text) is cleaned once it is in. The
@@ -191,7 +204,7 @@ public:
             for (QAction* a : menu->actions()) {
                 if (disconnect(a, SIGNAL(triggered()), box, SLOT(paste())) ||
                     disconnect(a, &QAction::triggered, box, &QLineEdit::paste))
-                    connect(a, &QAction::triggered, box, [box] { PasteIntoBox(box, pasteRuleOf(box)); });
+                    connect(a, &QAction::triggered, box, [box] { PasteIntoBox(box); });
             }
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -211,26 +224,43 @@ void FilterEditedText(QLineEdit* box, KeyRule rule)
     replaceEditedText(box, text, FilterText(rule, text));
 }
 
-void PasteIntoBox(QLineEdit* box, std::optional<KeyRule> rule)
+void PasteIntoBox(QLineEdit* box)
 {
     // The clipboard's text is cleaned as it stands between the text before and after it, then
     // kept to the box's rule, and only then cut to the room the box's length leaves.
-    const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-    const int end = box->hasSelectedText() ? box->selectionEnd() : start;
+    const bool selected = box->hasSelectedText();
+    const int start = selected ? box->selectionStart() : box->cursorPosition();
+    const int end = selected ? box->selectionEnd() : start;
     const QString text = box->text();
     const QString before = text.left(start);
     const QString after = text.mid(end);
     const QString whole = CleanPastedText(before + QGuiApplication::clipboard()->text() + after);
     QString clip = whole.mid(before.size(), whole.size() - before.size() - after.size());
-    if (rule)
-        clip = FilterText(*rule, clip);
-    if (!clip.isEmpty() || box->hasSelectedText())
-        box->insert(clip);
+    const PasteRule* keep = pasteRuleOf(box);
+    if (keep && keep->rule)
+        if (const std::optional<KeyRule> rule = keep->rule())
+            clip = FilterText(*rule, clip);
+    const int staying = int(text.size()) - (end - start);
+    // No more than typing could bring: a box the program filled past the limit grows no longer.
+    if (keep && keep->typingLimit > 0)
+        clip.truncate(qMax(0, qMax(keep->typingLimit, int(text.size())) - staying));
+    clip.truncate(qMax(0, box->maxLength() - staying));
+    if (clip.isEmpty() && !selected)
+        return;
+    // One step for undo, as the box's own paste: apart from what was typed before and after.
+    endUndoStep(box);
+    box->insert(clip);
+    endUndoStep(box);
+}
+
+void KeepPastedTextToRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule, int typingLimit)
+{
+    new PasteRule(box, std::move(rule), typingLimit);
 }
 
 void KeepEditedTextToRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule)
 {
-    new PasteRule(box, rule);
+    KeepPastedTextToRule(box, rule);
     QObject::connect(box, &QLineEdit::textEdited, box, [box, rule] {
         if (const std::optional<KeyRule> r = rule())
             FilterEditedText(box, *r);

@@ -141,25 +141,32 @@ bool MenuBarTakesKey(const QMainWindow* window, const QKeyEvent* key);
 
 // Applies a key rule to a key pressed in a box: true when the key was dropped, or replaced
 // by its upper-case form. A key held with Alt (Ctrl and Alt too) is never text: its character
-// is dropped in every box. With a rule, Ctrl with a letter (copy, paste, cut ...) is dropped
-// too; without one the box keeps those. Keys without a character (Backspace, arrows, Home,
-// End) go on to the box.
+// is dropped in every box. With a rule, Ctrl with a letter (copy, cut ...) is dropped too, but
+// undo; without one the box keeps those. Keys without a character (Backspace, arrows, Home,
+// End) go on to the box. The paste keys never come here (GuardPastedText).
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
-// Text that reaches the box without a typed key obeys its key rule, asked each time (it may
-// follow the window's state): pasted text is kept to the rule before it is cut to the box's
-// length, text dropped into the box once it is in.
+// Text pasted into the box (PasteIntoBox) is kept to its key rule, asked each time (it may
+// follow the window's state), and to typingLimit, the most characters typing may bring where
+// the window holds such a limit apart from the box's length (0: none). What else brings text
+// without a key (a drop) is the window's to keep.
+void KeepPastedTextToRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule, int typingLimit = 0);
+// Text that reaches the box without a typed key obeys its key rule, asked each time: pasted text
+// is kept to the rule before it is cut to the box's length, text dropped into the box once it is
+// in.
 void KeepEditedTextToRule(QLineEdit* box, std::function<std::optional<KeyRule>()> rule);
 void KeepEditedTextToRule(QLineEdit* box, KeyRule rule);
-// Pastes the clipboard's text into the box as its context menu does: cleaned (CleanPastedText,
-// in its place in the box's text), kept to the rule when there is one, then cut to the room the
-// box's length leaves.
-void PasteIntoBox(QLineEdit* box, std::optional<KeyRule> rule);
+// Pastes the clipboard's text into the box, as every paste key and the context menu's "Pegar"
+// do: cleaned (CleanPastedText, in its place in the box's text), kept to the box's rule and
+// typing limit (KeepPastedTextToRule), then cut to the room the box's length leaves; one step
+// that the box's undo takes back whole, apart from what was typed before and after it.
+void PasteIntoBox(QLineEdit* box);
 // From the first call on, every text box of the program cleans text pasted or dropped into it,
 // in every window and dialogue (CleanPastedText): a tab or a line break between characters
-// becomes a blank, the other control characters (NUL, ESC, ...) go. Its context menu pastes with
-// PasteIntoBox. Typed keys never bring them. Safe to call more than once.
+// becomes a blank, the other control characters (NUL, ESC, ...) go. Its context menu and the
+// paste keys (Ctrl+V, Shift+Insert) paste with PasteIntoBox, ahead of the windows' own key
+// handling. Typed keys never bring them. Safe to call more than once.
 void GuardPastedText();
 // From the first call on, Return and the keypad's Enter on a focused push button press it, as
 // Space does, in every window: once the window and the button have had the key and left it

@@ -81,9 +81,13 @@ void TestEntryLine::callsignKeys()
     w->Corresponsal->clear();
     typeText(w->Corresponsal, QStringLiteral("abcdefghijklmnopqrs"));
     QCOMPARE(w->Corresponsal->text().size(), 15);
+    // Ctrl+V pastes, kept to the rule; no other Ctrl letter types anything.
     w->Corresponsal->clear();
+    QApplication::clipboard()->setText(QStringLiteral("ea4-zz"));
     QTest::keyClick(w->Corresponsal, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w->Corresponsal->text(), QString());
+    QCOMPARE(w->Corresponsal->text(), QString("EA4ZZ"));
+    QTest::keyClick(w->Corresponsal, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(w->Corresponsal->text(), QString("EA4ZZ"));
 }
 
 void TestEntryLine::boxKeys_data()

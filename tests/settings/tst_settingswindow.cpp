@@ -408,12 +408,12 @@ void TestSettingsWindow::keyFilters()
     edit->clear();
     typeInto(edit, typed);
     QCOMPARE(edit->text(), shown);
-    // Backspace still works, and Ctrl+V is dropped.
+    // Backspace still works, and Ctrl+V brings back what it took.
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), shown.left(shown.size() - 1));
-    QApplication::clipboard()->setText("9");
+    QApplication::clipboard()->setText(shown.right(1).toLower());
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(edit->text(), shown.left(shown.size() - 1));
+    QCOMPARE(edit->text(), shown);
     QVERIFY(env.dialogs.messages.isEmpty());
 }
 

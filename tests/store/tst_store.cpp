@@ -219,7 +219,7 @@ void TestStore::apostrophesRoundTrip()
 void TestStore::notADatabaseIsReportedAndKept()
 {
     TestEnv env;
-    const QByteArray jet("\x00\x01\x00\x00Standard Jet DB\x00 and more bytes", 40);
+    const QByteArray jet = QByteArrayLiteral("\x00\x01\x00\x00Standard Jet DB\x00 and more bytes");
     env.writeRaw("base0.db", jet);
     QString error;
     QVERIFY(!Db::open(&error));
