@@ -117,12 +117,23 @@ void endUndoStep(QLineEdit* box)
 }
 }
 
+bool PasteOnKey(QLineEdit* box, const QKeyEvent* key)
+{
+    if (!key->matches(QKeySequence::Paste))
+        return false;
+    if (!box->isReadOnly())
+        PasteIntoBox(box);
+    return true;
+}
+
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule)
 {
     const Qt::KeyboardModifiers mods = key->modifiers();
     const QString text = key->text();
     const bool character = text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
     if ((mods & Qt::AltModifier) && character)
+        return true;
+    if (PasteOnKey(box, key))
         return true;
     if (!rule)
         return false;
@@ -176,14 +187,8 @@ public:
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (!box)
             return false;
-        if (event->type() == QEvent::KeyPress) {
-            // Ctrl+V and Shift+Insert paste as the context menu does, in a box with a key rule too
-            // (whose rule drops the other Ctrl keys).
-            if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) || box->isReadOnly())
-                return false;
-            PasteIntoBox(box);
-            return true;
-        }
+        if (event->type() == QEvent::KeyPress)
+            return PasteOnKey(box, static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::Polish && !box->property(kGuarded).toBool()) {
             box->setProperty(kGuarded, true);
             // Whatever else brings text in (keys, dragged text) is cleaned once it is in. The

@@ -143,8 +143,11 @@ bool MenuBarTakesKey(const QMainWindow* window, const QKeyEvent* key);
 // by its upper-case form. A key held with Alt (Ctrl and Alt too) is never text: its character
 // is dropped in every box. With a rule, Ctrl with a letter (copy, cut ...) is dropped too, but
 // undo; without one the box keeps those. Keys without a character (Backspace, arrows, Home,
-// End) go on to the box. The paste keys never come here (GuardPastedText).
+// End) go on to the box. The paste keys paste (PasteOnKey).
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule);
+// A paste key (Ctrl+V, Shift+Insert) pastes into the box with PasteIntoBox, unless it is read-only:
+// true when the key was one, used up.
+bool PasteOnKey(QLineEdit* box, const QKeyEvent* key);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
 // Text pasted into the box (PasteIntoBox) is kept to its key rule, asked each time (it may
@@ -165,8 +168,9 @@ void PasteIntoBox(QLineEdit* box);
 // From the first call on, every text box of the program cleans text pasted or dropped into it,
 // in every window and dialogue (CleanPastedText): a tab or a line break between characters
 // becomes a blank, the other control characters (NUL, ESC, ...) go. Its context menu and the
-// paste keys (Ctrl+V, Shift+Insert) paste with PasteIntoBox, ahead of the windows' own key
-// handling. Typed keys never bring them. Safe to call more than once.
+// paste keys (PasteOnKey) paste with PasteIntoBox, ahead of the windows' own key handling (and
+// FilterKeyEvent pastes alike, for a window that sees the keys before this watch). Typed keys
+// never bring them. Safe to call more than once.
 void GuardPastedText();
 // From the first call on, Return and the keypad's Enter on a focused push button press it, as
 // Space does, in every window: once the window and the button have had the key and left it

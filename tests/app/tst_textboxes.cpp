@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "contest/contestfixture.h"
+
 #include "app/translation.h"
 #include "app/windows.h"
 #include "contest/cabrillowindow.h"
@@ -40,6 +42,8 @@ QWidget* showWindow(const QString& form)
         w = Windows::form9();
     else if (form == QLatin1String("Form11"))
         w = Windows::form11();
+    else if (form == QLatin1String("Form4"))
+        w = contest::createLog(QStringLiteral("PRUEBA"));
     w->show();
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowActive(w))
@@ -184,6 +188,7 @@ void TestTextBoxes::ctrlVPastesInEveryBox_data()
     QTest::newRow("search") << "Form6";
     QTest::newRow("Cabrillo header") << "Form9";
     QTest::newRow("satellite editor") << "Form11";
+    QTest::newRow("contest window") << "Form4";
 }
 
 // Ctrl+V brings into every box what typing the same keys brings.
