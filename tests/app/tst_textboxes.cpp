@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "settings/settingswindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -172,6 +173,12 @@ void TestTextBoxes::pasteIsOneStepToUndo()
             e->selectAll();
         pasteBy(way, e, pasted);
         QVERIFY2(e->text() == shown, qPrintable(way + ": " + e->text()));
+        if (form == QLatin1String("Form1")) {
+            // Ctrl+Z there stays the menu's "Actualizaciones" (kept quiet here), not the box's.
+            const QSignalBlocker quiet(w->findChild<QAction*>(QStringLiteral("ac")));
+            QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(e->text() == shown, qPrintable(way + ": " + e->text()));
+        }
         QVERIFY2(undo(), qPrintable(way));
         QVERIFY2(e->text() == before, qPrintable(way + ": " + e->text()));
         QVERIFY2(undo(), qPrintable(way));
