@@ -119,10 +119,9 @@ void endUndoStep(QLineEdit* box)
 
 bool PasteOnKey(QLineEdit* box, const QKeyEvent* key)
 {
-    if (!key->matches(QKeySequence::Paste))
+    if (box->isReadOnly() || !key->matches(QKeySequence::Paste))
         return false;
-    if (!box->isReadOnly())
-        PasteIntoBox(box);
+    PasteIntoBox(box);
     return true;
 }
 

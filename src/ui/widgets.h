@@ -145,8 +145,8 @@ bool MenuBarTakesKey(const QMainWindow* window, const QKeyEvent* key);
 // undo; without one the box keeps those. Keys without a character (Backspace, arrows, Home,
 // End) go on to the box. The paste keys paste (PasteOnKey).
 bool FilterKeyEvent(QLineEdit* box, QKeyEvent* key, std::optional<KeyRule> rule);
-// A paste key (Ctrl+V, Shift+Insert) pastes into the box with PasteIntoBox, unless it is read-only:
-// true when the key was one, used up.
+// A paste key (Ctrl+V, Shift+Insert) pastes into a box that is not read-only with PasteIntoBox:
+// true when it did, the key used up.
 bool PasteOnKey(QLineEdit* box, const QKeyEvent* key);
 // Applies the same rule to text that reached the box without a key (pasted, dropped).
 void FilterEditedText(QLineEdit* box, KeyRule rule);
