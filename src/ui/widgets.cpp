@@ -241,9 +241,11 @@ void PasteIntoBox(QLineEdit* box)
     const QString whole = CleanPastedText(before + QGuiApplication::clipboard()->text() + after);
     QString clip = whole.mid(before.size(), whole.size() - before.size() - after.size());
     const PasteRule* keep = pasteRuleOf(box);
+    std::optional<KeyRule> rule;
     if (keep && keep->rule)
-        if (const std::optional<KeyRule> rule = keep->rule())
-            clip = FilterText(*rule, clip);
+        rule = keep->rule();
+    if (rule)
+        clip = FilterText(*rule, clip);
     const int staying = int(text.size()) - (end - start);
     // No more than typing could bring: a box the program filled past the limit grows no longer.
     if (keep && keep->typingLimit > 0)
@@ -253,7 +255,16 @@ void PasteIntoBox(QLineEdit* box)
         return;
     // One step for undo, as the box's own paste: apart from what was typed before and after.
     endUndoStep(box);
-    box->insert(clip);
+    const QString result = before + clip + after;
+    const QString cut = rule == KeyRule::Grid ? CutGridToRule(result) : result;
+    if (cut != result) {
+        // A locator keeps only the characters that fit their places: the box's text is
+        // replaced in the same step, so that undo still brings back what stood before.
+        box->selectAll();
+        box->insert(cut);
+    } else {
+        box->insert(clip);
+    }
     endUndoStep(box);
 }
 

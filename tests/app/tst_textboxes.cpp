@@ -135,9 +135,11 @@ void TestTextBoxes::pasteIsOneStepToUndo_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("main window, callsign") << "Form1" << "Corresponsal" << "lu1" << false << "a\tb" << "LU1AB";
     QTest::newRow("main window, locator cut to its length") << "Form1" << "Text2" << "gf" << false << "05\ttjxx" << "GF05TJ";
+    QTest::newRow("main window, locator kept to its places") << "Form1" << "Text2" << "gf" << false << "0a5" << "GF0";
     QTest::newRow("main window, remarks") << "Form1" << "Obs" << "73 de LU" << true << "A\tB" << "A B";
     QTest::newRow("edit window, callsign") << "Form5" << "Text2" << "lu1" << false << " ab\r\n" << "LU1AB";
     QTest::newRow("edit window, locator cut to its typing limit") << "Form5" << "Text11" << "gf" << false << "05\ttjxx" << "GF05TJ";
+    QTest::newRow("edit window, locator kept to its places") << "Form5" << "Text11" << "gf" << false << "0a5" << "GF0";
     QTest::newRow("edit window, remarks") << "Form5" << "Text8" << "buenas" << true << "X\tY" << "X Y";
     QTest::newRow("edit window, remarks cut to the typing limit")
         << "Form5" << "Text8" << QString(48, QLatin1Char('x')) << false << "ab\tcd" << QString(48, QLatin1Char('x')) + "ab";
