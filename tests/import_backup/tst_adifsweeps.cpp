@@ -554,11 +554,7 @@ QByteArray toUtf8(const QByteArray& bytes)
 // The same, to UTF-16 little-endian with its byte-order mark.
 QByteArray toUtf16(const QByteArray& bytes)
 {
-    const QString text = Windows1252::decode(bytes.constData(), bytes.size());
-    QByteArray out("\xFF\xFE");
-    for (const QChar c : text)
-        out += char(c.unicode() & 0xFF), out += char(c.unicode() >> 8);
-    return out;
+    return utf16(Windows1252::decode(bytes.constData(), bytes.size()), false);
 }
 }
 
