@@ -4,6 +4,11 @@
 #include "formats/textfile.h"
 #include "formats/windows1252.h"
 
+#include <QtEndian>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -913,6 +918,34 @@ QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::ve
     auto damaged = [&](NoteKind kind) { damage->push_back({qint32(o - begin), kind}); };
     qint64 i = 0;
     while (i + 1 < n) {
+        // ASCII characters other than NUL, eight (else four) at a time.
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), notAscii = _mm_set1_epi16(qint16(0xFF80));
+        while (i + 16 <= n) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            if (bigEndian)
+                v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, notAscii), zero)) != 0xFFFF
+                || _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+            o += 8;
+            i += 16;
+        }
+#endif
+        while (i + 8 <= n) {
+            quint64 w = qFromLittleEndian<quint64>(b + i);
+            if (bigEndian)
+                w = (w >> 8 & 0x00FF00FF00FF00FFULL) | (w << 8 & 0xFF00FF00FF00FF00ULL);
+            constexpr quint64 kLanes = 0x0001000100010001ULL, kTop = 0x8000800080008000ULL;
+            if ((w & 0xFF80FF80FF80FF80ULL) != 0 || ((w - kLanes) & ~w & kTop) != 0)
+                break;
+            o[0] = char(w), o[1] = char(w >> 16), o[2] = char(w >> 32), o[3] = char(w >> 48);
+            o += 4;
+            i += 8;
+        }
+        if (i + 1 >= n)
+            break;
         const char16_t u = unit(i);
         if (u != 0 && u < 0x80) {
             *o++ = char(u);
