@@ -213,8 +213,6 @@ private slots:
     void readingIsTold();
     void filesAsTransfersAndEditorsLeaveThem_data();
     void filesAsTransfersAndEditorsLeaveThem();
-    void damagedUtf16IsTold_data();
-    void damagedUtf16IsTold();
     void programId_data();
     void programId();
     void duplicatesAndLoad_data();
@@ -585,6 +583,60 @@ void TestAdifImport::readingIsTold_data()
                        line("> QSO de la línea 4: Observaciones se lee \"ASÍ”\" en Windows-1252; en UTF-8 sería "
                             "\"AS\u0354\" (no se cambia) (regla 1)")}
         << QStringList{line("EA1AA|ASÍ”|"), line("EA2BB|Córdoba|")};
+    // A UTF-16 file that a transfer or a careless edit damaged: every character that could not
+    // be read is told on its line, a callsign holding one is refused and named, and after a
+    // byte lost or added the text is read again from the next byte, told where it happens, so
+    // that the QSOs after it load.
+    auto qso16 = [](const QString& call, const QString& extra = {}, const QString& end = QStringLiteral("<EOR>\r\n")) {
+        return QStringLiteral("<STATION_CALLSIGN:6>LU1ZZZ<CALL:%1>%2<QSO_DATE:8>20240315<TIME_ON:4>1200<MODE:2>CW"
+                              "<BAND:3>20m")
+                   .arg(call.size())
+                   .arg(call)
+                   + extra + end;
+    };
+    const QString le = line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; ");
+    const QString refused = line("> 1 error(es) CALL con caracteres ilegibles");
+    const QString damagedCall = line("QSO de la línea %1: Estación tiene un carácter UTF-16 dañado; se lee como \"�\" "
+                                     "(regla 1)");
+    const QString shift = line("> Línea 2: al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un "
+                               "byte (regla 1)");
+
+    // Half a surrogate pair: told on its line; a callsign holding one is refused and named.
+    QTest::newRow("half a surrogate pair in a callsign and in a remark")
+        << utf16(qso16(QStringLiteral("A") + QChar(0xDC00) + "B")
+                     + qso16("K1", QStringLiteral("<COMMENT:3>x") + QChar(0xD800) + "y") + qso16("K2"),
+                 false)
+        << QStringList{refused, line("> El QSO de la línea 1 (error CALL con caracteres ilegibles) no se carga"),
+                       le + line("primer texto fuera de ASCII, línea 1: \"A�B\" (regla 1)"),
+                       line("> Archivo UTF-8: 2 largos contados en caracteres, no en bytes (regla 4)"),
+                       "> " + damagedCall.arg(1),
+                       line("> QSO de la línea 2: Observaciones tiene un carácter UTF-16 dañado; se lee como \"�\" "
+                            "(regla 1)")}
+        << QStringList{line("K1|x�y|"), "K2||"};
+    // A byte lost inside the file: the text goes on shifted by one byte, is read again from
+    // there, and the QSOs after it load.
+    const QByteArray three = utf16(qso16("K1") + qso16("K2") + qso16("K3"), false);
+    const qsizetype k2 = three.indexOf(QByteArray("K\0" "2\0", 4));
+    QTest::newRow("a NUL byte lost")
+        << QByteArray(three).remove(k2 + 1, 1)
+        << QStringList{le + line("todo el texto es ASCII (regla 1)"), shift} << QStringList{"K1||", "K2||", "K3||"};
+    QTest::newRow("a byte lost with its character")
+        << QByteArray(three).remove(k2, 1)
+        << QStringList{refused, line("> El QSO de la línea 2 (error CALL con caracteres ilegibles) no se carga"),
+                       le + line("primer texto fuera de ASCII, línea 2: \"�2\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)"), shift,
+                       "> " + damagedCall.arg(2)}
+        << QStringList{"K1||", "K3||"};
+    // An odd length: the last byte has no pair.
+    QTest::newRow("the last byte lost")
+        << utf16(qso16("K1") + qso16("K2", {}, QStringLiteral("<EOR>")), true).chopped(1)
+        << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; todo el texto es ASCII (regla 1)"),
+                       line("> QSO de la línea 2: el archivo termina sin su <EOR>, en \"<EOR\"; se trae con sus campos "
+                            "enteros (regla 5)"),
+                       line("> Línea 2: el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte (regla 1)")}
+        << QStringList{"K1||", "K2||"};
 }
 
 // Where the file is not as it reads at face value, the reader applies its rules, and the
@@ -836,81 +888,6 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem()
     QCOMPARE(f.w->Label9->text(), QString::number(loaded.size()));
     f.load();
     QCOMPARE(column("SELECT Estacion || '|' || Obs || '|' || SuGrid FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
-}
-
-void TestAdifImport::damagedUtf16IsTold_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QStringList>("lines");  // what the analysis says
-    QTest::addColumn<QStringList>("loaded"); // Estacion|Obs
-    auto line = [](const char* text) { return QString::fromUtf8(text); };
-    auto qso16 = [](const QString& call, const QString& extra = {}, const QString& end = QStringLiteral("<EOR>\r\n")) {
-        return QStringLiteral("<STATION_CALLSIGN:6>LU1ZZZ<CALL:%1>%2<QSO_DATE:8>20240315<TIME_ON:4>1200<MODE:2>CW"
-                              "<BAND:3>20m")
-                   .arg(call.size())
-                   .arg(call)
-                   + extra + end;
-    };
-    const QString le = line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; ");
-    const QString refused = line("> 1 error(es) CALL con caracteres ilegibles");
-    const QString damagedCall = line("QSO de la línea %1: Estación tiene un carácter UTF-16 dañado; se lee como \"�\" "
-                                     "(regla 1)");
-    const QString shift = line("> Línea 2: al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un "
-                               "byte (regla 1)");
-
-    // Half a surrogate pair: told on its line; a callsign holding one is refused and named.
-    QTest::newRow("half a surrogate pair in a callsign and in a remark")
-        << utf16(qso16(QStringLiteral("A") + QChar(0xDC00) + "B")
-                     + qso16("K1", QStringLiteral("<COMMENT:3>x") + QChar(0xD800) + "y") + qso16("K2"),
-                 false)
-        << QStringList{refused, line("> El QSO de la línea 1 (error CALL con caracteres ilegibles) no se carga"),
-                       le + line("primer texto fuera de ASCII, línea 1: \"A�B\" (regla 1)"),
-                       line("> Archivo UTF-8: 2 largos contados en caracteres, no en bytes (regla 4)"),
-                       "> " + damagedCall.arg(1),
-                       line("> QSO de la línea 2: Observaciones tiene un carácter UTF-16 dañado; se lee como \"�\" "
-                            "(regla 1)")}
-        << QStringList{line("K1|x�y"), "K2|"};
-    // A byte lost inside the file: the text goes on shifted by one byte, is read again from
-    // there, and the QSOs after it load.
-    const QByteArray three = utf16(qso16("K1") + qso16("K2") + qso16("K3"), false);
-    const qsizetype k2 = three.indexOf(QByteArray("K\0" "2\0", 4));
-    QTest::newRow("a NUL byte lost")
-        << QByteArray(three).remove(k2 + 1, 1)
-        << QStringList{le + line("todo el texto es ASCII (regla 1)"), shift} << QStringList{"K1|", "K2|", "K3|"};
-    QTest::newRow("a byte lost with its character")
-        << QByteArray(three).remove(k2, 1)
-        << QStringList{refused, line("> El QSO de la línea 2 (error CALL con caracteres ilegibles) no se carga"),
-                       le + line("primer texto fuera de ASCII, línea 2: \"�2\" (regla 1)"),
-                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)"), shift,
-                       "> " + damagedCall.arg(2)}
-        << QStringList{"K1|", "K3|"};
-    // An odd length: the last byte has no pair.
-    QTest::newRow("the last byte lost")
-        << utf16(qso16("K1") + qso16("K2", {}, QStringLiteral("<EOR>")), true).chopped(1)
-        << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; todo el texto es ASCII (regla 1)"),
-                       line("> QSO de la línea 2: el archivo termina sin su <EOR>, en \"<EOR\"; se trae con sus campos "
-                            "enteros (regla 5)"),
-                       line("> Línea 2: el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte (regla 1)")}
-        << QStringList{"K1|", "K2|"};
-}
-
-// A UTF-16 file that a transfer or a careless edit damaged: every character that could not be
-// read is told on its line, a callsign holding one is refused and named, and after a byte lost
-// or added the text is read again from the next byte, told where it happens, so that the QSOs
-// after it load.
-void TestAdifImport::damagedUtf16IsTold()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(QStringList, lines);
-    QFETCH(QStringList, loaded);
-    Fixture f;
-    f.open(file);
-    QCOMPARE(listEntries(f.w->List2), lines);
-    QCOMPARE(f.w->Label9->text(), QString::number(loaded.size()));
-    f.load();
-    QCOMPARE(column("SELECT Estacion || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
 }
 
 void TestAdifImport::programId_data()
