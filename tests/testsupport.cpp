@@ -598,6 +598,18 @@ QByteArray fixtureBytes(const QString& name)
     return f.readAll();
 }
 
+QByteArray utf16(const QString& text, bool bigEndian, bool mark)
+{
+    QByteArray out = mark ? QByteArray(bigEndian ? "\xFE\xFF" : "\xFF\xFE") : QByteArray();
+    out.reserve(out.size() + 2 * text.size());
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
 bool readAdifIndependently(const QString& file, QJsonObject* parsed, QString* why)
 {
     const QString modules = QStringLiteral(TIRVANE_NPM_DIR);

@@ -64,6 +64,9 @@ void addTangledLog(const QString& log, int n, bool gaps);
 
 // The bytes of a file of tests/fixtures; a missing one stops the test program.
 QByteArray fixtureBytes(const QString& name);
+// A text in UTF-16, each unit as it stands (half a surrogate pair included), with or without
+// its byte-order mark.
+QByteArray utf16(const QString& text, bool bigEndian, bool mark = true);
 // An ADIF file as an independent reader finds it (adif-parser-ts under node, both installed by
 // ./test.sh): {"header": {...}, "records": [{...}, ...]}, field names in lower case. False,
 // with the reason, when the reader is missing or rejects the file.

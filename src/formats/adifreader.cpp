@@ -4,7 +4,11 @@
 #include "formats/textfile.h"
 #include "formats/windows1252.h"
 
-#include <QStringDecoder>
+#include <QtEndian>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -298,6 +302,44 @@ QString lineBreaksToBlanks(QString value)
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
+// The character c in UTF-8 at o; o moves past it.
+inline void putUtf8(char*& o, char32_t c)
+{
+    if (c < 0x80) {
+        *o++ = char(c);
+    } else if (c < 0x800) {
+        *o++ = char(0xC0 | (c >> 6));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else {
+        *o++ = char(0xF0 | (c >> 18));
+        *o++ = char(0x80 | ((c >> 12) & 0x3F));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+}
+
+// Rule 1: a UTF-16 text without its byte-order mark, as Windows editors save "Unicode" text
+// now and then: its first characters (up to 64, at least 2) each have a NUL byte on the same
+// side and another byte beside it, and its text holds a "<" with a NUL beside it.
+AdifFile::EncodingReason unmarkedUtf16(const QByteArray& bytes)
+{
+    const qsizetype units = std::min<qsizetype>(64, bytes.size() / 2);
+    if (units < 2)
+        return AdifFile::EncodingReason::NoneNeeded;
+    for (const bool bigEndian : {false, true}) {
+        bool nulBeside = true;
+        for (qsizetype k = 0; k < units && nulBeside; ++k)
+            nulBeside = bytes[2 * k + (bigEndian ? 0 : 1)] == 0 && bytes[2 * k + (bigEndian ? 1 : 0)] != 0;
+        if (nulBeside && bytes.contains(bigEndian ? QByteArrayView("\0<", 2) : QByteArrayView("<\0", 2)))
+            return bigEndian ? AdifFile::EncodingReason::Utf16BEUnmarked : AdifFile::EncodingReason::Utf16LEUnmarked;
+    }
+    return AdifFile::EncodingReason::NoneNeeded;
+}
+
 const QLatin1StringView kProgramIdTag("PROGRAMID");
 // The longest text a note quotes, in characters.
 constexpr int kQuoted = 40;
@@ -339,6 +381,17 @@ struct AdifFile::TagIndex {
     {
         return size_t(std::lower_bound(tags.cbegin(), tags.cend(), at, [](const Tag& t, qint64 a) { return t.pos < a; })
                       - tags.cbegin());
+    }
+    // A value that ends at e, in a text of n bytes, ends on a field boundary: after it only
+    // blanks and line breaks, then a tag that can be read (tag i, the first from e), or the end
+    // of the text.
+    bool boundaryAt(qint64 e, qint32 n, size_t i) const
+    {
+        if (e > n)
+            return false;
+        if (e >= trailingBlanks)
+            return true;
+        return i < tags.size() && tags[i].blankFrom <= e && tags[i].kind != TagKind::Bad;
     }
     // The line (from 1) of a position.
     qint32 lineOf(qint64 at) const
@@ -838,21 +891,111 @@ bool AdifFile::load(const QString& path, QString* error)
     return true;
 }
 
+// Rule 1. Each unit is read as its character; what the text cannot give whole is read as
+// best it can and told in damage: half a surrogate pair reads as U+FFFD; a byte lost or added
+// is found where the units from the next byte on are characters of one byte with a NUL beside
+// them (ASCII tags, line breaks) though those from this byte are not, and the text is read
+// again from the next byte, the byte left alone read as its character (a character that lost
+// its NUL) or, a NUL, as U+FFFD (what is left of a character that lost its other byte); a last
+// byte without its pair is read as its character, or passed over when it is a NUL.
+QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage)
+{
+    auto unit = [&](qint64 i) { return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i] | b[i + 1] << 8); };
+    // From byte i on, units of one byte with a NUL beside: four, or all there are.
+    auto oneByteUnits = [&](qint64 i) {
+        int k = 0;
+        for (; k < 4 && i + 1 < n; ++k, i += 2) {
+            const char16_t u = unit(i);
+            if (u == 0 || u > 0xFF)
+                return false;
+        }
+        return k > 0;
+    };
+    QByteArray out;
+    out.resize(2 * n + 4); // a byte becomes three at most, a unit three, a pair of units four
+    char* const begin = out.data();
+    char* o = begin;
+    auto damaged = [&](NoteKind kind) { damage->push_back({qint32(o - begin), kind}); };
+    qint64 i = 0;
+    while (i + 1 < n) {
+        // ASCII characters other than NUL, eight (else four) at a time.
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), notAscii = _mm_set1_epi16(qint16(0xFF80));
+        while (i + 16 <= n) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            if (bigEndian)
+                v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, notAscii), zero)) != 0xFFFF
+                || _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+            o += 8;
+            i += 16;
+        }
+#endif
+        while (i + 8 <= n) {
+            quint64 w = qFromLittleEndian<quint64>(b + i);
+            if (bigEndian)
+                w = (w >> 8 & 0x00FF00FF00FF00FFULL) | (w << 8 & 0xFF00FF00FF00FF00ULL);
+            constexpr quint64 kLanes = 0x0001000100010001ULL, kTop = 0x8000800080008000ULL;
+            if ((w & 0xFF80FF80FF80FF80ULL) != 0 || ((w - kLanes) & ~w & kTop) != 0)
+                break;
+            o[0] = char(w), o[1] = char(w >> 16), o[2] = char(w >> 32), o[3] = char(w >> 48);
+            o += 4;
+            i += 8;
+        }
+        if (i + 1 >= n)
+            break;
+        const char16_t u = unit(i);
+        if (u != 0 && u < 0x80) {
+            *o++ = char(u);
+            i += 2;
+        } else if (oneByteUnits(i + 1)) {
+            damaged(NoteKind::Utf16Shift);
+            if (b[i] == 0)
+                damaged(NoteKind::Utf16Damaged);
+            putUtf8(o, b[i] != 0 ? char32_t(b[i]) : char32_t(0xFFFD));
+            ++i;
+        } else if (QChar::isHighSurrogate(u) && i + 3 < n && QChar::isLowSurrogate(unit(i + 2))) {
+            putUtf8(o, QChar::surrogateToUcs4(u, unit(i + 2)));
+            i += 4;
+        } else if (QChar::isSurrogate(u)) {
+            damaged(NoteKind::Utf16Damaged);
+            putUtf8(o, 0xFFFD);
+            i += 2;
+        } else {
+            putUtf8(o, u);
+            i += 2;
+        }
+    }
+    if (i < n) {
+        damaged(NoteKind::Utf16OddEnd);
+        if (b[i] != 0)
+            putUtf8(o, b[i]);
+    }
+    out.truncate(o - begin);
+    out.squeeze();
+    return out;
+}
+
 bool AdifFile::parse(const QByteArray& bytes)
 {
-    // Rule 1: a UTF-16 file (Notepad's "Unicode", PowerShell's ">") is read as its text in
-    // UTF-8, whose lengths rule 4 then counts.
-    m_utf16 = EncodingReason::NoneNeeded;
-    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
-    if (le || be) {
-        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        const QByteArray text = QString(utf16(bytes)).toUtf8();
+    // Rule 1: a UTF-16 file (Notepad's "Unicode", PowerShell's ">"), with its byte-order mark
+    // or without it, is read as its text in UTF-8, whose lengths rule 4 then counts.
+    m_damage.clear();
+    m_utf16 = bytes.startsWith("\xFF\xFE")   ? EncodingReason::Utf16LE
+              : bytes.startsWith("\xFE\xFF") ? EncodingReason::Utf16BE
+                                             : unmarkedUtf16(bytes);
+    if (m_utf16 != EncodingReason::NoneNeeded) {
+        const qint64 mark = m_utf16 == EncodingReason::Utf16LE || m_utf16 == EncodingReason::Utf16BE ? 2 : 0;
+        const bool bigEndian = m_utf16 == EncodingReason::Utf16BE || m_utf16 == EncodingReason::Utf16BEUnmarked;
+        QByteArray text = fromUtf16(reinterpret_cast<const uchar*>(bytes.constData()) + mark, bytes.size() - mark,
+                                    bigEndian, &m_damage);
         if (text.size() > TextFile::kLargestFile) {
             *this = AdifFile();
             return false;
         }
-        m_bytes = text;
-        m_utf16 = le ? EncodingReason::Utf16LE : EncodingReason::Utf16BE;
+        m_bytes = std::move(text);
     } else {
         m_bytes = bytes;
     }
@@ -900,8 +1043,11 @@ void AdifFile::decideEncoding(const TagIndex& index)
         m_encoding = Encoding::Ascii;
         m_encodingReason = EncodingReason::NoneNeeded;
     } else if (m_own) {
-        m_encoding = Encoding::Windows1252;
-        m_encodingReason = EncodingReason::OwnProgram;
+        // Its files are code page 1252, one byte a character; saved again in UTF-8 by an
+        // editor, they keep their lengths in characters.
+        const bool savedInUtf8 = m_bytesNotUtf8 == 0 && lengthsCountCharacters(index);
+        m_encoding = savedInUtf8 ? Encoding::Utf8 : Encoding::Windows1252;
+        m_encodingReason = savedInUtf8 ? EncodingReason::OwnProgramUtf8 : EncodingReason::OwnProgram;
     } else if (m_bytesNotUtf8 == 0) {
         m_encoding = Encoding::Utf8;
         m_encodingReason = EncodingReason::ValidUtf8;
@@ -914,11 +1060,38 @@ void AdifFile::decideEncoding(const TagIndex& index)
     }
 }
 
-// Rule 1, after the walk: the note that names the encoding, with the first value outside ASCII
-// as it reads (else the line that holds the first byte above 127), and in a UTF-8 file a note
-// for each value that holds bytes that are not UTF-8.
+// Rule 1, for a file of this program that is all valid UTF-8: its values that hold multi-byte
+// characters more often end on a field boundary by a length counted in characters than by one
+// counted in bytes (code page 1252 letters that happen to form UTF-8 count in bytes).
+bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
+{
+    const char* p = m_bytes.constData();
+    const qint32 n = qint32(m_bytes.size());
+    std::vector<qint32> before;
+    int characters = 0, bytes = 0;
+    for (size_t i = index.tagFrom(m_headerEnd); i < index.tags.size(); ++i) {
+        const Tag& t = index.tags[i];
+        if (t.kind != TagKind::Field || t.length == 0)
+            continue;
+        const qint64 e = qint64(t.end) + t.length;
+        const qint64 c = unitsEnd(p, n, t.end, t.length, false, before);
+        if (c == e)
+            continue; // no multi-byte character in it
+        const bool byBytes = index.boundaryAt(e, n, index.tagFrom(e));
+        const bool byCharacters = c >= 0 && index.boundaryAt(c, n, index.tagFrom(c));
+        characters += byCharacters && !byBytes;
+        bytes += byBytes && !byCharacters;
+    }
+    return characters > bytes;
+}
+
+// Rule 1, after the walk: the note that names the encoding, with the first text outside ASCII
+// as it reads (in the first value that holds a byte above 127, else in the line that holds
+// the first), what a UTF-16 file could not give whole, and in a UTF-8 file a note for each
+// value that holds bytes that are not UTF-8.
 void AdifFile::nameEncoding(const TagIndex& index)
 {
+    noteUtf16Damage(index);
     if (index.firstHigh < 0 && m_utf16 != EncodingReason::NoneNeeded) {
         // A UTF-16 file is named also when all its text is ASCII.
         m_notes.insert(0, {NoteKind::Encoding, Place::File, false, 0, 0, -1, 1, 0, -1, 0});
@@ -927,12 +1100,18 @@ void AdifFile::nameEncoding(const TagIndex& index)
     if (m_encoding == Encoding::Ascii || index.firstHigh < 0)
         return;
     const char* p = m_bytes.constData();
-    if (m_encodingReason == EncodingReason::NotUtf8 && index.utf8Characters > 0) {
+    // A UTF-8 file that also holds bytes that are not UTF-8: its values read in one encoding
+    // or the other, each by its bytes.
+    const bool mixed = m_encoding == Encoding::Utf8 && !index.notUtf8.empty();
+    if ((m_encodingReason == EncodingReason::NotUtf8 || mixed) && index.utf8Characters > 0) {
         // A value whose bytes above 127 all form UTF-8 characters may be UTF-8 text in a code
         // page 1252 file (logs joined from two programs), or code page 1252 text that happens
-        // to form UTF-8 ("PERÚ…"): kept as it reads, and told.
+        // to form UTF-8 ("PERÚ…"): kept as it reads, and told. In a UTF-8 file with bytes that
+        // are not, such a value reads in UTF-8 and may be code page 1252 ("JOSÉ’S"): told as
+        // well.
         // The values that hold a UTF-8 character, found from the characters (fields stand in
         // file order): a file with few of them is not read again.
+        const NoteKind kind = mixed ? NoteKind::Utf8AmongNotUtf8 : NoteKind::Utf8InCp1252;
         const uchar* u = reinterpret_cast<const uchar*>(p);
         const qint32 n = qint32(m_bytes.size());
         qint32 last = -1; // the last field looked at
@@ -942,16 +1121,12 @@ void AdifFile::nameEncoding(const TagIndex& index)
             i += length > 0 ? length : 1;
             if (length == 0)
                 continue;
-            const auto it = std::upper_bound(m_fields.cbegin(), m_fields.cend(), at,
-                                             [](qint32 a, const FieldRef& f) { return a < f.valuePos; });
-            if (it == m_fields.cbegin())
-                continue;
-            const qint32 k = qint32(it - m_fields.cbegin()) - 1;
-            const FieldRef& f = m_fields[size_t(k)];
-            if (k == last || at + length > f.valuePos + f.valueLen)
+            const qint32 k = fieldHolding(at, length);
+            if (k < 0 || k == last)
                 continue;
             last = k;
             // Every byte above 127 of the value forms a UTF-8 character.
+            const FieldRef& f = m_fields[size_t(k)];
             const uchar* v = u + f.valuePos;
             bool all = true;
             for (qint32 b = 0; b < f.valueLen && all;) {
@@ -962,19 +1137,17 @@ void AdifFile::nameEncoding(const TagIndex& index)
             if (!all)
                 continue;
             if (k < m_headerCount) {
-                m_notes.append({NoteKind::Utf8InCp1252, Place::Header, false, 0, f.tagPos, f.tagLen,
-                                index.lineOf(f.valuePos), 0, f.valuePos, f.valueLen});
+                m_notes.append({kind, Place::Header, false, 0, f.tagPos, f.tagLen, index.lineOf(f.valuePos), 0,
+                                f.valuePos, f.valueLen});
                 continue;
             }
-            const auto r = std::upper_bound(m_records.cbegin(), m_records.cend(), k,
-                                            [](qint32 a, const RecordRef& rec) { return a < rec.first; });
-            if (r == m_records.cbegin() || k >= (r - 1)->first + (r - 1)->count)
-                continue;
-            m_notes.append({NoteKind::Utf8InCp1252, Place::Record, false, qint32(r - 1 - m_records.cbegin()), f.tagPos,
-                            f.tagLen, (r - 1)->line, 0, f.valuePos, f.valueLen});
+            const qint32 r = recordOfField(k);
+            if (r >= 0)
+                m_notes.append({kind, Place::Record, false, r, f.tagPos, f.tagLen, m_records[r].line, 0, f.valuePos,
+                                f.valueLen});
         }
     }
-    if (m_encoding == Encoding::Utf8 && !index.notUtf8.empty()) {
+    if (mixed) {
         m_notUtf8 = index.notUtf8;
         // A note for each value that holds one of them, in the header or in a record.
         auto add = [&](const FieldRef& f, Place place, qint32 record, qint32 line) {
@@ -1010,7 +1183,63 @@ void AdifFile::nameEncoding(const TagIndex& index)
     }
     const qint32 firstNotUtf8 = index.notUtf8.empty() ? 0 : index.lineOf(index.notUtf8.front());
     m_notes.insert(0, {NoteKind::Encoding, Place::File, false, 0, quotePos, quoteLen,
-                       index.lineOf(quoted ? quotePos : index.firstHigh), firstNotUtf8, -1, 0});
+                       index.lineOf(quoted ? quoteStart(quotePos, quoteLen) : index.firstHigh), firstNotUtf8, -1, 0});
+}
+
+// Rule 1: each character of a UTF-16 file that could not be read whole is told on its line,
+// by the field whose value holds it; a byte lost or added, and an odd last byte, on their own.
+void AdifFile::noteUtf16Damage(const TagIndex& index)
+{
+    for (const Utf16Damage& d : m_damage) {
+        if (d.kind == NoteKind::Utf16Damaged) {
+            const qint32 k = fieldHolding(d.pos, 3); // U+FFFD is three bytes
+            const qint32 r = k < 0 ? -1 : recordOfField(k);
+            if (r >= 0 || (k >= 0 && k < m_headerCount)) {
+                const FieldRef& f = m_fields[size_t(k)];
+                m_notes.append({d.kind, r >= 0 ? Place::Record : Place::Header, false, std::max(r, 0), f.tagPos,
+                                f.tagLen, r >= 0 ? m_records[r].line : index.lineOf(f.valuePos), 0, -1, 0});
+                continue;
+            }
+        }
+        // An odd last byte stands after the text it ends.
+        const qint32 at = d.kind == NoteKind::Utf16OddEnd ? std::max(m_start, d.pos - 1) : d.pos;
+        const Place place = m_hasHeader && d.pos < m_headerEnd ? Place::Header : Place::Outside;
+        m_notes.append({d.kind, place, false, 0, d.pos, 0, index.lineOf(at), 0, -1, 0});
+    }
+}
+
+qint32 AdifFile::fieldHolding(qint32 at, qint32 size) const
+{
+    const auto it = std::upper_bound(m_fields.cbegin(), m_fields.cend(), at,
+                                     [](qint32 a, const FieldRef& f) { return a < f.valuePos; });
+    if (it == m_fields.cbegin())
+        return -1;
+    const FieldRef& f = *(it - 1);
+    return at + size <= f.valuePos + f.valueLen ? qint32(it - m_fields.cbegin()) - 1 : -1;
+}
+
+qint32 AdifFile::recordOfField(qint32 field) const
+{
+    if (field < m_headerCount)
+        return -1;
+    const auto r = std::upper_bound(m_records.cbegin(), m_records.cend(), field,
+                                    [](qint32 a, const RecordRef& rec) { return a < rec.first; });
+    if (r == m_records.cbegin() || field >= (r - 1)->first + (r - 1)->count)
+        return -1;
+    return qint32(r - m_records.cbegin()) - 1;
+}
+
+qint32 AdifFile::quoteStart(qint32 pos, qint32 len) const
+{
+    const uchar* u = reinterpret_cast<const uchar*>(m_bytes.constData());
+    const qint32 high = nextHighByte(u, pos, pos + len);
+    if (high - pos <= kQuoted / 2)
+        return pos;
+    // From the beginning of its word (a tag's "<" included), a few characters back at most.
+    qint32 start = high;
+    while (start > high - kQuoted / 4 && !isBlank(char(u[start - 1])) && u[start - 1] != '>' && u[start] != '<')
+        --start;
+    return start;
 }
 
 AdifFile::Note AdifFile::note(int i) const
@@ -1033,6 +1262,14 @@ AdifFile::Note AdifFile::note(int i) const
         return s;
     };
     auto quote = [&](qint32 pos, qint32 len) { return shown(decode(pos, std::min(len, qint32(4 * kQuoted))), len); };
+    // A text outside ASCII, read by read: from near its first byte above 127 when that stands
+    // further in, "…" in front.
+    auto quoteOutsideAscii = [&](qint32 pos, qint32 len, auto read) {
+        const qint32 start = quoteStart(pos, len), rest = len - (start - pos);
+        const QString q = shown(read(p + start, std::min(rest, qint32(4 * kQuoted))), rest);
+        return start > pos ? QChar(0x2026) + q : q;
+    };
+    auto inFileEncoding = [&](const char* s, qint32 size) { return decode(qint32(s - p), size); };
     switch (r.kind) {
     case NoteKind::LengthCut:
     case NoteKind::KeptWhole:
@@ -1041,16 +1278,20 @@ AdifFile::Note AdifFile::note(int i) const
     case NoteKind::Utf16Lengths:
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
+    case NoteKind::Utf16Damaged:
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
         break;
     case NoteKind::Encoding:
         if (r.len >= 0)
-            out.text = quote(r.pos, r.len);
+            out.text = quoteOutsideAscii(r.pos, r.len, inFileEncoding);
         break;
     case NoteKind::Utf8InCp1252:
+    case NoteKind::Utf8AmongNotUtf8:
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
-        out.text = quote(r.textPos, r.textLen);
-        out.asUtf8 = shown(QString::fromUtf8(p + r.textPos, std::min(r.textLen, qint32(4 * kQuoted))), r.textLen);
+        out.text = quoteOutsideAscii(r.textPos, r.textLen, inFileEncoding);
+        out.asOther = r.kind == NoteKind::Utf8InCp1252
+                          ? quoteOutsideAscii(r.textPos, r.textLen, [](const char* s, qint32 size) { return QString::fromUtf8(s, size); })
+                          : quoteOutsideAscii(r.textPos, r.textLen, Windows1252::decode);
         return out;
     default:
         if (r.len > 0)
@@ -1069,7 +1310,7 @@ bool AdifFile::sameNote(int a, int b) const
     const NoteRef& y = m_notes[b];
     const char* p = m_bytes.constData();
     // Values told as they read are told together by their field, the first quoted.
-    if (x.kind == NoteKind::Utf8InCp1252 && y.kind == x.kind)
+    if ((x.kind == NoteKind::Utf8InCp1252 || x.kind == NoteKind::Utf8AmongNotUtf8) && y.kind == x.kind)
         return x.place == y.place && sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     if (x.kind != y.kind || x.headerEnd != y.headerEnd || x.place != y.place || x.len != y.len
         || x.textLen != y.textLen)
@@ -1081,6 +1322,7 @@ bool AdifFile::sameNote(int a, int b) const
     case NoteKind::Utf16Lengths:
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
+    case NoteKind::Utf16Damaged:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     case NoteKind::EndsInTag:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len))

@@ -20,11 +20,17 @@
 // It reads by a short list of rules, the same the manual gives the operator, numbered as there;
 // each is one step of the reading below, named after it:
 //  1. Encoding (decideEncoding): UTF-16 when the file begins with a UTF-16 byte-order mark
-//     (either order; read as its text in UTF-8, lengths then counted as in a UTF-8 file); UTF-8
-//     when it begins with a UTF-8 byte-order mark; otherwise code page 1252 when its header
-//     names this program as its writer; otherwise UTF-8 when all of it is valid UTF-8, or when
-//     its valid multi-byte UTF-8 characters outnumber its bytes that are not UTF-8 (a value
-//     holding such a byte then reads in code page 1252, noted); otherwise code page 1252, as
+//     (either order), or when, without one, its first characters are ASCII with a NUL beside
+//     each byte (read as its text in UTF-8, lengths then counted as in a UTF-8 file; half a
+//     surrogate pair reads as U+FFFD, a byte lost or added is found where the text goes on
+//     shifted by one byte and read again from there, and a last byte without its pair is
+//     passed over, each noted); UTF-8 when it begins with a UTF-8 byte-order mark; otherwise,
+//     when its header names this program as its writer, code page 1252, or UTF-8 when all of it
+//     is valid UTF-8 and its lengths count characters in UTF-8 rather than bytes (an editor
+//     saved it in UTF-8); otherwise UTF-8 when all of it is valid UTF-8, or when its valid
+//     multi-byte UTF-8 characters outnumber its bytes that are not UTF-8 (a value holding such
+//     a byte then reads in code page 1252, noted, and a value holding multi-byte characters is
+//     told as it reads and as it would read in code page 1252); otherwise code page 1252, as
 //     Windows programs write (a value whose bytes above 127 all form UTF-8 characters is told,
 //     as it reads and as it would read in UTF-8, and kept as it reads).
 //  2. The header (Walk::Unit): when the first character other than blanks and line breaks is
@@ -80,6 +86,10 @@ public:
         ValidUtf8,     // UTF-8: all of it is valid UTF-8
         MostlyUtf8,    // UTF-8: more valid multi-byte characters than bytes that are not UTF-8
         NotUtf8,       // code page 1252: a byte that is not UTF-8
+        Utf16LEUnmarked, // UTF-16 little-endian without a byte-order mark: a NUL after each ASCII byte
+        Utf16BEUnmarked, // UTF-16 big-endian without a byte-order mark: a NUL before each ASCII byte
+        OwnProgramUtf8,  // UTF-8: this program wrote it, an editor saved it in UTF-8 (all of it
+                         // valid UTF-8, its lengths counting characters)
     };
     EncodingReason encodingReason() const { return m_encodingReason; }
     bool utf8() const { return m_encoding == Encoding::Utf8; }
@@ -126,6 +136,11 @@ public:
         Text,           // 6: text outside tags and values, passed over
         Twice,          // 7: a field given twice, the first kept (told by the import)
         Utf8InCp1252,   // 1: a value of a code page 1252 file whose bytes above 127 all form UTF-8
+        Utf8AmongNotUtf8, // 1: a value read as UTF-8, holding multi-byte characters, in a file
+                          // that also holds bytes that are not UTF-8
+        Utf16Damaged,   // 1: a character of a UTF-16 file that cannot be read whole: U+FFFD
+        Utf16Shift,     // 1: a byte lost or added in a UTF-16 file: read again from the next byte
+        Utf16OddEnd,    // 1: a UTF-16 file of an odd number of bytes
     };
     // Where a note stands.
     enum class Place {
@@ -141,10 +156,12 @@ public:
         bool headerEnd; // the end it names is <EOH> (else <EOR>)
         QString what;   // the field's tag in capitals, or the end, tag or text as written
         QString text;   // EndsInTag: the tag; Text after a value: that value's tag; Encoding:
-                        // the first text outside ASCII (empty: none); Utf8InCp1252: the value
+                        // the first text outside ASCII (empty: none); Utf8InCp1252 and
+                        // Utf8AmongNotUtf8: the value
         int line;       // the record's line; elsewhere the line the note stands on
         int count;      // Encoding: the line of the first byte that is not UTF-8
-        QString asUtf8; // Utf8InCp1252: the value as it would read in UTF-8
+        QString asOther; // Utf8InCp1252: the value as it would read in UTF-8; Utf8AmongNotUtf8:
+                         // in code page 1252
     };
     int noteCount() const { return int(m_notes.size()); }
     Note note(int i) const;
@@ -178,8 +195,8 @@ private:
         qint32 len;
         qint32 line;
         qint32 count;
-        qint32 textPos; // EndsInTag: the tag; Text: the field before it (-1 none); Utf8InCp1252:
-                        // the value
+        qint32 textPos; // EndsInTag: the tag; Text: the field before it (-1 none); Utf8InCp1252
+                        // and Utf8AmongNotUtf8: the value
         qint32 textLen;
     };
     bool tagIs(const FieldRef& f, QLatin1StringView tag) const;
@@ -195,19 +212,40 @@ private:
     // Rule 1: before the walk, and after it the notes that name it.
     void decideEncoding(const TagIndex& index);
     void nameEncoding(const TagIndex& index);
+    // Rule 1: the lengths of a file of this program that is all valid UTF-8 count characters.
+    bool lengthsCountCharacters(const TagIndex& index) const;
+    // What a UTF-16 file could not give whole (Utf16Damaged, Utf16Shift, Utf16OddEnd), where it
+    // stands in the text read.
+    struct Utf16Damage {
+        qint32 pos;
+        NoteKind kind;
+    };
+    // Rule 1: a UTF-16 text (after its byte-order mark) in UTF-8, what it could not give whole
+    // told in damage.
+    static QByteArray fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage);
+    // Rule 1: what a UTF-16 file could not give whole, noted where it stands.
+    void noteUtf16Damage(const TagIndex& index);
+    // The field whose value holds the bytes [at, at + size), -1 when none; the record that
+    // field is in, -1 for the header's.
+    qint32 fieldHolding(qint32 at, qint32 size) const;
+    qint32 recordOfField(qint32 field) const;
+    // Where the quote of the text [pos, pos + len) begins: there, or near its first byte
+    // above 127 when that stands further in (so that a quote shows text outside ASCII).
+    qint32 quoteStart(qint32 pos, qint32 len) const;
 
     QByteArray m_bytes;
     std::vector<FieldRef> m_fields;
     QVector<RecordRef> m_records;
     QVector<NoteRef> m_notes;
     std::vector<qint32> m_notUtf8; // where the bytes that are not UTF-8 stand, when read as UTF-8
+    std::vector<Utf16Damage> m_damage;
     qint32 m_start = 0; // after a byte-order mark
     qint32 m_headerCount = 0;
     qint32 m_headerStart = 0;
     qint32 m_headerEnd = 0;
     bool m_hasHeader = false;
     bool m_own = false;
-    EncodingReason m_utf16 = EncodingReason::NoneNeeded; // Utf16LE or Utf16BE: read from UTF-16
+    EncodingReason m_utf16 = EncodingReason::NoneNeeded; // a Utf16 reason: read from UTF-16
     Encoding m_encoding = Encoding::Ascii;
     EncodingReason m_encodingReason = EncodingReason::NoneNeeded;
     int m_utf8Characters = 0;

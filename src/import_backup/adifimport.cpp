@@ -144,8 +144,12 @@ const NoteText kNoteTexts[] = {
     {6, "texto suelto %1; se saltea", ""}, // Text
     {7, "%1 está dos veces; vale el primero", ""}, // Twice
     {1, "", ""}, // Utf8InCp1252
+    {1, "", ""}, // Utf8AmongNotUtf8
+    {1, "%1 tiene un carácter UTF-16 dañado; se lee como \"\uFFFD\"", ""}, // Utf16Damaged
+    {1, "al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un byte", ""}, // Utf16Shift
+    {1, "el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte", ""}, // Utf16OddEnd
 };
-static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf8InCp1252) + 1);
+static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf16OddEnd) + 1);
 
 QString quoted(const QString& text)
 {
@@ -165,8 +169,18 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
     case Reason::Utf16BE:
         why = QStringLiteral("porque empieza con la marca UTF-16 (BOM); los largos se cuentan como en UTF-8");
         break;
+    case Reason::Utf16LEUnmarked:
+    case Reason::Utf16BEUnmarked:
+        why = QStringLiteral("porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un byte 0 al lado; los largos "
+                             "se cuentan como en UTF-8");
+        break;
     case Reason::OwnProgram:
         why = QStringLiteral("porque lo escribió Tirvane (PROGRAMID %1)").arg(quoted(QString::fromLatin1(Adif::kProgramId)));
+        break;
+    case Reason::OwnProgramUtf8:
+        why = QStringLiteral("porque lo escribió Tirvane (PROGRAMID %1) y un editor lo guardó en UTF-8: todo el archivo "
+                             "es UTF-8 válido y sus largos cuentan caracteres")
+                  .arg(quoted(QString::fromLatin1(Adif::kProgramId)));
         break;
     case Reason::ValidUtf8:
         why = QStringLiteral("porque todo el archivo es UTF-8 válido");
@@ -185,10 +199,12 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
     case Reason::NoneNeeded:
         break;
     }
-    const QLatin1String name = file.encodingReason() == Reason::Utf16LE   ? QLatin1String("UTF-16 LE")
-                               : file.encodingReason() == Reason::Utf16BE ? QLatin1String("UTF-16 BE")
-                               : file.utf8()                              ? QLatin1String("UTF-8")
-                                                                          : QLatin1String("Windows-1252");
+    const Reason reason = file.encodingReason();
+    const QLatin1String name = reason == Reason::Utf16LE || reason == Reason::Utf16LEUnmarked ? QLatin1String("UTF-16 LE")
+                               : reason == Reason::Utf16BE || reason == Reason::Utf16BEUnmarked
+                                   ? QLatin1String("UTF-16 BE")
+                               : file.utf8() ? QLatin1String("UTF-8")
+                                             : QLatin1String("Windows-1252");
     if (note.text.isEmpty())
         return QStringLiteral("> Codificación %1, %2; todo el texto es ASCII (regla 1)").arg(name, why);
     return QStringLiteral("> Codificación %1, %2; primer texto fuera de ASCII, línea %3: %4 (regla 1)")
@@ -203,19 +219,21 @@ qsizetype ReadingNotes::add(const AdifFile::Note& note)
     // Texts outside the fields and tags that cannot be read are told by their own lines, not as
     // QSOs'; texts together by the field they follow, the first quoted. Lengths counted in
     // characters or UTF-16 units are told for the whole file, with how many.
-    // Values that would read otherwise in UTF-8 likewise by their field, the first quoted.
+    // Values that would read otherwise in the other encoding likewise by their field, the first
+    // quoted.
     const bool text = note.kind == NoteKind::Text;
+    const bool asRead = note.kind == NoteKind::Utf8InCp1252 || note.kind == NoteKind::Utf8AmongNotUtf8;
     const bool counted = note.kind == NoteKind::CharLengths || note.kind == NoteKind::Utf16Lengths;
     const bool ownLine = text || (note.kind == NoteKind::BadTag && note.place == Place::Record);
     const Place place = ownLine ? Place::Outside : counted ? Place::File : note.place;
     const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 32 : 0))) + QChar(u'0' + int(place))
                         + (note.kind == NoteKind::Text || counted ? QString() : note.what) + QChar(0)
-                        + (note.kind == NoteKind::Utf8InCp1252 ? QString() : note.text);
+                        + (asRead ? QString() : note.text);
     const auto it = m_byKey.constFind(key);
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
         m_notes.append({note.kind, place, note.headerEnd, note.what, note.text, note.record, 1, note.line,
-                        note.record, 1, note.asUtf8});
+                        note.record, 1, note.asOther});
         return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
@@ -289,6 +307,7 @@ QStringList ReadingNotes::lines() const
         case NoteKind::EndsInTag:
         case NoteKind::NotUtf8Value:
         case NoteKind::Twice:
+        case NoteKind::Utf16Damaged:
             what = fieldName(what);
             break;
         case NoteKind::NoEndOfRecord:
@@ -308,9 +327,13 @@ QStringList ReadingNotes::lines() const
             const QString after = more.isEmpty() ? QString() : QStringLiteral(" tras %1").arg(fieldName(more));
             text = n->count == 1 ? QStringLiteral("texto suelto %1%2; se saltea").arg(what, after)
                                  : QStringLiteral("texto suelto%1, el primero %2; se saltea").arg(after, what);
-        } else if (n->kind == NoteKind::Utf8InCp1252) {
-            text = QStringLiteral("%1 se lee %2 en Windows-1252; en UTF-8 sería %3 (no se cambia)")
-                       .arg(fieldName(what), quoted(more), quoted(n->asUtf8));
+        } else if (n->kind == NoteKind::Utf8InCp1252 || n->kind == NoteKind::Utf8AmongNotUtf8) {
+            const bool inCp1252 = n->kind == NoteKind::Utf8InCp1252;
+            text = QStringLiteral("%1 se lee %2 en %3; en %4 sería %5 (no se cambia)")
+                       .arg(fieldName(what), quoted(more), inCp1252 ? QLatin1String("Windows-1252") : QLatin1String("UTF-8"),
+                            inCp1252 ? QLatin1String("UTF-8") : QLatin1String("Windows-1252"), quoted(n->asOther));
+        } else if (n->kind == NoteKind::Utf16Damaged && what.isEmpty()) {
+            text = QStringLiteral("carácter UTF-16 dañado; se lee como \"\uFFFD\"");
         } else
             text = n->kind == NoteKind::EndsInTag ? text.arg(what, quoted(more)) : text.arg(what);
         // Where it stands: once, or how many times and the first.
@@ -340,10 +363,11 @@ QString CutValueText(CutValue value, int qsos)
         .arg(qsos == 1 ? QLatin1String("QSO") : QLatin1String("QSOs"));
 }
 
-QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate)
+namespace {
+// The lines of a file, for the operator: "5, 9 y 12", the first ten and how many more.
+QString linesText(const QList<int>& lines)
 {
     constexpr int kNamed = 10;
-    const bool one = lines.size() == 1;
     QStringList named;
     for (qsizetype i = 0; i < lines.size() && i < kNamed; ++i)
         named << QString::number(lines[i]);
@@ -353,6 +377,14 @@ QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate 
     else if (named.size() > 1)
         where = QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
                 + named.last();
+    return where;
+}
+}
+
+QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate)
+{
+    const bool one = lines.size() == 1;
+    const QString where = linesText(lines);
     QString fateText;
     switch (fate) {
     case ErrorFate::NotLoaded:
@@ -370,6 +402,14 @@ QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate 
     return (one ? QStringLiteral("> El QSO de la línea %1 (error %2) %3")
                 : QStringLiteral("> Los QSOs de las líneas %1 (error %2) %3"))
         .arg(where, error, fateText);
+}
+
+QString SameLogQsoText(const QList<int>& lines)
+{
+    return QStringLiteral("> Los QSOs de las líneas %1 son duplicados del mismo QSO del log: si se reemplazan, queda "
+                          "solo el de la línea %2")
+        .arg(linesText(lines))
+        .arg(lines.last());
 }
 
 bool IsDigitalVoiceName(const QString& mode)
@@ -485,9 +525,12 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
 
     if (r->CALL.isEmpty() || r->QSO_DATE.isEmpty() || r->TIME_ON.isEmpty())
         return RecordFault::Adif;
-    // A callsign cut or read short would be another station.
+    // A callsign cut or read short would be another station; one with a character that could
+    // not be read is no station at all.
     if (HasControlCharacter(r->CALL) || lineBreaks[CALL])
         return RecordFault::CallControl;
+    if (r->CALL.contains(QChar::ReplacementCharacter))
+        return RecordFault::CallDamaged;
     if (r->CALL.size() > 20)
         return RecordFault::CallLength;
 
@@ -502,7 +545,9 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     for (size_t k = 0; k < std::size(kCuts); ++k) {
         QString& value = r->*kCuts[k].value;
         if (value.size() > kCuts[k].length) {
-            value.truncate(kCuts[k].length);
+            // A character of two UTF-16 units (an emoji) is kept whole or not at all.
+            const int keep = kCuts[k].length - (value.at(kCuts[k].length - 1).isHighSurrogate() ? 1 : 0);
+            value.truncate(keep);
             r->cutValues |= 1u << k;
         }
     }

@@ -39,6 +39,7 @@ enum class RecordFault {
     Mode, // no MODE, and no satellite record either
     CallControl, // CALL holds a control character (a NUL would cut it short in SQL and C strings)
     CallLength,  // CALL is longer than the 20 characters the log keeps
+    CallDamaged, // CALL holds a character a damaged UTF-16 file could not give (U+FFFD)
     CutByEndOfFile, // the last record, cut inside a field by the end of the file
 };
 
@@ -64,6 +65,9 @@ enum class ErrorFate {
 // "> Los QSOs de las líneas 5, 9 y 12 (error Fecha) no se cargan"; lines in the order of the
 // file, error the counter's word ("Fecha", "Banda/Frec.").
 QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate);
+// The file QSOs (by their lines, in file order) that are duplicates of one QSO of the log:
+// each replaces it in turn, so that only the last stays when the operator replaces them.
+QString SameLogQsoText(const QList<int>& lines);
 
 // What the reading of a file took otherwise than the file reads at face value, and the signs
 // that a record was lost, told to the operator one line for each kind of note and field, each
@@ -90,7 +94,7 @@ private:
         int firstLine;
         int lastRecord;
         int number;     // the notes it tells (lengths counted in characters: how many)
-        QString asUtf8; // a value told as it reads: as it would read in UTF-8
+        QString asOther; // a value told as it reads: as it would read in UTF-8
         // One more record with this note (the same record once).
         void addRecord(int r)
         {

@@ -372,7 +372,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     int newQsos = 0, dupes = 0, cleaned = 0;
     int cuts[int(CutValue::Count)] = {};
     // The records each error counter counts, by the line of the file where each begins.
-    QList<int> dateErrors, timeErrors, adifErrors, modeErrors, callControlErrors, callLengthErrors;
+    QList<int> dateErrors, timeErrors, adifErrors, modeErrors, callControlErrors, callLengthErrors, callDamagedErrors;
     // Neither band nor frequency: the QSOs that load anyway, and those another error keeps out.
     QList<int> bandLoaded, bandOtherError;
     // A record without any CALL field is not among the records read; it counts as an ADIF error.
@@ -387,6 +387,9 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     }
     QList<StagedQsoRow> staged;
     staged.reserve(count);
+    // The lines of the file QSOs that duplicate each QSO of the log, in the order first met.
+    QHash<qint64, QList<int>> sameLogQso;
+    QList<qint64> logQsos;
     ReadingNotes notes;
     notes.addReaderNotes(s.file);
     auto showCounts = [&](int i) {
@@ -433,6 +436,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         case RecordFault::Mode: modeErrors << line; break;
         case RecordFault::CallControl: callControlErrors << line; break;
         case RecordFault::CallLength: callLengthErrors << line; break;
+        case RecordFault::CallDamaged: callDamagedErrors << line; break;
         case RecordFault::CutByEndOfFile: break;
         case RecordFault::None: break;
         }
@@ -456,10 +460,15 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
                 Db::rollback();
                 return failed(error);
             }
-            if (dupe == 0)
+            if (dupe == 0) {
                 ++newQsos;
-            else
+            } else {
                 ++dupes;
+                QList<int>& lines = sameLogQso[dupe];
+                if (lines.isEmpty())
+                    logQsos << dupe;
+                lines << line;
+            }
             staged.append(StagedRowFor(r, logName, dupe == 0 ? kNewQsoMark : QString::number(dupe)));
         }
         if (pumpDue()) {
@@ -499,7 +508,9 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         {callControlErrors, none, ErrorFate::NotLoaded, " error(es) CALL con caracteres de control",
          "CALL con caracteres de control"},
         {callLengthErrors, none, ErrorFate::NotLoaded, " error(es) CALL de más de 20 caracteres",
-         "CALL de más de 20 caracteres"}};
+         "CALL de más de 20 caracteres"},
+        {callDamagedErrors, none, ErrorFate::NotLoaded, " error(es) CALL con caracteres ilegibles",
+         "CALL con caracteres ilegibles"}};
     for (const auto& e : errors) {
         const qsizetype count = e.lines.size() + e.alsoOut.size();
         if (count == 0)
@@ -516,6 +527,18 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     for (int k = 0; k < int(CutValue::Count); ++k)
         if (cuts[k] > 0)
             List2->addItem(QStringLiteral("> ") + CutValueText(CutValue(k), cuts[k]));
+    // Several file QSOs on one QSO of the log: each replaces it, the last stays. Ten are named,
+    // then how many more.
+    int manyOnOne = 0;
+    for (const qint64 id : logQsos) {
+        const QList<int>& lines = sameLogQso[id];
+        if (lines.size() > 1 && ++manyOnOne <= 10)
+            List2->addItem(SameLogQsoText(lines));
+    }
+    if (manyOnOne > 10)
+        List2->addItem(QStringLiteral("> Otros %1 QSOs del log tienen varios duplicados en el archivo: de cada uno queda "
+                                      "solo el último si se reemplazan")
+                           .arg(manyOnOne - 10));
     List2->addItems(notes.lines());
     s.ImportBusy = false;
     Label8->hide();

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "testsupport.h"
+
 #include "formats/adifreader.h"
 
 // Each record as "CALL|COMMENT|line", with "~" in front of a last record that the end of the
@@ -264,7 +266,9 @@ void TestAdifReader::notesTellEachRule_data()
     // header text, O an end in an odd form, N a last record without <EOR>, X a last record
     // cut, T a cut tail, B a tag that cannot be read, S text outside fields, D a field twice;
     // an end named <EOH> adds "h". Places: the record's number, hdr, out (text that became no
-    // record), file.
+    // record), file. Kinds of rule 1 told with values: G a value of a 1252 file that reads as
+    // UTF-8, A a value read as UTF-8 in a file with bytes that are not; of UTF-16 files: R a
+    // character that could not be read, F a byte lost or added, L an odd last byte.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("a file as the format says") << QByteArray("Log\r\n<EOH>\r\n<CALL:2>K1<COMMENT:2>ok<EOR>\r\n")
@@ -305,6 +309,23 @@ void TestAdifReader::notesTellEachRule_data()
         << QByteArray("<CALL:2>K1<COMMENT:10>Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez<EOR>\r\n<CALL:2>K2<NAME:4>Jos\xC3\xA9<EOR>\r\n"
                       "<CALL:2>K3<NAME:5>Jos\xC3\xA9<EOR>\r\n")
         << QStringList{"E file  1", "U 0 COMMENT 1", "U 1 NAME 2"};
+    QTest::newRow("a value read as UTF-8 in a file with a byte that is not")
+        << QByteArray("<CALL:2>K1<COMMENT:4>\xC3\xB1\xC3\xB1<EOR>\r\n<CALL:2>K2<NAME:1>\xF1<EOR>\r\n")
+        << QStringList{"E file  1", "A 0 COMMENT 1", "V 1 NAME 2"};
+    // UTF-16: half a surrogate pair, in a value and outside the fields; a byte lost; an odd
+    // last byte.
+    const QString k1 = QStringLiteral("<CALL:2>K1<EOR>\r\n");
+    QTest::newRow("UTF-16, half a surrogate pair in a value")
+        << utf16(QStringLiteral("<CALL:2>K1<COMMENT:3>a") + QChar(0xDC00) + "b<EOR>", false)
+        << QStringList{"E file  1", "U 0 COMMENT 1", "R 0 COMMENT 1"};
+    QTest::newRow("UTF-16, half a surrogate pair outside the fields")
+        << utf16(k1 + QChar(0xD800) + "\r\n<CALL:2>K2<EOR>", true)
+        << QStringList{"E file  2", QString::fromUtf8("S 1 \uFFFD 2"), "R out  2"};
+    const QByteArray two = utf16(k1 + "<CALL:2>K2<EOR>", false);
+    QTest::newRow("UTF-16, a byte lost")
+        << QByteArray(two).remove(two.indexOf(QByteArray("K\0" "2", 3)) + 1, 1) << QStringList{"E file  1", "F out  2"};
+    QTest::newRow("UTF-16, an odd last byte")
+        << utf16(k1 + "<CALL:2>K2<EOR>", true).chopped(1) << QStringList{"E file  1", "N 1 <EOR 2", "L out  2"};
 }
 
 void TestAdifReader::notesTellEachRule()
@@ -316,7 +337,7 @@ void TestAdifReader::notesTellEachRule()
     QStringList notes;
     for (int i = 0; i < f.noteCount(); ++i) {
         const AdifFile::Note g = f.note(i);
-        const char* kind = "EVCKIUWHONXTBSD";
+        const char* kind = "EVCKIUWHONXTBSDGARFL";
         const char* places[] = {"file", "hdr", "", "out"};
         const QString place = g.place == AdifFile::Place::Record ? QString::number(g.record)
                                                                   : QString::fromLatin1(places[int(g.place)]);
@@ -387,6 +408,28 @@ void TestAdifReader::valueDecoding_data()
         << QByteArray("<COMMENT:7>hola \xF0\x9F\x98\x80<CALL:2>K1<EOR>") << QString::fromUtf8("hola 😀");
     QTest::newRow("4: a UTF-8 length in bytes that ends on a boundary stays")
         << QByteArray("<COMMENT:3>\xC3\xB1" "a<CALL:2>K1<EOR>") << QString::fromUtf8("ña");
+    // Rule 1: the program's own file saved again in UTF-8 by an editor: all of it valid UTF-8,
+    // its lengths counting characters.
+    QTest::newRow("1: the program's own file, UTF-8 lengths in characters")
+        << QByteArray("Log\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<EOH>\r\n<COMMENT:4>Pe\xC3\xB1" "a<CALL:2>K1<EOR>")
+        << QString::fromUtf8("Peña");
+    // Rule 1: UTF-16 without its byte-order mark, in either order.
+    const QString pena = QString::fromUtf8("<COMMENT:4>Peña<CALL:2>K1<EOR>");
+    QTest::newRow("1: UTF-16 without a byte-order mark, little-endian")
+        << utf16(pena, false, false) << QString::fromUtf8("Peña");
+    QTest::newRow("1: UTF-16 without a byte-order mark, big-endian") << utf16(pena, true, false) << QString::fromUtf8("Peña");
+    // Rule 1: damaged UTF-16. Half a surrogate pair reads as U+FFFD; after a NUL lost the text
+    // is read again from the next byte, the character that lost it whole; characters whose
+    // low byte is a NUL are no byte lost.
+    QTest::newRow("1: UTF-16, half a surrogate pair")
+        << utf16(QStringLiteral("<COMMENT:3>a") + QChar(0xDC00) + "b<CALL:2>K1<EOR>", false) << QString::fromUtf8("a\uFFFDb");
+    const QByteArray abcd = utf16(QStringLiteral("<COMMENT:4>abcd<CALL:2>K1<EOR>"), false);
+    QTest::newRow("1: UTF-16, a NUL lost") << QByteArray(abcd).remove(abcd.indexOf('b') + 1, 1) << QString("abcd");
+    // A NUL added reads as a character lost: the length, in bytes, then ends off a boundary.
+    QTest::newRow("1: UTF-16, a NUL added")
+        << QByteArray(abcd).insert(abcd.indexOf('b'), '\0') << QString::fromUtf8("a\uFFFD");
+    QTest::newRow("1: UTF-16, characters whose low byte is a NUL")
+        << utf16(QString::fromUtf8("<COMMENT:3>一儀倀<CALL:2>K1<EOR>"), false) << QString::fromUtf8("一儀倀");
 }
 
 void TestAdifReader::valueDecoding()

@@ -217,6 +217,7 @@ private slots:
     void programId();
     void duplicatesAndLoad_data();
     void duplicatesAndLoad();
+    void fileQsosOnOneLogQsoAreTold();
     void loadGoesIntoCurrentLog();
     void storedColumnsOfTrickyRecords_data();
     void storedColumnsOfTrickyRecords();
@@ -582,6 +583,60 @@ void TestAdifImport::readingIsTold_data()
                        line("> QSO de la línea 4: Observaciones se lee \"ASÍ”\" en Windows-1252; en UTF-8 sería "
                             "\"AS\u0354\" (no se cambia) (regla 1)")}
         << QStringList{line("EA1AA|ASÍ”|"), line("EA2BB|Córdoba|")};
+    // A UTF-16 file that a transfer or a careless edit damaged: every character that could not
+    // be read is told on its line, a callsign holding one is refused and named, and after a
+    // byte lost or added the text is read again from the next byte, told where it happens, so
+    // that the QSOs after it load.
+    auto qso16 = [](const QString& call, const QString& extra = {}, const QString& end = QStringLiteral("<EOR>\r\n")) {
+        return QStringLiteral("<STATION_CALLSIGN:6>LU1ZZZ<CALL:%1>%2<QSO_DATE:8>20240315<TIME_ON:4>1200<MODE:2>CW"
+                              "<BAND:3>20m")
+                   .arg(call.size())
+                   .arg(call)
+                   + extra + end;
+    };
+    const QString le = line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; ");
+    const QString refused = line("> 1 error(es) CALL con caracteres ilegibles");
+    const QString damagedCall = line("QSO de la línea %1: Estación tiene un carácter UTF-16 dañado; se lee como \"�\" "
+                                     "(regla 1)");
+    const QString shift = line("> Línea 2: al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un "
+                               "byte (regla 1)");
+
+    // Half a surrogate pair: told on its line; a callsign holding one is refused and named.
+    QTest::newRow("half a surrogate pair in a callsign and in a remark")
+        << utf16(qso16(QStringLiteral("A") + QChar(0xDC00) + "B")
+                     + qso16("K1", QStringLiteral("<COMMENT:3>x") + QChar(0xD800) + "y") + qso16("K2"),
+                 false)
+        << QStringList{refused, line("> El QSO de la línea 1 (error CALL con caracteres ilegibles) no se carga"),
+                       le + line("primer texto fuera de ASCII, línea 1: \"A�B\" (regla 1)"),
+                       line("> Archivo UTF-8: 2 largos contados en caracteres, no en bytes (regla 4)"),
+                       "> " + damagedCall.arg(1),
+                       line("> QSO de la línea 2: Observaciones tiene un carácter UTF-16 dañado; se lee como \"�\" "
+                            "(regla 1)")}
+        << QStringList{line("K1|x�y|"), "K2||"};
+    // A byte lost inside the file: the text goes on shifted by one byte, is read again from
+    // there, and the QSOs after it load.
+    const QByteArray three = utf16(qso16("K1") + qso16("K2") + qso16("K3"), false);
+    const qsizetype k2 = three.indexOf(QByteArray("K\0" "2\0", 4));
+    QTest::newRow("a NUL byte lost")
+        << QByteArray(three).remove(k2 + 1, 1)
+        << QStringList{le + line("todo el texto es ASCII (regla 1)"), shift} << QStringList{"K1||", "K2||", "K3||"};
+    QTest::newRow("a byte lost with its character")
+        << QByteArray(three).remove(k2, 1)
+        << QStringList{refused, line("> El QSO de la línea 2 (error CALL con caracteres ilegibles) no se carga"),
+                       le + line("primer texto fuera de ASCII, línea 2: \"�2\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)"), shift,
+                       "> " + damagedCall.arg(2)}
+        << QStringList{"K1||", "K3||"};
+    // An odd length: the last byte has no pair.
+    QTest::newRow("the last byte lost")
+        << utf16(qso16("K1") + qso16("K2", {}, QStringLiteral("<EOR>")), true).chopped(1)
+        << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; todo el texto es ASCII (regla 1)"),
+                       line("> QSO de la línea 2: el archivo termina sin su <EOR>, en \"<EOR\"; se trae con sus campos "
+                            "enteros (regla 5)"),
+                       line("> Línea 2: el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte (regla 1)")}
+        << QStringList{"K1||", "K2||"};
 }
 
 // Where the file is not as it reads at face value, the reader applies its rules, and the
@@ -657,6 +712,8 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << mostly
         << QStringList{line("> Codificación UTF-8, porque tiene 24 caracteres UTF-8 y solo 1 byte que no lo es, el primero "
                             "en la línea 9; primer texto fuera de ASCII, línea 1: \"Peña Núñez\" (regla 1)"),
+                       line("> 8 QSOs, el primero en la línea 1: Observaciones se lee \"Peña Núñez\" en UTF-8; en "
+                            "Windows-1252 sería \"PeÃ±a NÃºÃ±ez\" (no se cambia) (regla 1)"),
                        line("> QSO de la línea 9: Observaciones tiene bytes que no son UTF-8; se lee en Windows-1252 "
                             "(regla 1)")}
         << QStringList{line("EA0AA|Peña Núñez|"), line("EA1AA|Peña Núñez|"), line("EA2AA|Peña Núñez|"),
@@ -704,14 +761,10 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << QStringList{line("AAAA|hola 😀|")};
     // Prose that quotes a record in a file without <EOH>.
     // A UTF-16 file with its byte-order mark, in either order, as Notepad and PowerShell write.
-    const QString utf16 = QString::fromUtf8("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n"
+    const QString text16 = QString::fromUtf8("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n"
                                             "<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW"
                                             "<COMMENT:9>Peña 😀 b<EOR>\r\n");
-    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
-    for (const QChar c : utf16) {
-        le += char(c.unicode() & 0xFF), le += char(c.unicode() >> 8);
-        be += char(c.unicode() >> 8), be += char(c.unicode() & 0xFF);
-    }
+    const QByteArray le = utf16(text16, false), be = utf16(text16, true);
     QTest::newRow("UTF-16, little-endian")
         << le
         << QStringList{line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
@@ -724,6 +777,40 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
                             "como en UTF-8; todo el texto es ASCII (regla 1)")}
         << QStringList{"EA1AA||", "EA2BB||"};
+    // UTF-16 without its byte-order mark ("Unicode" text some editors save): a NUL beside each
+    // ASCII byte. Read as UTF-16 of that order, its lines counted as lines.
+    for (const bool bigEndian : {false, true})
+        QTest::addRow("UTF-16 without a byte-order mark, %s", bigEndian ? "big-endian" : "little-endian")
+            << utf16(text16, bigEndian, false)
+            << QStringList{line("> Codificación UTF-16 %1, porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un "
+                                "byte 0 al lado; los largos se cuentan como en UTF-8; primer texto fuera de ASCII, línea "
+                                "2: \"Peña 😀 b\" (regla 1)").arg(bigEndian ? "BE" : "LE"),
+                           line("> Archivo UTF-8: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
+            << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
+    // A file read as UTF-8 that also holds bytes that are not: each value read as multi-byte
+    // UTF-8 is told with how it would read in Windows-1252 ("JOSÉ’S" written in Windows-1252
+    // reads "JOSɒS"), and the encoding line quotes text outside ASCII, also past a long ASCII
+    // start.
+    const QByteArray r = "<QSO_DATE:8>20240315<TIME_ON:4>1200<MODE:2>CW<BAND:3>20m";
+    QTest::newRow("UTF-8 with bytes that are not, values that read as UTF-8")
+        << "<CALL:1>A" + r + "<COMMENT:42>" + QByteArray(40, 'x') + "\xda\x85<EOR><CALL:1>B" + r
+               + "<COMMENT:2>\xc9\x92<EOR><CALL:1>C" + r + "<COMMENT:1>\xf1<EOR>"
+        << QStringList{line("> Codificación UTF-8, porque tiene 2 caracteres UTF-8 y solo 1 byte que no lo es, el primero "
+                            "en la línea 1; primer texto fuera de ASCII, línea 1: \"…xxxxxxxxxxڅ\" (regla 1)"),
+                       line("> 2 QSOs, el primero en la línea 1: Observaciones se lee \"…xxxxxxxxxxڅ\" en UTF-8; en "
+                            "Windows-1252 sería \"…xxxxxxxxxxÚ…\" (no se cambia) (regla 1)"),
+                       line("> QSO de la línea 1: Observaciones tiene bytes que no son UTF-8; se lee en Windows-1252 "
+                            "(regla 1)")}
+        << QStringList{line("A|") + QString(40, 'x') + line("څ|"), line("B|ɒ|"), line("C|ñ|")};
+    // The program's own export saved again as UTF-8 without a byte-order mark: all of it valid
+    // UTF-8, its lengths counting characters.
+    QTest::newRow("the program's own file saved in UTF-8 by an editor")
+        << "<PROGRAMID:17>ZQ Logger Tirvane<EOH><CALL:1>X" + r + "<COMMENT:4>Pe\xc3\xb1" "a<EOR>"
+        << QStringList{line("> Codificación UTF-8, porque lo escribió Tirvane (PROGRAMID \"ZQ Logger Tirvane\") y un "
+                            "editor lo guardó en UTF-8: todo el archivo es UTF-8 válido y sus largos cuentan "
+                            "caracteres; primer texto fuera de ASCII, línea 1: \"Peña\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
+        << QStringList{line("X|Peña|")};
     // A code page 1252 file with values written in UTF-8 (logs of two programs joined): told,
     // as they read and as they would read in UTF-8, each field on one line; nothing changed.
     QTest::newRow("a 1252 file with values in UTF-8")
@@ -751,7 +838,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("a byte above 127 in a tag's name")
         << cwQso("EA1AA", "<OBSERVACI\xD3N:4>hola") + cwQso("EA2BB")
         << QStringList{line("> Codificación Windows-1252, porque la línea 1 tiene un byte que no es UTF-8; primer texto "
-                            "fuera de ASCII, línea 1: \"<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_O…\" (regla 1)"),
+                            "fuera de ASCII, línea 1: \"…<OBSERVACIÓN:4>hola<EOR>\" (regla 1)"),
                        line("> Línea 1: etiqueta ilegible \"<OBSERVACIÓN:4>\"; se saltea como texto (regla 6)"),
                        line("> Línea 1: texto suelto \"hola\"; se saltea (regla 6)")}
         << QStringList{"EA1AA||", "EA2BB||"};
@@ -879,6 +966,33 @@ void TestAdifImport::duplicatesAndLoad()
     QVERIFY(!f.w->Command1->isEnabled() && !f.w->Command3->isEnabled());
 }
 
+// Two QSOs of the file on one QSO of the log: both are its duplicates and each replaces it in
+// turn. The analysis names them before the question, and that only the last stays; after
+// "Sí" the log holds the one it named.
+void TestAdifImport::fileQsosOnOneLogQsoAreTold()
+{
+    Fixture f;
+    const qint64 old = addQso("EA1AA", "15/03/2024", "12:00");
+    f.main->ShowFirstPage();
+    const QByteArray file = header() + qso("EA1AA", "20240315", "1203", "<COMMENT:1>1")
+                            + qso("EA1AA", "20240315", "1208", "<COMMENT:1>2") + qso("EA1BB", "20240315", "1210");
+    f.open(file);
+    QCOMPARE(f.w->Label10->text(), QString("2"));
+    const QString told = QString::fromUtf8("> Los QSOs de las líneas 4 y 5 son duplicados del mismo QSO del log: si se "
+                                           "reemplazan, queda solo el de la línea 5");
+    QCOMPARE(listEntries(f.w->List2), QStringList{told});
+
+    f.env.dialogs.answers << MsgResult::Yes;
+    f.load();
+    QCOMPARE(f.env.dialogs.texts().value(0).left(27), QString("de 3 QSOs hay 2 DUPlLICADOS"));
+    // The QSO of the line named last is the one in the log, in place of the old one.
+    const QList<QByteArray> fileLines = file.split('\n');
+    const int kept = told.section(' ', -1).toInt();
+    QVERIFY(fileLines.value(kept - 1).contains("<TIME_ON:4>1208"));
+    QCOMPARE(column("SELECT id || '|' || Estacion || '|' || Hora || '|' || Obs FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
+             (QStringList{QString::number(old) + "|EA1AA|12:08|2", QString::number(old + 1) + "|EA1BB|12:10|"}));
+}
+
 void TestAdifImport::storedColumnsOfTrickyRecords_data()
 {
     // Fields in front of the usual ones of qso() for EA1AA at 12:30 on 15/03/2024, and the
@@ -904,6 +1018,9 @@ void TestAdifImport::storedColumnsOfTrickyRecords_data()
          {{"Obs", "O'Higgins \"73\" 100%_x"}, {"Operador", "D'Angelo"}}},
         {"accented comment cut at 100 characters", adifField("COMMENT", ene.repeated(150)),
          {{"Obs", QString::fromUtf8("ñ").repeated(100)}}},
+        // A character of two UTF-16 units at the cut is left out whole, not split.
+        {"comment cut before a character of two UTF-16 units",
+         adifField("COMMENT", QByteArray(99, 'x') + "\xf0\x9f\x98\x80 73"), {{"Obs", QString(99, 'x')}}},
         {"longer values cut, grids trimmed",
          adifField("RST_SENT", "59+10") + adifField("MY_GRIDSQUARE", " GF05") + adifField("GRIDSQUARE", "IN80dkxx")
              + adifField("FREQ", "7.05012345678"),

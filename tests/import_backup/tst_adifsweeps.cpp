@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringDecoder>
 
@@ -301,6 +302,66 @@ QSet<QByteArray> tagsOnLines(const QByteArray& b, const QList<qsizetype>& starts
     return out;
 }
 
+// UTF-16 at face value ----------------------------------------------------------------
+// The reader named the file UTF-16, with or without its byte-order mark.
+bool isUtf16(const AdifFile& f)
+{
+    using Reason = AdifFile::EncodingReason;
+    const Reason r = f.encodingReason();
+    return r == Reason::Utf16LE || r == Reason::Utf16BE || r == Reason::Utf16LEUnmarked || r == Reason::Utf16BEUnmarked;
+}
+
+// The text of a UTF-16 file in UTF-8, decoded unit by unit in the order the reader named, half
+// a surrogate pair as U+FFFD (halfPairs gets the line of each); a last odd byte is left out.
+QByteArray utf16AtFaceValue(const QByteArray& file, const AdifFile& f, QList<int>* halfPairs)
+{
+    using Reason = AdifFile::EncodingReason;
+    const bool marked = f.encodingReason() == Reason::Utf16LE || f.encodingReason() == Reason::Utf16BE;
+    const bool bigEndian = f.encodingReason() == Reason::Utf16BE || f.encodingReason() == Reason::Utf16BEUnmarked;
+    QString text = QStringDecoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                                  QStringConverter::Flag::ConvertInitialBom)(file.mid(marked ? 2 : 0));
+    int line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+            ++line;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+            if (halfPairs)
+                *halfPairs << line;
+        }
+    }
+    return text.toUtf8();
+}
+
+// The first line of a note of one of the kinds; the largest int when there is none.
+int damageLine(const AdifFile& f, std::initializer_list<AdifFile::NoteKind> kinds)
+{
+    int line = std::numeric_limits<int>::max();
+    for (int i = 0; i < f.noteCount(); ++i)
+        if (std::find(kinds.begin(), kinds.end(), f.note(i).kind) != kinds.end())
+            line = std::min(line, f.note(i).line);
+    return line;
+}
+
+// A note of the kind stands on the line, or is a note of the record that the line is in.
+bool notedOn(const AdifFile& f, AdifFile::NoteKind kind, int line)
+{
+    for (int i = 0; i < f.noteCount(); ++i) {
+        const AdifFile::Note n = f.note(i);
+        if (n.kind != kind)
+            continue;
+        if (n.line == line)
+            return true;
+        if (n.place == AdifFile::Place::Record && n.line <= line
+            && (n.record + 1 >= f.recordCount() || line <= f.line(n.record + 1)))
+            return true;
+    }
+    return false;
+}
+
 // What of the two promises the reading of the bytes breaks; empty when it keeps them. Every
 // difference from the face-value reading in a QSO's values (a field read otherwise, missing,
 // or read where the face-value reading has none) has a note of that QSO that names that field,
@@ -312,11 +373,9 @@ QString brokenPromise(const QByteArray& file)
     AdifFile f;
     f.parse(file);
     // A UTF-16 file is its text in UTF-8, at face value too; its encoding is always named.
-    const bool utf16 = file.startsWith("\xFF\xFE") || file.startsWith("\xFE\xFF");
-    const QByteArray bytes =
-        utf16 ? QString(QStringDecoder(file.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                                    : QStringConverter::Utf16BE)(file)).toUtf8()
-              : file;
+    QList<int> halfPairs;
+    const bool utf16 = isUtf16(f);
+    const QByteArray bytes = utf16 ? utf16AtFaceValue(file, f, &halfPairs) : file;
     const Face face = faceValue(bytes);
     QList<int> noted;
     QHash<int, QList<AdifFile::Note>> ofRecord;
@@ -447,6 +506,13 @@ QString brokenPromise(const QByteArray& file)
                                   [](char c) { return uchar(c) >= 0x80; });
     if (high != encodingNamed)
         return high ? QStringLiteral("a byte above 127, the encoding not named") : QStringLiteral("an encoding named for ASCII");
+    // A UTF-16 file: each half of a surrogate pair is told on its line; from the first byte lost
+    // or added on, the face value is text shifted by a byte, and the reading from there is
+    // compared with the file before the damage (damagedUtf16ReadsAsBefore).
+    const int shiftLine = utf16 ? damageLine(f, {AdifFile::NoteKind::Utf16Shift}) : std::numeric_limits<int>::max();
+    for (const int line : halfPairs)
+        if (line < shiftLine && !notedOn(f, AdifFile::NoteKind::Utf16Damaged, line))
+            return QStringLiteral("half a surrogate pair on line %1, untold").arg(line);
     // A note on the lines of what holds the lines from..to, at face value (the header, a
     // record) or as read (the header, a record up to the next one), tells of them.
     auto covered = [&](int from, int to) {
@@ -465,7 +531,7 @@ QString brokenPromise(const QByteArray& file)
         return std::any_of(noted.cbegin(), noted.cend(), [&](int l) { return l >= from && l <= to; });
     };
     for (const auto& [from, to] : face.texts)
-        if (!covered(from, to))
+        if (from < shiftLine && !covered(from, to))
             return QStringLiteral("text outside the fields on line %1, untold").arg(from);
     QMap<int, QList<int>> faceAt, readAt;
     for (int i = 0; i < face.records.size(); ++i)
@@ -498,6 +564,8 @@ QString brokenPromise(const QByteArray& file)
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     for (const int line : lines) {
+        if (line >= shiftLine)
+            break;
         const QList<int> ours = readAt.value(line), theirs = faceAt.value(line);
         if (ours.size() != theirs.size()) {
             if (!covered(line, line))
@@ -506,6 +574,11 @@ QString brokenPromise(const QByteArray& file)
         }
         for (int k = 0; k < ours.size(); ++k) {
             const FaceRecord& r = face.records[theirs[k]];
+            if (r.endLine >= shiftLine) {
+                if (!covered(r.startLine, r.endLine))
+                    return QStringLiteral("the QSO of line %1 runs over a byte lost, untold").arg(line);
+                continue;
+            }
             if (f.cutByEndOfFile(ours[k]) != r.cut && !covered(r.startLine, r.endLine))
                 return QStringLiteral("the QSO of line %1 differs untold: cut").arg(line);
             QSet<QByteArray> seen;
@@ -554,11 +627,7 @@ QByteArray toUtf8(const QByteArray& bytes)
 // The same, to UTF-16 little-endian with its byte-order mark.
 QByteArray toUtf16(const QByteArray& bytes)
 {
-    const QString text = Windows1252::decode(bytes.constData(), bytes.size());
-    QByteArray out("\xFF\xFE");
-    for (const QChar c : text)
-        out += char(c.unicode() & 0xFF), out += char(c.unicode() >> 8);
-    return out;
+    return utf16(Windows1252::decode(bytes.constData(), bytes.size()), false);
 }
 }
 
@@ -571,6 +640,8 @@ private slots:
     void promisesKeptOnDamagedFiles_data();
     void promisesKeptOnDamagedFiles();
     void promisesKeptOnRandomFiles();
+    void damagedUtf16ReadsAsBefore_data();
+    void damagedUtf16ReadsAsBefore();
 };
 
 // 2,000 QSOs whose remarks, operators and exchanges are drawn from ordinary text, accented
@@ -824,7 +895,7 @@ void TestAdifSweeps::promisesKeptOnDamagedFiles()
     const QList<std::pair<const char*, QByteArray>> variants{
         {"as written", file}, {"CR LF to LF", lf}, {"LF to CR LF", crlf}, {"CR alone", cr},
         {"1252 to UTF-8", toUtf8(file)}, {"1252 to UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + toUtf8(file)},
-        {"1252 to UTF-16", toUtf16(file)}};
+        {"1252 to UTF-16", toUtf16(file)}, {"1252 to UTF-16 without a byte-order mark", toUtf16(file).mid(2)}};
     static const QByteArray kBytes("<>:09 A\r\n\t_\xE9\xC3\xB1\x92");
     QRandomGenerator random(20261213);
     int files = 0;
@@ -901,6 +972,121 @@ void TestAdifSweeps::promisesKeptOnRandomFiles()
         check(bytes, QStringLiteral("file %1 (%2)").arg(i).arg(QString::fromLatin1(bytes.toPercentEncoding("<>:/ _"))),
               &broken);
     }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// Damaged UTF-16 ---------------------------------------------------------------------
+namespace {
+// Each record of a reading as its line (when asked) and its fields of the tags given, by name.
+QString recordText(const AdifFile& f, int record, const QList<QByteArray>& tags, bool withLine)
+{
+    QStringList out;
+    if (withLine)
+        out << QString::number(f.line(record));
+    for (const QByteArray& tag : tags) {
+        QString value;
+        if (f.field(record, QLatin1StringView(tag), &value))
+            out << QString::fromLatin1(tag) + QLatin1Char('=') + value;
+    }
+    return out.join(QLatin1Char('|'));
+}
+
+// What a damage to a UTF-16 file (before, after) changed untold; empty when nothing did. The
+// damage stands at byte at of before, on the line line. It is told on that line or the next (a
+// character that could not be read, a byte lost or added, an odd last byte); the QSOs before
+// the one it stands in read as before, on their lines; so do, counted from the end, those
+// after the next one (a damaged <EOR> joins two); and the promises hold.
+QString damageUntold(const QByteArray& before, const QByteArray& after, int line)
+{
+    AdifFile was, is;
+    was.parse(before);
+    is.parse(after);
+    if (!isUtf16(is))
+        return {}; // the damage took away what makes it UTF-16: read as another file
+    int damaged = -1; // the record the damage stands in: the last that begins on its line or before
+    while (damaged + 1 < was.recordCount() && was.line(damaged + 1) <= line)
+        ++damaged;
+    // Told on its line, the next, or the line of the record whose value holds it.
+    using Kind = AdifFile::NoteKind;
+    const int told = damageLine(is, {Kind::Utf16Damaged, Kind::Utf16Shift, Kind::Utf16OddEnd});
+    if (told < (damaged >= 0 ? was.line(damaged) : 1) || told > line + 1)
+        return QStringLiteral("damage on line %1, told on %2").arg(line).arg(told == std::numeric_limits<int>::max() ? 0 : told);
+    QList<QByteArray> tags;
+    const QString text = QString::fromUtf8(utf16AtFaceValue(before, was, nullptr));
+    static const QRegularExpression tag(QStringLiteral("<([A-Za-z0-9_]+):"));
+    for (auto m = tag.globalMatch(text); m.hasNext();) {
+        const QByteArray name = m.next().captured(1).toUpper().toLatin1();
+        if (!tags.contains(name))
+            tags << name;
+    }
+    for (int i = 0; i < damaged; ++i)
+        if (i >= is.recordCount() || recordText(is, i, tags, true) != recordText(was, i, tags, true))
+            return QStringLiteral("the QSO of line %1, before the damage, reads otherwise").arg(was.line(i));
+    for (int j = 0; j + damaged + 2 < was.recordCount(); ++j) {
+        const int a = was.recordCount() - 1 - j, b = is.recordCount() - 1 - j;
+        if (b < 0 || recordText(is, b, tags, false) != recordText(was, a, tags, false))
+            return QStringLiteral("the QSO of line %1, after the damage, reads otherwise").arg(was.line(a));
+    }
+    return brokenPromise(after);
+}
+}
+
+void TestAdifSweeps::damagedUtf16ReadsAsBefore_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    for (const char* name : {"N3FJP-AClogAdif.adi", "Log4OM.adi", "skcc-logger.adi"}) {
+        const QByteArray bytes = fixtureBytes(QStringLiteral("adif/") + QLatin1String(name));
+        const QString text = Windows1252::decode(bytes.constData(), bytes.size());
+        QTest::addRow("%s, UTF-16 LE", name) << utf16(text, false);
+        QTest::addRow("%s, UTF-16 BE", name) << utf16(text, true);
+        QTest::addRow("%s, UTF-16 LE without a byte-order mark", name) << utf16(text, false, false);
+    }
+}
+
+// Real exports in UTF-16, with and without a byte-order mark, damaged as transfers and careless
+// edits do: a byte lost or added anywhere, a unit made half a surrogate pair, the last byte
+// lost. Each damage is told where it stands, changes no QSO but the one it stands in (and the
+// next, whose <EOR> it may take), and the promises hold.
+void TestAdifSweeps::damagedUtf16ReadsAsBefore()
+{
+    QFETCH(QByteArray, file);
+    const bool marked = file.startsWith("\xFF\xFE") || file.startsWith("\xFE\xFF");
+    const bool bigEndian = file.startsWith("\xFE\xFF");
+    // The line of byte at of the file, as the reader counts lines.
+    const QString text = QStringDecoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)(file);
+    auto lineAt = [&](qsizetype at) {
+        const qsizetype unit = std::min<qsizetype>((at - (marked ? 2 : 0)) / 2, text.size());
+        int line = 1;
+        for (qsizetype i = 0; i < unit; ++i)
+            if (text[i] == QLatin1Char('\n') || (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+                ++line;
+        return line;
+    };
+    QRandomGenerator random(61);
+    QStringList broken;
+    int files = 0;
+    auto check = [&](const QByteArray& after, qsizetype at, const QString& what) {
+        ++files;
+        const QString found = damageUntold(file, after, lineAt(at));
+        if (!found.isEmpty())
+            broken << what + QStringLiteral(": ") + found;
+    };
+    // Past the first 64 units, which tell a file without its mark.
+    const qsizetype from = 130;
+    for (int k = 0; k < 40 && broken.size() < 10; ++k) {
+        const qsizetype at = from + random.bounded(int(file.size() - from));
+        check(QByteArray(file).remove(at, 1), at, QStringLiteral("byte %1 taken out").arg(at));
+        const char c = random.bounded(2) == 0 ? char(0) : char(random.bounded(256));
+        check(QByteArray(file).insert(at, c), at, QStringLiteral("byte %1 inserted before %2").arg(uchar(c)).arg(at));
+        const qsizetype unit = at & ~qsizetype(1);
+        const char16_t half = char16_t(0xD800 + random.bounded(0x800));
+        QByteArray lone = file;
+        lone[unit + (bigEndian ? 0 : 1)] = char(half >> 8);
+        lone[unit + (bigEndian ? 1 : 0)] = char(half & 0xFF);
+        check(lone, unit, QStringLiteral("unit at %1 made %2").arg(unit).arg(int(half), 0, 16));
+    }
+    check(file.chopped(1), file.size() - 1, QStringLiteral("the last byte taken out"));
+    qInfo("%d files", files);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
