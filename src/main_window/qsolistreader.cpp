@@ -1,6 +1,6 @@
 #include "main_window/qsolistreader.h"
 
-#include "ui/widgets.h"
+#include "ui/controlreaders.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -512,7 +512,7 @@ QAccessibleInterface* listFactory(const QString&, QObject* object)
 
 void OfferShownColumnsToReaders(QTreeView* list)
 {
-    AskReaderFactory(listFactory);
+    QAccessible::installFactory(listFactory);
     list->setProperty(kShownOnly, true);
     LetGoOfOtherInterface<ListTable>(list);
 }
