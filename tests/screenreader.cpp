@@ -108,6 +108,31 @@ QStringList ScreenReader::labels(QWidget* control)
     return out;
 }
 
+QString ScreenReader::listValue(QWidget* list)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTextInterface* text = i ? i->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text>");
+}
+
+QStringList ScreenReader::focusedIn(QWidget* window)
+{
+    QStringList out;
+    QList<QAccessibleInterface*> walk{QAccessible::queryAccessibleInterface(window)};
+    while (!walk.isEmpty()) {
+        QAccessibleInterface* i = walk.takeFirst();
+        if (!i)
+            continue;
+        if (i->state().focused) {
+            const QString object = i->object() ? i->object()->objectName() : QStringLiteral("<item>");
+            out << object + QStringLiteral(": ") + i->text(QAccessible::Name);
+        }
+        for (int k = 0; k < i->childCount(); ++k)
+            walk << i->child(k);
+    }
+    return out;
+}
+
 QStringList ScreenReader::headers(QAbstractItemView* list)
 {
     QAccessibleTableInterface* table = tableOf(list);

@@ -20,6 +20,12 @@ public:
     // The name a control is announced by, and the texts of the controls that label it.
     static QString name(QWidget* control);
     static QStringList labels(QWidget* control);
+    // The value a reader speaks for a drop-down list: Qt offers readers no choice among a list's
+    // entries (no selection), so a reader (Orca) reads the list's own text.
+    static QString listValue(QWidget* list);
+    // Every object of the window a reader finds in the focused state, walking the window's
+    // children: "object: name" each ("<item>" for an entry of a list, which is no object).
+    static QStringList focusedIn(QWidget* window);
 
     // Every cell of the list, row by row, as its accessible table gives them.
     static QList<QStringList> readAll(QAbstractItemView* list);

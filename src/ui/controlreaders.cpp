@@ -1,5 +1,7 @@
 #include "ui/controlreaders.h"
 
+#include "ui/announce.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -7,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QValidator>
 
 namespace {
@@ -227,9 +230,13 @@ QAccessibleInterface* titledFrameFactory(const QString&, QObject* object)
 constexpr const char* kNamedByCaption = "tirvaneNamedByCaption";
 
 // A drop-down list as a reader is given it: Qt's own names it by its value under X11, whatever
-// labels it ("SSB", "COM1"); this one names it by its accessible name, else by the label whose
-// buddy it is, and gives the value as its value. Its one child is its list of entries.
-class CaptionedList : public QAccessibleWidget {
+// labels it ("SSB", "COM1"), and gives a reader no value it reads (a reader (Orca) looks for the
+// chosen entry among the list's children, which Qt offers no choice of, and else reads the
+// list's text, which Qt's has none of). This one names it by its accessible name, else by the
+// label whose buddy it is, and its text is its value. Its list of entries is its child while it
+// is open; closed, the list is no part of what a reader walks, and its current entry is not
+// taken for the focus.
+class CaptionedList : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit CaptionedList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
     QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
@@ -250,21 +257,29 @@ public:
         }
         return name.isEmpty() ? list()->currentText() : name;
     }
-    int childCount() const override { return 1; }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    bool open() const { return list()->view() && list()->view()->isVisible(); }
+    int childCount() const override { return open() ? 1 : 0; }
     QAccessibleInterface* child(int index) const override
     {
-        return index == 0 && list()->view() ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+        return index == 0 && open() ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child && list()->view() && child->object() == list()->view() ? 0 : -1;
+        return child && open() && child->object() == list()->view() ? 0 : -1;
     }
     QAccessible::State state() const override
     {
         QAccessible::State st = QAccessibleWidget::state();
         st.expandable = true;
-        st.expanded = list()->view() && list()->view()->isVisible();
+        st.expanded = open();
         st.collapsed = !st.expanded;
+        st.readOnly = true;
         return st;
     }
     QStringList actionNames() const override
@@ -278,6 +293,50 @@ public:
         else
             QAccessibleWidget::doAction(name);
     }
+
+    // The text: the value, read only, in one run of formatting; no caret, no selection.
+    QString text(int start, int end) const override { return list()->currentText().mid(start, end - start); }
+    int characterCount() const override { return int(list()->currentText().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = qMax(offset, characterCount());
+        return QString();
+    }
+};
+
+// A key that changes a closed drop-down list's choice has the new value told to a reader, which
+// hears of it from Qt only as a change of the list's name and leaves that unsaid for a
+// drop-down list; and the choice may move the focus on at once (the main window's mode).
+class KeyedChoiceTold : public QObject {
+public:
+    explicit KeyedChoiceTold(QComboBox* list) : QObject(list), m_list(list) { list->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress || !QAccessible::isActive() ||
+            (m_list->view() && m_list->view()->isVisible()))
+            return false;
+        const int before = m_list->currentIndex();
+        QComboBox* list = m_list;
+        QTimer::singleShot(0, list, [list, before] {
+            if (list->currentIndex() != before && list->currentIndex() >= 0)
+                Announcer::of(list->window())->say(list->currentText());
+        });
+        return false;
+    }
+
+private:
+    QComboBox* m_list;
 };
 
 QAccessibleInterface* captionedListFactory(const QString&, QObject* object)
@@ -301,17 +360,6 @@ void NameListByCaption(QComboBox* list)
     if (list->property(kNamedByCaption).toBool())
         return;
     list->setProperty(kNamedByCaption, true);
-    // A reader (Orca) takes the value from the chosen entry of the list of entries: it follows
-    // the choice, also while the list is not open.
-    auto follow = [list] {
-        QAbstractItemView* entries = list->view();
-        if (!entries || !entries->selectionModel() || list->currentIndex() < 0)
-            return;
-        const QModelIndex chosen = list->model()->index(list->currentIndex(), list->modelColumn(), list->rootModelIndex());
-        if (entries->currentIndex() != chosen)
-            entries->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
-    };
-    QObject::connect(list, &QComboBox::currentIndexChanged, list, follow);
-    follow();
+    new KeyedChoiceTold(list);
     LetGoOfOtherInterface<CaptionedList>(list);
 }

@@ -5,11 +5,13 @@
 
 #include "app/windows.h"
 #include "contest/cabrillowindow.h"
+#include "contest/recordeditor.h"
 #include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/qsolistview.h"
+#include "main_window/satelliteeditor.h"
 #include "settings/settingswindow.h"
 
 #include <QAccessible>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -67,7 +70,47 @@ QWidget* window(const QString& form)
         w->show();
         return w;
     }
+    if (form == QLatin1String("Form7")) {
+        // Return on the newest QSO of the contest window's list.
+        ContestWindow* w = contest::openLog("CQ WW");
+        w->ListView2->setCurrentItem(w->ListView2->topLevelItem(0));
+        EditSelectedContestQso();
+        return Windows::form7();
+    }
+    if (form == QLatin1String("Form11")) {
+        SatelliteEditor* w = Windows::form11();
+        w->FillSatelliteEditor();
+        return w;
+    }
     return Windows::form5();
+}
+
+// Runs check on the window as the operator has it on screen: the edit window opened from the
+// main list (it is modal, and check runs while it is up), the others shown and active.
+void onScreen(const QString& form, const std::function<void(QWidget*)>& check)
+{
+    if (form == QLatin1String("Form2"))
+        ReadConfigFile(); // the lists filled, as at start-up
+    if (form != QLatin1String("Form5")) {
+        QWidget* w = window(form);
+        showActive(w);
+        check(w);
+        return;
+    }
+    auto* main = static_cast<MainWindow*>(window(QStringLiteral("Form1")));
+    showActive(main);
+    QTreeWidgetItem* row = main->ListView2->topLevelItem(0);
+    QVERIFY(row);
+    main->ListView2->setCurrentItem(row);
+    ModalWatch watch([&check](QWidget* m) {
+        QApplication::setActiveWindow(m);
+        waitActive(m);
+        check(m);
+    });
+    const QPoint at = main->ListView2->visualItemRect(row).center();
+    QTest::mouseClick(main->ListView2->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(main->ListView2->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(watch.seen());
 }
 
 // The contest window's earlier contacts with the station typed.
@@ -250,6 +293,8 @@ private slots:
     void cellsReadAgainAreTheSameAndGoWithTheirRows();
     void readingAllChildrenHearsEachCellOnce_data();
     void readingAllChildrenHearsEachCellOnce();
+    void dropDownsAreReadWithTheirValue_data();
+    void dropDownsAreReadWithTheirValue();
 };
 
 // Each row of a table of controls twice: with the reader on before the window is made and once
@@ -624,6 +669,75 @@ void TestScreenReader::readingAllChildrenHearsEachCellOnce()
     QVERIFY(focus);
     QCOMPARE(view->indexOfChild(focus), 3 * int(headers.size()));
     QCOMPARE(view->child(3 * int(headers.size())), focus);
+}
+
+void TestScreenReader::dropDownsAreReadWithTheirValue_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("readerFirst");
+    struct List {
+        const char* window;
+        const char* form;
+        const char* list;
+        const char* caption;
+    };
+    const List lists[] = {{"main window", "Form1", "Combo1", "Modo"},
+                          {"main window", "Form1", "mhz", "MHz"},
+                          {"edit window", "Form5", "Combo2", "Modo"},
+                          {"edit window", "Form5", "mhz", "MHz"},
+                          {"contest window", "Form4", "Combo2", "Banda"},
+                          {"contest window", "Form4", "Combo1", "Modo"},
+                          {"record editor", "Form7", "Combo1", "Banda"},
+                          {"record editor", "Form7", "Combo2", "Modo"},
+                          {"satellite editor", "Form11", "Combo1", "Subida:"},
+                          {"satellite editor", "Form11", "Combo3", "Modo:"},
+                          {"settings window", "Form2", "Puerto", "Puerto"},
+                          {"Cabrillo header", "Form9", "Combo2", "Potencia"}};
+    for (const List& l : lists)
+        addBothWays(l.window, l.form, l.list, l.caption);
+}
+
+// A drop-down list is read by its caption and its value as the focus reaches it; an arrow key
+// that changes it has its new value told, also where choosing moves the focus on (the main
+// window's mode and MHz); and only the control with the keyboard is ever in the focused state,
+// not the chosen entry of the closed list.
+void TestScreenReader::dropDownsAreReadWithTheirValue()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+    QFETCH(bool, readerFirst);
+    TestEnv env;
+    std::optional<ScreenReader> reader;
+    if (readerFirst)
+        reader.emplace();
+    fillLog();
+    onScreen(form, [&](QWidget* w) {
+        if (!reader)
+            reader.emplace();
+        auto* list = w->findChild<QComboBox*>(box);
+        QVERIFY(list && list->count() > 1);
+        if (list->currentIndex() < 0)
+            list->setCurrentIndex(0); // the settings' port, where no config.ini chose one
+        list->setFocus(Qt::TabFocusReason);
+        pump();
+        QCOMPARE(ScreenReader::name(list), label);
+        QCOMPARE(ScreenReader::listValue(list), list->currentText());
+        QCOMPARE(ScreenReader::focusedIn(w), QStringList{box + ": " + label});
+
+        const QString before = list->currentText();
+        ReaderEvents events;
+        QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+        pump(50); // what is told once the key's events are over
+        QVERIFY(list->currentText() != before);
+        QCOMPARE(ScreenReader::listValue(list), list->currentText());
+        QVERIFY2(events.announcements().contains(list->currentText()), qPrintable(events.announcements().join(" | ")));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(ScreenReader::focusedIn(w), QStringList{focus->objectName() + ": " + ScreenReader::name(focus)});
+    });
 }
 
 QTEST_MAIN(TestScreenReader)
