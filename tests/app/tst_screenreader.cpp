@@ -27,11 +27,25 @@
 
 namespace {
 // The log "PRUEBA" (its name is the title of the main window's entry frame), and five contest
-// logs, "CQ WW" with five QSOs.
+// logs, "CQ WW" with five QSOs. Two QSOs of the log are with Capital: LU1AAA on 30m, confirmed,
+// with both grids; LU2BBB through a satellite, uploaded.
 void fillLog()
 {
-    for (const char* call : {"LU1AAA", "LU2BBB", "LU3CCC", "EA1XYZ", "W1AW"})
-        insertQso(testQso(call, "15/08/2023", "09:05:33", "PRUEBA"));
+    for (const char* call : {"LU1AAA", "LU2BBB", "LU3CCC", "EA1XYZ", "W1AW"}) {
+        QsoRow row = testQso(call, "15/08/2023", "09:05:33", "PRUEBA");
+        if (row.Estacion == QLatin1String("LU1AAA")) {
+            row.Banda = QStringLiteral("30m");
+            row.LdA = QStringLiteral("2");
+            row.MiGrid = QStringLiteral("FF78");
+            row.SuGrid = QStringLiteral("GF05TJ");
+            row.Argento = QStringLiteral("Capital");
+        } else if (row.Estacion == QLatin1String("LU2BBB")) {
+            row.Banda = QStringLiteral("2m");
+            row.Nombre_Sat = QStringLiteral("SO-50");
+            row.Argento = QStringLiteral("Capital");
+        }
+        insertQso(row);
+    }
     app().CurrentLogName = "PRUEBA";
     for (const char* log : {"CQ WW", "FIELD DAY", "SPRINT", "TEST"})
         contest::header(log);
@@ -86,30 +100,36 @@ QWidget* window(const QString& form)
 }
 
 // Runs check on the window as the operator has it on screen: the edit window opened from the
-// main list (it is modal, and check runs while it is up), the others shown and active.
+// main list and the provinces award from the menu (they are modal, and check runs while they
+// are up), the others shown and active.
 void onScreen(const QString& form, const std::function<void(QWidget*)>& check)
 {
     if (form == QLatin1String("Form2"))
         ReadConfigFile(); // the lists filled, as at start-up
-    if (form != QLatin1String("Form5")) {
+    if (form != QLatin1String("Form5") && form != QLatin1String("Form14")) {
         QWidget* w = window(form);
         showActive(w);
         check(w);
         return;
     }
     auto* main = static_cast<MainWindow*>(window(QStringLiteral("Form1")));
+    main->SetFileMenuEnabled(QStringLiteral("1")); // as start-up ends
     showActive(main);
-    QTreeWidgetItem* row = main->ListView2->topLevelItem(0);
-    QVERIFY(row);
-    main->ListView2->setCurrentItem(row);
     ModalWatch watch([&check](QWidget* m) {
         QApplication::setActiveWindow(m);
         waitActive(m);
         check(m);
     });
-    const QPoint at = main->ListView2->visualItemRect(row).center();
-    QTest::mouseClick(main->ListView2->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(main->ListView2->viewport(), Qt::LeftButton, {}, at);
+    if (form == QLatin1String("Form14")) {
+        main->parg->trigger();
+    } else {
+        QTreeWidgetItem* row = main->ListView2->topLevelItem(0);
+        QVERIFY(row);
+        main->ListView2->setCurrentItem(row);
+        const QPoint at = main->ListView2->visualItemRect(row).center();
+        QTest::mouseClick(main->ListView2->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(main->ListView2->viewport(), Qt::LeftButton, {}, at);
+    }
     QVERIFY(watch.seen());
 }
 
@@ -295,6 +315,9 @@ private slots:
     void readingAllChildrenHearsEachCellOnce();
     void dropDownsAreReadWithTheirValue_data();
     void dropDownsAreReadWithTheirValue();
+    void rowsAreReadWhole_data();
+    void rowsAreReadWhole();
+    void provinceTableIsReadAsShown();
 };
 
 // Each row of a table of controls twice: with the reader on before the window is made and once
@@ -479,6 +502,9 @@ void TestScreenReader::listsAreNamedAsTheWindowCallsThem()
     QFETCH(QString, name);
     ListWithReader shown;
     QCOMPARE(ScreenReader::name(shown.list), name);
+    // Said once as the focus reaches it: the search list's two labels ("QSOs:" and the count)
+    // are not said before the name that holds them.
+    QCOMPARE(ScreenReader::announced(shown.list), name);
 }
 
 void TestScreenReader::listsOfferOnlyTheColumnsShown_data()
@@ -737,6 +763,50 @@ void TestScreenReader::dropDownsAreReadWithTheirValue()
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus);
         QCOMPARE(ScreenReader::focusedIn(w), QStringList{focus->objectName() + ": " + ScreenReader::name(focus)});
+    });
+}
+
+void TestScreenReader::rowsAreReadWhole_data()
+{
+    listsBothWays();
+}
+
+// A reader reads a row whole as it comes to it, as far as its cells show: every cell the eye
+// reads along the row is offered as shown, also those of columns beyond the list's width (the
+// search list's grids, LdA, satellite and province).
+void TestScreenReader::rowsAreReadWhole()
+{
+    ListWithReader shown;
+    QAbstractItemView* list = shown.list;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        list->scrollTo(list->model()->index(r, 0)); // the row in view, as the current row is
+        QStringList cells = shownCells(list, r);
+        cells.removeAll(QString());
+        QCOMPARE(ScreenReader::rowAsRead(list, r), cells);
+    }
+}
+
+// The provinces award's table (Ctrl+P) is read as the eye reads it: it has a name, its columns
+// are those shown (not the hidden "Indice" with "nombre1" on every row), and each mark is read
+// as the legend's word for its picture, with its band.
+void TestScreenReader::provinceTableIsReadAsShown()
+{
+    TestEnv env;
+    ScreenReader reader;
+    fillLog();
+    onScreen(QStringLiteral("Form14"), [](QWidget* w) {
+        auto* table = w->findChild<QTreeWidget*>(QStringLiteral("ListView2"));
+        QVERIFY(table);
+        QCOMPARE(ScreenReader::announced(table), QStringLiteral("Provincias Argentinas"));
+        const QStringList headers = ScreenReader::headers(table);
+        QCOMPARE(headers.value(0), QStringLiteral("Provincia"));
+        QCOMPARE(headers.size(), 13);
+        QCOMPARE(ScreenReader::rowAsRead(table, 0), (QStringList{"Capital", "30m Confirmado", "Sat Trabajado"}));
+        QCOMPARE(ScreenReader::rowAsRead(table, 1), QStringList{"Buenos Aires"});
+        // The row the table is entered on is told by its province.
+        table->setFocus(Qt::TabFocusReason);
+        pump();
+        QCOMPARE(ScreenReader::focused(table), QStringLiteral("Capital"));
     });
 }
 
