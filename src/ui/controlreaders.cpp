@@ -107,10 +107,15 @@ public:
         const QString ch = text(offset, offset + 1);
         if (ch.isEmpty())
             return QRect();
+        // The box tells an input method where it draws its caret, its margins, alignment and
+        // sideways scrolling taken in (the caret's rectangle stands evenly about it); the
+        // character stands the width of the text between the caret and it away.
+        const QRect caret = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QFontMetrics fm(box()->font());
-        const QRect inside = box()->contentsRect().marginsRemoved(box()->textMargins());
-        const QRect r(inside.left() + 2 + fm.horizontalAdvance(box()->text().left(offset)),
-                      inside.top() + (inside.height() - fm.height()) / 2, fm.horizontalAdvance(ch), fm.height());
+        const QString all = box()->text();
+        const int x = caret.left() + caret.width() / 2 + fm.horizontalAdvance(all.left(offset)) -
+                      fm.horizontalAdvance(all.left(box()->cursorPosition()));
+        const QRect r(x, caret.top(), fm.horizontalAdvance(ch), caret.height());
         return QRect(box()->mapToGlobal(r.topLeft()), r.size());
     }
     int offsetAtPoint(const QPoint& point) const override { return box()->cursorPositionAt(box()->mapFromGlobal(point)); }

@@ -13,6 +13,7 @@
 #include "main_window/qsolistview.h"
 #include "main_window/satelliteeditor.h"
 #include "settings/settingswindow.h"
+#include "ui/controlreaders.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -318,6 +319,9 @@ private slots:
     void rowsAreReadWhole_data();
     void rowsAreReadWhole();
     void provinceTableIsReadAsShown();
+    void boxCharactersAreToldWhereTheyAreDrawn_data();
+    void boxCharactersAreToldWhereTheyAreDrawn();
+    void passwordsAreNeverReadOut();
 };
 
 // Each row of a table of controls twice: with the reader on before the window is made and once
@@ -808,6 +812,119 @@ void TestScreenReader::provinceTableIsReadAsShown()
         pump();
         QCOMPARE(ScreenReader::focused(table), QStringLiteral("Capital"));
     });
+}
+
+void TestScreenReader::boxCharactersAreToldWhereTheyAreDrawn_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    // A centred box whose text fits, and a box of 80 pixels scrolled to the end of its text.
+    QTest::newRow("main window RSE, centred") << "RSE" << "59";
+    QTest::newRow("80 pixels, scrolled") << "" << QString(40, QLatin1Char('W'));
+}
+
+// A reader is told each character of a box where the box draws it (a reader's magnifier or
+// braille display follows it): in a centred box, and in a box scrolled to the end of a text
+// longer than it is wide. The drawn places are the ink of the box's picture.
+void TestScreenReader::boxCharactersAreToldWhereTheyAreDrawn()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    TestEnv env;
+    ScreenReader reader;
+    OfferControlReaders();
+    QWidget holder;
+    QLineEdit* edit = nullptr;
+    if (box.isEmpty()) {
+        edit = new QLineEdit(&holder);
+        edit->setFixedWidth(80);
+        showActive(&holder);
+    } else {
+        auto* main = static_cast<MainWindow*>(window(QStringLiteral("Form1")));
+        showActive(main);
+        edit = main->findChild<QLineEdit*>(box);
+    }
+    QVERIFY(edit);
+    edit->setText(text); // the caret at its end, in view
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    const QImage shot = edit->grab().toImage();
+    // The columns with ink, inside the box's frame.
+    const QRect inside = edit->contentsRect().adjusted(2, 2, -2, -2);
+    const QColor paper = shot.pixelColor(inside.left(), inside.top());
+    int inkLeft = -1;
+    int inkRight = -1;
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (qAbs(shot.pixelColor(x, y).lightness() - paper.lightness()) > 80) {
+                if (inkLeft < 0)
+                    inkLeft = x;
+                inkRight = x;
+                break;
+            }
+        }
+    }
+    QVERIFY(inkLeft >= 0);
+    QAccessibleTextInterface* told = QAccessible::queryAccessibleInterface(edit)->textInterface();
+    QVERIFY(told);
+    const auto at = [edit, told](int offset) {
+        const QRect r = told->characterRect(offset);
+        return QRect(edit->mapFromGlobal(r.topLeft()), r.size());
+    };
+    const QRect last = at(int(text.size()) - 1);
+    QVERIFY2(last.left() <= inkRight && inkRight <= last.right() + 1,
+             qPrintable(QStringLiteral("last character told at x %1-%2, drawn to %3").arg(last.left()).arg(last.right()).arg(inkRight)));
+    QVERIFY(QRect(QPoint(0, 0), edit->size()).contains(last.center()));
+    const QRect first = at(0);
+    if (first.left() >= 0) { // the text fits: its first character is drawn too
+        QVERIFY2(first.left() - 1 <= inkLeft && inkLeft <= first.right(),
+                 qPrintable(QStringLiteral("first character told at x %1-%2, drawn from %3").arg(first.left()).arg(first.right()).arg(inkLeft)));
+    }
+}
+
+// No reader interface gives the clear text of a password box (the settings window's four):
+// not its name, description or value, not its text nor any piece of it by offset, character,
+// word, sentence, line or paragraph; at most the masks the eye sees.
+void TestScreenReader::passwordsAreNeverReadOut()
+{
+    TestEnv env;
+    ScreenReader reader;
+    QWidget* w = window(QStringLiteral("Form2"));
+    showActive(w);
+    const QString secret = QStringLiteral("Zq9#Zq");
+    int boxes = 0;
+    for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+        if (box->echoMode() == QLineEdit::Normal)
+            continue;
+        ++boxes;
+        box->setText(secret);
+        box->setFocus(Qt::TabFocusReason);
+        box->setCursorPosition(2);
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(i);
+        QStringList heard;
+        for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help,
+                                    QAccessible::Accelerator, QAccessible::UserText})
+            heard << i->text(t);
+        if (QAccessibleTextInterface* text = i->textInterface()) {
+            const int n = text->characterCount();
+            heard << text->text(0, n);
+            for (int k = -2; k <= n; ++k) {
+                heard << text->text(k, k + 1);
+                for (auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                  QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+                    int start = 0;
+                    int end = 0;
+                    heard << text->textAtOffset(k, type, &start, &end) << text->textBeforeOffset(k, type, &start, &end)
+                          << text->textAfterOffset(k, type, &start, &end);
+                }
+            }
+        }
+        for (const QString& said : std::as_const(heard)) {
+            for (const QChar c : secret)
+                QVERIFY2(!said.contains(c), qPrintable(box->objectName() + ": " + said));
+        }
+    }
+    QCOMPARE(boxes, 4);
 }
 
 QTEST_MAIN(TestScreenReader)
