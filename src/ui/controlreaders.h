@@ -15,7 +15,8 @@ class QObject;
 void OfferControlReaders();
 
 // A reader is given the drop-down list by its accessible name, else by the label whose buddy it
-// is, as a sighted operator reads it; Qt's own names it by its value under X11.
+// is, as a sighted operator reads it (Qt's own names it by its value under X11), and reads its
+// value as its text; a key that changes the closed list's choice has the new value told.
 void NameListByCaption(QComboBox* list);
 
 // Lets go of an interface Qt made for the object before the object had one of the program's own

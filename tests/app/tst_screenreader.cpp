@@ -209,6 +209,14 @@ QStringList shownHeaders(QAbstractItemView* list)
     return out;
 }
 
+// A control of a window, and the words it is named by: a row of a data table.
+struct Named {
+    const char* what;
+    const char* form;
+    const char* control;
+    const char* name;
+};
+
 // The lists (the two QSO lists, the contest window's lists of the log and of the earlier
 // contacts, the chooser's list of contest logs), with the reader on from the program's start
 // (before the window is made, as a reader user runs the program) and turned on once the list
@@ -220,21 +228,15 @@ void listsBothWays()
     QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("readerFirst");
     QTest::addColumn<QString>("name");
-    struct List {
-        const char* what;
-        const char* form;
-        const char* list;
-        const char* name;
-    };
-    const List lists[] = {{"main list", "Form1", "ListView2", "Log: PRUEBA, con 5 QSOs"},
-                          {"search list", "Form6", "ListView2", "QSOs: 5"},
-                          {"contest list", "Form4", "ListView2", "Log ..."},
-                          {"contest earlier contacts", "Form4", "ListView1", "QSOs anteriores"},
-                          {"contest chooser list", "Form8", "ListView1", "Existentes ..."}};
-    for (const List& l : lists) {
+    const Named lists[] = {{"main list", "Form1", "ListView2", "Log: PRUEBA, con 5 QSOs"},
+                           {"search list", "Form6", "ListView2", "QSOs: 5"},
+                           {"contest list", "Form4", "ListView2", "Log ..."},
+                           {"contest earlier contacts", "Form4", "ListView1", "QSOs anteriores"},
+                           {"contest chooser list", "Form8", "ListView1", "Existentes ..."}};
+    for (const Named& l : lists) {
         for (const bool readerFirst : {false, true}) {
             QTest::addRow("%s, reader on %s", l.what, readerFirst ? "from the start" : "after")
-                << l.form << l.list << readerFirst << QString::fromUtf8(l.name);
+                << l.form << l.control << readerFirst << QString::fromUtf8(l.name);
         }
     }
 }
@@ -707,26 +709,20 @@ void TestScreenReader::dropDownsAreReadWithTheirValue_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("readerFirst");
-    struct List {
-        const char* window;
-        const char* form;
-        const char* list;
-        const char* caption;
-    };
-    const List lists[] = {{"main window", "Form1", "Combo1", "Modo"},
-                          {"main window", "Form1", "mhz", "MHz"},
-                          {"edit window", "Form5", "Combo2", "Modo"},
-                          {"edit window", "Form5", "mhz", "MHz"},
-                          {"contest window", "Form4", "Combo2", "Banda"},
-                          {"contest window", "Form4", "Combo1", "Modo"},
-                          {"record editor", "Form7", "Combo1", "Banda"},
-                          {"record editor", "Form7", "Combo2", "Modo"},
-                          {"satellite editor", "Form11", "Combo1", "Subida:"},
-                          {"satellite editor", "Form11", "Combo3", "Modo:"},
-                          {"settings window", "Form2", "Puerto", "Puerto"},
-                          {"Cabrillo header", "Form9", "Combo2", "Potencia"}};
-    for (const List& l : lists)
-        addBothWays(l.window, l.form, l.list, l.caption);
+    const Named lists[] = {{"main window", "Form1", "Combo1", "Modo"},
+                           {"main window", "Form1", "mhz", "MHz"},
+                           {"edit window", "Form5", "Combo2", "Modo"},
+                           {"edit window", "Form5", "mhz", "MHz"},
+                           {"contest window", "Form4", "Combo2", "Banda"},
+                           {"contest window", "Form4", "Combo1", "Modo"},
+                           {"record editor", "Form7", "Combo1", "Banda"},
+                           {"record editor", "Form7", "Combo2", "Modo"},
+                           {"satellite editor", "Form11", "Combo1", "Subida:"},
+                           {"satellite editor", "Form11", "Combo3", "Modo:"},
+                           {"settings window", "Form2", "Puerto", "Puerto"},
+                           {"Cabrillo header", "Form9", "Combo2", "Potencia"}};
+    for (const Named& l : lists)
+        addBothWays(l.what, l.form, l.control, l.name);
 }
 
 // A drop-down list is read by its caption and its value as the focus reaches it; an arrow key
