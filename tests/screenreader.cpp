@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <QtGui/private/qguiapplication_p.h>
@@ -105,6 +106,68 @@ QStringList ScreenReader::labels(QWidget* control)
         return out;
     for (const auto& [label, relation] : i->relations(QAccessible::Label))
         out << label->text(QAccessible::Name);
+    return out;
+}
+
+QString ScreenReader::announced(QWidget* control)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(control);
+    if (!i)
+        return QStringLiteral("<no interface>");
+    const QString name = i->text(QAccessible::Name);
+    const auto relations = i->relations(QAccessible::Label);
+    if (relations.isEmpty())
+        return name;
+    const QString label = relations.first().first->text(QAccessible::Name);
+    const auto words = [](const QString& text) {
+        return QString(text).replace(QRegularExpression(QStringLiteral("[\\W_]")), QStringLiteral(" "))
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    };
+    const QStringList labelWords = words(label);
+    for (const QString& w : words(name)) {
+        if (!labelWords.contains(w))
+            return label + QLatin1Char(' ') + name;
+    }
+    return label;
+}
+
+QStringList ScreenReader::rowAsRead(QAbstractItemView* list, int row)
+{
+    QAccessibleTableInterface* table = tableOf(list);
+    QStringList out;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QAccessibleInterface* cell = table->cellAt(row, c);
+        if (!cell || cell->state().invisible)
+            continue;
+        const QString text = cell->text(QAccessible::Name);
+        if (!text.isEmpty())
+            out << text;
+    }
+    return out;
+}
+
+QString ScreenReader::listValue(QWidget* list)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTextInterface* text = i ? i->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text>");
+}
+
+QStringList ScreenReader::focusedIn(QWidget* window)
+{
+    QStringList out;
+    QList<QAccessibleInterface*> walk{QAccessible::queryAccessibleInterface(window)};
+    while (!walk.isEmpty()) {
+        QAccessibleInterface* i = walk.takeFirst();
+        if (!i)
+            continue;
+        if (i->state().focused) {
+            const QString object = i->object() ? i->object()->objectName() : QStringLiteral("<item>");
+            out << object + QStringLiteral(": ") + i->text(QAccessible::Name);
+        }
+        for (int k = 0; k < i->childCount(); ++k)
+            walk << i->child(k);
+    }
     return out;
 }
 

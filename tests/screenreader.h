@@ -20,6 +20,19 @@ public:
     // The name a control is announced by, and the texts of the controls that label it.
     static QString name(QWidget* control);
     static QStringList labels(QWidget* control);
+    // The value a reader speaks for a drop-down list: Qt offers readers no choice among a list's
+    // entries (no selection), so a reader (Orca) reads the list's own text.
+    static QString listValue(QWidget* list);
+    // What a reader (Orca) says of a control as the focus reaches it, before its role: the text
+    // of the first control that labels it, then its name unless every word of the name is in
+    // that text already.
+    static QString announced(QWidget* control);
+    // The row as a reader reads it whole: the texts of the row's cells that the table offers as
+    // shown, in order, empty ones left out (a reader reads a row as far as its cells show).
+    static QStringList rowAsRead(QAbstractItemView* list, int row);
+    // Every object of the window a reader finds in the focused state, walking the window's
+    // children: "object: name" each ("<item>" for an entry of a list, which is no object).
+    static QStringList focusedIn(QWidget* window);
 
     // Every cell of the list, row by row, as its accessible table gives them.
     static QList<QStringList> readAll(QAbstractItemView* list);

@@ -14,6 +14,7 @@
 #include "platform/serial.h"
 #include "rules/entry_rules.h"
 #include "ui/announce.h"
+#include "ui/controlreaders.h"
 #include "ui/widgets.h"
 
 #include <QAction>

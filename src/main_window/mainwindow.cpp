@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "ui/announce.h"
+#include "ui/controlreaders.h"
 #include "ui/widgets.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "main_window/qsolistreader.h"
 
-#include "ui/widgets.h"
+#include "ui/controlreaders.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -17,6 +17,8 @@
 
 namespace {
 const char* const kShownOnly = "readerShownColumnsOnly";
+// How long the row waits to be told after the list that takes the keyboard (EnterListByKeys).
+constexpr int kRowAfterListMs = 250;
 
 // The model's columns the list shows, in order.
 QList<int> shownColumns(const QTreeView* view)
@@ -231,8 +233,11 @@ public:
             naming << label;
         if (QGroupBox* frame = titledFrameOf(view()))
             naming << frame;
-        for (QWidget* w : std::as_const(naming))
-            out.append({QAccessible::queryAccessibleInterface(w), QAccessible::Label});
+        // A reader (Orca) says the first label of a list and then its name, unless the label says
+        // the name already: a list named by several labels ("QSOs:" and the count) is said by
+        // its name alone, once.
+        if (naming.size() == 1)
+            out.append({QAccessible::queryAccessibleInterface(naming.first()), QAccessible::Label});
         return out;
     }
     QRect rect() const override
@@ -453,7 +458,12 @@ QAccessible::State Cell::state() const
     if (!isValid())
         return st;
     const QModelIndex i = index();
-    if (!QRect(m_view->mapToGlobal(QPoint(0, 0)), m_view->size()).intersects(rect()))
+    // A row scrolled out of the list does not show; a cell of a column beyond the list's width
+    // does, as part of its row: the eye reads a row on by scrolling sideways, and a reader reads
+    // a row as far as its cells show.
+    const QRect cell = rect();
+    const QRect list(m_view->viewport()->mapToGlobal(QPoint(0, 0)), m_view->viewport()->size());
+    if (cell.isEmpty() || cell.bottom() < list.top() || cell.top() > list.bottom())
         st.invisible = true;
     QItemSelectionModel* selection = m_view->selectionModel();
     if (selection && selection->isSelected(i))
@@ -512,7 +522,7 @@ QAccessibleInterface* listFactory(const QString&, QObject* object)
 
 void OfferShownColumnsToReaders(QTreeView* list)
 {
-    AskReaderFactory(listFactory);
+    QAccessible::installFactory(listFactory);
     list->setProperty(kShownOnly, true);
     LetGoOfOtherInterface<ListTable>(list);
 }
@@ -538,9 +548,15 @@ void tell(QTreeView* list, QAccessible::Event type, const QModelIndex& i)
 }
 }
 
+namespace {
+// The list taking the keyboard while EnterListByKeys chooses its first row: its row is told
+// once the list has been.
+const QTreeView* g_entering = nullptr;
+}
+
 void TellReadersOfCurrentCell(QTreeView* list, const QModelIndex& current)
 {
-    if (QAccessible::isActive())
+    if (QAccessible::isActive() && list != g_entering)
         tell(list, QAccessible::Focus, current);
 }
 
@@ -553,11 +569,17 @@ void TellReadersOfSelection(QTreeView* list, const QItemSelection& selected, con
     tell(list, QAccessible::SelectionRemove, deselected.indexes().value(0));
 }
 
-void EnterListByKeys(QTreeView* list, const QFocusEvent* e)
+void EnterListByKeys(QTreeView* list, const QFocusEvent* e, const std::function<void()>& focusIn)
 {
     if (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::PopupFocusReason ||
-        e->reason() == Qt::ActiveWindowFocusReason || !list->model() || !list->selectionModel())
+        e->reason() == Qt::ActiveWindowFocusReason || !list->model() || !list->selectionModel()) {
+        focusIn();
         return;
+    }
+    // Qt's view makes its first row current as it takes the keyboard, where none is.
+    g_entering = list;
+    focusIn();
+    g_entering = nullptr;
     QItemSelectionModel* selection = list->selectionModel();
     QModelIndex current = list->currentIndex();
     if (!selection->hasSelection() || !current.isValid() || !selection->isRowSelected(current.row(), current.parent())) {
@@ -565,10 +587,17 @@ void EnterListByKeys(QTreeView* list, const QFocusEvent* e)
         if (list->model()->rowCount() == 0)
             return;
         current = list->model()->index(0, shown.isEmpty() ? 0 : shown.first());
+        g_entering = list;
         selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        g_entering = nullptr;
     }
+    // The row is told a moment after the list (which Qt tells once the list has taken the
+    // keyboard), not before it nor at once: a reader (Orca) drops a focus told while a later one
+    // is waiting, and without the list it takes the row for the row of the list it was in
+    // before when their numbers match (from one contest list to the other, or back into the
+    // same list), and reads only its first cell.
     QPointer<QTreeView> later(list);
-    QTimer::singleShot(0, list, [later] {
+    QTimer::singleShot(kRowAfterListMs, list, [later] {
         if (later && later->hasFocus() && later->currentIndex().isValid())
             TellReadersOfCurrentCell(later, later->currentIndex());
     });

@@ -2,6 +2,8 @@
 #include <QFocusEvent>
 #include <QTreeView>
 
+#include <functional>
+
 class QItemSelection;
 
 // What a screen reader is given of a QSO list (the main window's log list, the search window's
@@ -30,10 +32,11 @@ void OfferShownColumnsToReaders(QTreeView* list);
 // or let go: the cell, named by its place among the list's children as above.
 void TellReadersOfCurrentCell(QTreeView* list, const QModelIndex& current);
 void TellReadersOfSelection(QTreeView* list, const QItemSelection& selected, const QItemSelection& deselected);
-// The list has the keyboard from a key (Tab, Shift+Tab, ...): where no row is chosen the first
-// row becomes the current and chosen one, and a reader is told of the current cell once it has
-// been told of the list itself, which Qt does after the list's focus-in.
-void EnterListByKeys(QTreeView* list, const QFocusEvent* e);
+// The list takes the keyboard (focusIn: the view's own focus-in). From a key (Tab, Shift+Tab,
+// ...), where no row is chosen the first row becomes the current and chosen one, and a reader
+// is told of the current cell once it has been told of the list itself, which Qt does after
+// the list's focus-in; not before.
+void EnterListByKeys(QTreeView* list, const QFocusEvent* e, const std::function<void()>& focusIn);
 // Draws the row of the index again, whole.
 void RepaintRowOf(QTreeView* list, const QModelIndex& index);
 
@@ -59,8 +62,7 @@ protected:
     }
     void focusInEvent(QFocusEvent* e) override
     {
-        View::focusInEvent(e);
-        EnterListByKeys(this, e);
+        EnterListByKeys(this, e, [this, e] { View::focusInEvent(e); });
     }
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override
     {

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "edit_search/search.h"
 #include "main_window/mainwindow.h"
+#include "main_window/qsolistreader.h"
 #include "online/provinces.h"
 #include "online/website.h"
 #include "platform/dialogs.h"
@@ -126,7 +127,11 @@ ProvincesWindow::ProvincesWindow(QWidget* parent) : QDialog(parent)
     Label1[2] = place(new QLabel(QStringLiteral("Confirmado"), this), QStringLiteral("Label1_2"), 8760, 240, 1095, 255);
 
     Frame1 = place(new QGroupBox(this), QStringLiteral("Frame1"), 240, 480, 10335, 7575);
-    ListView2 = place(new QTreeWidget(Frame1), QStringLiteral("ListView2"), 120, 360, 9975, 7095);
+    ListView2 = place(new ReadAsShown<QTreeWidget>(Frame1), QStringLiteral("ListView2"), 120, 360, 9975, 7095);
+    // A reader is given the columns shown (not "Indice" and "ID"), and the table by the menu
+    // entry's name: its frame has no title.
+    OfferShownColumnsToReaders(ListView2);
+    ListView2->setAccessibleName(QStringLiteral("Provincias Argentinas"));
     ListView2->setRootIsDecorated(false);
     ListView2->setUniformRowHeights(true);
     ListView2->setAllColumnsShowFocus(true);
@@ -261,14 +266,20 @@ void ProvincesWindow::BuildProvinceBandMatrix()
     Frame3->setTitle(QStringLiteral("Trabajadas (%1)").arg(List2->count()));
 
     const QColor nameColour[] = {colourFromWin(0), colourFromWin(0x40C0), colourFromWin(0x8000)};
+    // A reader reads a mark as the word the legend gives its picture, after its band (an
+    // uploaded cell shows the picture of a worked one).
+    const QString markWord[] = {Label1[0]->text(), Label1[0]->text(), Label1[2]->text()};
     QList<QTreeWidgetItem*> rows;
     for (int e = 0; e < kEntityCount; ++e) {
         auto* item = new QTreeWidgetItem(QStringList{QStringLiteral("nombre1"), QString(), Entities()[e]});
         item->setForeground(kNameColumn, nameColour[qMax(0, int(m.best[e]))]);
         for (int b = 0; b < kBandCount; ++b) {
             item->setTextAlignment(kFirstBandColumn + b, Qt::AlignCenter);
-            if (m.cells[e][b] != None)
+            if (m.cells[e][b] != None) {
                 item->setIcon(kFirstBandColumn + b, ImageList1[m.cells[e][b]]);
+                item->setData(kFirstBandColumn + b, Qt::AccessibleTextRole,
+                              Bands()[b] + QLatin1Char(' ') + markWord[m.cells[e][b]]);
+            }
         }
         rows << item;
         ProgressBar1->setValue(e + 1);

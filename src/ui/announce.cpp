@@ -1,7 +1,5 @@
 #include "ui/announce.h"
 
-#include "ui/widgets.h"
-
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QTimer>
@@ -32,7 +30,7 @@ Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
 {
     // Made after the application, before any announcer is asked for its interface: the factory
     // is asked before Qt's own, which would make a plain widget of it.
-    AskReaderFactory(notificationFactory);
+    QAccessible::installFactory(notificationFactory);
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,5 +1,4 @@
 #pragma once
-#include <QAccessible>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -100,23 +99,6 @@ T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
 // a box that no label names).
 // A drop-down list among them is named by its caption, not by its value (NameListByCaption).
 void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled);
-// A reader is given the drop-down list by its accessible name, else by the label whose buddy it
-// is, as a sighted operator reads it; Qt's own names it by its value under X11.
-void NameListByCaption(QComboBox* list);
-// From the first call on, readers are given interfaces from the factory, asked before Qt's own;
-// each factory once.
-void AskReaderFactory(QAccessible::InterfaceFactory factory);
-// Lets go of an interface Qt made for the object before the object had one of the program's own
-// (Qt keeps the first it made for an object), so that the next one asked for comes from the
-// factories.
-template <typename Own>
-void LetGoOfOtherInterface(QObject* object)
-{
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object);
-    if (made && !dynamic_cast<Own*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);
 // Puts the text in the box only when it differs from what the box holds: a clock that ticks
@@ -183,18 +165,11 @@ void ReturnPressesButtons();
 // a box it has not been told of takes the box silently as the focus and leaves the focus unsaid.
 // A box is given its caret's place as it comes into view. Safe to call more than once.
 void KnowCaretBeforeFocus();
-// From the first call on, a screen reader is given a text box's whole text as one run of
-// formatting, where Qt's own gives runs of no characters that a reader (Orca) reads the text
-// short of its last character by. Safe to call more than once.
-void ReadBoxTextWhole();
 // From the first call on, a list (the logs to open or to back up, the earlier QSOs with a call)
 // that takes the keyboard tells a screen reader of its current row after the list itself, so a
 // reader reads the row and not only the list; a QSO list does so itself. Safe to call more than
 // once.
 void TellListRowAfterList();
-// From the first call on, a frame that stands in another frame is named to a screen reader by
-// its own title, not by the title of the frame around it. Safe to call more than once.
-void NameFramesByTheirTitles();
 // The watches above, each once: what every window of the program shares.
 void WatchTheApplication();
 

@@ -133,12 +133,13 @@ void TestAnnouncements::contestCountIsToldWithTheNextSerial_data()
     QTest::addColumn<QStringList>("heard");
     // The log "CQ WW" holds LU1AAA on 80m SSB with serial 1. Opened, its count and the serial
     // to send next; a change of band or mode, the serial for it (none sent yet on 40m; a new
-    // mode starts again at 1, as the operator answers); a log of a fixed exchange, the count.
+    // mode starts again at 1, as the operator answers), and the band or mode chosen; a log of
+    // a fixed exchange, the count.
     QTest::newRow("opened") << "Incremental" << "" << QStringList{"1 QSOs, Serie Enviada 2"};
-    QTest::newRow("band") << "Incremental" << "Combo2" << QStringList{"1 QSOs, Serie Enviada 1"};
-    QTest::newRow("mode") << "Incremental" << "Combo1" << QStringList{"1 QSOs, Serie Enviada 1"};
+    QTest::newRow("band") << "Incremental" << "Combo2" << QStringList{"1 QSOs, Serie Enviada 1", "40m"};
+    QTest::newRow("mode") << "Incremental" << "Combo1" << QStringList{"1 QSOs, Serie Enviada 1", "FM"};
     QTest::newRow("fixed exchange") << "Fija" << "" << QStringList{"1 QSOs "};
-    QTest::newRow("fixed exchange, band") << "Fija" << "Combo2" << QStringList{"1 QSOs "};
+    QTest::newRow("fixed exchange, band") << "Fija" << "Combo2" << QStringList{"1 QSOs ", "40m"};
 }
 
 void TestAnnouncements::contestCountIsToldWithTheNextSerial()

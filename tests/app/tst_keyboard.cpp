@@ -762,12 +762,15 @@ void TestKeyboard::enteringAListReadsItsFirstRow()
     QCOMPARE(list->currentIndex().row(), 0);
     QVERIFY(list->selectionModel()->isRowSelected(0, QModelIndex()));
     QCOMPARE(ScreenReader::focused(list), newest);
-    QString lastFocus;
-    for (const ReaderEvents::Heard& h : events.heard) {
-        if (h.type == QAccessible::Focus)
-            lastFocus = h.name;
-    }
-    QCOMPARE(lastFocus, newest);
+    const auto lastFocus = [&events] {
+        QString last;
+        for (const ReaderEvents::Heard& h : events.heard) {
+            if (h.type == QAccessible::Focus)
+                last = h.name;
+        }
+        return last;
+    };
+    QTRY_COMPARE(lastFocus(), newest);
 
     press(Qt::Key_Down);
     QCOMPARE(list->currentIndex().row(), 1);
@@ -918,18 +921,14 @@ void TestKeyboard::namedAsTheEyeReadsThem()
     for (const char* c : {"Command15", "Combo1", "mhz", "Combo3"})
         nameOf(main, c);
     // The value of a drop-down list named by its caption is its chosen entry, which a reader
-    // finds chosen in its list of entries.
+    // reads as the list's text.
     QApplication::setActiveWindow(main);
     QVERIFY(QTest::qWaitForWindowActive(main));
     QVERIFY(tabTo(main->Combo1));
     press(Qt::Key_Down);
     QAccessibleInterface* mode = QAccessible::queryAccessibleInterface(main->Combo1);
     QCOMPARE(mode->text(QAccessible::Value), QString("FM"));
-    QAccessibleInterface* entries = mode->child(0);
-    QVERIFY(entries && entries->tableInterface());
-    const QList<QAccessibleInterface*> chosen = entries->tableInterface()->selectedCells();
-    QCOMPARE(chosen.size(), 1);
-    QCOMPARE(chosen.at(0)->text(QAccessible::Name), QString("FM"));
+    QCOMPARE(ScreenReader::listValue(main->Combo1), QString("FM"));
     nameOf(Windows::form2(), "Puerto");
     BackupWindow* backup = Windows::form15();
     nameOf(backup, "ListView1");

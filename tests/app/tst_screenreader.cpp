@@ -5,12 +5,15 @@
 
 #include "app/windows.h"
 #include "contest/cabrillowindow.h"
+#include "contest/recordeditor.h"
 #include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
 #include "edit_search/searchwindow.h"
 #include "main_window/mainwindow.h"
 #include "main_window/qsolistview.h"
+#include "main_window/satelliteeditor.h"
 #include "settings/settingswindow.h"
+#include "ui/controlreaders.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,15 +23,30 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 namespace {
 // The log "PRUEBA" (its name is the title of the main window's entry frame), and five contest
-// logs, "CQ WW" with five QSOs.
+// logs, "CQ WW" with five QSOs. Two QSOs of the log are with Capital: LU1AAA on 30m, confirmed,
+// with both grids; LU2BBB through a satellite, uploaded.
 void fillLog()
 {
-    for (const char* call : {"LU1AAA", "LU2BBB", "LU3CCC", "EA1XYZ", "W1AW"})
-        insertQso(testQso(call, "15/08/2023", "09:05:33", "PRUEBA"));
+    for (const char* call : {"LU1AAA", "LU2BBB", "LU3CCC", "EA1XYZ", "W1AW"}) {
+        QsoRow row = testQso(call, "15/08/2023", "09:05:33", "PRUEBA");
+        if (row.Estacion == QLatin1String("LU1AAA")) {
+            row.Banda = QStringLiteral("30m");
+            row.LdA = QStringLiteral("2");
+            row.MiGrid = QStringLiteral("FF78");
+            row.SuGrid = QStringLiteral("GF05TJ");
+            row.Argento = QStringLiteral("Capital");
+        } else if (row.Estacion == QLatin1String("LU2BBB")) {
+            row.Banda = QStringLiteral("2m");
+            row.Nombre_Sat = QStringLiteral("SO-50");
+            row.Argento = QStringLiteral("Capital");
+        }
+        insertQso(row);
+    }
     app().CurrentLogName = "PRUEBA";
     for (const char* log : {"CQ WW", "FIELD DAY", "SPRINT", "TEST"})
         contest::header(log);
@@ -67,7 +85,53 @@ QWidget* window(const QString& form)
         w->show();
         return w;
     }
+    if (form == QLatin1String("Form7")) {
+        // Return on the newest QSO of the contest window's list.
+        ContestWindow* w = contest::openLog("CQ WW");
+        w->ListView2->setCurrentItem(w->ListView2->topLevelItem(0));
+        EditSelectedContestQso();
+        return Windows::form7();
+    }
+    if (form == QLatin1String("Form11")) {
+        SatelliteEditor* w = Windows::form11();
+        w->FillSatelliteEditor();
+        return w;
+    }
     return Windows::form5();
+}
+
+// Runs check on the window as the operator has it on screen: the edit window opened from the
+// main list and the provinces award from the menu (they are modal, and check runs while they
+// are up), the others shown and active.
+void onScreen(const QString& form, const std::function<void(QWidget*)>& check)
+{
+    if (form == QLatin1String("Form2"))
+        ReadConfigFile(); // the lists filled, as at start-up
+    if (form != QLatin1String("Form5") && form != QLatin1String("Form14")) {
+        QWidget* w = window(form);
+        showActive(w);
+        check(w);
+        return;
+    }
+    auto* main = static_cast<MainWindow*>(window(QStringLiteral("Form1")));
+    main->SetFileMenuEnabled(QStringLiteral("1")); // as start-up ends
+    showActive(main);
+    ModalWatch watch([&check](QWidget* m) {
+        QApplication::setActiveWindow(m);
+        waitActive(m);
+        check(m);
+    });
+    if (form == QLatin1String("Form14")) {
+        main->parg->trigger();
+    } else {
+        QTreeWidgetItem* row = main->ListView2->topLevelItem(0);
+        QVERIFY(row);
+        main->ListView2->setCurrentItem(row);
+        const QPoint at = main->ListView2->visualItemRect(row).center();
+        QTest::mouseClick(main->ListView2->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(main->ListView2->viewport(), Qt::LeftButton, {}, at);
+    }
+    QVERIFY(watch.seen());
 }
 
 // The contest window's earlier contacts with the station typed.
@@ -145,6 +209,14 @@ QStringList shownHeaders(QAbstractItemView* list)
     return out;
 }
 
+// A control of a window, and the words it is named by: a row of a data table.
+struct Named {
+    const char* what;
+    const char* form;
+    const char* control;
+    const char* name;
+};
+
 // The lists (the two QSO lists, the contest window's lists of the log and of the earlier
 // contacts, the chooser's list of contest logs), with the reader on from the program's start
 // (before the window is made, as a reader user runs the program) and turned on once the list
@@ -156,21 +228,15 @@ void listsBothWays()
     QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("readerFirst");
     QTest::addColumn<QString>("name");
-    struct List {
-        const char* what;
-        const char* form;
-        const char* list;
-        const char* name;
-    };
-    const List lists[] = {{"main list", "Form1", "ListView2", "Log: PRUEBA, con 5 QSOs"},
-                          {"search list", "Form6", "ListView2", "QSOs: 5"},
-                          {"contest list", "Form4", "ListView2", "Log ..."},
-                          {"contest earlier contacts", "Form4", "ListView1", "QSOs anteriores"},
-                          {"contest chooser list", "Form8", "ListView1", "Existentes ..."}};
-    for (const List& l : lists) {
+    const Named lists[] = {{"main list", "Form1", "ListView2", "Log: PRUEBA, con 5 QSOs"},
+                           {"search list", "Form6", "ListView2", "QSOs: 5"},
+                           {"contest list", "Form4", "ListView2", "Log ..."},
+                           {"contest earlier contacts", "Form4", "ListView1", "QSOs anteriores"},
+                           {"contest chooser list", "Form8", "ListView1", "Existentes ..."}};
+    for (const Named& l : lists) {
         for (const bool readerFirst : {false, true}) {
             QTest::addRow("%s, reader on %s", l.what, readerFirst ? "from the start" : "after")
-                << l.form << l.list << readerFirst << QString::fromUtf8(l.name);
+                << l.form << l.control << readerFirst << QString::fromUtf8(l.name);
         }
     }
 }
@@ -250,6 +316,14 @@ private slots:
     void cellsReadAgainAreTheSameAndGoWithTheirRows();
     void readingAllChildrenHearsEachCellOnce_data();
     void readingAllChildrenHearsEachCellOnce();
+    void dropDownsAreReadWithTheirValue_data();
+    void dropDownsAreReadWithTheirValue();
+    void rowsAreReadWhole_data();
+    void rowsAreReadWhole();
+    void provinceTableIsReadAsShown();
+    void boxCharactersAreToldWhereTheyAreDrawn_data();
+    void boxCharactersAreToldWhereTheyAreDrawn();
+    void passwordsAreNeverReadOut();
 };
 
 // Each row of a table of controls twice: with the reader on before the window is made and once
@@ -434,6 +508,9 @@ void TestScreenReader::listsAreNamedAsTheWindowCallsThem()
     QFETCH(QString, name);
     ListWithReader shown;
     QCOMPARE(ScreenReader::name(shown.list), name);
+    // Said once as the focus reaches it: the search list's two labels ("QSOs:" and the count)
+    // are not said before the name that holds them.
+    QCOMPARE(ScreenReader::announced(shown.list), name);
 }
 
 void TestScreenReader::listsOfferOnlyTheColumnsShown_data()
@@ -624,6 +701,226 @@ void TestScreenReader::readingAllChildrenHearsEachCellOnce()
     QVERIFY(focus);
     QCOMPARE(view->indexOfChild(focus), 3 * int(headers.size()));
     QCOMPARE(view->child(3 * int(headers.size())), focus);
+}
+
+void TestScreenReader::dropDownsAreReadWithTheirValue_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("readerFirst");
+    const Named lists[] = {{"main window", "Form1", "Combo1", "Modo"},
+                           {"main window", "Form1", "mhz", "MHz"},
+                           {"edit window", "Form5", "Combo2", "Modo"},
+                           {"edit window", "Form5", "mhz", "MHz"},
+                           {"contest window", "Form4", "Combo2", "Banda"},
+                           {"contest window", "Form4", "Combo1", "Modo"},
+                           {"record editor", "Form7", "Combo1", "Banda"},
+                           {"record editor", "Form7", "Combo2", "Modo"},
+                           {"satellite editor", "Form11", "Combo1", "Subida:"},
+                           {"satellite editor", "Form11", "Combo3", "Modo:"},
+                           {"settings window", "Form2", "Puerto", "Puerto"},
+                           {"Cabrillo header", "Form9", "Combo2", "Potencia"}};
+    for (const Named& l : lists)
+        addBothWays(l.what, l.form, l.control, l.name);
+}
+
+// A drop-down list is read by its caption and its value as the focus reaches it; an arrow key
+// that changes it has its new value told, also where choosing moves the focus on (the main
+// window's mode and MHz); and only the control with the keyboard is ever in the focused state,
+// not the chosen entry of the closed list.
+void TestScreenReader::dropDownsAreReadWithTheirValue()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+    QFETCH(bool, readerFirst);
+    TestEnv env;
+    std::optional<ScreenReader> reader;
+    if (readerFirst)
+        reader.emplace();
+    fillLog();
+    onScreen(form, [&](QWidget* w) {
+        if (!reader)
+            reader.emplace();
+        auto* list = w->findChild<QComboBox*>(box);
+        QVERIFY(list && list->count() > 1);
+        if (list->currentIndex() < 0)
+            list->setCurrentIndex(0); // the settings' port, where no config.ini chose one
+        list->setFocus(Qt::TabFocusReason);
+        pump();
+        QCOMPARE(ScreenReader::name(list), label);
+        QCOMPARE(ScreenReader::listValue(list), list->currentText());
+        QCOMPARE(ScreenReader::focusedIn(w), QStringList{box + ": " + label});
+
+        const QString before = list->currentText();
+        ReaderEvents events;
+        QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+        pump(50); // what is told once the key's events are over
+        QVERIFY(list->currentText() != before);
+        QCOMPARE(ScreenReader::listValue(list), list->currentText());
+        QVERIFY2(events.announcements().contains(list->currentText()), qPrintable(events.announcements().join(" | ")));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(ScreenReader::focusedIn(w), QStringList{focus->objectName() + ": " + ScreenReader::name(focus)});
+    });
+}
+
+void TestScreenReader::rowsAreReadWhole_data()
+{
+    listsBothWays();
+}
+
+// A reader reads a row whole as it comes to it, as far as its cells show: every cell the eye
+// reads along the row is offered as shown, also those of columns beyond the list's width (the
+// search list's grids, LdA, satellite and province).
+void TestScreenReader::rowsAreReadWhole()
+{
+    ListWithReader shown;
+    QAbstractItemView* list = shown.list;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        list->scrollTo(list->model()->index(r, 0)); // the row in view, as the current row is
+        QStringList cells = shownCells(list, r);
+        cells.removeAll(QString());
+        QCOMPARE(ScreenReader::rowAsRead(list, r), cells);
+    }
+}
+
+// The provinces award's table (Ctrl+P) is read as the eye reads it: it has a name, its columns
+// are those shown (not the hidden "Indice" with "nombre1" on every row), and each mark is read
+// as the legend's word for its picture, with its band.
+void TestScreenReader::provinceTableIsReadAsShown()
+{
+    TestEnv env;
+    ScreenReader reader;
+    fillLog();
+    onScreen(QStringLiteral("Form14"), [](QWidget* w) {
+        auto* table = w->findChild<QTreeWidget*>(QStringLiteral("ListView2"));
+        QVERIFY(table);
+        QCOMPARE(ScreenReader::announced(table), QStringLiteral("Provincias Argentinas"));
+        const QStringList headers = ScreenReader::headers(table);
+        QCOMPARE(headers.value(0), QStringLiteral("Provincia"));
+        QCOMPARE(headers.size(), 13);
+        QCOMPARE(ScreenReader::rowAsRead(table, 0), (QStringList{"Capital", "30m Confirmado", "Sat Trabajado"}));
+        QCOMPARE(ScreenReader::rowAsRead(table, 1), QStringList{"Buenos Aires"});
+        // The row the table is entered on is told by its province.
+        table->setFocus(Qt::TabFocusReason);
+        pump();
+        QCOMPARE(ScreenReader::focused(table), QStringLiteral("Capital"));
+    });
+}
+
+void TestScreenReader::boxCharactersAreToldWhereTheyAreDrawn_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    // A centred box whose text fits, and a box of 80 pixels scrolled to the end of its text.
+    QTest::newRow("main window RSE, centred") << "RSE" << "59";
+    QTest::newRow("80 pixels, scrolled") << "" << QString(40, QLatin1Char('W'));
+}
+
+// A reader is told each character of a box where the box draws it (a reader's magnifier or
+// braille display follows it): in a centred box, and in a box scrolled to the end of a text
+// longer than it is wide. The drawn places are the ink of the box's picture.
+void TestScreenReader::boxCharactersAreToldWhereTheyAreDrawn()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    TestEnv env;
+    ScreenReader reader;
+    OfferControlReaders();
+    QWidget holder;
+    QLineEdit* edit = nullptr;
+    if (box.isEmpty()) {
+        edit = new QLineEdit(&holder);
+        edit->setFixedWidth(80);
+        showActive(&holder);
+    } else {
+        auto* main = static_cast<MainWindow*>(window(QStringLiteral("Form1")));
+        showActive(main);
+        edit = main->findChild<QLineEdit*>(box);
+    }
+    QVERIFY(edit);
+    edit->setText(text); // the caret at its end, in view
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    const QImage shot = edit->grab().toImage();
+    // The columns with ink, inside the box's frame.
+    const QRect inside = edit->contentsRect().adjusted(2, 2, -2, -2);
+    const QColor paper = shot.pixelColor(inside.left(), inside.top());
+    int inkLeft = -1;
+    int inkRight = -1;
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (qAbs(shot.pixelColor(x, y).lightness() - paper.lightness()) > 80) {
+                if (inkLeft < 0)
+                    inkLeft = x;
+                inkRight = x;
+                break;
+            }
+        }
+    }
+    QVERIFY(inkLeft >= 0);
+    QAccessibleTextInterface* told = QAccessible::queryAccessibleInterface(edit)->textInterface();
+    QVERIFY(told);
+    const auto at = [edit, told](int offset) {
+        const QRect r = told->characterRect(offset);
+        return QRect(edit->mapFromGlobal(r.topLeft()), r.size());
+    };
+    const QRect last = at(int(text.size()) - 1);
+    QVERIFY2(last.left() <= inkRight && inkRight <= last.right() + 1,
+             qPrintable(QStringLiteral("last character told at x %1-%2, drawn to %3").arg(last.left()).arg(last.right()).arg(inkRight)));
+    QVERIFY(QRect(QPoint(0, 0), edit->size()).contains(last.center()));
+    const QRect first = at(0);
+    if (first.left() >= 0) { // the text fits: its first character is drawn too
+        QVERIFY2(first.left() - 1 <= inkLeft && inkLeft <= first.right(),
+                 qPrintable(QStringLiteral("first character told at x %1-%2, drawn from %3").arg(first.left()).arg(first.right()).arg(inkLeft)));
+    }
+}
+
+// No reader interface gives the clear text of a password box (the settings window's four):
+// not its name, description or value, not its text nor any piece of it by offset, character,
+// word, sentence, line or paragraph; at most the masks the eye sees.
+void TestScreenReader::passwordsAreNeverReadOut()
+{
+    TestEnv env;
+    ScreenReader reader;
+    QWidget* w = window(QStringLiteral("Form2"));
+    showActive(w);
+    const QString secret = QStringLiteral("Zq9#Zq");
+    int boxes = 0;
+    for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+        if (box->echoMode() == QLineEdit::Normal)
+            continue;
+        ++boxes;
+        box->setText(secret);
+        box->setFocus(Qt::TabFocusReason);
+        box->setCursorPosition(2);
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(i);
+        QStringList heard;
+        for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help,
+                                    QAccessible::Accelerator, QAccessible::UserText})
+            heard << i->text(t);
+        if (QAccessibleTextInterface* text = i->textInterface()) {
+            const int n = text->characterCount();
+            heard << text->text(0, n);
+            for (int k = -2; k <= n; ++k) {
+                heard << text->text(k, k + 1);
+                for (auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                  QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+                    int start = 0;
+                    int end = 0;
+                    heard << text->textAtOffset(k, type, &start, &end) << text->textBeforeOffset(k, type, &start, &end)
+                          << text->textAfterOffset(k, type, &start, &end);
+                }
+            }
+        }
+        for (const QString& said : std::as_const(heard)) {
+            for (const QChar c : secret)
+                QVERIFY2(!said.contains(c), qPrintable(box->objectName() + ": " + said));
+        }
+    }
+    QCOMPARE(boxes, 4);
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -19,12 +19,14 @@ import os
 import pty
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import tty
+import types
 
 SKIP = 77
 TIMEOUT = 20  # seconds for one utterance or one window
@@ -139,6 +141,129 @@ def wait_for(condition, timeout=TIMEOUT):
     return True
 
 
+# The program's database, made before the program starts (it adds what else it keeps when it
+# opens it).
+SCHEMA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "schema.sql")
+QSO_COLUMNS = ('Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Operador, "Nombre Log", Frecuencia, '
+               'MiGrid, SuGrid, LdA, Nombre_Sat, Argento')
+
+
+def seed_logs(data):
+    """Three QSOs of the log in use, "Base 1" (EA4ZZ the newest, with both grids; LU1AA of
+    Capital on 30m, confirmed; LU1AA of Capital through a satellite, worked), and the contest
+    log "RUEDA" with two QSOs (EA4ZZ on 80m SSB, LU1AA on 40m CW, the last)."""
+    log = [("DVoice", "80m", "LU1ZZZ", "EA4ZZ", "2026-12-14", "01:05", "59", "59", "", "LU1ZZZ", "Base 1", "3.100",
+            "GF05", "IN80", "", "", ""),
+           ("CW", "30m", "LU1ZZZ", "LU1AA", "2026-12-13", "20:00", "599", "599", "", "LU1ZZZ", "Base 1", "10.120",
+            "GF05", "GF05TJ", "2", "", "Capital"),
+           ("FM", "2m", "LU1ZZZ", "LU1AA", "2026-12-12", "18:00", "59", "59", "", "LU1ZZZ", "Base 1", "145.950",
+            "GF05", "GF05", "", "SO-50", "Capital")]
+    contest = [("", "", "", "", "", "", "", "", "", "", "RUEDA", "", "", "", "RUEDA", "Incremental", ""),
+               ("SSB", "80m", "LU1ZZZ", "EA4ZZ", "20261214", "0105", "1", "5", "", "", "RUEDA", "3650", "", "",
+                "RUEDA", "Incremental", ""),
+               ("CW", "40m", "LU1ZZZ", "LU1AA", "20261214", "0110", "2", "7", "", "", "RUEDA", "7010", "", "",
+                "RUEDA", "Incremental", "")]
+    db = sqlite3.connect(os.path.join(data, "base0.db"))
+    with open(SCHEMA) as f:
+        db.executescript(f.read())
+    marks = ",".join("?" * 17)
+    db.executemany(f"INSERT INTO Tabla1 ({QSO_COLUMNS}) VALUES ({marks})", log)
+    db.executemany(f"INSERT INTO Tabla2 ({QSO_COLUMNS}) VALUES ({marks})", contest)
+    db.commit()
+    db.close()
+
+
+# What Orca says of the keys pressed themselves.
+KEY_ECHOES = ("tab", "left shift", "right shift")
+
+
+def reach(t, name, keys=("Tab",), tries=24):
+    """Presses the keys until Orca tells the control named; the mark stands before the last
+    press. After each press, once Orca has said something of where the focus went, the name is
+    waited for a moment (a control may be told in several utterances)."""
+    for _ in range(tries):
+        t.s.mark_now()
+        t.keys(*keys)
+        wait_for(lambda: any(said.strip().lower() not in KEY_ECHOES for said in t.s.spoken()), 3)
+        if t.heard(name, 0.4):
+            return
+    raise RuntimeError(f'{"+".join(keys)} did not reach "{name}"')
+
+
+def dropdowns_speak_their_value(t):
+    """The main window's mode list, reached by Tab, is spoken with its value; Down changes it
+    and the new value is spoken, though choosing a mode puts the focus back in Corresponsal."""
+    t.step("a drop-down list reached by Tab and changed by Down")
+    reach(t, "Modo combo box")
+    t.expect("the mode list with its value", "SSB")
+    t.s.mark_now()
+    t.keys("Down")
+    t.expect("the new mode", "FM")
+    t.expect("the focus back in the callsign box", "Corresponsal")
+
+
+def search_rows_are_read_whole(t):
+    """The search window's list is announced once, and its row is read to its last columns."""
+    t.step("the search window's list")
+    t.keys("ctrl+b")
+    t.window("Exportar")
+    reach(t, "QSOs: 3 tree")
+    t.expect("the newest row with its grid", "IN80")
+    if any("QSOs: QSOs" in said for said in t.s.spoken()):
+        print("FAIL: the search list was announced twice over")
+        t.failed.append("search list announced once")
+    t.s.mark_now()
+    t.keys("Down")
+    t.expect("the next row to its province", "Capital")
+    t.keys("Escape")
+    t.window("Tirvane")
+
+
+def contest_lists_are_read_whole_every_time(t):
+    """The contest window's two lists, entered by Tab again and again and by Shift+Tab from one
+    to the other, read their current row whole every time."""
+    t.step("the contest window's lists")
+    t.keys("ctrl+o")
+    t.window("Logs de Concursos")
+    reach(t, "Existentes")
+    t.s.mark_now()
+    t.keys("Return")
+    t.window("Concurso")
+    if not t.heard("Corresponsal"):
+        raise RuntimeError("the focus was not told in the callsign box")
+    t.type_text("LU1AA")  # worked before on 40m CW: the earlier contacts show
+    t.expect("the earlier contacts shown", "DUPLICADO")
+    for round in range(1, 4):
+        reach(t, "Log ... tree")
+        t.expect(f"the log list read whole, round {round}", "LU1AA")
+        reach(t, "QSOs anteriores tree")
+        t.expect(f"the earlier contacts read whole, round {round}", "LU1AA")
+    reach(t, "Log ... tree", keys=("shift+Tab",))
+    t.expect("the log list read whole, back from the earlier contacts", "LU1AA")
+    reach(t, "Corresponsal")
+    t.keys(*["BackSpace"] * 6)
+    t.keys("ctrl+s")  # Salir de Concurso
+    t.window("Tirvane")
+
+
+def province_marks_are_read(t):
+    """The provinces award's table is named, and a province is read with its marks as words,
+    each with its band."""
+    t.step("the provinces award's table")
+    t.keys("ctrl+p")
+    t.window("Argentina en LdA")
+    reach(t, "Provincias Argentinas tree")
+    t.expect("Capital with its marks", "Capital")
+    t.expect("the confirmed 30m", "30m Confirmado")
+    t.expect("the worked satellite", "Sat Trabajado")
+    t.keys("Escape")
+    t.window("Tirvane")
+
+
+READER_CASES = (dropdowns_speak_their_value, search_rows_are_read_whole, contest_lists_are_read_whole_every_time,
+                province_marks_are_read)
+
+
 def inside(program):
     work = tempfile.mkdtemp(prefix="tirvane-orca-")
     s = Session(work)
@@ -195,6 +320,7 @@ def inside(program):
             f.write(b"<EOH>\r\n"
                     b"<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n"
                     b"<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1BB<QSO_DATE:8>20241315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+        seed_logs(data)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         s.start("tirvane", [program, "--data-dir", data])
 
@@ -253,6 +379,11 @@ def inside(program):
         type_text("LU1AA")
         expect("province", "Capital")
         keys(*["BackSpace"] * 5)
+
+        t = types.SimpleNamespace(s=s, keys=keys, type_text=type_text, window=window, expect=expect, heard=heard,
+                                  step=step, failed=failed)
+        for case in READER_CASES:
+            case(t)
 
         step("the contest window")
         keys("ctrl+o")
