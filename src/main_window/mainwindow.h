@@ -171,6 +171,10 @@ public:
     void ToggleManualTime();
     void ToggleLocalUtcTime();
     void FillDateTimeFromClock(int hours);
+    // Whether a typed date and time are local time: manual time with the label at "LU".
+    bool TypedTimeIsLocal() const;
+    // The time box is named to a screen reader as "Hora LU" or "Hora UTC", by that choice.
+    void NameTimeBoxByChoice();
     double UtcDifference() const; // hours from the settings window
 
     // --- Entry line ---

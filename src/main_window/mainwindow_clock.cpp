@@ -35,11 +35,12 @@ void MainWindow::ToggleManualTime()
     if (Check1->isChecked()) {
         Timer3->start();
         Label11->setVisible(true);
-        FillDateTimeFromClock(Label11->text() == QLatin1String("LU") ? 0 : int(UtcDifference()));
+        FillDateTimeFromClock(TypedTimeIsLocal() ? 0 : int(UtcDifference()));
     } else {
         Label11->setVisible(false);
         Timer3->stop();
     }
+    NameTimeBoxByChoice();
     if (app().ClockStarted) {
         focusIfPossible(Corresponsal);
         SaveMemIni();
@@ -49,7 +50,20 @@ void MainWindow::ToggleManualTime()
 void MainWindow::ToggleLocalUtcTime()
 {
     Label11->setText(Label11->text() == QLatin1String("UTC") ? QStringLiteral("LU") : QStringLiteral("UTC"));
-    FillDateTimeFromClock(Label11->text() == QLatin1String("LU") ? 0 : int(UtcDifference()));
+    NameTimeBoxByChoice();
+    FillDateTimeFromClock(TypedTimeIsLocal() ? 0 : int(UtcDifference()));
+}
+
+bool MainWindow::TypedTimeIsLocal() const
+{
+    return !Label11->isHidden() && Label11->text() == QLatin1String("LU");
+}
+
+void MainWindow::NameTimeBoxByChoice()
+{
+    // The caption over the box says UTC; the label beside "QTR manual" may say otherwise, and a
+    // reader who cannot see it hears the time box by the choice in force.
+    Hora->setAccessibleName(TypedTimeIsLocal() ? QStringLiteral("Hora LU") : QStringLiteral("Hora UTC"));
 }
 
 void MainWindow::FillDateTimeFromClock(int hours)

@@ -289,7 +289,7 @@ void MainWindow::StoreEntryLine()
         return;
     }
     moment.setTimeSpec(Qt::UTC);
-    if (!Label11->isHidden() && Label11->text() == QLatin1String("LU"))
+    if (TypedTimeIsLocal())
         moment = moment.addSecs(qint64(-UtcDifference() * 3600));
     q.qsoDate = moment.toString(QStringLiteral("dd/MM/yyyy"));
     q.qsoTime = moment.toString(QStringLiteral("HH:mm:ss"));
