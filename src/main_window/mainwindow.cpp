@@ -195,6 +195,7 @@ void MainWindow::buildEntryLine()
     Label11->setFrameShadow(QFrame::Raised);
     Label11->setCursor(Qt::PointingHandCursor);
     Label11->setVisible(false);
+    m_timeChoiceSaid = new Announcer(Frame1, QStringLiteral("timeChoiceSaid"), Announcer::Pace::Now);
 
     Label1[4] = caption(Frame1, QStringLiteral("Label1_4"), QStringLiteral("RST e"), 10, 128, 50);
     RSE = box(Frame1, QStringLiteral("RSE"), 10, 146, 50, 3, true);

@@ -322,6 +322,7 @@ private:
     // What a reader is told without a focus move: the country or province, the band.
     Announcer* m_countrySaid = nullptr;
     Announcer* m_bandSaid = nullptr;
+    Announcer* m_timeChoiceSaid = nullptr; // LU or UTC
     QVector<QWidget*> m_entryFields;
     void relayoutNow();
     QRect m_designGeometry;       // the window's place and size on the design screen

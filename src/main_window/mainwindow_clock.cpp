@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "rules/entry_rules.h"
 #include "settings/settingswindow.h"
+#include "ui/announce.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -49,7 +50,10 @@ void MainWindow::ToggleManualTime()
 
 void MainWindow::ToggleLocalUtcTime()
 {
-    Label11->setText(Label11->text() == QLatin1String("UTC") ? QStringLiteral("LU") : QStringLiteral("UTC"));
+    // The label's new text is told: a reader is not told of the new name of the control it is
+    // on.
+    SetAnnouncedText(Label11, Label11->text() == QLatin1String("UTC") ? QStringLiteral("LU") : QStringLiteral("UTC"),
+                     m_timeChoiceSaid);
     NameTimeBoxByChoice();
     FillDateTimeFromClock(TypedTimeIsLocal() ? 0 : int(UtcDifference()));
 }
@@ -62,8 +66,11 @@ bool MainWindow::TypedTimeIsLocal() const
 void MainWindow::NameTimeBoxByChoice()
 {
     // The caption over the box says UTC; the label beside "QTR manual" may say otherwise, and a
-    // reader who cannot see it hears the time box by the choice in force.
-    Hora->setAccessibleName(TypedTimeIsLocal() ? QStringLiteral("Hora LU") : QStringLiteral("Hora UTC"));
+    // reader who cannot see it hears the time box by the choice in force. A reader names the box
+    // by the caption that labels it, so the caption is named so too.
+    const QString name = TypedTimeIsLocal() ? QStringLiteral("Hora LU") : QStringLiteral("Hora UTC");
+    Label1[2]->setAccessibleName(name);
+    Hora->setAccessibleName(name);
 }
 
 void MainWindow::FillDateTimeFromClock(int hours)

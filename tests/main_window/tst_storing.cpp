@@ -556,12 +556,17 @@ void TestStoring::manualTimeChosenByKeyboard()
     QVERIFY(tabTo(w->Label11));
     QAccessibleInterface* label = QAccessible::queryAccessibleInterface(w->Label11);
     QCOMPARE(label->role(), QAccessible::Button);
+    ReaderEvents events;
     for (int i = 0; i < spaces; ++i)
         key(w, Qt::Key_Space);
     QCOMPARE(w->Label11->text(), choice);
     QCOMPARE(label->text(QAccessible::Name), choice);
-    QCOMPARE(ScreenReader::name(w->Hora), "Hora " + choice);
     QVERIFY(w->Label11->hasFocus());
+    // Each new choice is told; the box is named by it, as is the caption a reader names it by.
+    QCOMPARE(events.announcements().size(), spaces);
+    QCOMPARE(events.announcements().last(), choice);
+    QCOMPARE(ScreenReader::name(w->Hora), "Hora " + choice);
+    QCOMPARE(ScreenReader::labels(w->Hora).value(0), "Hora " + choice);
 
     // The QSO typed and stored by the Enter walk.
     QVERIFY(tabTo(w->Corresponsal));
