@@ -155,9 +155,17 @@ bool MainWindow::HandleMainKeys(QKeyEvent* e)
 
 void MainWindow::ClearCallsign()
 {
-    Corresponsal->clear();
     Text2->clear();
+    FocusAndEmptyCallsign();
+}
+
+void MainWindow::FocusAndEmptyCallsign()
+{
+    // The box takes the keyboard before it is emptied: a screen reader told of the caret that
+    // emptying moves, before the box is told as the focus, takes the box as the focus silently
+    // and never says it.
     focusIfPossible(Corresponsal);
+    Corresponsal->clear();
 }
 
 bool MainWindow::EntryLineRefused()
@@ -301,10 +309,10 @@ void MainWindow::StoreEntryLine()
         return; // the typed QSO stays in the entry line
     }
     Label4->setText(QString::number(id));
-    Corresponsal->clear();
     if (!Check3->isChecked())
         Obs->clear();
     Text2->clear();
+    FocusAndEmptyCallsign();
     SaveMemIni();
     ShowFirstPage();
     focusIfPossible(Corresponsal);

@@ -125,6 +125,8 @@ private slots:
     void storedMoment_data();
     void storedMoment();
     void manualTimeChosenByKeyboard_data();
+    void callsignBoxIsToldAsTheFocus_data();
+    void callsignBoxIsToldAsTheFocus();
     void manualTimeChosenByKeyboard();
     void failedInsertKeepsTheEntryLine_data();
     void failedInsertKeepsTheEntryLine();
@@ -586,6 +588,43 @@ void TestStoring::manualTimeChosenByKeyboard()
     const QsoRow r = lastRow();
     QCOMPARE(r.Fecha, storedDate);
     QCOMPARE(r.Hora, storedTime);
+}
+
+void TestStoring::callsignBoxIsToldAsTheFocus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ctrl");
+    QTest::newRow("QSO stored by Enter") << int(Qt::Key_Return) << false;
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << true;
+}
+
+// The keyboard goes back to the callsign box from the remarks, and the box is emptied: a reader
+// told of the box's caret before the box is told as the focus takes the box silently and never
+// says it (Orca said only "return").
+void TestStoring::callsignBoxIsToldAsTheFocus()
+{
+    QFETCH(int, key);
+    QFETCH(bool, ctrl);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = readyOn7050(env);
+    typeText(w->Corresponsal, "LU1ABC");
+    w->Obs->setFocus(Qt::TabFocusReason);
+    pump();
+    typeText(w->Obs, "hola");
+    ReaderEvents events;
+    ::key(w, key, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QVERIFY(w->Corresponsal->hasFocus());
+    QCOMPARE(w->Corresponsal->text(), QString());
+    QCOMPARE(qsoCount(), ctrl ? 0 : 1);
+    QStringList told;
+    for (const ReaderEvents::Heard& h : events.heard) {
+        if (h.control == QLatin1String("Corresponsal") &&
+            (h.type == QAccessible::Focus || h.type == QAccessible::TextCaretMoved))
+            told << (h.type == QAccessible::Focus ? "focus" : "caret");
+    }
+    QVERIFY2(told.value(0) == QLatin1String("focus"), qPrintable(told.join(' ')));
+    QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 void TestStoring::failedInsertKeepsTheEntryLine_data()
