@@ -206,8 +206,6 @@ public:
     void EditLastQso();
     void EditSelectedQso();
     void ClearCallsign();
-    // The keyboard to the callsign box, emptied.
-    void FocusAndEmptyCallsign();
     // The checks every Enter makes; shows the first fault and returns true when refused.
     bool EntryLineRefused();
     // Stores the entry line's QSO into the log in use and clears it for the next one.

@@ -156,16 +156,7 @@ bool MainWindow::HandleMainKeys(QKeyEvent* e)
 void MainWindow::ClearCallsign()
 {
     Text2->clear();
-    FocusAndEmptyCallsign();
-}
-
-void MainWindow::FocusAndEmptyCallsign()
-{
-    // The box takes the keyboard before it is emptied: a screen reader told of the caret that
-    // emptying moves, before the box is told as the focus, takes the box as the focus silently
-    // and never says it.
-    focusIfPossible(Corresponsal);
-    Corresponsal->clear();
+    FocusThenSetText(Corresponsal, QString());
 }
 
 bool MainWindow::EntryLineRefused()
@@ -312,7 +303,7 @@ void MainWindow::StoreEntryLine()
     if (!Check3->isChecked())
         Obs->clear();
     Text2->clear();
-    FocusAndEmptyCallsign();
+    FocusThenSetText(Corresponsal, QString());
     SaveMemIni();
     ShowFirstPage();
     focusIfPossible(Corresponsal);
