@@ -79,6 +79,7 @@ private slots:
     void contestWindowTellsWhatShowsBesideTheEntry();
     void contestCountIsToldWithTheNextSerial_data();
     void contestCountIsToldWithTheNextSerial();
+    void contestSpeedIsToldByTheArrows();
     void mainWindowTellsTheCountryAndTheBand_data();
     void mainWindowTellsTheCountryAndTheBand();
     void searchCountIsToldAfterBuscar();
@@ -163,6 +164,29 @@ void TestAnnouncements::contestCountIsToldWithTheNextSerial()
         QTest::keyClick(box, Qt::Key_Down);
     }
     QCOMPARE(::heard(events), heard);
+}
+
+// Right and Left in the contest window change the keyer's speed; in CW, where the keyer's panel
+// shows it, the speed shown is told, each step of it, and the focus stays in the callsign box.
+void TestAnnouncements::contestSpeedIsToldByTheArrows()
+{
+    TestEnv env;
+    ScreenReader reader;
+    ContestWindow* w = contestWindow();
+    QVERIFY(w);
+    QVERIFY(setComboText(w->Combo1, "CW"));
+    w->Corresponsal->setFocus(Qt::TabFocusReason);
+    pump(Announcer::kSettleMs + 300);
+    QVERIFY(w->LabelVel->isVisible());
+    ReaderEvents events;
+    QTest::keyClick(w->Corresponsal, Qt::Key_Right);
+    QCOMPARE(::heard(events), QStringList{"Vel 21 ppm"});
+    events.clear();
+    QTest::keyClick(w->Corresponsal, Qt::Key_Left);
+    pump();
+    QTest::keyClick(w->Corresponsal, Qt::Key_Left);
+    QCOMPARE(::heard(events), (QStringList{"Vel 20 ppm", "Vel 19 ppm"}));
+    QVERIFY(w->Corresponsal->hasFocus());
 }
 
 void TestAnnouncements::mainWindowTellsTheCountryAndTheBand_data()
