@@ -141,7 +141,8 @@ class Session:
     def serial_terminal(self):
         master, slave = pty.openpty()
         self.serial = (master, slave)  # kept open while the program runs
-        return os.ttyname(slave)
+        self.serial_path = os.ttyname(slave)
+        return self.serial_path
 
     def count(self, pattern):
         with self.lock:
@@ -383,8 +384,8 @@ def keyer_port_told_once(t):
     t.type_text("PUERTO")
     t.tab_to("Aceptar")
     t.keys("space")
-    if not wait_for(lambda: t.s.seen("no tiene líneas de control")):
-        raise RuntimeError("the keyer's port was not told")
+    if not wait_for(lambda: t.s.seen(t.s.serial_path + ": el dispositivo no tiene líneas de control")):
+        raise RuntimeError("the keyer's port, the test's own terminal, was not told")
     t.keys("Return")
     t.window("Concurso")
     t.keys("ctrl+s")  # Salir de Concurso
@@ -401,14 +402,13 @@ def manual_time_named_by_the_choice(t):
     if not t.heard("Corresponsal"):
         raise RuntimeError("the focus was not told in the callsign box")
     for now, then in (("LU", "UTC"), ("UTC", "LU")):
-        walk_to(t, now + " push button", back=True)
+        walk_to(t, now + " push button")
         t.s.mark_now()
         t.keys("space")
         t.expect(f"the choice switched by Space to {then}", then)
-        t.keys("ctrl+w")  # to the callsign box
-        walk_to(t, "Hora")
+        walk_to(t, "Hora", back=True)
         t.expect(f"the time box named by {then}", "Hora " + then)
-    walk_to(t, "QTR manual", back=True)
+    walk_to(t, "QTR manual")
     t.keys("space")  # manual time off again
     if not t.heard("Corresponsal"):
         raise RuntimeError("the focus was not told in the callsign box")
