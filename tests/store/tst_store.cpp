@@ -219,7 +219,8 @@ void TestStore::apostrophesRoundTrip()
 void TestStore::notADatabaseIsReportedAndKept()
 {
     TestEnv env;
-    const QByteArray jet("\x00\x01\x00\x00Standard Jet DB\x00 and more bytes", 40);
+    static const char bytes[] = "\x00\x01\x00\x00Standard Jet DB\x00 and more bytes";
+    const QByteArray jet(bytes, sizeof(bytes) - 1); // its NULs among them, not its end
     env.writeRaw("base0.db", jet);
     QString error;
     QVERIFY(!Db::open(&error));
