@@ -349,6 +349,8 @@ void ContestWindow::buildPanels()
     HScroll1->setValue(20);
     HScroll1->setFocusPolicy(Qt::NoFocus);
     LabelVel = label(Frame1, QStringLiteral("LabelVel"), QStringLiteral("Vel 20 ppm"), 526, 56, 90);
+    // The speed follows Left and Right typed in any box.
+    m_speedSaid = new Announcer(Frame1, QStringLiteral("speedSaid"), Announcer::Pace::Now);
     Label10 = label(Frame1, QStringLiteral("Label10"), QString(), 8, 80, 600);
     Image1 = label(Frame1, QStringLiteral("Image1"), QString(), 620, 54, 24, 24);
     setBackColour(Image1, QColor(255, 0, 0));

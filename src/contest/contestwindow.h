@@ -253,6 +253,7 @@ private:
     Announcer* m_duplicateSaid = nullptr;
     Announcer* m_multiplierSaid = nullptr;
     Announcer* m_countSaid = nullptr;
+    Announcer* m_speedSaid = nullptr;
     QSet<QObject*> m_windowsOver;    // the program's windows shown over this one
     bool m_activating = false;       // the set-up of an activation is running
     bool m_keyerStopped = false;

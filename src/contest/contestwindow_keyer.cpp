@@ -11,6 +11,7 @@
 #include "rules/entry_rules.h"
 #include "settings/ptt.h"
 #include "settings/settingswindow.h"
+#include "ui/announce.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -155,7 +156,7 @@ void ContestWindow::EnableKeyerPortControls()
 void ContestWindow::SetCwSpeed()
 {
     const int v = HScroll1->value();
-    LabelVel->setText(QStringLiteral("Vel %1 ppm").arg(v));
+    SetAnnouncedText(LabelVel, QStringLiteral("Vel %1 ppm").arg(v), m_speedSaid);
     int raw = 0;
     if (CwSpeedRawFor(v, &raw))
         Keyer->setSpeedRaw(raw);

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "ui/announce.h"
+#include "ui/buttonlabel.h"
 #include "ui/controlreaders.h"
 #include "ui/widgets.h"
 
@@ -70,7 +71,7 @@ MainWindow::MainWindow(QWidget* parent)
     // Tab: the entry line in its order, then the other controls as they stand on the screen:
     // the entry frame row by row, the satellite frame beside it, the paging row and the list.
     ChainTabOrder({Corresponsal, Fecha, Hora, RSE, RSR, Text1, Text2, Obs, Command7, Command13, Command14, Check1,
-                   Combo1, mhz, Check2, Check3, Command2, Combo3, Command1, Command15, anterior, menos, mas, ultima,
+                   Label11, Combo1, mhz, Check2, Check3, Command2, Combo3, Command1, Command15, anterior, menos, mas, ultima,
                    Text3, Command8, ListView2});
     buildTimers();
     buildLookupControls();
@@ -188,13 +189,14 @@ void MainWindow::buildEntryLine()
     Check1 = make<QCheckBox>(Frame1, QStringLiteral("Check1"), 196, 96, 110, 22);
     Check1->setText(QStringLiteral("QTR manual"));
     Check1->setFocusPolicy(Qt::NoFocus);
-    Label11 = make<ClickLabel>(Frame1, QStringLiteral("Label11"), 310, 96, 40, 22);
+    Label11 = make<ButtonLabel>(Frame1, QStringLiteral("Label11"), 310, 96, 40, 22);
     Label11->setText(QStringLiteral("LU"));
     Label11->setAlignment(Qt::AlignCenter);
     Label11->setFrameShape(QFrame::Panel);
     Label11->setFrameShadow(QFrame::Raised);
     Label11->setCursor(Qt::PointingHandCursor);
     Label11->setVisible(false);
+    m_timeChoiceSaid = new Announcer(Frame1, QStringLiteral("timeChoiceSaid"), Announcer::Pace::Now);
 
     Label1[4] = caption(Frame1, QStringLiteral("Label1_4"), QStringLiteral("RST e"), 10, 128, 50);
     RSE = box(Frame1, QStringLiteral("RSE"), 10, 146, 50, 3, true);
@@ -235,6 +237,8 @@ void MainWindow::buildEntryLine()
 
     LabelBoxes({{Label1[0], Corresponsal}, {Label1[1], Fecha}, {Label1[2], Hora}, {Label1[4], RSE}, {Label1[5], RSR},
                 {Label1[6], Combo1}, {Label1[7], mhz}, {Label1[8], Text1}, {Label1[10], Text2}, {Label1[3], Obs}});
+
+    NameTimeBoxByChoice();
 
     m_entryFields = {Corresponsal, Fecha, Hora, RSE, RSR, Text1, Text2, Obs};
     for (QWidget* w : m_entryFields)

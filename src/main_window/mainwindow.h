@@ -171,6 +171,10 @@ public:
     void ToggleManualTime();
     void ToggleLocalUtcTime();
     void FillDateTimeFromClock(int hours);
+    // Whether a typed date and time are local time: manual time with the label at "LU".
+    bool TypedTimeIsLocal() const;
+    // The time box is named to a screen reader as "Hora LU" or "Hora UTC", by that choice.
+    void NameTimeBoxByChoice();
     double UtcDifference() const; // hours from the settings window
 
     // --- Entry line ---
@@ -318,6 +322,7 @@ private:
     // What a reader is told without a focus move: the country or province, the band.
     Announcer* m_countrySaid = nullptr;
     Announcer* m_bandSaid = nullptr;
+    Announcer* m_timeChoiceSaid = nullptr; // LU or UTC
     QVector<QWidget*> m_entryFields;
     void relayoutNow();
     QRect m_designGeometry;       // the window's place and size on the design screen

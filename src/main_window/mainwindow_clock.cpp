@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "rules/entry_rules.h"
 #include "settings/settingswindow.h"
+#include "ui/announce.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -35,11 +36,12 @@ void MainWindow::ToggleManualTime()
     if (Check1->isChecked()) {
         Timer3->start();
         Label11->setVisible(true);
-        FillDateTimeFromClock(Label11->text() == QLatin1String("LU") ? 0 : int(UtcDifference()));
+        FillDateTimeFromClock(TypedTimeIsLocal() ? 0 : int(UtcDifference()));
     } else {
         Label11->setVisible(false);
         Timer3->stop();
     }
+    NameTimeBoxByChoice();
     if (app().ClockStarted) {
         focusIfPossible(Corresponsal);
         SaveMemIni();
@@ -48,8 +50,27 @@ void MainWindow::ToggleManualTime()
 
 void MainWindow::ToggleLocalUtcTime()
 {
-    Label11->setText(Label11->text() == QLatin1String("UTC") ? QStringLiteral("LU") : QStringLiteral("UTC"));
-    FillDateTimeFromClock(Label11->text() == QLatin1String("LU") ? 0 : int(UtcDifference()));
+    // The label's new text is told: a reader is not told of the new name of the control it is
+    // on.
+    SetAnnouncedText(Label11, Label11->text() == QLatin1String("UTC") ? QStringLiteral("LU") : QStringLiteral("UTC"),
+                     m_timeChoiceSaid);
+    NameTimeBoxByChoice();
+    FillDateTimeFromClock(TypedTimeIsLocal() ? 0 : int(UtcDifference()));
+}
+
+bool MainWindow::TypedTimeIsLocal() const
+{
+    return !Label11->isHidden() && Label11->text() == QLatin1String("LU");
+}
+
+void MainWindow::NameTimeBoxByChoice()
+{
+    // The caption over the box says UTC; the label beside "QTR manual" may say otherwise, and a
+    // reader who cannot see it hears the time box by the choice in force. A reader names the box
+    // by the caption that labels it, so the caption is named so too.
+    const QString name = TypedTimeIsLocal() ? QStringLiteral("Hora LU") : QStringLiteral("Hora UTC");
+    Label1[2]->setAccessibleName(name);
+    Hora->setAccessibleName(name);
 }
 
 void MainWindow::FillDateTimeFromClock(int hours)

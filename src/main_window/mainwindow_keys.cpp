@@ -155,9 +155,8 @@ bool MainWindow::HandleMainKeys(QKeyEvent* e)
 
 void MainWindow::ClearCallsign()
 {
-    Corresponsal->clear();
     Text2->clear();
-    focusIfPossible(Corresponsal);
+    FocusThenSetText(Corresponsal, QString());
 }
 
 bool MainWindow::EntryLineRefused()
@@ -289,7 +288,7 @@ void MainWindow::StoreEntryLine()
         return;
     }
     moment.setTimeSpec(Qt::UTC);
-    if (!Label11->isHidden() && Label11->text() == QLatin1String("LU"))
+    if (TypedTimeIsLocal())
         moment = moment.addSecs(qint64(-UtcDifference() * 3600));
     q.qsoDate = moment.toString(QStringLiteral("dd/MM/yyyy"));
     q.qsoTime = moment.toString(QStringLiteral("HH:mm:ss"));
@@ -301,10 +300,10 @@ void MainWindow::StoreEntryLine()
         return; // the typed QSO stays in the entry line
     }
     Label4->setText(QString::number(id));
-    Corresponsal->clear();
     if (!Check3->isChecked())
         Obs->clear();
     Text2->clear();
+    FocusThenSetText(Corresponsal, QString());
     SaveMemIni();
     ShowFirstPage();
     focusIfPossible(Corresponsal);

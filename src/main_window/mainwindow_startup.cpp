@@ -109,6 +109,7 @@ void MainWindow::InitMainWindow()
     ScaleListColumns(ListView2, 1.0);
 
     Label11->setText(QStringLiteral("LU"));
+    NameTimeBoxByChoice();
 
     // From here on a step that fails is skipped and start-up goes on.
     QStringList mem;

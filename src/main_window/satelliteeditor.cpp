@@ -342,14 +342,13 @@ void SatelliteEditor::EditSelectedSatellite()
     Label2->setText(QString::number(List1->row(item)));
     const SatelliteEntry e = SplitSatelliteLine(item->text());
     setFreqLength(Text5, e.uplinkBand);
-    Text2->setText(e.name);
     chooseOrAdd(Combo8, e.uplinkBand);
     chooseOrAdd(Combo7, e.downlinkBand);
     chooseOrAdd(Combo6, e.mode);
     Text3->setText(e.subTone);
     Text5->setText(e.uplinkFreq);
     Frame3->setVisible(true);
-    FocusIfPossible(Text2);
+    FocusThenSetText(Text2, e.name);
 }
 
 void SatelliteEditor::SaveEditedSatellite()

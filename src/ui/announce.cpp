@@ -26,7 +26,7 @@ QAccessibleInterface* notificationFactory(const QString&, QObject* object)
 }
 
 Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
-    : QWidget(parent), m_pace(pace), m_timer(new QTimer(this))
+    : QWidget(parent), m_pace(pace), m_timer(new QTimer(this)), m_shown(new QTimer(this))
 {
     // Made after the application, before any announcer is asked for its interface: the factory
     // is asked before Qt's own, which would make a plain widget of it.
@@ -41,6 +41,9 @@ Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
     m_timer->setSingleShot(true);
     m_timer->setInterval(pace == Pace::Settled ? kSettleMs : 0);
     connect(m_timer, &QTimer::timeout, this, &Announcer::tell);
+    m_shown->setSingleShot(true);
+    m_shown->setInterval(kShownMs);
+    connect(m_shown, &QTimer::timeout, this, &Announcer::withdraw);
     window()->installEventFilter(this);
 }
 
@@ -49,7 +52,7 @@ bool Announcer::eventFilter(QObject* watched, QEvent* event)
     // A window shown again does not tell its last text again: the notification leaves the view
     // with the window.
     if (watched == window() && event->type() == QEvent::Hide)
-        setVisible(false);
+        withdraw();
     return false;
 }
 
@@ -62,11 +65,15 @@ Announcer* Announcer::of(QWidget* window)
 
 void Announcer::say(const QString& text)
 {
-    m_pending = text;
-    if (text.isEmpty()) {
+    // No reader, nothing to tell: not a widget shown, not a timer started.
+    if (text.isEmpty() || !QAccessible::isActive()) {
+        m_pending.clear();
         m_timer->stop();
+        if (text.isEmpty())
+            withdraw();
         return;
     }
+    m_pending = text;
     // Now: the first text of an event starts the wait, later ones replace it; Settled: each
     // text starts it again.
     if (m_pace == Pace::Settled || !m_timer->isActive())
@@ -76,7 +83,7 @@ void Announcer::say(const QString& text)
 void Announcer::tell()
 {
     // A window gone before its text was told does not tell it when it comes back.
-    if (m_pending.isEmpty() || !window()->isVisible())
+    if (m_pending.isEmpty() || !window()->isVisible() || !QAccessible::isActive())
         return;
     m_told = m_pending;
     m_pending.clear();
@@ -84,6 +91,15 @@ void Announcer::tell()
     if (!isHidden())
         setVisible(false);
     setVisible(true);
+    m_shown->start();
+}
+
+void Announcer::withdraw()
+{
+    m_shown->stop();
+    m_told.clear();
+    if (!isHidden())
+        setVisible(false);
 }
 
 void SetAnnouncedText(QLabel* label, const QString& text, Announcer* announcer)

@@ -14,7 +14,9 @@ class QTimer;
 // tells. Readers speak a notification when it comes into view (AT-SPI's "showing" state),
 // which a change of name or an alert does not make them do (Qt sends no AT-SPI event for an
 // alert, and Orca leaves a label's new name unsaid); so each announcement puts the text in and
-// shows the widget again. The labels the eye reads stay as they are.
+// shows the widget again. It leaves the view, nameless, kShownMs later, or at once when an
+// empty text is given (what it told is gone from the window). The labels the eye reads stay as
+// they are. With no reader on (QAccessible::isActive()) it does nothing at all.
 class Announcer : public QWidget {
     Q_OBJECT
 public:
@@ -23,15 +25,19 @@ public:
     // every key typed is told when the typing pauses, not at every letter.
     enum class Pace { Now, Settled };
     static constexpr int kSettleMs = 600;
+    // How long a told text stays in a reader's view: time enough for a reader behind with what
+    // it is told to come to it.
+    static constexpr int kShownMs = 5000;
 
     Announcer(QWidget* parent, const QString& name, Pace pace);
     // The window's own announcer at the pace Now (made at its first use), for a window that
     // tells one thing now and then: the result of a search, of an analysis.
     static Announcer* of(QWidget* window);
 
-    // Tells the text. An empty text tells nothing and drops a text not told yet.
+    // Tells the text. An empty text tells nothing, drops a text not told yet and takes the one
+    // told out of the view.
     void say(const QString& text);
-    // The text told last: the notification's name.
+    // The text told last, while it is in the view: the notification's name.
     QString told() const { return m_told; }
 
 protected:
@@ -39,11 +45,13 @@ protected:
 
 private:
     void tell();
+    void withdraw();
 
     Pace m_pace;
     QString m_pending;
     QString m_told;
     QTimer* m_timer;
+    QTimer* m_shown;
 };
 
 // Sets the label's text, and has the announcer tell it when it is new and the label is in view.

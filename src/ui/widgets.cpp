@@ -337,13 +337,17 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            auto* box = qobject_cast<QLineEdit*>(watched);
-            // Setting the caret where it stands moves nothing, and makes the box's place known
-            // for the next move to be measured from.
-            if (box && !box->hasFocus() && !box->hasSelectedText())
-                box->setCursorPosition(box->cursorPosition());
-        }
+        auto* box = event->type() == QEvent::Show ? qobject_cast<QLineEdit*>(watched) : nullptr;
+        // Once the box has come into view: one given the focus as it is shown (the name box of
+        // a frame that comes up) is told as the focus first, and a reader told of its caret
+        // before would take it as the focus silently.
+        if (box)
+            QTimer::singleShot(0, box, [box] {
+                // Setting the caret where it stands moves nothing, and makes the box's place
+                // known for the next move to be measured from.
+                if (box->isVisible() && !box->hasFocus() && !box->hasSelectedText())
+                    box->setCursorPosition(box->cursorPosition());
+            });
         return false;
     }
 };
@@ -445,6 +449,12 @@ void FocusIfPossible(QWidget* w)
 {
     if (w && w->isVisible() && w->isEnabled() && w->window()->isVisible())
         w->setFocus(Qt::OtherFocusReason);
+}
+
+void FocusThenSetText(QLineEdit* box, const QString& text)
+{
+    FocusIfPossible(box);
+    box->setText(text);
 }
 
 void SetTextIfNew(QLineEdit* box, const QString& text)

@@ -101,6 +101,10 @@ T* make(QWidget* parent, const QString& name, int x, int y, int w, int h)
 void LabelBoxes(std::initializer_list<std::pair<QLabel*, QWidget*>> labelled);
 // Gives the focus to a control when it can take it; nothing happens otherwise.
 void FocusIfPossible(QWidget* w);
+// Gives the box the focus (when it can take it), then the text: a screen reader told of the
+// caret that a new text moves, before the box is told as the focus, takes the box as the focus
+// silently and never says it.
+void FocusThenSetText(QLineEdit* box, const QString& text);
 // Puts the text in the box only when it differs from what the box holds: a clock that ticks
 // every second with the same minute leaves the box, its caret and a screen reader alone (Qt
 // tells readers of every text set, new or not, and a reader flooded with them drops the rest).

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <functional>
+
 #include "contest/contestfixture.h"
 #include "edit_search/searchfixture.h"
 #include "screenreader.h"
@@ -62,6 +64,36 @@ QStringList heard(const ReaderEvents& events)
     return events.announcements();
 }
 
+// The names of the notifications a reader finds in the window's accessible tree, with its
+// other objects.
+QStringList notificationsIn(QWidget* window)
+{
+    QStringList names;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* i) {
+        if (!i)
+            return;
+        if (i->role() == QAccessible::Notification && !i->text(QAccessible::Name).isEmpty())
+            names << i->text(QAccessible::Name);
+        for (int c = 0; c < i->childCount(); ++c)
+            walk(i->child(c));
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    return names;
+}
+
+// Counts the times the widget is shown.
+class ShowCount : public QObject {
+public:
+    explicit ShowCount(QWidget* w) { w->installEventFilter(this); }
+    int shown = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
 // Presses the button from the keyboard.
 void press(QPushButton* button)
 {
@@ -79,12 +111,17 @@ private slots:
     void contestWindowTellsWhatShowsBesideTheEntry();
     void contestCountIsToldWithTheNextSerial_data();
     void contestCountIsToldWithTheNextSerial();
+    void contestSpeedIsToldByTheArrows();
     void mainWindowTellsTheCountryAndTheBand_data();
     void mainWindowTellsTheCountryAndTheBand();
     void searchCountIsToldAfterBuscar();
     void importResultIsToldWhenTheAnalysisEnds();
     void clockTellsOnlyANewMinute_data();
     void clockTellsOnlyANewMinute();
+    void noReaderNoAnnouncer_data();
+    void noReaderNoAnnouncer();
+    void toldTextLeavesTheReadersView_data();
+    void toldTextLeavesTheReadersView();
 };
 
 void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry_data()
@@ -164,6 +201,29 @@ void TestAnnouncements::contestCountIsToldWithTheNextSerial()
         QTest::keyClick(box, Qt::Key_Down);
     }
     QCOMPARE(::heard(events), heard);
+}
+
+// Right and Left in the contest window change the keyer's speed; in CW, where the keyer's panel
+// shows it, the speed shown is told, each step of it, and the focus stays in the callsign box.
+void TestAnnouncements::contestSpeedIsToldByTheArrows()
+{
+    TestEnv env;
+    ScreenReader reader;
+    ContestWindow* w = contestWindow();
+    QVERIFY(w);
+    QVERIFY(setComboText(w->Combo1, "CW"));
+    w->Corresponsal->setFocus(Qt::TabFocusReason);
+    pump(Announcer::kSettleMs + 300);
+    QVERIFY(w->LabelVel->isVisible());
+    ReaderEvents events;
+    QTest::keyClick(w->Corresponsal, Qt::Key_Right);
+    QCOMPARE(::heard(events), QStringList{"Vel 21 ppm"});
+    events.clear();
+    QTest::keyClick(w->Corresponsal, Qt::Key_Left);
+    pump();
+    QTest::keyClick(w->Corresponsal, Qt::Key_Left);
+    QCOMPARE(::heard(events), (QStringList{"Vel 20 ppm", "Vel 19 ppm"}));
+    QVERIFY(w->Corresponsal->hasFocus());
 }
 
 void TestAnnouncements::mainWindowTellsTheCountryAndTheBand_data()
@@ -251,6 +311,77 @@ void TestAnnouncements::importResultIsToldWhenTheAnalysisEnds()
     w->show();
     QCOMPARE(heard(events), QStringList{});
     importState() = AdifImportState();
+}
+
+void TestAnnouncements::noReaderNoAnnouncer_data()
+{
+    QTest::addColumn<bool>("contest");
+    QTest::newRow("main window") << false;
+    QTest::newRow("contest window") << true;
+}
+
+// With no screen reader the announcers do nothing: a callsign typed, the duplicate, the country
+// or multiplier, the count after a stored QSO never show one (showing and hiding it repainted
+// the window at every pause of the typing).
+void TestAnnouncements::noReaderNoAnnouncer()
+{
+    QFETCH(bool, contest);
+    TestEnv env;
+    QVERIFY(!QAccessible::isActive());
+    QWidget* w = contest ? static_cast<QWidget*>(contestWindow()) : mainWindow();
+    QVERIFY(w);
+    QList<ShowCount*> counts;
+    for (Announcer* a : w->findChildren<Announcer*>())
+        counts << new ShowCount(a);
+    QVERIFY(counts.size() >= 2);
+    auto* call = w->findChild<QLineEdit*>("Corresponsal");
+    typeText(call, contest ? "LU1AAA" : "EA4ABC");
+    pump(Announcer::kSettleMs + 300);
+    QTest::keyClick(call, Qt::Key_W, Qt::ControlModifier);
+    typeText(call, "CX2ABC");
+    pump(Announcer::kSettleMs + 300);
+    if (contest) {
+        static_cast<ContestWindow*>(w)->RSR->setText("5");
+        QTest::keyClick(call, Qt::Key_Return);
+        pump();
+        QCOMPARE(static_cast<ContestWindow*>(w)->Label9->text(), QString("2 QSOs "));
+    }
+    int shown = 0;
+    for (ShowCount* c : counts)
+        shown += c->shown;
+    QCOMPARE(shown, 0);
+    qDeleteAll(counts);
+}
+
+void TestAnnouncements::toldTextLeavesTheReadersView_data()
+{
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("callsign cleared by Ctrl+W") << true;
+    QTest::newRow("a while after") << false;
+}
+
+// A told text is the reader's to hear as it comes, not to find in the window afterwards: the
+// multiplier of a callsign cleared by Ctrl+W leaves at once, any text a while after it was told.
+void TestAnnouncements::toldTextLeavesTheReadersView()
+{
+    QFETCH(bool, cleared);
+    TestEnv env;
+    ScreenReader reader;
+    ContestWindow* w = contestWindow();
+    QVERIFY(w);
+    ReaderEvents events;
+    typeText(w->Corresponsal, "EA4ZZ");
+    QCOMPARE(heard(events), QStringList{"Spain"});
+    QVERIFY(notificationsIn(w).contains("Spain"));
+    if (cleared) {
+        QTest::keyClick(w->Corresponsal, Qt::Key_W, Qt::ControlModifier);
+        pump();
+        QVERIFY2(!notificationsIn(w).contains("Spain"), qPrintable(notificationsIn(w).join(" | ")));
+    } else {
+        pump(Announcer::kShownMs + 200);
+        QCOMPARE(w->Label11->text(), QString("Spain"));
+        QCOMPARE(notificationsIn(w), QStringList());
+    }
 }
 
 QTEST_MAIN(TestAnnouncements)

@@ -219,7 +219,7 @@ void TestKeyboard::mainWindowTabWalk_data()
     QTest::newRow("a callsign, manual time, satellite mode, the second page")
         << true
         << QStringList{"Fecha",  "Hora",   "RSE",     "RSR",   "Text2",    "Obs",       "Command7", "Command13",
-                       "Command14", "Check1", "Check2", "Check3", "Command2", "Combo3", "Command1", "Command15",
+                       "Command14", "Check1", "Label11", "Check2", "Check3", "Command2", "Combo3", "Command1", "Command15",
                        "anterior", "menos",  "mas",    "ultima", "Text3", "Command8",  "ListView2"};
 }
 

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "screenreader.h"
+
 #include "app/windows.h"
 #include "core/state.h"
 #include "main_window/mainwindow.h"
@@ -54,6 +56,7 @@ private slots:
     void frequencyChecks();
     void frequencyBoxKeysAndLeaveCheck();
     void editAndAccept();
+    void returnOnASatelliteIsToldInTheNameBox();
     void acceptChecksTheFrequency();
     void deleteAsksFirst();
     void editarReloadsAndCancelKeepsTheWindow();
@@ -271,6 +274,34 @@ void TestSatelliteEditor::editAndAccept()
     QCOMPARE(e->Combo8->currentText(), QString("6m"));
     QTest::mouseClick(e->Command2, Qt::LeftButton);
     QCOMPARE(env.readFile("satelites.txt").at(16), QString("X;6m;2m;FM; ; "));
+    QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+// Return on a satellite gives the keyboard to the name box of the "Editando ..." frame, with the
+// satellite's name in it, and a reader is told of the box as the focus before any move of its
+// caret (told of the caret first, Orca takes the box silently and says only the name).
+void TestSatelliteEditor::returnOnASatelliteIsToldInTheNameBox()
+{
+    ScreenReader reader;
+    TestEnv env;
+    started();
+    SatelliteEditor* e = editor();
+    e->List1->setFocus(Qt::TabFocusReason);
+    e->List1->setCurrentRow(0);
+    QTest::keyClick(e->List1, Qt::Key_Down);
+    pump();
+    ReaderEvents events;
+    QTest::keyClick(e->List1, Qt::Key_Return);
+    pump();
+    QVERIFY(e->Text2->hasFocus());
+    QCOMPARE(e->Text2->text(), QString("AO-73"));
+    QStringList told;
+    for (const ReaderEvents::Heard& h : events.heard) {
+        if (h.control == QLatin1String("Text2") &&
+            (h.type == QAccessible::Focus || h.type == QAccessible::TextCaretMoved))
+            told << (h.type == QAccessible::Focus ? "focus" : "caret");
+    }
+    QVERIFY2(told.value(0) == QLatin1String("focus"), qPrintable(told.join(' ')));
     QVERIFY(env.dialogs.messages.isEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "screenreader.h"
+
 #include "app/windows.h"
 #include "core/state.h"
 #include "main_window/mainwindow.h"
@@ -122,6 +124,10 @@ private slots:
     void checkBoxesRunTheLeaveCheckFirst();
     void storedMoment_data();
     void storedMoment();
+    void manualTimeChosenByKeyboard_data();
+    void callsignBoxIsToldAsTheFocus_data();
+    void callsignBoxIsToldAsTheFocus();
+    void manualTimeChosenByKeyboard();
     void failedInsertKeepsTheEntryLine_data();
     void failedInsertKeepsTheEntryLine();
     void noLogInUseStoresNothing();
@@ -510,6 +516,115 @@ void TestStoring::storedMoment()
     const QsoRow r = lastRow();
     QCOMPARE(r.Fecha, storedDate);
     QCOMPARE(r.Hora, storedTime);
+}
+
+void TestStoring::manualTimeChosenByKeyboard_data()
+{
+    QTest::addColumn<int>("spaces");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("storedDate");
+    QTest::addColumn<QString>("storedTime");
+    // 22:30 typed on 31/12/2024 with a difference of -3; the label starts at "LU", and LU is
+    // chosen again after UTC.
+    QTest::newRow("UTC") << 1 << "UTC" << "31/12/2024" << "22:30:00";
+    QTest::newRow("LU again") << 2 << "LU" << "01/01/2025" << "01:30:00";
+}
+
+// With "QTR manual" ticked by keyboard, Tab reaches the LU/UTC label beside it and Space
+// switches it; a reader is given it as a button named by its text, and the time box by the
+// choice in force; the time typed is stored as that choice says.
+void TestStoring::manualTimeChosenByKeyboard()
+{
+    QFETCH(int, spaces);
+    QFETCH(QString, choice);
+    QFETCH(QString, storedDate);
+    QFETCH(QString, storedTime);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = ready(env);
+    Windows::form2()->Text3->setText("-3");
+    auto tabTo = [w](QWidget* target) {
+        for (int i = 0; i < 20 && !target->hasFocus(); ++i)
+            key(w, Qt::Key_Tab);
+        return target->hasFocus();
+    };
+    QCOMPARE(ScreenReader::name(w->Hora), QString("Hora UTC"));
+    QVERIFY(tabTo(w->Check1));
+    key(w, Qt::Key_Space);
+    QVERIFY(w->Check1->isChecked());
+    QVERIFY(w->Corresponsal->hasFocus());
+    w->TickUtcClock();
+    QCOMPARE(ScreenReader::name(w->Hora), QString("Hora LU"));
+    QVERIFY(tabTo(w->Label11));
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(w->Label11);
+    QCOMPARE(label->role(), QAccessible::Button);
+    ReaderEvents events;
+    for (int i = 0; i < spaces; ++i)
+        key(w, Qt::Key_Space);
+    QCOMPARE(w->Label11->text(), choice);
+    QCOMPARE(label->text(QAccessible::Name), choice);
+    QVERIFY(w->Label11->hasFocus());
+    // Each new choice is told; the box is named by it, as is the caption a reader names it by.
+    QCOMPARE(events.announcements().size(), spaces);
+    QCOMPARE(events.announcements().last(), choice);
+    QCOMPARE(ScreenReader::name(w->Hora), "Hora " + choice);
+    QCOMPARE(ScreenReader::labels(w->Hora).value(0), "Hora " + choice);
+
+    // The QSO typed and stored by the Enter walk.
+    QVERIFY(tabTo(w->Corresponsal));
+    typeText(w->Corresponsal, "LU1ABC");
+    key(w, Qt::Key_Return);
+    QVERIFY(w->Fecha->hasFocus());
+    w->Fecha->selectAll();
+    typeText(w->Fecha, "31/12/2024");
+    key(w, Qt::Key_Return);
+    QVERIFY(w->Hora->hasFocus());
+    w->Hora->selectAll();
+    typeText(w->Hora, "22:30");
+    for (int i = 0; i < 8 && qsoCount() == 0; ++i)
+        key(w, Qt::Key_Return);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    QCOMPARE(qsoCount(), 1);
+    const QsoRow r = lastRow();
+    QCOMPARE(r.Fecha, storedDate);
+    QCOMPARE(r.Hora, storedTime);
+}
+
+void TestStoring::callsignBoxIsToldAsTheFocus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ctrl");
+    QTest::newRow("QSO stored by Enter") << int(Qt::Key_Return) << false;
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << true;
+}
+
+// The keyboard goes back to the callsign box from the remarks, and the box is emptied: a reader
+// told of the box's caret before the box is told as the focus takes the box silently and never
+// says it (Orca said only "return").
+void TestStoring::callsignBoxIsToldAsTheFocus()
+{
+    QFETCH(int, key);
+    QFETCH(bool, ctrl);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = readyOn7050(env);
+    typeText(w->Corresponsal, "LU1ABC");
+    w->Obs->setFocus(Qt::TabFocusReason);
+    pump();
+    typeText(w->Obs, "hola");
+    ReaderEvents events;
+    ::key(w, key, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QVERIFY(w->Corresponsal->hasFocus());
+    QCOMPARE(w->Corresponsal->text(), QString());
+    QCOMPARE(qsoCount(), ctrl ? 0 : 1);
+    QStringList told;
+    for (const ReaderEvents::Heard& h : events.heard) {
+        if (h.control == QLatin1String("Corresponsal") &&
+            (h.type == QAccessible::Focus || h.type == QAccessible::TextCaretMoved))
+            told << (h.type == QAccessible::Focus ? "focus" : "caret");
+    }
+    QVERIFY2(told.value(0) == QLatin1String("focus"), qPrintable(told.join(' ')));
+    QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 void TestStoring::failedInsertKeepsTheEntryLine_data()

@@ -29,6 +29,29 @@ import tty
 import types
 
 SKIP = 77
+SILENT_SPEECH = "tirvane_silent_speech"
+SILENT_SPEECH_SERVER = """from orca import speechserver
+
+
+class SpeechServer(speechserver.SpeechServer):
+    @staticmethod
+    def getFactoryName():
+        return "silent"
+
+    @staticmethod
+    def getSpeechServers():
+        return [SILENT]
+
+    @staticmethod
+    def getSpeechServer(info=None):
+        return SILENT
+
+    def getInfo(self):
+        return ["silent", "silent"]
+
+
+SILENT = SpeechServer()
+"""
 TIMEOUT = 20  # seconds for one utterance or one window
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The text of an utterance, before the voice Orca gives it.
@@ -116,6 +139,16 @@ class Session:
         threading.Thread(target=read, daemon=True).start()
         return path
 
+    def serial_terminal(self):
+        master, slave = pty.openpty()
+        self.serial = (master, slave)  # kept open while the program runs
+        self.serial_path = os.ttyname(slave)
+        return self.serial_path
+
+    def count(self, pattern):
+        with self.lock:
+            return sum(pattern in line for line in self.lines)
+
     def seen(self, pattern):
         with self.lock:
             return any(pattern in line for line in self.lines)
@@ -128,8 +161,10 @@ class Session:
         return said[self.mark:]
 
     def mark_now(self):
+        # Counted as spoken() counts them: an utterance of several lines (a message with line
+        # breaks) is no utterance there, and counted here it would hide the next one.
         with self.lock:
-            self.mark = sum(1 for l in self.lines if "SPEECH OUTPUT: '" in l)
+            self.mark = sum(1 for l in self.lines if SPOKEN.search(l))
 
 
 def wait_for(condition, timeout=TIMEOUT):
@@ -300,12 +335,18 @@ def inside(program):
 
         prefs = os.path.join(work, "orca-prefs")
         os.makedirs(prefs)
+        # Speech on, as a reader's user has it (Orca leaves unsaid the messages it makes itself,
+        # such as the new name of the focused control, while speech is off), through a speech
+        # server that says nothing: Orca logs what it says all the same.
+        with open(os.path.join(work, SILENT_SPEECH + ".py"), "w") as f:
+            f.write(SILENT_SPEECH_SERVER)
+        settings = '"enableSpeech": true, "speechServerFactory": "%s"' % SILENT_SPEECH
         with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
-            # No speech server is started: Orca logs what it would say all the same.
-            f.write('{"general": {"enableSpeech": false, "enableBraille": false, "enableSound": false},'
-                    ' "profiles": {"default": {"profile": ["Default", "default"], "enableSpeech": false}},'
-                    ' "pronunciations": {}, "keybindings": {}}')
-        s.start("orca", ["orca", "--replace", "-u", prefs, "--debug-file", s.debug_terminal()])
+            f.write('{"general": {%s, "enableBraille": false, "enableSound": false},'
+                    ' "profiles": {"default": {"profile": ["Default", "default"], %s}},'
+                    ' "pronunciations": {}, "keybindings": {}}' % (settings, settings))
+        s.start("orca", ["orca", "--replace", "-u", prefs, "--debug-file", s.debug_terminal()],
+                env=dict(env, PYTHONPATH=work))
         if not wait_for(lambda: s.seen("ORCA: Starting registry")):
             print("FAIL: Orca did not start")
             return 1
@@ -322,6 +363,10 @@ def inside(program):
                     b"<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1BB<QSO_DATE:8>20241315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n")
         seed_logs(data)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        # The contest window opens its keyer's port, COM1: a terminal of the test's own, never
+        # the machine's serial port (which another program may hold). It has no modem lines, so
+        # the window says the port cannot key.
+        env["TIRVANE_COM1"] = s.serial_terminal()
         s.start("tirvane", [program, "--data-dir", data])
 
         def active():
@@ -372,6 +417,9 @@ def inside(program):
             print(f"-- {time.monotonic() - started:5.1f} s: {what}")
             s.mark_now()
 
+        t = types.SimpleNamespace(s=s, keys=keys, type_text=type_text, expect=expect, once=once, heard=heard,
+                                  tab_to=tab_to, step=step, window=window)
+
         window("Tirvane")
         if not wait_for(lambda: any("Corresponsal" in said for said in s.spoken())):
             raise RuntimeError("the focus was not told in the callsign box")
@@ -379,6 +427,10 @@ def inside(program):
         type_text("LU1AA")
         expect("province", "Capital")
         keys(*["BackSpace"] * 5)
+        keyer_port_told_once(t)
+        manual_time_named_by_the_choice(t)
+        stored_qso_tells_the_callsign_box(t)
+        satellite_edit_frame_tells_its_name_box(t)
 
         t = types.SimpleNamespace(s=s, keys=keys, type_text=type_text, window=window, expect=expect, heard=heard,
                                   step=step, failed=failed)
@@ -410,6 +462,7 @@ def inside(program):
         expect("multiplier", "Spain")
         once("duplicate", "DUPLICADO")
         keys(*["BackSpace"] * 5)
+        keyer_speed_told(t)
         keys("ctrl+s")  # Salir de Concurso
         window("Tirvane")
 
@@ -436,6 +489,121 @@ def inside(program):
             print("What Orca heard and said is in " + os.path.join(work, "orca-debug.log"))
         else:
             shutil.rmtree(work, ignore_errors=True)
+
+
+# Tab (or Shift+Tab) until Orca tells the focus on a control whose speech holds name; each
+# press waits only for the focus to be told.
+def walk_to(t, name, back=False, presses=14):
+    for _ in range(presses):
+        t.s.mark_now()
+        t.keys("shift+Tab" if back else "Tab")
+        wait_for(lambda: any(said.strip() not in ("tab", "left shift") for said in t.s.spoken()), 3)
+        time.sleep(0.3)  # the rest of what the focus says
+        if any(name in said for said in t.s.spoken()):
+            return
+    raise RuntimeError(f'Tab did not reach "{name}"')
+
+
+# The contest window opens its keyer's port when it first comes up: the test's own terminal,
+# which has no modem lines to key with, is told once in a message, and Return closes it.
+def keyer_port_told_once(t):
+    t.step("the keyer's port, which cannot key, told as the contest window opens")
+    t.keys("ctrl+o")
+    t.window("Logs de Concursos")
+    t.tab_to("Nombre")
+    t.type_text("PUERTO")
+    t.tab_to("Aceptar")
+    t.keys("space")
+    if not wait_for(lambda: t.s.seen(t.s.serial_path + ": el dispositivo no tiene líneas de control")):
+        raise RuntimeError("the keyer's port, the test's own terminal, was not told")
+    t.keys("Return")
+    t.window("Concurso")
+    t.keys("ctrl+s")  # Salir de Concurso
+    t.window("Tirvane")
+
+
+# With "QTR manual" ticked, the label beside it (LU or UTC) is reached by Tab and switched by
+# Space, and the time box is named by the choice in force.
+def manual_time_named_by_the_choice(t):
+    t.step("manual time: LU or UTC chosen by keyboard, the time box named by it")
+    walk_to(t, "QTR manual")
+    t.s.mark_now()
+    t.keys("space")  # ticked; the keyboard goes back to the callsign box
+    if not t.heard("Corresponsal"):
+        raise RuntimeError("the focus was not told in the callsign box")
+    for now, then in (("LU", "UTC"), ("UTC", "LU")):
+        walk_to(t, now + " push button")
+        t.s.mark_now()
+        t.keys("space")
+        t.expect(f"the choice switched by Space to {then}", then)
+        walk_to(t, "Hora", back=True)
+        t.expect(f"the time box named by {then}", "Hora " + then)
+    walk_to(t, "QTR manual")
+    t.keys("space")  # manual time off again
+    if not t.heard("Corresponsal"):
+        raise RuntimeError("the focus was not told in the callsign box")
+
+
+# A QSO stored by Enter leaves the keyboard in the callsign box, and a reader is told so.
+def stored_qso_tells_the_callsign_box(t):
+    t.step("a QSO stored by Enter in the main window")
+    t.type_text("EA4ZZ")
+    t.keys("Return", "Return", "Return")  # RST e, RST r, KHz
+    t.type_text("650")  # the third digit goes on to Observaciones
+    if not t.heard("Observaciones"):
+        raise RuntimeError("the focus was not told in the remarks box")
+    t.s.mark_now()
+    t.keys("Return")
+    t.expect("the focus back in the callsign box after storing", "Corresponsal")
+
+
+# Return on a satellite of the list editor puts the keyboard in the name box of the frame that
+# edits it, and a reader is told so.
+def satellite_edit_frame_tells_its_name_box(t):
+    t.step("a satellite edited from the list editor")
+    walk_to(t, "Vía Satélite")
+    t.keys("space")
+    walk_to(t, "Editar")
+    t.keys("space")
+    t.window("Editar Satélites")
+    if not t.heard("Editar Satélites"):
+        raise RuntimeError("the satellite editor was not told")
+    time.sleep(0.5)
+    t.keys("Down")  # the list has the keyboard: the second satellite
+    time.sleep(0.5)
+    t.s.mark_now()
+    t.keys("Return")
+    t.expect("the frame that edits the satellite", "Editando")
+    t.expect("its name box", "Nombre")
+    t.keys("Escape")
+    t.window("Tirvane")
+    walk_to(t, "Vía Satélite")
+    t.keys("space")
+
+
+# Left and Right in the contest window change the keyer's speed; in CW, where the keyer's panel
+# shows it, the speed shown is told. The mode is chosen by keys and put back.
+def keyer_speed_told(t):
+    def choose_mode(letter):
+        asked = t.s.count("Comienza por serie 1")
+        walk_to(t, "Modo")
+        t.keys(letter)  # the keyboard goes back to the callsign box
+        if not wait_for(lambda: t.s.count("Comienza por serie 1") > asked):
+            raise RuntimeError("the serial was not asked after")
+        t.s.mark_now()
+        t.keys("Escape")  # No: the serial goes on
+        if not t.heard("Corresponsal"):
+            raise RuntimeError("the focus was not told in the callsign box")
+
+    t.step("the keyer's speed changed by Right and Left in CW")
+    choose_mode("c")
+    t.s.mark_now()
+    t.keys("Right")
+    t.expect("the speed one up", "Vel 21 ppm")
+    t.s.mark_now()
+    t.keys("Left", "Left")
+    t.expect("the speed two down", "Vel 19 ppm")
+    choose_mode("s")
 
 
 def main():
