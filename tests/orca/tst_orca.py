@@ -428,14 +428,16 @@ def inside(program):
         expect("province", "Capital")
         keys(*["BackSpace"] * 5)
         keyer_port_told_once(t)
+
+        # The seeded log as it stands: these read its rows before a QSO is stored below.
+        reader = types.SimpleNamespace(s=s, keys=keys, type_text=type_text, window=window, expect=expect,
+                                       heard=heard, step=step, failed=failed)
+        for case in READER_CASES:
+            case(reader)
+
         manual_time_named_by_the_choice(t)
         stored_qso_tells_the_callsign_box(t)
         satellite_edit_frame_tells_its_name_box(t)
-
-        t = types.SimpleNamespace(s=s, keys=keys, type_text=type_text, window=window, expect=expect, heard=heard,
-                                  step=step, failed=failed)
-        for case in READER_CASES:
-            case(t)
 
         step("the contest window")
         keys("ctrl+o")
@@ -510,10 +512,8 @@ def keyer_port_told_once(t):
     t.step("the keyer's port, which cannot key, told as the contest window opens")
     t.keys("ctrl+o")
     t.window("Logs de Concursos")
-    t.tab_to("Nombre")
-    t.type_text("PUERTO")
-    t.tab_to("Aceptar")
-    t.keys("space")
+    reach(t, "Existentes")  # the seeded log RUEDA, the only one
+    t.keys("Return")
     if not wait_for(lambda: t.s.seen(t.s.serial_path + ": el dispositivo no tiene líneas de control")):
         raise RuntimeError("the keyer's port, the test's own terminal, was not told")
     t.keys("Return")
