@@ -38,14 +38,19 @@ bool isSat(const QString& s)
     return s.compare(QLatin1String("SAT"), Qt::CaseInsensitive) == 0;
 }
 
+// Only the digits 0 to 9, at least one.
+bool digitsOnly(QStringView s)
+{
+    return !s.isEmpty()
+           && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 // hh:mm, both parts two digits, a time of the day.
 bool validTime(const QString& t)
 {
-    if (t.size() != 5 || t.at(2) != QLatin1Char(':'))
+    if (t.size() != 5 || t.at(2) != QLatin1Char(':') || !digitsOnly(QStringView(t).left(2))
+        || !digitsOnly(QStringView(t).mid(3)))
         return false;
-    for (int i : {0, 1, 3, 4})
-        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
-            return false;
     return t.left(2).toInt() < 24 && t.mid(3, 2).toInt() < 60;
 }
 
@@ -143,6 +148,7 @@ const NoteText kNoteTexts[] = {
     {6, "etiqueta ilegible %1; se saltea como texto", ""}, // BadTag
     {6, "texto suelto %1; se saltea", ""}, // Text
     {7, "%1 está dos veces; vale el primero", ""}, // Twice
+    {8, "%1 trae saltos de línea; cada uno se lee como un blanco", ""}, // LineBreak
     {1, "", ""}, // Utf8InCp1252
 };
 static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf8InCp1252) + 1);
@@ -215,13 +221,17 @@ qsizetype ReadingNotes::add(const AdifFile::Note& note)
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
         m_notes.append({note.kind, place, note.headerEnd, note.what, note.text, note.record, 1, note.line,
-                        note.record, 1, note.asUtf8});
+                        note.record, 1, note.asUtf8, {}});
+        if (note.kind == NoteKind::HeaderRecord)
+            m_notes.last().lines << note.line;
         return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
     ++n.number;
     n.addRecord(note.record);
     n.firstLine = qMin(n.firstLine, note.line);
+    if (note.kind == NoteKind::HeaderRecord)
+        n.lines << note.line;
     return *it;
 }
 
@@ -247,9 +257,19 @@ void ReadingNotes::addReaderNotes(const AdifFile& file)
 
 void ReadingNotes::addTwice(const AdifFile& file, int record, quint32 twice)
 {
-    for (int k = 0; twice && k < TagCount; ++k)
-        if (twice & (1u << k))
-            add({NoteKind::Twice, Place::Record, record, false, tagNames()[k], {}, file.line(record), 0});
+    addFields(NoteKind::Twice, file, record, twice);
+}
+
+void ReadingNotes::addLineBreaks(const AdifFile& file, int record, quint32 fields)
+{
+    addFields(NoteKind::LineBreak, file, record, fields);
+}
+
+void ReadingNotes::addFields(NoteKind kind, const AdifFile& file, int record, quint32 fields)
+{
+    for (int k = 0; fields && k < TagCount; ++k)
+        if (fields & (1u << k))
+            add({kind, Place::Record, record, false, tagNames()[k], {}, file.line(record), 0});
 }
 
 QStringList ReadingNotes::lines() const
@@ -282,6 +302,12 @@ QStringList ReadingNotes::lines() const
                        + rule;
             continue;
         }
+        if (n->kind == NoteKind::HeaderRecord && n->lines.size() > 1) {
+            out << QStringLiteral("> Encabezado, líneas %1: tienen un <EOR> antes de su <EOH>: no se cargan como QSOs")
+                           .arg(NamedLines(n->lines))
+                       + rule;
+            continue;
+        }
         QString what = n->what, more = n->text;
         switch (n->kind) {
         case NoteKind::LengthCut:
@@ -289,6 +315,7 @@ QStringList ReadingNotes::lines() const
         case NoteKind::EndsInTag:
         case NoteKind::NotUtf8Value:
         case NoteKind::Twice:
+        case NoteKind::LineBreak:
             what = fieldName(what);
             break;
         case NoteKind::NoEndOfRecord:
@@ -304,15 +331,20 @@ QStringList ReadingNotes::lines() const
             break;
         }
         QString text = QString::fromUtf8(n->headerEnd && *t.eoh ? t.eoh : t.text);
-        if (n->kind == NoteKind::Text) {
+        if (n->kind == NoteKind::NoEndOfRecord && n->place == Place::Outside) {
+            // Fields without a CALL: the file ends in no QSO.
+            text = QStringLiteral("el archivo termina sin <EOR>%1; sus campos no tienen CALL: no son un QSO").arg(what);
+        } else if (n->kind == NoteKind::Text) {
             const QString after = more.isEmpty() ? QString() : QStringLiteral(" tras %1").arg(fieldName(more));
             text = n->count == 1 ? QStringLiteral("texto suelto %1%2; se saltea").arg(what, after)
                                  : QStringLiteral("texto suelto%1, el primero %2; se saltea").arg(after, what);
         } else if (n->kind == NoteKind::Utf8InCp1252) {
             text = QStringLiteral("%1 se lee %2 en Windows-1252; en UTF-8 sería %3 (no se cambia)")
                        .arg(fieldName(what), quoted(more), quoted(n->asUtf8));
-        } else
-            text = n->kind == NoteKind::EndsInTag ? text.arg(what, quoted(more)) : text.arg(what);
+        } else if (n->kind == NoteKind::EndsInTag)
+            text = text.arg(what, quoted(more));
+        else if (n->kind != NoteKind::HeaderRecord) // it says no more than its line
+            text = text.arg(what);
         // Where it stands: once, or how many times and the first.
         const char* once = "> Línea %1: %2";
         const char* times = "> %1 veces, la primera en la línea %2: %3";
@@ -340,10 +372,9 @@ QString CutValueText(CutValue value, int qsos)
         .arg(qsos == 1 ? QLatin1String("QSO") : QLatin1String("QSOs"));
 }
 
-QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate)
+QString NamedLines(const QList<int>& lines)
 {
     constexpr int kNamed = 10;
-    const bool one = lines.size() == 1;
     QStringList named;
     for (qsizetype i = 0; i < lines.size() && i < kNamed; ++i)
         named << QString::number(lines[i]);
@@ -353,6 +384,13 @@ QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate 
     else if (named.size() > 1)
         where = QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
                 + named.last();
+    return where;
+}
+
+QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate)
+{
+    const bool one = lines.size() == 1;
+    const QString where = NamedLines(lines);
     QString fateText;
     switch (fate) {
     case ErrorFate::NotLoaded:
@@ -407,9 +445,13 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     QString v[TagCount];
     bool present[TagCount], twice[TagCount], lineBreaks[TagCount];
     file.fields(record, tagNames(), v, present, twice, lineBreaks);
-    for (int k = 0; k < TagCount; ++k)
+    for (int k = 0; k < TagCount; ++k) {
         if (twice[k])
             r->twice |= 1u << k;
+        // Rule 8 is told for the values kept; in CALL a line break is an error, below.
+        if (lineBreaks[k] && k != CALL && (k != QSL_RCVD || ldaFile))
+            r->lineBreaks |= 1u << k;
+    }
     // The reader took each line break as a blank; another control character is no part of a
     // value. In the callsign either makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
@@ -507,9 +549,11 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         }
     }
 
-    if (IsInvalidDate(r->QSO_DATE))
+    // A date as ADIF writes it is yyyymmdd, a time hhmm or hhmmss; of more digits or fewer, the
+    // date or time they mean is a guess.
+    if (v[QSO_DATE].size() != 8 || !digitsOnly(v[QSO_DATE]) || IsInvalidDate(r->QSO_DATE))
         return RecordFault::Date;
-    if (!validTime(r->TIME_ON))
+    if ((v[TIME_ON].size() != 4 && v[TIME_ON].size() != 6) || !digitsOnly(v[TIME_ON]) || !validTime(r->TIME_ON))
         return RecordFault::Time;
     // A QSO without a mode would be shown by no list, search, count or export.
     if (r->MODE.trimmed().isEmpty())

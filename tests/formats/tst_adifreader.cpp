@@ -282,7 +282,7 @@ void TestAdifReader::notesTellEachRule_data()
                               << QStringList{"Oh hdr <eoh > 1", "O 0 <EOR:0> 2", "O 2 < eor> 4"};
     QTest::newRow("a record in the header")
         << QByteArray("Log\r\nExample: <call:4>T21X<eor>\r\n<call:4>T22X<eor>\r\n<EOH>\r\n<CALL:2>K1<EOR>")
-        << QStringList{"H hdr  2"};
+        << QStringList{"H hdr  2", "H hdr  3"};
     QTest::newRow("header lengths") << QByteArray("<PROGRAMID:10>Log <eoh>x<PROGRAMVERSION:9>1 <EOH>\r\n"
                                                   "<CALL:2>K1<EOR>")
                                     << QStringList{"Kh hdr PROGRAMID 1", "Ch hdr PROGRAMVERSION 1"};
@@ -316,7 +316,7 @@ void TestAdifReader::notesTellEachRule()
     QStringList notes;
     for (int i = 0; i < f.noteCount(); ++i) {
         const AdifFile::Note g = f.note(i);
-        const char* kind = "EVCKIUWHONXTBSD";
+        const char* kind = "EVCKIUWHONXTBSDL";
         const char* places[] = {"file", "hdr", "", "out"};
         const QString place = g.place == AdifFile::Place::Record ? QString::number(g.record)
                                                                   : QString::fromLatin1(places[int(g.place)]);

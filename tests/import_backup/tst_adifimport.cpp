@@ -559,9 +559,11 @@ void TestAdifImport::readingIsTold_data()
                             "línea 4: \"José Núñez\" (regla 1)"),
                        line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{line("EA1AA|José Núñez|"), line("EA2BB|Peñón|")};
-    // A line break inside a value is one blank: the words stay apart.
+    // A line break inside a value is one blank: the words stay apart, and it is told.
     QTest::newRow("a line break in a remark")
-        << header() + fields + "<COMMENT:28>primera linea\r\nsegunda linea<EOR>\r\n" << QStringList()
+        << header() + fields + "<COMMENT:28>primera linea\r\nsegunda linea<EOR>\r\n"
+        << QStringList{line("> QSO de la línea 4: Observaciones trae saltos de línea; cada uno se lee como un blanco "
+                            "(regla 8)")}
         << QStringList{"EA1AA|primera linea segunda linea|"};
     // Values of a code page 1252 file whose bytes also read as UTF-8 (an accented capital
     // before punctuation), in the program's own file and in another program's.
@@ -633,7 +635,9 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("CR LF to LF in a remark")
         << cwQso("AAAA", "<COMMENT:20>linea uno\nlinea dos<GRIDSQUARE:4>GF05") + cwQso("BBBB")
         << QStringList{line("> QSO de la línea 1: Observaciones termina dentro de \"<GRIDSQUARE:4>\"; se corta antes de esa "
-                            "etiqueta (regla 3)")}
+                            "etiqueta (regla 3)"),
+                       line("> QSO de la línea 1: Observaciones trae saltos de línea; cada uno se lee como un blanco "
+                            "(regla 8)")}
         << QStringList{"AAAA|linea uno linea dos|GF05", "BBBB||"};
     // A code page 1252 file whose lengths were counted in UTF-8 bytes.
     QTest::newRow("a 1252 file, lengths in UTF-8 bytes")
@@ -646,7 +650,9 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     // A length one short (CR LF counted as one): the letter left is told.
     QTest::newRow("a length one short")
         << cwQso("AAAA", "<COMMENT:19>linea uno\r\nlinea dos<GRIDSQUARE:4>GF05") + cwQso("BBBB")
-        << QStringList{line("> Línea 2: texto suelto \"s\" tras Observaciones; se saltea (regla 6)")}
+        << QStringList{line("> QSO de la línea 1: Observaciones trae saltos de línea; cada uno se lee como un blanco "
+                            "(regla 8)"),
+                       line("> Línea 2: texto suelto \"s\" tras Observaciones; se saltea (regla 6)")}
         << QStringList{"AAAA|linea uno linea do|GF05", "BBBB||"};
     // One byte that is not UTF-8 in a UTF-8 file: that value alone reads in code page 1252.
     QByteArray mostly;
@@ -683,7 +689,9 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << QStringList{"AAAA|a <EOR> b|"};
     QTest::newRow("the program's own file, a remark holding a line break")
         << own + cwQso("AAAA", adifField("COMMENT", "a <EOR>\r\nb")) + cwQso("BBBB")
-        << QStringList{line("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)")}
+        << QStringList{line("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)"),
+                       line("> QSO de la línea 4: Observaciones trae saltos de línea; cada uno se lee como un blanco "
+                            "(regla 8)")}
         << QStringList{"AAAA|a <EOR> b|", "BBBB||"};
     // What is told is true: a stray "<" is no QSO, nor is a tag outside any QSO told as one.
     QTest::newRow("a stray '<' after the last QSO")
