@@ -1,7 +1,8 @@
 // Sweeps over many files: what the program's three ADIF writers write reads back field for
-// field, a length too long in a backup's record loses, merges or invents no QSO, and the
-// reader keeps its two promises on every file, whatever transfers, editors and careless
-// writers did to it: every byte is accounted for, and the encoding is named.
+// field, a length too long in a backup's record, a value quoting a record and a lost <EOR> lose,
+// merge or invent no QSO untold, and the reader keeps its two promises on every file, whatever
+// transfers, editors and careless writers did to it: every byte is accounted for, and the
+// encoding is named.
 #include "backupfixture.h"
 #include "../edit_search/searchfixture.h"
 
@@ -306,8 +307,10 @@ QSet<QByteArray> tagsOnLines(const QByteArray& b, const QList<qsizetype>& starts
 
 // What of the two promises the reading of the bytes breaks; empty when it keeps them. Every
 // difference from the face-value reading in a QSO's values (a field read otherwise, missing,
-// or read where the face-value reading has none) has a note of that QSO that names that field,
-// the QSO's cut or end, or the text the field took in; a difference in the number of QSOs on a
+// or read where the face-value reading has none) has a note of that QSO that names that field
+// or the text the field took in, or a note of a length read otherwise where the two readings
+// part, from that length's value to where they meet again (a note of a QSO's cut or end, or
+// of a value kept whole, tells of no other field); a difference in the number of QSOs on a
 // line has a note on the lines of the QSO (or header) it stands in; every text outside tags and
 // values has one on its lines; and a file with a byte above 127 has its encoding named.
 QString brokenPromise(const QByteArray& file)
@@ -340,8 +343,9 @@ QString brokenPromise(const QByteArray& file)
     // in at face value is read otherwise, told by them.
     QList<std::pair<int, std::pair<int, int>>> tookIn; // the note's record, the lines
     // Where the two readings part because a length of a record's field is read otherwise: from
-    // the field's value to the first tag that both read again. A field whose tag stands there
-    // is read otherwise by both, told by that length's note.
+    // the field's value to the first tag that both read again as a field of a record that both
+    // begin at one place. A field whose tag stands there is read otherwise, told by that
+    // length's note.
     QList<std::pair<qsizetype, qsizetype>> parted;
     auto tagName = [&](qsizetype tagPos) {
         const qsizetype colon = bytes.indexOf(':', tagPos);
@@ -351,8 +355,8 @@ QString brokenPromise(const QByteArray& file)
         return at >= 0 && std::any_of(parted.cbegin(), parted.cend(), [&](const auto& p) { return at >= p.first && at < p.second; });
     };
     // A note that tells of a difference in the field tag of a record, whose face value is
-    // faceValue: one of the record that names the field, the record's cut or end, or the text
-    // the field took in; or a note of a length whose face value took in the record's text.
+    // faceValue: one of the record that names the field or the text the field took in; or a
+    // note of a length where the readings part, or whose face value took in the record's text.
     auto toldOf = [&](int record, const QString& tag, const QString& faceValue, const FaceRecord& atFace) {
         using Kind = AdifFile::NoteKind;
         const int from = f.line(record), to = record + 1 < f.recordCount() ? f.line(record + 1) : std::numeric_limits<int>::max();
@@ -615,14 +619,19 @@ QByteArray toUtf16(const QByteArray& bytes)
     return out;
 }
 
-// The whole-base backup of qsos QSOs that the sweeps of lengths and records change: remarks
-// drawn from the pieces (every fifth QSO without one), a grid on each; under the program's own
-// header, or with its records under another program's.
-void sweepBackup(int qsos, bool ownHeader, QByteArray* backup)
+// The whole-base backup of kSweepQsos QSOs that the sweeps of lengths and records change:
+// remarks drawn from the pieces (every fifth QSO without one), a grid on each; under the
+// program's own header, or with its records under another program's (as the test's row says,
+// "ownHeader"). plain is its reading, a record a QSO. False when it could not be made.
+constexpr int kSweepQsos = 50;
+bool sweepBackup(QByteArray* backup, AdifFile* plain)
 {
+    QFETCH(bool, ownHeader);
+    const int qsos = kSweepQsos;
     TestEnv env;
     QRandomGenerator random(7);
-    QVERIFY(QsoStore::insertPlaceholder("Base"));
+    if (!QsoStore::insertPlaceholder("Base"))
+        return false;
     for (int i = 0; i < qsos; ++i) {
         QsoRow r = SearchFixture::row(callOf(i), "05/03/2024", QTime(10, 0).addSecs(60 * i).toString("HH:mm"), "SSB",
                                       "40m", "7.050");
@@ -631,12 +640,15 @@ void sweepBackup(int qsos, bool ownHeader, QByteArray* backup)
         r.Obs = i % 5 == 4 ? QString() : randomValue(random, 60);
         r.SuGrid = "GF05TJ";
         r.LdA = "1";
-        QVERIFY(QsoStore::insert("Tabla1", r, nullptr));
+        if (!QsoStore::insert("Tabla1", r, nullptr))
+            return false;
     }
     backupWholeBase(env, mainShown(), "todo.adi");
     *backup = env.readRaw("todo.adi");
     if (!ownHeader)
         *backup = "Otro programa\r\n<EOH>\r\n" + backup->mid(backup->indexOf("<EOH>\r\n") + 7);
+    plain->parse(*backup);
+    return !QTest::currentTestFailed() && plain->recordCount() == qsos;
 }
 
 // Where the tag of record r's CALL stands in a file of the sweep's QSOs.
@@ -807,15 +819,10 @@ void TestAdifSweeps::lengthTooLongLosesNoQso_data()
 // read as written; every file keeps the promises.
 void TestAdifSweeps::lengthTooLongLosesNoQso()
 {
-    QFETCH(bool, ownHeader);
-    const int kQsos = 50;
+    const int kQsos = kSweepQsos;
     QByteArray backup;
-    sweepBackup(kQsos, ownHeader, &backup);
-    if (QTest::currentTestFailed())
-        return;
     AdifFile plain;
-    plain.parse(backup);
-    QCOMPARE(plain.recordCount(), kQsos);
+    QVERIFY(sweepBackup(&backup, &plain));
     // The lengths not taken, as "record line".
     auto lengthsCut = [](const AdifFile& f) { return notesOf(f, AdifFile::NoteKind::LengthCut); };
     QCOMPARE(lengthsCut(plain), QStringList());
@@ -881,15 +888,10 @@ void TestAdifSweeps::recordShapesLoseNoQso_data()
 void TestAdifSweeps::recordShapesLoseNoQso()
 {
     QFETCH(QString, shape);
-    QFETCH(bool, ownHeader);
-    const int kQsos = 50;
+    const int kQsos = kSweepQsos;
     QByteArray backup;
-    sweepBackup(kQsos, ownHeader, &backup);
-    if (QTest::currentTestFailed())
-        return;
     AdifFile plain;
-    plain.parse(backup);
-    QCOMPARE(plain.recordCount(), kQsos);
+    QVERIFY(sweepBackup(&backup, &plain));
     const QStringList quotes{"<CALL:1>X<EOR>", "<CALL:5>EA1XX<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>",
                              "ver <eor><call:2>K1<eor> fin", "<EOR><CALL:2>K1<EOR>"};
     int cases = 0, joined = 0;
