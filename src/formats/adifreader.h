@@ -31,8 +31,8 @@
 //  2. The header (Walk::Unit): when the first character other than blanks and line breaks is
 //     not "<", the file opens with a header text that runs to its <EOH>, and an <EOR> inside it
 //     ends no record (each record it holds is told by the line where it begins); when no <EOH>
-//     ends that text, the file has no header. A file that opens
-//     with "<" has the text before an <EOH> that comes before its first <EOR> as its header.
+//     ends that text, the file has no header. A file that opens with "<" has the text before
+//     an <EOH> that comes before its first <EOR> as its header.
 //  3. Lengths (Walk::field, with Walk::stopOf and Walk::tagInside): a declared length is honoured, also over an "<EOR>" its value
 //     holds, with two exceptions. A value that would run over an <EOR> (in the header, over
 //     its <EOH>) is too long when keeping it would run past the end of the file or leave its
@@ -52,8 +52,7 @@
 //  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
 //     same for <EOH>). A last record without <EOR> is read when its fields are whole (without a
 //     CALL it is no QSO, told on its line); one that the end of the file cuts inside a field is
-//     marked as cut. A cut tag outside any record is
-//     a cut tail, no record.
+//     marked as cut. A cut tag outside any record is a cut tail, no record.
 //  6. Tags that cannot be read, text outside fields (readTag, Walk::text): a tag without a length (other
 //     than the ends and <EOF>), with a length that is no number, or whose name holds a blank, a
 //     control byte or a byte above 127 (whatever its length) is passed over as text. Text
