@@ -186,6 +186,7 @@ int readAndCheck(const QString& path, int* records = nullptr)
         if (AnalyseRecord(file, i, false, {}, &r, &noBand) == RecordFault::None)
             ++accepted;
         notes.addTwice(file, i, r.twice);
+        notes.addLineBreaks(file, i, r.lineBreaks);
     }
     if (notes.lines().size() > 1000)
         return -2; // one line for each kind of guess and field, never one a record

@@ -371,11 +371,6 @@ struct AdifFile::TagIndex {
         const auto it = std::lower_bound(list.cbegin(), list.cend(), at);
         return it == list.cbegin() ? -1 : *(it - 1);
     }
-    // The CALL fields strictly between two positions.
-    qsizetype callsBetween(qint64 from, qint64 to) const
-    {
-        return std::lower_bound(calls.cbegin(), calls.cend(), to) - std::lower_bound(calls.cbegin(), calls.cend(), from + 1);
-    }
     // The first tag at or after a position (tags.size() when none).
     size_t tagFrom(qint64 at) const
     {
@@ -452,7 +447,7 @@ class AdifFile::Walk {
 public:
     Walk(AdifFile& file, const TagIndex& index, qint32 start, bool headerText)
         : f(file), x(index), p(file.m_bytes.constData()), n(qint32(file.m_bytes.size())), pos(start),
-          unitStart(start), unit(headerText ? Unit::HeaderText : Unit::Open),
+          unit(headerText ? Unit::HeaderText : Unit::Open),
           utf8(file.m_encoding == Encoding::Utf8)
     {
     }
@@ -492,13 +487,14 @@ private:
     const char* p;
     const qint32 n;
     qint32 pos;            // the text before is read
-    qint32 unitStart;      // where the record (or the header) being read begins
     Unit unit;
     bool utf8;             // rule 4 applies
     size_t ti = 0;         // the first tag not before pos
     qint32 unitFirst = 0;  // its first field
     qint32 unitLine = -1;  // the line of its first field
     qint32 unitNotes = 0;  // its first note
+    bool unitCall = false; // it has a CALL field (a CALL inside a value read whole is none)
+    qint32 headerRecordFirst = 0; // the first field of the header text after its last <EOR>
     bool headerRecordTold = false;
     size_t nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
     size_t lineCursor = 0;
@@ -539,9 +535,14 @@ bool AdifFile::Walk::run()
             break;
         case TagKind::Eor:
             if (unit == Unit::HeaderText) {
-                if (!headerRecordTold)
-                    note(NoteKind::HeaderRecord, false, t.pos, 0, t.pos);
+                // Each record the header text holds, on the line where it begins; an <EOR>
+                // without fields before it only when none was told.
+                const qint32 fields = qint32(f.m_fields.size());
+                if (fields > headerRecordFirst || !headerRecordTold)
+                    note(NoteKind::HeaderRecord, false, t.pos, 0,
+                         fields > headerRecordFirst ? f.m_fields[size_t(headerRecordFirst)].tagPos : t.pos);
                 headerRecordTold = true;
+                headerRecordFirst = fields;
             } else {
                 if (t.oddEnd && qint32(f.m_fields.size()) > unitFirst)
                     note(NoteKind::OddEnd, false, t.pos, t.end - t.pos, t.pos);
@@ -589,6 +590,12 @@ void AdifFile::Walk::field(size_t ti)
     qint64 e = qint64(v) + t.length;
     if (unitLine < 0)
         unitLine = lineAt(q);
+    if (t.call) {
+        // Rule 7: a second CALL begins another QSO, whose <EOR> before it is missing.
+        if (unitCall && unit != Unit::HeaderText)
+            f.m_laterCalls.push_back({qint32(f.m_records.size()), lineAt(q)});
+        unitCall = true;
+    }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
     bool boundary = onBoundary(e, ti + 1);
     if (utf8 && t.length > 0 && !boundary) {
@@ -678,13 +685,16 @@ qint32 AdifFile::Walk::stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const
         }
     }
     // The next record's key: a CALL after the end, inside the value or in the fields up to the
-    // end of the record that the value would be in.
+    // end of the record that the value would be in. It is the next record's when the value
+    // ends off a boundary (text after the value is no such end, unless the value takes that
+    // CALL in: a length that ends where a later value ends by chance), or when the record has
+    // a CALL field already (the value's own field included).
     qint32 end = TagIndex::firstFrom(x.eors, e, n);
     const bool noEor = end == n;
     if (unit != Unit::Records)
         end = TagIndex::firstFrom(x.eohs, e, end);
     const qint32 call = TagIndex::firstFrom(x.calls, first + 1, n);
-    if (call < end && (eoh || !(onBoundary(e) || beforeText(e)) || x.callsBetween(unitStart - 1, first) > 0))
+    if (call < end && (eoh || unitCall || (!onBoundary(e) && (call < e || !beforeText(e)))))
         return lastEndBefore(std::min<qint64>(call, e));
     // Past the end of the file, or the record left without its <EOR>.
     if (e > n || (!eoh && noEor))
@@ -786,7 +796,7 @@ void AdifFile::Walk::nextUnit(qint32 at)
     unitFirst = qint32(f.m_fields.size());
     unitLine = -1;
     unitNotes = qint32(f.m_notes.size());
-    unitStart = at;
+    unitCall = false;
     pos = at;
     unit = Unit::Records;
 }
@@ -807,6 +817,7 @@ void AdifFile::Walk::endHeader(qint32 eoh, qint32 at)
     f.m_hasHeader = true;
     f.m_headerEnd = eoh;
     f.m_headerCount = qint32(f.m_fields.size());
+    f.m_laterCalls.clear(); // the header's fields are no QSO
     // Text and tags that cannot be read are the header's free text.
     f.m_notes.removeIf([](const NoteRef& r) { return r.kind == NoteKind::Text || r.kind == NoteKind::BadTag; });
     for (NoteRef& r : f.m_notes)
@@ -834,6 +845,9 @@ void AdifFile::Walk::endOfFile(const Tag* cut)
         const qint32 stray = cut ? cut->pos : n;
         note(NoteKind::NoEndOfRecord, false, stray, n - stray, stray);
         f.m_notes.last().line = unitLine;
+        // Fields without a CALL (a header the file ends in, say) are no QSO: told on their line.
+        if (!unitCall)
+            f.m_notes.last().place = Place::Outside;
         f.m_records.append({unitFirst, count, unitLine, false});
     } else {
         for (qsizetype i = unitNotes; i < f.m_notes.size(); ++i)
@@ -1015,6 +1029,7 @@ bool AdifFile::parse(const QByteArray& bytes)
         m_records.clear();
         m_notes.clear();
         m_notUtf8.clear();
+        m_laterCalls.clear();
         m_fields.reserve(index.tags.size());
         m_hasHeader = m_own = false;
         m_headerCount = 0;
@@ -1327,6 +1342,8 @@ bool AdifFile::sameNote(int a, int b) const
     case NoteKind::EndsInTag:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len))
                && std::memcmp(p + x.textPos, p + y.textPos, size_t(x.textLen)) == 0;
+    case NoteKind::HeaderRecord: // each is told by its line
+        return false;
     default:
         return std::memcmp(p + x.pos, p + y.pos, size_t(x.len)) == 0
                && (x.textPos < 0) == (y.textPos < 0)
@@ -1384,6 +1401,26 @@ QString AdifFile::headerField(QLatin1StringView tag) const
     if (m_hasHeader)
         firstFields(0, m_headerCount, &tag, 1, &value, &present, nullptr, nullptr);
     return value;
+}
+
+QVector<AdifFile::FieldSpan> AdifFile::fieldSpans(int record) const
+{
+    QVector<FieldSpan> out;
+    const RecordRef& r = m_records[record];
+    for (qint32 i = r.first; i < r.first + r.count; ++i) {
+        const FieldRef& f = m_fields[size_t(i)];
+        out.append({f.tagPos - 1, f.valuePos, f.valueLen});
+    }
+    return out;
+}
+
+QList<int> AdifFile::laterCallLines(int record) const
+{
+    QList<int> out;
+    auto it = std::lower_bound(m_laterCalls.cbegin(), m_laterCalls.cend(), std::pair<qint32, qint32>(record, 0));
+    for (; it != m_laterCalls.cend() && it->first == record; ++it)
+        out << it->second;
+    return out;
 }
 
 bool AdifFile::field(int record, QLatin1StringView tag, QString* value) const

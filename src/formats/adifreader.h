@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include <utility>
 #include <vector>
 
 // Reads an ADIF file in its tagged text form ("<" name ":" length [":" type] ">" value, records
@@ -35,15 +36,17 @@
 //     as it reads and as it would read in UTF-8, and kept as it reads).
 //  2. The header (Walk::Unit): when the first character other than blanks and line breaks is
 //     not "<", the file opens with a header text that runs to its <EOH>, and an <EOR> inside it
-//     ends no record; when no <EOH> ends that text, the file has no header. A file that opens
-//     with "<" has the text before an <EOH> that comes before its first <EOR> as its header.
+//     ends no record (each record it holds is told by the line where it begins); when no <EOH>
+//     ends that text, the file has no header. A file that opens with "<" has the text before
+//     an <EOH> that comes before its first <EOR> as its header.
 //  3. Lengths (Walk::field, with Walk::stopOf and Walk::tagInside): a declared length is honoured, also over an "<EOR>" its value
 //     holds, with two exceptions. A value that would run over an <EOR> (in the header, over
 //     its <EOH>) is too long when keeping it would run past the end of the file or leave its
 //     record without an <EOR>, or take in a CALL that stands after that end (inside the value,
 //     or in the fields up to the record's end: the next record's key) while it ends inside a
 //     tag or a field's value (text, or tags that cannot be read, before the next field are no
-//     such end: Walk::beforeText) or gives its record a second CALL (the header, any); it then stops at the last
+//     such end: Walk::beforeText, unless the value takes that CALL in) or gives its record a
+//     second CALL field (a CALL inside a value read whole is none; the header, any); it then stops at the last
 //     end it holds before that CALL. In the program's own files, where each record stands on
 //     one line, a value of a record that starts and ends on one line is too long when it runs
 //     over the last <EOR> of that line, and stops there. And a value whose length ends inside
@@ -53,15 +56,16 @@
 //     ends inside a character or off a field boundary, and counted in characters (else in
 //     UTF-16 units, as JavaScript, Java and C# count) ends on one, counts that way.
 //  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
-//     same for <EOH>). A last record without <EOR> is read when its fields are whole; one that
-//     the end of the file cuts inside a field is marked as cut. A cut tag outside any record is
-//     a cut tail, no record.
+//     same for <EOH>). A last record without <EOR> is read when its fields are whole (without a
+//     CALL it is no QSO, told on its line); one that the end of the file cuts inside a field is
+//     marked as cut. A cut tag outside any record is a cut tail, no record.
 //  6. Tags that cannot be read, text outside fields (readTag, Walk::text): a tag without a length (other
 //     than the ends and <EOF>), with a length that is no number, or whose name holds a blank, a
 //     control byte or a byte above 127 (whatever its length) is passed over as text. Text
 //     between fields is passed over. Both are noted. A name may be of any length, and a length
 //     of any number of digits.
-//  7. A field given twice (firstFields): the first counts; the walk says which were twice.
+//  7. A field given twice (firstFields): the first counts; the walk says which were twice, and
+//     where each CALL after the first stands (laterCallLines).
 //  8. Line breaks (lineBreaksToBlanks, in readValue): a line break inside a value reads as one blank.
 //
 // The reading has three steps: an index of the file made in one pass over its bytes (every tag
@@ -109,6 +113,15 @@ public:
     // The first field of the record with that tag (any letter case); false when absent.
     bool field(int record, QLatin1StringView tag, QString* value = nullptr) const;
     bool hasTag(int record, QLatin1StringView tag) const { return field(record, tag); }
+    // Where the record's fields stand in the bytes read (a UTF-16 file's as UTF-8), in order:
+    // the "<" of each tag and the value's bytes.
+    struct FieldSpan {
+        qint32 tagPos, valuePos, valueLen;
+    };
+    QVector<FieldSpan> fieldSpans(int record) const;
+    // Rule 7 for CALL: the lines of the record's CALL fields after its first, in order. Each
+    // begins another QSO whose <EOR> before it is missing; the record keeps the first.
+    QList<int> laterCallLines(int record) const;
     // Rule 7 for several tags in one walk over the record's fields: values[k] gets the first
     // field of tags[k] (tags in upper case), present[k] whether there is one; twice[k] (when
     // given) whether the record names tags[k] more than once, lineBreaks[k] (when given)
@@ -135,6 +148,7 @@ public:
         BadTag,         // 6: a tag that cannot be read, passed over as text
         Text,           // 6: text outside tags and values, passed over
         Twice,          // 7: a field given twice, the first kept (told by the import)
+        LineBreak,      // 8: a value holding a line break, read as a blank (told by the import)
         Utf8InCp1252,   // 1: a value of a code page 1252 file whose bytes above 127 all form UTF-8
         Utf8AmongNotUtf8, // 1: a value read as UTF-8, holding multi-byte characters, in a file
                           // that also holds bytes that are not UTF-8
@@ -239,6 +253,7 @@ private:
     QVector<NoteRef> m_notes;
     std::vector<qint32> m_notUtf8; // where the bytes that are not UTF-8 stand, when read as UTF-8
     std::vector<Utf16Damage> m_damage;
+    std::vector<std::pair<qint32, qint32>> m_laterCalls; // rule 7: a record, the line of a later CALL
     qint32 m_start = 0; // after a byte-order mark
     qint32 m_headerCount = 0;
     qint32 m_headerStart = 0;

@@ -38,14 +38,19 @@ bool isSat(const QString& s)
     return s.compare(QLatin1String("SAT"), Qt::CaseInsensitive) == 0;
 }
 
+// Only the digits 0 to 9, at least one.
+bool digitsOnly(QStringView s)
+{
+    return !s.isEmpty()
+           && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 // hh:mm, both parts two digits, a time of the day.
 bool validTime(const QString& t)
 {
-    if (t.size() != 5 || t.at(2) != QLatin1Char(':'))
+    if (t.size() != 5 || t.at(2) != QLatin1Char(':') || !digitsOnly(QStringView(t).left(2))
+        || !digitsOnly(QStringView(t).mid(3)))
         return false;
-    for (int i : {0, 1, 3, 4})
-        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
-            return false;
     return t.left(2).toInt() < 24 && t.mid(3, 2).toInt() < 60;
 }
 
@@ -143,6 +148,7 @@ const NoteText kNoteTexts[] = {
     {6, "etiqueta ilegible %1; se saltea como texto", ""}, // BadTag
     {6, "texto suelto %1; se saltea", ""}, // Text
     {7, "%1 está dos veces; vale el primero", ""}, // Twice
+    {8, "%1 trae saltos de línea; cada uno se lee como un blanco", ""}, // LineBreak
     {1, "", ""}, // Utf8InCp1252
     {1, "", ""}, // Utf8AmongNotUtf8
     {1, "%1 tiene un carácter UTF-16 dañado; se lee como \"\uFFFD\"", ""}, // Utf16Damaged
@@ -233,13 +239,17 @@ qsizetype ReadingNotes::add(const AdifFile::Note& note)
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
         m_notes.append({note.kind, place, note.headerEnd, note.what, note.text, note.record, 1, note.line,
-                        note.record, 1, note.asOther});
+                        note.record, 1, note.asOther, {}});
+        if (note.kind == NoteKind::HeaderRecord)
+            m_notes.last().lines << note.line;
         return m_notes.size() - 1;
     }
     Note& n = m_notes[*it];
     ++n.number;
     n.addRecord(note.record);
     n.firstLine = qMin(n.firstLine, note.line);
+    if (note.kind == NoteKind::HeaderRecord)
+        n.lines << note.line;
     return *it;
 }
 
@@ -265,9 +275,19 @@ void ReadingNotes::addReaderNotes(const AdifFile& file)
 
 void ReadingNotes::addTwice(const AdifFile& file, int record, quint32 twice)
 {
-    for (int k = 0; twice && k < TagCount; ++k)
-        if (twice & (1u << k))
-            add({NoteKind::Twice, Place::Record, record, false, tagNames()[k], {}, file.line(record), 0});
+    addFields(NoteKind::Twice, file, record, twice);
+}
+
+void ReadingNotes::addLineBreaks(const AdifFile& file, int record, quint32 fields)
+{
+    addFields(NoteKind::LineBreak, file, record, fields);
+}
+
+void ReadingNotes::addFields(NoteKind kind, const AdifFile& file, int record, quint32 fields)
+{
+    for (int k = 0; fields && k < TagCount; ++k)
+        if (fields & (1u << k))
+            add({kind, Place::Record, record, false, tagNames()[k], {}, file.line(record), 0});
 }
 
 QStringList ReadingNotes::lines() const
@@ -300,6 +320,12 @@ QStringList ReadingNotes::lines() const
                        + rule;
             continue;
         }
+        if (n->kind == NoteKind::HeaderRecord && n->lines.size() > 1) {
+            out << QStringLiteral("> Encabezado, líneas %1: tienen un <EOR> antes de su <EOH>: no se cargan como QSOs")
+                           .arg(NamedLines(n->lines))
+                       + rule;
+            continue;
+        }
         QString what = n->what, more = n->text;
         switch (n->kind) {
         case NoteKind::LengthCut:
@@ -308,6 +334,7 @@ QStringList ReadingNotes::lines() const
         case NoteKind::NotUtf8Value:
         case NoteKind::Twice:
         case NoteKind::Utf16Damaged:
+        case NoteKind::LineBreak:
             what = fieldName(what);
             break;
         case NoteKind::NoEndOfRecord:
@@ -323,7 +350,10 @@ QStringList ReadingNotes::lines() const
             break;
         }
         QString text = QString::fromUtf8(n->headerEnd && *t.eoh ? t.eoh : t.text);
-        if (n->kind == NoteKind::Text) {
+        if (n->kind == NoteKind::NoEndOfRecord && n->place == Place::Outside) {
+            // Fields without a CALL: the file ends in no QSO.
+            text = QStringLiteral("el archivo termina sin <EOR>%1; sus campos no tienen CALL: no son un QSO").arg(what);
+        } else if (n->kind == NoteKind::Text) {
             const QString after = more.isEmpty() ? QString() : QStringLiteral(" tras %1").arg(fieldName(more));
             text = n->count == 1 ? QStringLiteral("texto suelto %1%2; se saltea").arg(what, after)
                                  : QStringLiteral("texto suelto%1, el primero %2; se saltea").arg(after, what);
@@ -334,8 +364,10 @@ QStringList ReadingNotes::lines() const
                             inCp1252 ? QLatin1String("UTF-8") : QLatin1String("Windows-1252"), quoted(n->asOther));
         } else if (n->kind == NoteKind::Utf16Damaged && what.isEmpty()) {
             text = QStringLiteral("carácter UTF-16 dañado; se lee como \"\uFFFD\"");
-        } else
-            text = n->kind == NoteKind::EndsInTag ? text.arg(what, quoted(more)) : text.arg(what);
+        } else if (n->kind == NoteKind::EndsInTag)
+            text = text.arg(what, quoted(more));
+        else if (n->kind != NoteKind::HeaderRecord) // it says no more than its line
+            text = text.arg(what);
         // Where it stands: once, or how many times and the first.
         const char* once = "> Línea %1: %2";
         const char* times = "> %1 veces, la primera en la línea %2: %3";
@@ -363,9 +395,7 @@ QString CutValueText(CutValue value, int qsos)
         .arg(qsos == 1 ? QLatin1String("QSO") : QLatin1String("QSOs"));
 }
 
-namespace {
-// The lines of a file, for the operator: "5, 9 y 12", the first ten and how many more.
-QString linesText(const QList<int>& lines)
+QString NamedLines(const QList<int>& lines)
 {
     constexpr int kNamed = 10;
     QStringList named;
@@ -379,12 +409,11 @@ QString linesText(const QList<int>& lines)
                 + named.last();
     return where;
 }
-}
 
 QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate)
 {
     const bool one = lines.size() == 1;
-    const QString where = linesText(lines);
+    const QString where = NamedLines(lines);
     QString fateText;
     switch (fate) {
     case ErrorFate::NotLoaded:
@@ -408,7 +437,7 @@ QString SameLogQsoText(const QList<int>& lines)
 {
     return QStringLiteral("> Los QSOs de las líneas %1 son duplicados del mismo QSO del log: si se reemplazan, queda "
                           "solo el de la línea %2")
-        .arg(linesText(lines))
+        .arg(NamedLines(lines))
         .arg(lines.last());
 }
 
@@ -447,9 +476,13 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     QString v[TagCount];
     bool present[TagCount], twice[TagCount], lineBreaks[TagCount];
     file.fields(record, tagNames(), v, present, twice, lineBreaks);
-    for (int k = 0; k < TagCount; ++k)
+    for (int k = 0; k < TagCount; ++k) {
         if (twice[k])
             r->twice |= 1u << k;
+        // Rule 8 is told for the values kept; in CALL a line break is an error, below.
+        if (lineBreaks[k] && k != CALL && (k != QSL_RCVD || ldaFile))
+            r->lineBreaks |= 1u << k;
+    }
     // The reader took each line break as a blank; another control character is no part of a
     // value. In the callsign either makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
@@ -552,9 +585,11 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         }
     }
 
-    if (IsInvalidDate(r->QSO_DATE))
+    // A date as ADIF writes it is yyyymmdd, a time hhmm or hhmmss; of more digits or fewer, the
+    // date or time they mean is a guess.
+    if (v[QSO_DATE].size() != 8 || !digitsOnly(v[QSO_DATE]) || IsInvalidDate(r->QSO_DATE))
         return RecordFault::Date;
-    if (!validTime(r->TIME_ON))
+    if ((v[TIME_ON].size() != 4 && v[TIME_ON].size() != 6) || !digitsOnly(v[TIME_ON]) || !validTime(r->TIME_ON))
         return RecordFault::Time;
     // A QSO without a mode would be shown by no list, search, count or export.
     if (r->MODE.trimmed().isEmpty())

@@ -28,14 +28,15 @@ struct ImportedRecord {
     unsigned cutValues = 0;      // bit k set: the value CutValue(k) was cut
     bool wasCut(CutValue v) const { return cutValues & (1u << int(v)); }
     quint32 twice = 0;           // the fields read that the record gives more than once (ReadingNotes)
+    quint32 lineBreaks = 0;      // the fields kept whose value held a line break, now a blank (ReadingNotes)
 };
 
 // Why a record is not staged.
 enum class RecordFault {
     None,
     Adif, // no CALL, QSO_DATE or TIME_ON
-    Date, // QSO_DATE is no calendar date
-    Time, // TIME_ON is no time of day
+    Date, // QSO_DATE is not 8 digits of a calendar date
+    Time, // TIME_ON is not 4 or 6 digits of a time of day
     Mode, // no MODE, and no satellite record either
     CallControl, // CALL holds a control character (a NUL would cut it short in SQL and C strings)
     CallLength,  // CALL is longer than the 20 characters the log keeps
@@ -50,7 +51,8 @@ enum class RecordFault {
 // own callsign (when not empty) replaces STATION_CALLSIGN, in every value but CALL control
 // characters are taken out (the reader took line breaks as blanks; in CALL either is an error),
 // the values are cut to the stored lengths (and marked so); QSO_DATE becomes
-// "dd/mm/yyyy" and TIME_ON "hh:mm". noBandOrFreq is set when the record holds neither BAND
+// "dd/mm/yyyy" and TIME_ON "hh:mm" (a date of other than 8 digits, or a time of other than 4
+// or 6, is an error: what it means is a guess). noBandOrFreq is set when the record holds neither BAND
 // nor FREQ (it is still staged).
 RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
                           ImportedRecord* r, bool* noBandOrFreq);
@@ -68,6 +70,8 @@ QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate 
 // The file QSOs (by their lines, in file order) that are duplicates of one QSO of the log:
 // each replaces it in turn, so that only the last stays when the operator replaces them.
 QString SameLogQsoText(const QList<int>& lines);
+// Lines named as the error lines name them: "5, 9 y 12", the first ten and then "y 3 más".
+QString NamedLines(const QList<int>& lines);
 
 // What the reading of a file took otherwise than the file reads at face value, and the signs
 // that a record was lost, told to the operator one line for each kind of note and field, each
@@ -80,6 +84,8 @@ public:
     void addReaderNotes(const AdifFile& file);
     // The fields of an analysed record that it gives twice (ImportedRecord::twice).
     void addTwice(const AdifFile& file, int record, quint32 twice);
+    // The fields of an analysed record whose line breaks became blanks (ImportedRecord::lineBreaks).
+    void addLineBreaks(const AdifFile& file, int record, quint32 fields);
     QStringList lines() const;
 
 private:
@@ -95,6 +101,7 @@ private:
         int lastRecord;
         int number;     // the notes it tells (lengths counted in characters: how many)
         QString asOther; // a value told as it reads: as it would read in UTF-8
+        QList<int> lines; // a record in the header: the line where each begins
         // One more record with this note (the same record once).
         void addRecord(int r)
         {
@@ -106,6 +113,7 @@ private:
     };
     // The note's index.
     qsizetype add(const AdifFile::Note& note);
+    void addFields(AdifFile::NoteKind kind, const AdifFile& file, int record, quint32 fields);
     QList<Note> m_notes;
     QHash<QString, qsizetype> m_byKey;
     QString m_encoding; // rule 1's line

@@ -373,6 +373,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     int cuts[int(CutValue::Count)] = {};
     // The records each error counter counts, by the line of the file where each begins.
     QList<int> dateErrors, timeErrors, adifErrors, modeErrors, callControlErrors, callLengthErrors, callDamagedErrors;
+    // The QSOs that begin at a CALL after the first of a record: the <EOR> before them is missing.
+    QList<int> laterCalls;
     // Neither band nor frequency: the QSOs that load anyway, and those another error keeps out.
     QList<int> bandLoaded, bandOtherError;
     // A record without any CALL field is not among the records read; it counts as an ADIF error.
@@ -426,6 +428,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         bool noBandOrFreq = false;
         const RecordFault fault = AnalyseRecord(s.file, s.ImportRecords[i], ldaFile, typedOwnCall, &r, &noBandOrFreq);
         notes.addTwice(s.file, s.ImportRecords[i], r.twice);
+        notes.addLineBreaks(s.file, s.ImportRecords[i], r.lineBreaks);
+        laterCalls << s.file.laterCallLines(s.ImportRecords[i]);
         const int line = s.file.line(s.ImportRecords[i]);
         if (noBandOrFreq)
             (fault == RecordFault::None ? bandLoaded : bandOtherError) << line;
@@ -510,7 +514,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         {callLengthErrors, none, ErrorFate::NotLoaded, " error(es) CALL de más de 20 caracteres",
          "CALL de más de 20 caracteres"},
         {callDamagedErrors, none, ErrorFate::NotLoaded, " error(es) CALL con caracteres ilegibles",
-         "CALL con caracteres ilegibles"}};
+         "CALL con caracteres ilegibles"},
+        {laterCalls, none, ErrorFate::NotLoaded, " error(es) sin <EOR> antes de su CALL", "sin <EOR> antes de su CALL"}};
     for (const auto& e : errors) {
         const qsizetype count = e.lines.size() + e.alsoOut.size();
         if (count == 0)

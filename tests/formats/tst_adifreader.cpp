@@ -5,7 +5,7 @@
 #include "formats/adifreader.h"
 
 // Each record as "CALL|COMMENT|line", with "~" in front of a last record that the end of the
-// file cut inside a field.
+// file cut inside a field, and " +" and the lines of the CALL fields after its first.
 static QStringList summary(const AdifFile& f)
 {
     QStringList out;
@@ -13,7 +13,11 @@ static QStringList summary(const AdifFile& f)
         QString call, comment;
         f.field(i, QLatin1StringView("CALL"), &call);
         f.field(i, QLatin1StringView("COMMENT"), &comment);
-        out << QStringLiteral("%1%2|%3|%4").arg(f.cutByEndOfFile(i) ? "~" : "", call, comment).arg(f.line(i));
+        QStringList later;
+        for (const int line : f.laterCallLines(i))
+            later << QString::number(line);
+        out << QStringLiteral("%1%2|%3|%4").arg(f.cutByEndOfFile(i) ? "~" : "", call, comment).arg(f.line(i))
+                   + (later.isEmpty() ? QString() : QStringLiteral(" +") + later.join(QLatin1Char(',')));
     }
     return out;
 }
@@ -97,6 +101,16 @@ void TestAdifReader::records_data()
     QTest::newRow("3: a length to the end of the file over a last record without <EOR> is cut")
         << QByteArray("<CALL:4>EA1A<COMMENT:37>short<EOR>\r\n<CALL:4>EA2B<MODE:2>CW<GRIDSQUARE:4>FF50\r\n")
         << QString() << QStringList{"EA1A|short|1", "EA2B||2"};
+    // A CALL inside a value read whole is no CALL of the record: a right length before the
+    // record's CALL that quotes a record is kept.
+    QTest::newRow("3: a value quoting a record before the record's CALL is kept")
+        << QByteArray("<COMMENT:14><CALL:1>X<EOR><CALL:2>K1<EOR>\r\n<COMMENT:14><CALL:1>X<EOR><CALL:2>K2<EOR>")
+        << QString() << QStringList{"K1|<CALL:1>X<EOR>|1", "K2|<CALL:1>X<EOR>|2"};
+    // A length that ends where a later value ends, loose text after it, is no exact length when
+    // it takes in the next record's CALL.
+    QTest::newRow("3: a length over <EOR> and a CALL to the end of a value, text after it: cut")
+        << QByteArray("<QSO_DATE:8>20240101<COMMENT:40>abc<EOR>\r\n<CALL:2>K2<QSO_DATE:8>20240102 x <EOR>")
+        << QString() << QStringList{"|abc|1", "K2||2"};
     // Rule 7: a field given twice keeps the first, and a right length stays right.
     QTest::newRow("3: a right length whose record gives a field twice is kept")
         << QByteArray("<CALL:4>EA1A<COMMENT:9>fin <EOR><GRIDSQUARE:4>FF50<COMMENT:2>xx<EOR>")
@@ -211,7 +225,15 @@ void TestAdifReader::records_data()
     QTest::newRow("text between fields") << QByteArray("<CALL:4>EA1X  garbage <COMMENT:2>ok <EOR>") << QString()
                                          << QStringList{"EA1X|ok|1"};
     QTest::newRow("first field of a tag wins") << QByteArray("<CALL:4>EA1X<CALL:4>EA2Y<EOR>") << QString()
-                                               << QStringList{"EA1X||1"};
+                                               << QStringList{"EA1X||1 +1"};
+    // Rule 7: a CALL after a record's first begins a QSO whose <EOR> before it is lost; a CALL
+    // inside a value read whole, or in the header, is none.
+    QTest::newRow("7: lost <EOR>s, each later CALL named by its line")
+        << QByteArray("<CALL:2>K1<MODE:2>CW\r\n<CALL:2>K2<MODE:2>CW\r\n<CALL:2>K3<EOR>\r\n<CALL:2>K4<EOR>")
+        << QString() << QStringList{"K1||1 +2,3", "K4||4"};
+    QTest::newRow("7: a CALL quoted in a value or in the header is no later CALL")
+        << QByteArray("Log <call:1>A<call:1>B<EOR>\r\n<EOH>\r\n<COMMENT:9><CALL:1>X<CALL:2>K1<EOR>")
+        << QString("Log <call:1>A<call:1>B<EOR>\r\n") << QStringList{"K1|<CALL:1>X|3"};
     QTest::newRow("empty records are no records") << QByteArray("<EOR><EOR><CALL:2>K1<EOR>") << QString()
                                                   << QStringList{"K1||1"};
     QTest::newRow("byte-order mark and # lines") << QByteArray("\xEF\xBB\xBF# c\r\n<eoh>\r\n\r\n<CALL:2>K1<EOR>")
@@ -286,7 +308,7 @@ void TestAdifReader::notesTellEachRule_data()
                               << QStringList{"Oh hdr <eoh > 1", "O 0 <EOR:0> 2", "O 2 < eor> 4"};
     QTest::newRow("a record in the header")
         << QByteArray("Log\r\nExample: <call:4>T21X<eor>\r\n<call:4>T22X<eor>\r\n<EOH>\r\n<CALL:2>K1<EOR>")
-        << QStringList{"H hdr  2"};
+        << QStringList{"H hdr  2", "H hdr  3"};
     QTest::newRow("header lengths") << QByteArray("<PROGRAMID:10>Log <eoh>x<PROGRAMVERSION:9>1 <EOH>\r\n"
                                                   "<CALL:2>K1<EOR>")
                                     << QStringList{"Kh hdr PROGRAMID 1", "Ch hdr PROGRAMVERSION 1"};
@@ -299,6 +321,9 @@ void TestAdifReader::notesTellEachRule_data()
         << QStringList{"B 0 <APP_X_Y:> 3", "B out <CALL :4> 4", "S out EA1A 4"};
     QTest::newRow("a last record without <EOR>") << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2\r\n")
                                                  << QStringList{"N 1  2"};
+    // Fields without a CALL that the file ends in are no QSO: told on their own line.
+    QTest::newRow("a last stretch of fields without CALL") << QByteArray("<CALL:2>K1<EOR>\r\n<ADIF_VER:5>3.1.4")
+                                                           << QStringList{"N out  2"};
     QTest::newRow("a last record without <EOR>, its <EOR> cut") << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<EO")
                                                                  << QStringList{"N 1 <EO 2"};
     QTest::newRow("a last record cut") << QByteArray("<CALL:2>K1<EOR>\r\n\r\n<CALL:2>K2<COMMENT:20>ok")
@@ -337,7 +362,7 @@ void TestAdifReader::notesTellEachRule()
     QStringList notes;
     for (int i = 0; i < f.noteCount(); ++i) {
         const AdifFile::Note g = f.note(i);
-        const char* kind = "EVCKIUWHONXTBSDGARFL";
+        const char* kind = "EVCKIUWHONXTBSDQGARFL";
         const char* places[] = {"file", "hdr", "", "out"};
         const QString place = g.place == AdifFile::Place::Record ? QString::number(g.record)
                                                                   : QString::fromLatin1(places[int(g.place)]);

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTreeWidget>
 
@@ -240,6 +241,8 @@ private slots:
     void fileChangedWhileRead_data();
     void fileChangedWhileRead();
     void menuEntryOpensModalWindow();
+    void linesSayWhatLoads_data();
+    void linesSayWhatLoads();
     void errorsNameTheLinesOfTheirQsos_data();
     void errorsNameTheLinesOfTheirQsos();
     void fileWithoutQsosShowsItsReadingFirst_data();
@@ -560,10 +563,20 @@ void TestAdifImport::readingIsTold_data()
                             "línea 4: \"José Núñez\" (regla 1)"),
                        line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{line("EA1AA|José Núñez|"), line("EA2BB|Peñón|")};
-    // A line break inside a value is one blank: the words stay apart.
+    // A line break inside a value is one blank: the words stay apart, and it is told.
     QTest::newRow("a line break in a remark")
-        << header() + fields + "<COMMENT:28>primera linea\r\nsegunda linea<EOR>\r\n" << QStringList()
+        << header() + fields + "<COMMENT:28>primera linea\r\nsegunda linea<EOR>\r\n"
+        << QStringList{line("> QSO de la línea 4: Observaciones trae saltos de línea; cada uno se lee como un blanco "
+                            "(regla 8)")}
         << QStringList{"EA1AA|primera linea segunda linea|"};
+    // Told like the other notes: one line for a field in many QSOs, one for each field.
+    QTest::newRow("line breaks in two remarks and an operator")
+        << header() + fields + "<COMMENT:8>uno\r\ndos<EOR>\r\n" + QByteArray(fields).replace("EA1AA", "EA2BB")
+               + "<COMMENT:8>tres\rcua<OPERATOR:8>LU1\r\nZZZ<EOR>\r\n"
+        << QStringList{line("> 2 QSOs, el primero en la línea 4: Observaciones trae saltos de línea; cada uno se lee como "
+                            "un blanco (regla 8)"),
+                       line("> QSO de la línea 6: Operador trae saltos de línea; cada uno se lee como un blanco (regla 8)")}
+        << QStringList{"EA1AA|uno dos|", "EA2BB|tres cua|"};
     // Values of a code page 1252 file whose bytes also read as UTF-8 (an accented capital
     // before punctuation), in the program's own file and in another program's.
     QTest::newRow("the program's own file, values that read as UTF-8")
@@ -688,7 +701,9 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("CR LF to LF in a remark")
         << cwQso("AAAA", "<COMMENT:20>linea uno\nlinea dos<GRIDSQUARE:4>GF05") + cwQso("BBBB")
         << QStringList{line("> QSO de la línea 1: Observaciones termina dentro de \"<GRIDSQUARE:4>\"; se corta antes de esa "
-                            "etiqueta (regla 3)")}
+                            "etiqueta (regla 3)"),
+                       line("> QSO de la línea 1: Observaciones trae saltos de línea; cada uno se lee como un blanco "
+                            "(regla 8)")}
         << QStringList{"AAAA|linea uno linea dos|GF05", "BBBB||"};
     // A code page 1252 file whose lengths were counted in UTF-8 bytes.
     QTest::newRow("a 1252 file, lengths in UTF-8 bytes")
@@ -701,7 +716,9 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     // A length one short (CR LF counted as one): the letter left is told.
     QTest::newRow("a length one short")
         << cwQso("AAAA", "<COMMENT:19>linea uno\r\nlinea dos<GRIDSQUARE:4>GF05") + cwQso("BBBB")
-        << QStringList{line("> Línea 2: texto suelto \"s\" tras Observaciones; se saltea (regla 6)")}
+        << QStringList{line("> QSO de la línea 1: Observaciones trae saltos de línea; cada uno se lee como un blanco "
+                            "(regla 8)"),
+                       line("> Línea 2: texto suelto \"s\" tras Observaciones; se saltea (regla 6)")}
         << QStringList{"AAAA|linea uno linea do|GF05", "BBBB||"};
     // One byte that is not UTF-8 in a UTF-8 file: that value alone reads in code page 1252.
     QByteArray mostly;
@@ -740,7 +757,9 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << QStringList{"AAAA|a <EOR> b|"};
     QTest::newRow("the program's own file, a remark holding a line break")
         << own + cwQso("AAAA", adifField("COMMENT", "a <EOR>\r\nb")) + cwQso("BBBB")
-        << QStringList{line("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)")}
+        << QStringList{line("> QSO de la línea 4: Observaciones contiene <EOR>; se toma entero por su largo (regla 3)"),
+                       line("> QSO de la línea 4: Observaciones trae saltos de línea; cada uno se lee como un blanco "
+                            "(regla 8)")}
         << QStringList{"AAAA|a <EOR> b|", "BBBB||"};
     // What is told is true: a stray "<" is no QSO, nor is a tag outside any QSO told as one.
     QTest::newRow("a stray '<' after the last QSO")
@@ -1523,6 +1542,15 @@ void TestAdifImport::errorsNameTheLinesOfTheirQsos_data()
         << QStringList{"> 1 error(es) Fecha", line("> El QSO de la línea 4 (error Fecha) no se carga"),
                        "> 1 error(es) QTR", line("> El QSO de la línea 7 (error QTR) no se carga")}
         << QStringList{"EA1CC|40m"};
+    // A date of other than 8 digits, or a time of other than 4 or 6, is no date or time as ADIF
+    // writes them: which one they mean is a guess. Six digits lose their seconds unsaid.
+    QTest::newRow("a date of nine digits, a time of five")
+        << header() + "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:9>202403151<TIME_ON:5>12345<BAND:3>20m<MODE:2>CW<EOR>\r\n"
+               + "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1BB<QSO_DATE:8>20240315<TIME_ON:5>12345<BAND:3>20m<MODE:2>CW<EOR>\r\n"
+               + "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1CC<QSO_DATE:8>20240315<TIME_ON:6>123456<BAND:3>20m<MODE:2>CW<EOR>\r\n"
+        << QStringList{"> 1 error(es) Fecha", line("> El QSO de la línea 4 (error Fecha) no se carga"),
+                       "> 1 error(es) QTR", line("> El QSO de la línea 5 (error QTR) no se carga")}
+        << QStringList{"EA1CC|20m"};
 }
 
 // After each error count the analysis names the lines of the file where those QSOs begin, so
@@ -1540,6 +1568,98 @@ void TestAdifImport::errorsNameTheLinesOfTheirQsos()
     QCOMPARE(column("SELECT Estacion || '|' || Banda FROM Tabla1 WHERE Modo<>'' ORDER BY id"), loaded);
 }
 
+void TestAdifImport::linesSayWhatLoads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("lines");      // what the analysis says
+    QTest::addColumn<QStringList>("loaded");     // Estacion|Fecha|Hora|Banda|Frecuencia|Obs, as stored
+    QTest::addColumn<QList<int>>("loadedLines"); // where the QSOs loaded begin in the file
+    auto line = [](const char* text) { return QString::fromUtf8(text); };
+    const QByteArray r = "<QSO_DATE:8>20240315<TIME_ON:4>1200<MODE:2>CW<BAND:3>20m";
+    const QString y = "Y|2024-03-15|12:00|20m|14.100|<CALL:1>X<EOR>";
+    const QString kept = line("contiene <EOR>; se toma entero por su largo (regla 3)");
+    // A field before the record's CALL that quotes a record with its right length: the CALL it
+    // quotes is no CALL of the record.
+    const QByteArray quoting = "<COMMENT:14><CALL:1>X<EOR><CALL:1>Y" + r + "<EOR>\r\n";
+    QTest::newRow("a remark quoting a record before the CALL, three QSOs")
+        << header() + quoting + quoting + quoting
+        << QStringList{line("> 3 QSOs, el primero en la línea 4: Observaciones ") + kept} << QStringList{y, y, y}
+        << QList<int>{4, 5, 6};
+    QTest::newRow("a remark quoting a record before the CALL, after the band")
+        << QByteArray("<BAND:3>20m<COMMENT:14><CALL:1>X<EOR><CALL:1>Y<QSO_DATE:8>20240315<TIME_ON:4>1200<MODE:2>CW<EOR>")
+        << QStringList{line("> QSO de la línea 1: Observaciones ") + kept} << QStringList{y} << QList<int>{1};
+    QTest::newRow("a remark quoting a record before the CALL, after the date")
+        << QByteArray("<QSO_DATE:8>20240315<COMMENT:14><CALL:1>X<EOR><CALL:1>Y<TIME_ON:4>1200<MODE:2>CW<BAND:3>20m<EOR>")
+        << QStringList{line("> QSO de la línea 1: Observaciones ") + kept} << QStringList{y} << QList<int>{1};
+    QTest::newRow("an APP_ field quoting a record, first as alphabetical writers put it")
+        << "<APP_LOGGER_NOTE:14><CALL:1>X<EOR><CALL:1>Y" + r + "<EOR>\r\n"
+        << QStringList{line("> QSO de la línea 1: APP_LOGGER_NOTE ") + kept}
+        << QStringList{"Y|2024-03-15|12:00|20m|14.100|"} << QList<int>{1};
+    // A length too long that ends where a value of the next QSO ends, loose text after it: it
+    // ends at its <EOR>, and the next QSO, whose CALL it would take, loads.
+    QTest::newRow("a length to the end of the next QSO's date, loose text after it")
+        << QByteArray("<QSO_DATE:8>20240101<TIME_ON:4>1000<COMMENT:43>abc<EOR>\r\n<CALL:5>LU2BB<QSO_DATE:8>20240102 texto "
+                      "<TIME_ON:4>1200<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+        << QStringList{"> 1 error(es) ADIF.", line("> El QSO de la línea 1 (error ADIF) no se carga"),
+                       line("> QSO de la línea 1: Observaciones pasa el fin del registro; se corta en <EOR> (regla 3)"),
+                       line("> Línea 2: texto suelto \"texto\" tras Fecha; se saltea (regla 6)")}
+        << QStringList{"LU2BB|2024-01-02|12:00|20m|14.100|"} << QList<int>{2};
+    // A lost <EOR>: the two QSOs read as one, the first; the second is named by its line.
+    QTest::newRow("a lost <EOR>")
+        << "<CALL:1>X" + r + "\r\n<CALL:1>Y" + r + "<EOR>\r\n"
+        << QStringList{"> 1 error(es) sin <EOR> antes de su CALL",
+                       line("> El QSO de la línea 2 (error sin <EOR> antes de su CALL) no se carga"),
+                       line("> QSO de la línea 1: Estación está dos veces; vale el primero (regla 7)"),
+                       line("> QSO de la línea 1: Fecha está dos veces; vale el primero (regla 7)"),
+                       line("> QSO de la línea 1: Hora UTC está dos veces; vale el primero (regla 7)"),
+                       line("> QSO de la línea 1: Banda está dos veces; vale el primero (regla 7)"),
+                       line("> QSO de la línea 1: Modo está dos veces; vale el primero (regla 7)")}
+        << QStringList{"X|2024-03-15|12:00|20m|14.100|"} << QList<int>{1};
+    // A file without <EOH> joined to one with it: each record of the header text is named.
+    QTest::newRow("a header text holding two records")
+        << "x\r\n<CALL:1>A" + r + "<EOR>\r\n<CALL:1>B" + r + "<EOR>\r\n<EOH><CALL:1>C" + r + "<EOR>"
+        << QStringList{line("> Encabezado, líneas 2 y 3: tienen un <EOR> antes de su <EOH>: no se cargan como QSOs "
+                            "(regla 2)")}
+        << QStringList{"C|2024-03-15|12:00|20m|14.100|"} << QList<int>{4};
+}
+
+// What the analysis says loads is what the log holds after "Cargar": no line says that a QSO
+// of a line is not loaded when a QSO loaded begins there, nor names a line twice, and a QSO
+// said to load anyway is in the log.
+void TestAdifImport::linesSayWhatLoads()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, loaded);
+    QFETCH(QList<int>, loadedLines);
+    Fixture f;
+    f.env.dialogs.answers << MsgResult::Yes;
+    f.env.dialogs.inputs << "LU1ZZZ";
+    f.open(file);
+    QStringList told = listEntries(f.w->List2);
+    told.removeIf([](const QString& l) { return !l.startsWith(QLatin1String("> ")); });
+    QCOMPARE(told, lines);
+    for (const QString& l : told) {
+        const bool out = l.contains(QLatin1String("no se carga")), in = l.contains(QLatin1String("se carga igual"))
+                                                                         || l.contains(QLatin1String("se cargan igual"));
+        if (!out && !in)
+            continue;
+        // The lines it names: "línea 5", "líneas 4, 5 y 6" (before " (", ":" or " cortado").
+        QString named = l.section(QRegularExpression(QStringLiteral("líneas? ")), 1);
+        named = named.left(named.indexOf(QRegularExpression(QStringLiteral(" \\(|:| cortado"))));
+        QList<int> numbers;
+        for (const QString& n : named.split(QRegularExpression(QStringLiteral(", | y "))))
+            numbers << n.toInt();
+        QCOMPARE(QSet<int>(numbers.cbegin(), numbers.cend()).size(), numbers.size());
+        for (const int n : numbers)
+            QVERIFY2(loadedLines.contains(n) == in, qPrintable(l));
+    }
+    f.load();
+    QCOMPARE(column("SELECT Estacion || '|' || Fecha || '|' || Hora || '|' || Banda || '|' || Frecuencia || '|' || Obs "
+                    "FROM Tabla1 WHERE Modo<>'' ORDER BY id"),
+             loaded);
+}
+
 void TestAdifImport::fileWithoutQsosShowsItsReadingFirst_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -1551,6 +1671,11 @@ void TestAdifImport::fileWithoutQsosShowsItsReadingFirst_data()
                             "fuera de ASCII, línea 1: \"Peña\" (regla 1)"),
                        line("> Línea 1: etiqueta ilegible \"<CALL:x>\"; se saltea como texto (regla 6)"),
                        line("> Línea 1: texto suelto \"EA1AA\"; se saltea (regla 6)")};
+    // Text and a header the file ends in before its <EOH>: no QSO, and nothing said of one.
+    QTest::newRow("text and an unfinished header")
+        << QByteArray("x\r\n<ADIF_VER:5>3.1.4")
+        << QStringList{line("> Línea 1: texto suelto \"x\"; se saltea (regla 6)"),
+                       line("> Línea 2: el archivo termina sin <EOR>; sus campos no tienen CALL: no son un QSO (regla 5)")};
     QTest::newRow("a UTF-8 file whose callsign is under another name")
         << QByteArray("\xEF\xBB\xBF<CALLSIGN:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<COMMENT:5>Pe\xc3\xb1"
                       "a<EOR>\r\n")

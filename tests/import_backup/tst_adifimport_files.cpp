@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -38,8 +39,8 @@ QJsonObject independentReading(const QString& path)
 
 // What the import must show for a file, worked out from the independent reading with the
 // import's rules: a record is a QSO when it names a CALL; no CALL, QSO_DATE or TIME_ON is an
-// ADIF error; then the date as day/month/year from yyyymmdd and the time as hh:mm from hhmm
-// must be real; a QSO needs a mode (SAT counts, as does a satellite propagation); a record
+// ADIF error; then the date must be 8 digits and real as day/month/year from yyyymmdd, and the
+// time 4 or 6 digits and real as hh:mm from hhmm; a QSO needs a mode (SAT counts, as does a satellite propagation); a record
 // with neither BAND nor FREQ is counted and still staged. The log is empty: no duplicates.
 // The values the log keeps shorter, what the analysis calls their cut, and the characters kept.
 const struct {
@@ -109,11 +110,13 @@ Expected expectedFor(const QJsonObject& parsed)
             continue;
         }
         const QString d = r["qso_date"].toString(), t = r["time_on"].toString();
-        if (!QDate::fromString(d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4), "dd/MM/yyyy").isValid()) {
+        static const QRegularExpression date("^[0-9]{8}$"), time("^([0-9]{4}|[0-9]{6})$");
+        if (!date.match(d).hasMatch()
+            || !QDate::fromString(d.mid(6, 2) + "/" + d.mid(4, 2) + "/" + d.left(4), "dd/MM/yyyy").isValid()) {
             ++e.date;
             continue;
         }
-        if (!QTime::fromString(t.left(2) + ":" + t.mid(2, 2), "hh:mm").isValid()) {
+        if (!time.match(t).hasMatch() || !QTime::fromString(t.left(2) + ":" + t.mid(2, 2), "hh:mm").isValid()) {
             ++e.time;
             continue;
         }

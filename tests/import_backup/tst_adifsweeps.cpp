@@ -1,7 +1,8 @@
 // Sweeps over many files: what the program's three ADIF writers write reads back field for
-// field, a length too long in a backup's record loses, merges or invents no QSO, and the
-// reader keeps its two promises on every file, whatever transfers, editors and careless
-// writers did to it: every byte is accounted for, and the encoding is named.
+// field, a length too long in a backup's record, a value quoting a record and a lost <EOR> lose,
+// merge or invent no QSO untold, and the reader keeps its two promises on every file, whatever
+// transfers, editors and careless writers did to it: every byte is accounted for, and the
+// encoding is named.
 #include "backupfixture.h"
 #include "../edit_search/searchfixture.h"
 
@@ -94,6 +95,7 @@ namespace {
 struct FaceField {
     QByteArray tag; // in capitals
     qsizetype pos, len;
+    qsizetype tagPos; // its "<"
 };
 struct FaceRecord {
     int line = 0, endLine = 0; // of its first field, of its end
@@ -105,6 +107,7 @@ struct Face {
     QList<FaceRecord> records;
     QList<std::pair<int, int>> texts; // the lines of each text outside tags and values
     int headerEndLine = 0;            // 0 without a header
+    qsizetype cutTag = -1;            // the "<" of a field the end of the file cuts
 };
 
 struct FaceTag {
@@ -227,9 +230,10 @@ Face faceValue(const QByteArray& b)
                     record.startLine = record.line;
                 if (t.end + t.length > n) {
                     record.cut = cut = true;
+                    face.cutTag = q;
                     break;
                 }
-                record.fields.append({t.name, t.end, t.length});
+                record.fields.append({t.name, t.end, t.length, q});
                 pos = t.end + t.length;
                 break;
             case FaceTag::Eor:
@@ -364,8 +368,10 @@ bool notedOn(const AdifFile& f, AdifFile::NoteKind kind, int line)
 
 // What of the two promises the reading of the bytes breaks; empty when it keeps them. Every
 // difference from the face-value reading in a QSO's values (a field read otherwise, missing,
-// or read where the face-value reading has none) has a note of that QSO that names that field,
-// the QSO's cut or end, or the text the field took in; a difference in the number of QSOs on a
+// or read where the face-value reading has none) has a note of that QSO that names that field
+// or the text the field took in, or a note of a length read otherwise where the two readings
+// part, from that length's value to where they meet again (a note of a QSO's cut or end, or
+// of a value kept whole, tells of no other field); a difference in the number of QSOs on a
 // line has a note on the lines of the QSO (or header) it stands in; every text outside tags and
 // values has one on its lines; and a file with a byte above 127 has its encoding named.
 QString brokenPromise(const QByteArray& file)
@@ -395,9 +401,21 @@ QString brokenPromise(const QByteArray& file)
     // The lines of the face values of the fields that notes of lengths name: text these took
     // in at face value is read otherwise, told by them.
     QList<std::pair<int, std::pair<int, int>>> tookIn; // the note's record, the lines
+    // Where the two readings part because a length of a record's field is read otherwise: from
+    // the field's value to the first tag that both read again as a field of a record that both
+    // begin at one place. A field whose tag stands there is read otherwise, told by that
+    // length's note.
+    QList<std::pair<qsizetype, qsizetype>> parted;
+    auto tagName = [&](qsizetype tagPos) {
+        const qsizetype colon = bytes.indexOf(':', tagPos);
+        return bytes.mid(tagPos + 1, colon - tagPos - 1).toUpper();
+    };
+    auto inParted = [&](qsizetype at) {
+        return at >= 0 && std::any_of(parted.cbegin(), parted.cend(), [&](const auto& p) { return at >= p.first && at < p.second; });
+    };
     // A note that tells of a difference in the field tag of a record, whose face value is
-    // faceValue: one of the record that names the field, the record's cut or end, or the text
-    // the field took in; or a note of a length whose face value took in the record's text.
+    // faceValue: one of the record that names the field or the text the field took in; or a
+    // note of a length where the readings part, or whose face value took in the record's text.
     auto toldOf = [&](int record, const QString& tag, const QString& faceValue, const FaceRecord& atFace) {
         using Kind = AdifFile::NoteKind;
         const int from = f.line(record), to = record + 1 < f.recordCount() ? f.line(record + 1) : std::numeric_limits<int>::max();
@@ -452,15 +470,17 @@ QString brokenPromise(const QByteArray& file)
                     return true;
             return false;
         };
-        // At face value a field took in an end: the record ends elsewhere, as a length read
-        // otherwise says.
-        const bool faceTookEnd = std::any_of(atFace.fields.cbegin(), atFace.fields.cend(), [&](const FaceField& field) {
-            const QByteArray took = bytes.mid(field.pos, field.len).toUpper();
-            return took.contains("<EOR") || took.contains("<EOH");
-        });
+        // Where the field stands, as read and at face value, the first of its tag in the record.
+        qsizetype readAt = -1, faceAt = -1;
+        for (const AdifFile::FieldSpan& span : f.fieldSpans(record))
+            if (readAt < 0 && QString::fromLatin1(tagName(span.tagPos)) == tag)
+                readAt = span.tagPos;
+        for (const FaceField& field : atFace.fields)
+            if (faceAt < 0 && QString::fromLatin1(field.tag) == tag)
+                faceAt = field.tagPos;
+        if (inParted(readAt) || inParted(faceAt))
+            return true;
         for (const AdifFile::Note& n : ofRecord.value(record)) {
-            if (faceTookEnd && (n.kind == Kind::EndsInTag || n.kind == Kind::CharLengths || n.kind == Kind::Utf16Lengths))
-                return true;
             const bool namesField = n.kind == Kind::LengthCut || n.kind == Kind::KeptWhole || n.kind == Kind::EndsInTag
                                     || n.kind == Kind::CharLengths || n.kind == Kind::Utf16Lengths
                                     || n.kind == Kind::NotUtf8Value || n.kind == Kind::Twice;
@@ -474,9 +494,7 @@ QString brokenPromise(const QByteArray& file)
             case Kind::CutByEndOfFile:
             case Kind::NoEndOfRecord:
             case Kind::OddEnd:
-            case Kind::LengthCut:
-            case Kind::KeptWhole: // an <EOR> the value holds ends no record
-                return true;
+                break; // they name no field
             case Kind::Text:
             case Kind::BadTag: {
                 QString text = n.what;
@@ -538,6 +556,26 @@ QString brokenPromise(const QByteArray& file)
         faceAt[face.records[i].line] << i;
     for (int i = 0; i < f.recordCount(); ++i)
         readAt[f.line(i)] << i;
+    // The tags each reading reads as fields, and where each reading's records begin.
+    QList<qsizetype> readTags, readStarts, faceStarts;
+    QSet<qsizetype> faceTags{face.cutTag};
+    for (int i = 0; i < f.recordCount(); ++i) {
+        const QVector<AdifFile::FieldSpan> spans = f.fieldSpans(i);
+        for (const AdifFile::FieldSpan& span : spans)
+            readTags << span.tagPos;
+        if (!spans.isEmpty())
+            readStarts << spans[0].tagPos;
+    }
+    for (const FaceRecord& r : face.records)
+        for (const FaceField& field : r.fields)
+            faceTags << field.tagPos;
+    for (const FaceRecord& r : face.records)
+        faceStarts << (r.fields.isEmpty() ? face.cutTag : r.fields[0].tagPos);
+    // The readings meet again at a tag both read as a field of a record both begin at one place.
+    auto recordOf = [](const QList<qsizetype>& starts, qsizetype at) {
+        const auto it = std::upper_bound(starts.cbegin(), starts.cend(), at);
+        return it == starts.cbegin() ? qsizetype(-1) : *(it - 1);
+    };
     auto lineAt = [&](qsizetype pos) { return int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), pos) - lineStarts.cbegin()); };
     for (const QList<AdifFile::Note>& notes : ofRecord)
         for (const AdifFile::Note& n : notes) {
@@ -559,6 +597,26 @@ QString brokenPromise(const QByteArray& file)
                 for (const FaceField& field : face.records[i].fields)
                     if (QString::fromLatin1(field.tag) == n.what && field.len > 0)
                         tookIn << std::pair(n.record, std::pair(lineAt(field.pos), lineAt(field.pos + field.len - 1)));
+            // The field as read, and at face value where its tag is read too (a field the end of
+            // the file cuts runs to that end).
+            for (const AdifFile::FieldSpan& span : f.fieldSpans(n.record)) {
+                if (QString::fromLatin1(tagName(span.tagPos)) != n.what)
+                    continue;
+                qsizetype faceEnd = span.tagPos == face.cutTag ? bytes.size() : -1;
+                for (const FaceRecord& r : face.records)
+                    for (const FaceField& field : r.fields)
+                        if (field.tagPos == span.tagPos)
+                            faceEnd = field.pos + field.len;
+                if (faceEnd < 0)
+                    continue;
+                const qsizetype from = std::min<qsizetype>(span.valuePos + span.valueLen, faceEnd);
+                qsizetype meet = bytes.size();
+                for (const qsizetype t : readTags)
+                    if (t >= from && t < meet && faceTags.contains(t)
+                        && recordOf(readStarts, t) == recordOf(faceStarts, t))
+                        meet = t;
+                parted << std::pair(qsizetype(span.valuePos), meet);
+            }
         }
     QList<int> lines = faceAt.keys() + readAt.keys();
     std::sort(lines.begin(), lines.end());
@@ -629,6 +687,75 @@ QByteArray toUtf16(const QByteArray& bytes)
 {
     return utf16(Windows1252::decode(bytes.constData(), bytes.size()), false);
 }
+
+// The whole-base backup of kSweepQsos QSOs that the sweeps of lengths and records change:
+// remarks drawn from the pieces (every fifth QSO without one), a grid on each; under the
+// program's own header, or with its records under another program's (as the test's row says,
+// "ownHeader"). plain is its reading, a record a QSO. False when it could not be made.
+constexpr int kSweepQsos = 50;
+bool sweepBackup(QByteArray* backup, AdifFile* plain)
+{
+    QFETCH(bool, ownHeader);
+    const int qsos = kSweepQsos;
+    TestEnv env;
+    QRandomGenerator random(7);
+    if (!QsoStore::insertPlaceholder("Base"))
+        return false;
+    for (int i = 0; i < qsos; ++i) {
+        QsoRow r = SearchFixture::row(callOf(i), "05/03/2024", QTime(10, 0).addSecs(60 * i).toString("HH:mm"), "SSB",
+                                      "40m", "7.050");
+        r.NombreLog = "Base";
+        r.MyCall = "LU1ZZZ";
+        r.Obs = i % 5 == 4 ? QString() : randomValue(random, 60);
+        r.SuGrid = "GF05TJ";
+        r.LdA = "1";
+        if (!QsoStore::insert("Tabla1", r, nullptr))
+            return false;
+    }
+    backupWholeBase(env, mainShown(), "todo.adi");
+    *backup = env.readRaw("todo.adi");
+    if (!ownHeader)
+        *backup = "Otro programa\r\n<EOH>\r\n" + backup->mid(backup->indexOf("<EOH>\r\n") + 7);
+    plain->parse(*backup);
+    return !QTest::currentTestFailed() && plain->recordCount() == qsos;
+}
+
+// Where the tag of record r's CALL stands in a file of the sweep's QSOs.
+qsizetype callAt(const QByteArray& bytes, int r)
+{
+    const QString call = callOf(r);
+    return bytes.indexOf("<CALL:" + QByteArray::number(call.size()) + ">" + call.toLatin1());
+}
+
+// The remark field of record r (one put before its grid when it has none): where its length's
+// digits begin, its ">", and the length.
+struct Remark {
+    qsizetype digitsAt, close;
+    int length;
+};
+Remark remarkOf(QByteArray* bytes, int r)
+{
+    const qsizetype recordAt = callAt(*bytes, r);
+    qsizetype commentAt = bytes->indexOf("<COMMENT:", recordAt);
+    if (commentAt < 0 || commentAt > bytes->indexOf("<EOR>", recordAt)) {
+        commentAt = bytes->indexOf("<GRIDSQUARE:", recordAt);
+        bytes->insert(commentAt, "<COMMENT:2>ok");
+    }
+    const qsizetype digitsAt = commentAt + 9, close = bytes->indexOf('>', digitsAt);
+    return {digitsAt, close, bytes->mid(digitsAt, close - digitsAt).toInt()};
+}
+
+// The notes of a kind, as "record field line".
+QStringList notesOf(const AdifFile& f, AdifFile::NoteKind kind)
+{
+    QStringList out;
+    for (int i = 0; i < f.noteCount(); ++i) {
+        const AdifFile::Note n = f.note(i);
+        if (n.kind == kind)
+            out << QStringLiteral("%1 %2 %3").arg(n.record).arg(n.what).arg(n.line);
+    }
+    return out;
+}
 }
 
 class TestAdifSweeps : public QObject {
@@ -637,6 +764,8 @@ private slots:
     void threeWritersReadBackExactly();
     void lengthTooLongLosesNoQso_data();
     void lengthTooLongLosesNoQso();
+    void recordShapesLoseNoQso_data();
+    void recordShapesLoseNoQso();
     void promisesKeptOnDamagedFiles_data();
     void promisesKeptOnDamagedFiles();
     void promisesKeptOnRandomFiles();
@@ -761,60 +890,21 @@ void TestAdifSweeps::lengthTooLongLosesNoQso_data()
 // read as written; every file keeps the promises.
 void TestAdifSweeps::lengthTooLongLosesNoQso()
 {
-    QFETCH(bool, ownHeader);
-    const int kQsos = 50;
+    const int kQsos = kSweepQsos;
     QByteArray backup;
-    {
-        TestEnv env;
-        QRandomGenerator random(7);
-        QVERIFY(QsoStore::insertPlaceholder("Base"));
-        for (int i = 0; i < kQsos; ++i) {
-            QsoRow r = SearchFixture::row(callOf(i), "05/03/2024", QTime(10, 0).addSecs(60 * i).toString("HH:mm"),
-                                          "SSB", "40m", "7.050");
-            r.NombreLog = "Base";
-            r.MyCall = "LU1ZZZ";
-            r.Obs = i % 5 == 4 ? QString() : randomValue(random, 60);
-            r.SuGrid = "GF05TJ";
-            r.LdA = "1";
-            QVERIFY(QsoStore::insert("Tabla1", r, nullptr));
-        }
-        backupWholeBase(env, mainShown(), "todo.adi");
-        backup = env.readRaw("todo.adi");
-    }
-    if (!ownHeader)
-        backup = "Otro programa\r\n<EOH>\r\n" + backup.mid(backup.indexOf("<EOH>\r\n") + 7);
     AdifFile plain;
-    plain.parse(backup);
-    QCOMPARE(plain.recordCount(), kQsos);
+    QVERIFY(sweepBackup(&backup, &plain));
     // The lengths not taken, as "record line".
-    auto lengthsCut = [](const AdifFile& f) {
-        QStringList out;
-        for (int i = 0; i < f.noteCount(); ++i) {
-            const AdifFile::Note n = f.note(i);
-            if (n.kind == AdifFile::NoteKind::LengthCut)
-                out << QStringLiteral("%1 %2 %3").arg(n.record).arg(n.what).arg(n.line);
-        }
-        return out;
-    };
+    auto lengthsCut = [](const AdifFile& f) { return notesOf(f, AdifFile::NoteKind::LengthCut); };
     QCOMPARE(lengthsCut(plain), QStringList());
 
     // Where each record's remark field stands (a record without a remark gets one before its
     // grid), and the record's line.
     int cases = 0, overrides = 0;
     for (int r = 0; r < kQsos; ++r) {
-        const QString call = callOf(r);
-        const qsizetype recordAt = backup.indexOf("<CALL:" + QByteArray::number(call.size()) + ">" + call.toLatin1());
-        QVERIFY(recordAt > 0);
+        QVERIFY(callAt(backup, r) > 0);
         QByteArray base = backup;
-        qsizetype commentAt = base.indexOf("<COMMENT:", recordAt);
-        const qsizetype eorAt = base.indexOf("<EOR>", recordAt);
-        if (commentAt < 0 || commentAt > eorAt) {
-            commentAt = base.indexOf("<GRIDSQUARE:", recordAt);
-            base.insert(commentAt, "<COMMENT:2>ok");
-        }
-        const qsizetype digitsAt = commentAt + 9;
-        const qsizetype close = base.indexOf('>', digitsAt);
-        const int length = base.mid(digitsAt, close - digitsAt).toInt();
+        const auto [digitsAt, close, length] = remarkOf(&base, r);
         const qsizetype recordEor = base.indexOf("<EOR>", close);
         const int line = plain.line(r);
         for (int extra = 1; extra <= 400; ++extra) {
@@ -845,6 +935,131 @@ void TestAdifSweeps::lengthTooLongLosesNoQso()
         }
     }
     qInfo("%d files, %d lengths not taken, each told", cases, overrides);
+}
+
+void TestAdifSweeps::recordShapesLoseNoQso_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("ownHeader");
+    for (const bool own : {true, false}) {
+        const char* as = own ? "the backup as written" : "its records under another program's header";
+        QTest::addRow("a value quoting a record before the CALL, %s", as) << "quote" << own;
+        QTest::addRow("a length too long ending where a value ends, before loose text, %s", as) << "text" << own;
+        QTest::addRow("a lost <EOR>, %s", as) << "lost" << own;
+    }
+}
+
+// A backup of 50 QSOs with one record given a shape that has cost QSOs, in each record in
+// turn: a field before the CALL whose value quotes a record with its right length (the quoted
+// CALL is no CALL of the record: the QSO is read once, whole, the value kept); a remark whose
+// length runs into the next QSO to the end of a value after its CALL, loose text after it (no
+// exact length: it ends at its <EOR>, the next QSO is read); a record whose <EOR> is lost (the
+// two QSOs read as one, the line of the second CALL told). The other QSOs read as written, and
+// every file keeps the promises.
+void TestAdifSweeps::recordShapesLoseNoQso()
+{
+    QFETCH(QString, shape);
+    const int kQsos = kSweepQsos;
+    QByteArray backup;
+    AdifFile plain;
+    QVERIFY(sweepBackup(&backup, &plain));
+    const QStringList quotes{"<CALL:1>X<EOR>", "<CALL:5>EA1XX<QSO_DATE:8>20240101<TIME_ON:4>1200<EOR>",
+                             "ver <eor><call:2>K1<eor> fin", "<EOR><CALL:2>K1<EOR>"};
+    int cases = 0, joined = 0;
+    // Every QSO of the backup is read once, by its CALL, or named by the line of a CALL that is
+    // not its record's first (the <EOR> before it lost); no other is read. The QSOs read stand
+    // on their lines (but the one after the changed one when the changed one's record parts
+    // before it), and but the changed one and those holding another read as written. A shape
+    // may take the changed one's CALL out (noCall): its record is no QSO.
+    auto sameQsos = [&](const AdifFile& f, const QString& where, int changed, bool partsBefore = false, bool noCall = false) {
+        QHash<QString, int> read;
+        QSet<int> named;
+        int withoutCall = 0;
+        for (int i = 0; i < f.recordCount(); ++i) {
+            QVERIFY2(!read.contains(fieldOf(f, i, "CALL")), qPrintable(where + ": twice " + fieldOf(f, i, "CALL")));
+            if (fieldOf(f, i, "CALL").isEmpty())
+                ++withoutCall;
+            else
+                read.insert(fieldOf(f, i, "CALL"), i);
+            for (const int line : f.laterCallLines(i))
+                named.insert(line);
+        }
+        QVERIFY2(withoutCall == int(noCall), qPrintable(where + QStringLiteral(": %1 records without CALL").arg(withoutCall)));
+        int found = 0;
+        for (int k = 0; k < kQsos; ++k) {
+            if (noCall && k == changed)
+                continue;
+            const int i = read.value(callOf(k), -1);
+            QVERIFY2((i >= 0) != named.contains(plain.line(k)),
+                     qPrintable(where + QStringLiteral(": QSO %1 read %2, named %3").arg(k).arg(i).arg(named.contains(plain.line(k)))));
+            if (i < 0)
+                continue;
+            ++found;
+            QVERIFY2(f.line(i) == plain.line(k) || (partsBefore && k == changed + 1), qPrintable(where));
+            if (k != changed && f.laterCallLines(i).isEmpty())
+                for (const char* tag : {"COMMENT", "GRIDSQUARE", "MODE", "BAND", "QSO_DATE", "TIME_ON"})
+                    QVERIFY2(fieldOf(f, i, tag) == fieldOf(plain, k, tag), qPrintable(where + ": " + tag));
+        }
+        QVERIFY2(found + withoutCall == f.recordCount(), qPrintable(where + QStringLiteral(": %1 records").arg(f.recordCount())));
+        joined += !named.isEmpty();
+    };
+    for (int r = 0; r < kQsos; ++r) {
+        const qsizetype at = callAt(backup, r);
+        QVERIFY(at > 0);
+        struct Shaped {
+            QString where;
+            QByteArray bytes;
+            const char* tag = nullptr; // the field that quotes, and its value
+            QString quote;
+        };
+        QList<Shaped> files;
+        if (shape == "quote") {
+            for (const char* tag : {"COMMENT", "APP_TIRVANE_NOTA"})
+                for (const QString& quote : quotes)
+                    files << Shaped{QStringLiteral("record %1, %2 quoting %3").arg(r).arg(tag, quote),
+                                    QByteArray(backup).insert(at, "<" + QByteArray(tag) + ":" + QByteArray::number(quote.size())
+                                                                      + ">" + quote.toLatin1()),
+                                    tag, quote};
+        } else if (shape == "text" && r + 1 < kQsos) {
+            // Loose text after the next QSO's mode, this record's remark to the end of that mode,
+            // and this record without its CALL, so that no second CALL shows the length too long.
+            QByteArray bytes = backup;
+            const Remark remark = remarkOf(&bytes, r);
+            const qsizetype modeAt = bytes.indexOf("<MODE:", callAt(bytes, r + 1)), modeClose = bytes.indexOf('>', modeAt);
+            const qsizetype modeEnd = modeClose + 1 + bytes.mid(modeAt + 6, modeClose - modeAt - 6).toInt();
+            bytes.insert(modeEnd, " texto ");
+            bytes.replace(remark.digitsAt, remark.close - remark.digitsAt, QByteArray::number(modeEnd - remark.close - 1));
+            bytes.remove(callAt(bytes, r), bytes.indexOf('>', callAt(bytes, r)) + 1 + callOf(r).size() - callAt(bytes, r));
+            files << Shaped{QStringLiteral("record %1").arg(r), bytes};
+        } else if (shape == "lost" && r + 1 < kQsos) {
+            // The record's own <EOR> ends its line (its remark may hold one).
+            const qsizetype eor = backup.lastIndexOf("<EOR>", backup.indexOf("\r\n", at));
+            files << Shaped{QStringLiteral("record %1").arg(r), QByteArray(backup).remove(eor, 5)};
+        }
+        for (const auto& [where, bytes, tag, quote] : files) {
+            ++cases;
+            AdifFile f;
+            f.parse(bytes);
+            const QString broken = brokenPromise(bytes);
+            QVERIFY2(broken.isEmpty(), qPrintable(where + ": " + broken));
+            if (shape == "quote") {
+                sameQsos(f, where, r);
+                QVERIFY2(fieldOf(f, r, tag) == quote, qPrintable(where + ": " + fieldOf(f, r, tag)));
+                QVERIFY2(notesOf(f, AdifFile::NoteKind::LengthCut).isEmpty(), qPrintable(where));
+            } else if (shape == "text") {
+                sameQsos(f, where, r, false, true);
+                QVERIFY2(notesOf(f, AdifFile::NoteKind::LengthCut) == QStringList{QStringLiteral("%1 COMMENT %2").arg(r).arg(plain.line(r))},
+                         qPrintable(where + ": " + notesOf(f, AdifFile::NoteKind::LengthCut).join(" / ")));
+            } else {
+                // Joined, the second named; or parted again at an <EOR> the remark holds, the
+                // next QSO beginning with what follows it.
+                sameQsos(f, where, r, true);
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    qInfo("%d files, %d with QSOs joined", cases, joined);
 }
 
 void TestAdifSweeps::promisesKeptOnDamagedFiles_data()
