@@ -1,7 +1,10 @@
 #include "platform/keyboardwatch.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstring>
 
@@ -34,4 +37,47 @@ bool KeyboardWatch::nativeEventFilter(const QByteArray& eventType, void* message
         return false;
     emit keyboardLost();
     return false; // Qt handles the event as ever
+}
+
+namespace {
+// Watches the popups of the whole application close, and the keyboard move between windows.
+class KeyboardWindowActivation : public QObject {
+public:
+    KeyboardWindowActivation()
+        : QObject(qApp)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyboardWindowActivation::later);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+            later();
+        return false;
+    }
+
+private:
+    void later() { QTimer::singleShot(0, this, &KeyboardWindowActivation::activate); }
+    static void activate()
+    {
+        QWindow* keyboard = QGuiApplication::focusWindow();
+        if (!keyboard || QApplication::activeWindow() || QApplication::activePopupWidget())
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() == keyboard) {
+                if (w->isVisible())
+                    QApplication::setActiveWindow(w);
+                return;
+            }
+        }
+    }
+};
+}
+
+void ActivateWindowWithKeyboard()
+{
+    static QPointer<KeyboardWindowActivation> watch;
+    if (!watch && qApp)
+        watch = new KeyboardWindowActivation;
 }

@@ -25,6 +25,14 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// From the first call on, a window of the program that the window system gives the keyboard to
+// while no window of the program is the active one becomes the active one once no popup is
+// open. Qt passes over the window system's word while a popup is open, such as the list of
+// completions of a file dialog's name box, which stays up a moment after its dialog closes:
+// the window beneath then has the keyboard without being active, its focus is never told, and
+// a screen reader hears none of its keys. Safe to call more than once.
+void ActivateWindowWithKeyboard();
+
 // The head of an X11 focus event as xcb hands it to the native event filters
 // (xcb_focus_in_event_t; a focus-out has the same shape).
 struct X11FocusEvent {

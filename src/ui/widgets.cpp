@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include "platform/keyboardwatch.h"
 #include "rules/entry_rules.h"
 
 #include <QAbstractItemView>
@@ -600,6 +601,7 @@ void WatchTheApplication()
     ReturnPressesButtons();
     KnowCaretBeforeFocus();
     ReadBoxTextWhole();
+    ActivateWindowWithKeyboard();
 }
 
 void ListSort::click(QTreeView* list, int column)
