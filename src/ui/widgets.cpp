@@ -2,6 +2,7 @@
 
 #include "platform/keyboardwatch.h"
 #include "rules/entry_rules.h"
+#include "ui/windowfocus.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -602,6 +603,7 @@ void WatchTheApplication()
     KnowCaretBeforeFocus();
     ReadBoxTextWhole();
     ActivateWindowWithKeyboard();
+    FocusShownDialogsAfresh();
 }
 
 void ListSort::click(QTreeView* list, int column)

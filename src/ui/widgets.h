@@ -184,8 +184,9 @@ void TellListRowAfterList();
 // From the first call on, a frame that stands in another frame is named to a screen reader by
 // its own title, not by the title of the frame around it. Safe to call more than once.
 void NameFramesByTheirTitles();
-// The watches above, each once, and the activation of the window with the keyboard
-// (ActivateWindowWithKeyboard): what every window of the program shares.
+// The watches above, each once, the activation of the window with the keyboard
+// (ActivateWindowWithKeyboard) and the focus of dialogs shown again (FocusShownDialogsAfresh):
+// what every window of the program shares.
 void WatchTheApplication();
 
 // The sort of a report list by column-header clicks: the key is the clicked column's number
