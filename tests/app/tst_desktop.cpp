@@ -5,6 +5,9 @@
 #include "testsupport.h"
 
 #include "app/windows.h"
+#include "contest/contestfixture.h"
+#include "contest/cabrillowindow.h"
+#include "contest/recordeditor.h"
 #include "core/state.h"
 #include "edit_search/qsoeditwindow.h"
 #include "import_backup/importwindow.h"
@@ -301,6 +304,7 @@ private slots:
     void importWindowKeepsTheKeyboardAfterItsDialogs();
     void mainWindowHasTheKeyboardAfterAMessage();
     void mainWindowHasTheKeyboardAfterADeleteAnsweredNo();
+    void contestWindowStaysAboveTheMainWindow();
 };
 
 // Ctrl+I, Return on "Abrir", the file's name typed and Return: the analysis runs and the import
@@ -426,6 +430,78 @@ void TestDesktop::mainWindowHasTheKeyboardAfterADeleteAnsweredNo()
     QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
     QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
     QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 3 QSOs"));
+}
+
+// The contest window's own dialogs, "Edición de Registro #n" (Return on a row) and the Cabrillo
+// header (Ctrl+C), come up over the contest window, which stays above the main window: where
+// the two windows overlap, beside the dialog, the contest window is seen.
+void TestDesktop::contestWindowStaysAboveTheMainWindow()
+{
+    TestEnv env;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    MainWindow* main = startedMainWindow(env, 1);
+    main->Label2->setText("LU1ZZZ");
+    Operator op;
+    op.run([&](Operator& o) {
+        o.keys(QStringLiteral("ctrl+o"));
+        if (!o.waitFor([] { return activeIs<ContestChooser>(); })) {
+            o.fault(0, QStringLiteral("the chooser did not come (the active one: %1)").arg(o.look(activeWindowName)));
+            return;
+        }
+        ContestChooser* chooser = o.look([] { return Windows::form8(); });
+        o.look([chooser] { chooser->ListView1->setFocus(); return true; });
+        o.keys(QStringLiteral("Down Return"));
+        if (!o.waitFor([] { return activeIs<ContestWindow>(); })) {
+            o.fault(0, QStringLiteral("the contest window did not come (the active one: %1)").arg(o.look(activeWindowName)));
+            return;
+        }
+        ContestWindow* contest = o.look([] { return Windows::form4(); });
+        // What the desktop shows at the places of the contest window that the main window
+        // also covers and the dialog does not.
+        auto seen = [&](QWidget* dialog) {
+            return o.look([main, contest, dialog] {
+                QStringList at;
+                const QRect both = main->frameGeometry() & contest->frameGeometry();
+                for (int y = both.top() + 40; y < both.bottom(); y += 60) {
+                    for (int x = both.left() + 20; x < both.right(); x += 80) {
+                        if (dialog->frameGeometry().contains(QPoint(x, y)))
+                            continue;
+                        QWidget* top = QApplication::topLevelAt(QPoint(x, y));
+                        at << (top ? top->objectName() : QStringLiteral("none"));
+                    }
+                }
+                at.removeDuplicates();
+                return at.join(QLatin1Char(' '));
+            });
+        };
+        o.look([contest] { contest->ListView2->setFocus(); return true; });
+        o.keys(QStringLiteral("Down Return"));
+        if (!o.waitFor([] { return activeIs<ContestRecordEditor>(); })) {
+            o.fault(1, QStringLiteral("the record editor did not come (the active one: %1)").arg(o.look(activeWindowName)));
+            return;
+        }
+        if (const QString at = seen(o.look([] { return static_cast<QWidget*>(Windows::form7()); })); at != "Form4")
+            o.fault(1, QStringLiteral("beside the record editor the desktop shows: ") + at);
+        o.keys(QStringLiteral("Escape"));
+        if (!o.waitFor([contest] { return QApplication::activeWindow() == contest; }))
+            o.fault(1, QStringLiteral("the contest window is not active after the record editor (the active one: %1)")
+                           .arg(o.look(activeWindowName)));
+        o.keys(QStringLiteral("ctrl+c"));
+        if (!o.waitFor([] { return activeIs<CabrilloWindow>(); })) {
+            o.fault(2, QStringLiteral("the Cabrillo header did not come (the active one: %1)").arg(o.look(activeWindowName)));
+            return;
+        }
+        if (const QString at = seen(o.look([] { return static_cast<QWidget*>(Windows::form9()); })); at != "Form4")
+            o.fault(2, QStringLiteral("beside the Cabrillo header the desktop shows: ") + at);
+        o.look([] { Windows::form9()->close(); return true; });
+        if (!o.waitFor([contest] { return QApplication::activeWindow() == contest; }))
+            o.fault(2, QStringLiteral("the contest window is not active after the Cabrillo header (the active one: %1)")
+                           .arg(o.look(activeWindowName)));
+        o.look([contest] { contest->hide(); return true; });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
+    QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
 }
 
 int main(int argc, char** argv)
