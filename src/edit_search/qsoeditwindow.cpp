@@ -332,6 +332,7 @@ void QsoEditWindow::ResetToDesign()
     m_frequencyEdited = false;
     m_shownTime.clear();
     m_mhzChangePending = false;
+    m_toldOutOfBand.clear();
     Text1->setFocus();
 }
 
@@ -376,6 +377,7 @@ void QsoEditWindow::FillFromRow(const QsoRow& r, const QStringList& modes, const
     Text9->setText(dot < 0 ? QString() : freq.mid(dot + 1, 4));
     m_frequencyEdited = false;
     m_mhzChangePending = false;
+    m_toldOutOfBand.clear();
 
     Label11->setText(r.Banda); // as stored: the band is not recomputed on opening
 
@@ -585,7 +587,13 @@ bool QsoEditWindow::PadEditKhzAndBand()
     const QString padded = PadEditKhz(Text9->text());
     if (padded != Text9->text())
         Text9->setText(padded);
-    if (!app().EditOpenedFromList)
+    if (app().EditOpenedFromList)
+        return true;
+    // The box left as it stood when "Fuera de banda!" put the focus into it: the operator has
+    // just been told, and is not told again.
+    if (shownFrequency() == m_toldOutOfBand)
+        Label11->setText(EditBandFromFrequency(mhz->currentText(), Text9->text()));
+    else
         SetEditBandFromFrequency(mhz->currentText(), Text9->text());
     return true;
 }
@@ -601,11 +609,16 @@ int QsoEditWindow::SetEditBandFromFrequency(const QString& mhzText, const QStrin
 {
     bool outside = false;
     const QString band = EditBandFromFrequency(mhzText, khzText, &outside);
+    m_toldOutOfBand = outside ? shownFrequency() : QString();
     if (outside)
-        refuse(Text9, mhz->currentText() + QLatin1Char('.') + Text9->text() + QStringLiteral(" KHz\r\n\r\nFuera de banda!"),
-               int(MsgIcon::Exclamation));
+        refuse(Text9, shownFrequency() + QStringLiteral(" KHz\r\n\r\nFuera de banda!"), int(MsgIcon::Exclamation));
     Label11->setText(band);
     return 0;
+}
+
+QString QsoEditWindow::shownFrequency() const
+{
+    return mhz->currentText() + QLatin1Char('.') + Text9->text();
 }
 
 void QsoEditWindow::ToggleEditSatelliteFields()
