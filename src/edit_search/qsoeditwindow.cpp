@@ -172,11 +172,13 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     Command3 = pictureButton(this, QStringLiteral("Command3"), QStyle::SP_FileDialogContentsView);
     Command13 = pictureButton(this, QStringLiteral("Command13"), QStyle::SP_FileDialogInfoView);
     Command13->setToolTip(QStringLiteral("Buscar Corresponsal en HamQTH"));
-    // The picture buttons are named by what they do, the lookups as the main window's tips say;
+    // The picture buttons are named by what they do, the lookups as the main window's tips say
+    // (the QRZ lookup's own tip names HamQTH, which it does not ask: a reader is not told so);
     // the check box beside "Modo" by the satellite box it shows.
     Command4->setAccessibleName(QStringLiteral("Tarjeta QSL"));
     Command3->setAccessibleName(QStringLiteral("Buscar Corresponsal en LdA"));
-    Command13->setAccessibleName(Command13->toolTip());
+    Command13->setAccessibleName(QStringLiteral("Buscar Corresponsal en QRZ"));
+    Command13->setAccessibleDescription(Command13->accessibleName());
     File1 = named(new QListWidget(this), QStringLiteral("File1"));
     File1->setVisible(false);
 

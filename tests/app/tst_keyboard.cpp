@@ -18,6 +18,7 @@
 #include "import_backup/backupwindow.h"
 #include "import_backup/importwindow.h"
 #include "main_window/qsolistview.h"
+#include "main_window/satelliteeditor.h"
 #include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
@@ -880,7 +881,9 @@ void TestKeyboard::satelliteEditFrameTakesTheKeyboard()
 }
 
 // The controls a reader names as the eye reads them: the boxes of the record editor by their
-// captions, the picture buttons and the satellite check box of the QSO edit window, the lists
+// captions, the picture buttons and the satellite check box of the QSO edit window (the QRZ
+// lookup as the main window's tip names it), the satellite editor's uplink frequency boxes
+// apart from the band lists beside them, the lists
 // of logs, the worked-before list and its lines (their values, without the bars and blanks
 // that line them up), the drop-down lists by their captions, not their values.
 void TestKeyboard::namedAsTheEyeReadsThem()
@@ -895,9 +898,13 @@ void TestKeyboard::namedAsTheEyeReadsThem()
         QWidget* w = window->findChild<QWidget*>(control);
         names << QString("%1 %2: %3").arg(window->objectName(), control, w ? ScreenReader::name(w) : "<none>");
     };
+    QString qrzTip, qrzDescription;
     WhenModal edit("Form5", [&](QWidget* m) {
         for (const char* c : {"Command4", "Command3", "Command13", "Check1", "Combo2"})
             nameOf(m, c);
+        auto* qrz = m->findChild<QWidget*>("Command13");
+        qrzTip = qrz->toolTip();
+        qrzDescription = QAccessible::queryAccessibleInterface(qrz)->text(QAccessible::Description);
         press(Qt::Key_Escape);
     });
     press(Qt::Key_F5);
@@ -938,6 +945,8 @@ void TestKeyboard::namedAsTheEyeReadsThem()
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.at(0)->text(QAccessible::Name), QString("FM"));
     nameOf(Windows::form2(), "Puerto");
+    for (const char* c : {"Combo1", "Frec_new", "Combo8", "Text5"})
+        nameOf(Windows::form11(), c);
     BackupWindow* backup = Windows::form15();
     nameOf(backup, "ListView1");
 
@@ -950,16 +959,21 @@ void TestKeyboard::namedAsTheEyeReadsThem()
     for (const char* c : {"Combo1", "Combo2", "Combo3"})
         nameOf(w, c);
     QCOMPARE(names, (QStringList{"Form5 Command4: Tarjeta QSL", "Form5 Command3: Buscar Corresponsal en LdA",
-                                 "Form5 Command13: Buscar Corresponsal en HamQTH", "Form5 Check1: Satélite",
+                                 "Form5 Command13: Buscar Corresponsal en QRZ", "Form5 Check1: Satélite",
                                  "Form5 Combo2: Modo", "Form3 List1: Logs", "Form17 List1: QSOs con LU2ABC",
                                  "Form1 Command15: Pasos en AMSAT LU", "Form1 Combo1: Modo",
-                                 "Form1 mhz: MHz", "Form1 Combo3: Satélite", "Form2 Puerto: Puerto", "Form15 ListView1: Logs",
+                                 "Form1 mhz: MHz", "Form1 Combo3: Satélite", "Form2 Puerto: Puerto",
+                                 "Form11 Combo1: Subida:", "Form11 Frec_new: Frecuencia de Subida",
+                                 "Form11 Combo8: Subida:", "Form11 Text5: Frecuencia de Subida", "Form15 ListView1: Logs",
                                  "Form7 Text1: Mi Señal Distintiva", "Form7 Text2: Corresponsal",
                                  "Form7 Text4: Fecha UTC", "Form7 Text5: Hora UTC", "Form7 Combo1: Banda",
                                  "Form7 Combo2: Modo", "Form7 Text6: Serie E", "Form7 Text7: Serie R",
                                  "Form7 Text3: KHz", "Form4 Combo1: Modo",
                                  "Form4 Combo2: Banda", "Form4 Combo3: Puerto"}));
     QVERIFY2(!line.contains('|') && !line.contains("  ") && line.contains("LU2ABC"), qPrintable(line));
+    // The QRZ button keeps the tip the window shows; a reader is not told of HamQTH by it.
+    QCOMPARE(qrzTip, QString("Buscar Corresponsal en HamQTH"));
+    QVERIFY2(!qrzDescription.contains("HamQTH"), qPrintable(qrzDescription));
     QVERIFY(!backup->List1->isVisibleTo(backup)); // the out-of-sight work list is no one's to read
 }
 
