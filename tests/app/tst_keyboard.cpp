@@ -18,7 +18,6 @@
 #include "import_backup/backupwindow.h"
 #include "import_backup/importwindow.h"
 #include "main_window/qsolistview.h"
-#include "main_window/satelliteeditor.h"
 #include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
@@ -839,7 +838,8 @@ void TestKeyboard::aWindowOfLinesReadsItsCurrentLine()
 
 // Return on a satellite puts the keyboard in the name box of the "Editando ..." frame, which
 // covers the list: Tab no longer reaches the list, and the boxes of both frames are named by
-// their captions.
+// their captions, the uplink frequency, which has none, by what it holds, apart from the band
+// list beside it.
 void TestKeyboard::satelliteEditFrameTakesTheKeyboard()
 {
     ScreenReader reader;
@@ -874,18 +874,18 @@ void TestKeyboard::satelliteEditFrameTakesTheKeyboard()
     QCOMPARE(inNameBox, chosen);
     QVERIFY2(!walk.contains("List1"), qPrintable(walk.join(' ')));
     QVERIFY2(walk.contains("Command2") && walk.contains("Text3"), qPrintable(walk.join(' ')));
-    QCOMPARE(names, (QStringList{"Text2 Nombre:", "Combo8 Subida:", "Text5 Subida:", "Combo7 Bajada:", "Combo6 Modo:",
-                                 "Text3 Sub Tono:", "Text1 Nombre:", "Combo1 Subida:", "Frec_new Subida:",
+    QCOMPARE(names, (QStringList{"Text2 Nombre:", "Combo8 Subida:", "Text5 Frecuencia de Subida", "Combo7 Bajada:",
+                                 "Combo6 Modo:", "Text3 Sub Tono:", "Text1 Nombre:", "Combo1 Subida:",
+                                 "Frec_new Frecuencia de Subida",
                                  "Combo2 Bajada:", "Combo3 Modo:", "Text4 Sub Tono:"}));
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 // The controls a reader names as the eye reads them: the boxes of the record editor by their
 // captions, the picture buttons and the satellite check box of the QSO edit window (the QRZ
-// lookup as the main window's tip names it), the satellite editor's uplink frequency boxes
-// apart from the band lists beside them, the lists
-// of logs, the worked-before list and its lines (their values, without the bars and blanks
-// that line them up), the drop-down lists by their captions, not their values.
+// lookup as the main window's tip names it), the lists of logs, the worked-before list and its
+// lines (their values, without the bars and blanks that line them up), the drop-down lists by
+// their captions, not their values.
 void TestKeyboard::namedAsTheEyeReadsThem()
 {
     ScreenReader reader;
@@ -945,8 +945,6 @@ void TestKeyboard::namedAsTheEyeReadsThem()
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.at(0)->text(QAccessible::Name), QString("FM"));
     nameOf(Windows::form2(), "Puerto");
-    for (const char* c : {"Combo1", "Frec_new", "Combo8", "Text5"})
-        nameOf(Windows::form11(), c);
     BackupWindow* backup = Windows::form15();
     nameOf(backup, "ListView1");
 
@@ -962,9 +960,7 @@ void TestKeyboard::namedAsTheEyeReadsThem()
                                  "Form5 Command13: Buscar Corresponsal en QRZ", "Form5 Check1: Satélite",
                                  "Form5 Combo2: Modo", "Form3 List1: Logs", "Form17 List1: QSOs con LU2ABC",
                                  "Form1 Command15: Pasos en AMSAT LU", "Form1 Combo1: Modo",
-                                 "Form1 mhz: MHz", "Form1 Combo3: Satélite", "Form2 Puerto: Puerto",
-                                 "Form11 Combo1: Subida:", "Form11 Frec_new: Frecuencia de Subida",
-                                 "Form11 Combo8: Subida:", "Form11 Text5: Frecuencia de Subida", "Form15 ListView1: Logs",
+                                 "Form1 mhz: MHz", "Form1 Combo3: Satélite", "Form2 Puerto: Puerto", "Form15 ListView1: Logs",
                                  "Form7 Text1: Mi Señal Distintiva", "Form7 Text2: Corresponsal",
                                  "Form7 Text4: Fecha UTC", "Form7 Text5: Hora UTC", "Form7 Combo1: Banda",
                                  "Form7 Combo2: Modo", "Form7 Text6: Serie E", "Form7 Text7: Serie R",
