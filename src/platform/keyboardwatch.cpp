@@ -40,7 +40,18 @@ bool KeyboardWatch::nativeEventFilter(const QByteArray& eventType, void* message
 }
 
 namespace {
-// Watches the popups of the whole application close, and the keyboard move between windows.
+// The window a hidden window stands over: the nearest of its owners still shown.
+QWidget* shownOwner(QWidget* window)
+{
+    for (QWidget* w = window->parentWidget(); w; w = w->parentWidget()) {
+        if (w->window()->isVisible())
+            return w->window();
+    }
+    return nullptr;
+}
+
+// Watches the windows and popups of the whole application close, and the keyboard move
+// between windows.
 class KeyboardWindowActivation : public QObject {
 public:
     KeyboardWindowActivation()
@@ -51,27 +62,50 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+        if (event->type() != QEvent::Hide || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->windowType() == Qt::Popup) {
             later();
+        } else if (w->isWindow() && !event->spontaneous()) {
+            // The keyboard was in the window, or in one closed just before it that the window
+            // system has not yet taken it from.
+            QWindow* keyboard = QGuiApplication::focusWindow();
+            if (keyboard && (keyboard == w->windowHandle() || !keyboard->isVisible())) {
+                m_beneath = shownOwner(w);
+                later();
+            }
+        }
         return false;
     }
 
 private:
     void later() { QTimer::singleShot(0, this, &KeyboardWindowActivation::activate); }
-    static void activate()
+    void activate()
     {
-        QWindow* keyboard = QGuiApplication::focusWindow();
-        if (!keyboard || QApplication::activeWindow() || QApplication::activePopupWidget())
+        if (QApplication::activeWindow() || QApplication::activePopupWidget())
             return;
+        // The window system has given the keyboard to a window that Qt passed over.
+        QWindow* keyboard = QGuiApplication::focusWindow();
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->windowHandle() == keyboard) {
-                if (w->isVisible())
-                    QApplication::setActiveWindow(w);
+            if (keyboard && w->windowHandle() == keyboard && w->isVisible()) {
+                m_beneath = nullptr;
+                QApplication::setActiveWindow(w);
                 return;
             }
         }
+        // The keyboard went with a window that closed, and the window manager gave it to none
+        // (it gives it to the window beneath, unless that one closes too before it is done):
+        // the window beneath asks for it, a modal one first.
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* beneath = modal && modal->isVisible() ? modal : m_beneath.data();
+        if (beneath && !beneath->isVisible()) // it closed too: the one beneath it
+            beneath = shownOwner(beneath);
+        m_beneath = nullptr;
+        if (beneath && beneath->isVisible() && (!keyboard || !keyboard->isVisible()))
+            beneath->activateWindow();
     }
+    QPointer<QWidget> m_beneath; // the window beneath the last one closed with the keyboard
 };
 }
 

@@ -197,7 +197,7 @@ public:
     }
     static QString xdotool(const QStringList& args) { return runXdotool(args); }
     void keys(const QString& names) { xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + names.split(QLatin1Char(' '))); }
-    void type(const QString& text) { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text}); }
+    void type(const QString& text) { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}); }
     // The window the window manager holds as the active one.
     static quint64 activeWindow() { return xdotool({QStringLiteral("getactivewindow")}).toULongLong(); }
 
@@ -246,7 +246,11 @@ private:
 // keyboard to the window beneath.
 class ReaderAsksAsDialogsClose : public QObject {
 public:
-    ReaderAsksAsDialogsClose() { qApp->installEventFilter(this); }
+    explicit ReaderAsksAsDialogsClose(bool on)
+    {
+        if (on)
+            qApp->installEventFilter(this);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Hide &&
@@ -290,6 +294,14 @@ bool activeIs()
 }
 
 constexpr int kRounds = 10;
+
+// The dialogs closed as the keys come, and with a screen reader asking about each as it closes.
+void addReaderRows()
+{
+    QTest::addColumn<bool>("withReader");
+    QTest::newRow("keys alone") << false;
+    QTest::newRow("a screen reader asking") << true;
+}
 }
 
 class TestDesktop : public QObject {
@@ -301,8 +313,11 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("needs a display of its own with a window manager (Xvfb, openbox, "
                                             "xdotool): ") + g_desktop->missing()));
     }
+    void importWindowKeepsTheKeyboardAfterItsDialogs_data() { addReaderRows(); }
     void importWindowKeepsTheKeyboardAfterItsDialogs();
+    void mainWindowHasTheKeyboardAfterAMessage_data() { addReaderRows(); }
     void mainWindowHasTheKeyboardAfterAMessage();
+    void mainWindowHasTheKeyboardAfterADeleteAnsweredNo_data() { addReaderRows(); }
     void mainWindowHasTheKeyboardAfterADeleteAnsweredNo();
     void contestWindowStaysAboveTheMainWindow();
 };
@@ -314,7 +329,8 @@ void TestDesktop::importWindowKeepsTheKeyboardAfterItsDialogs()
 {
     TestEnv env;
     RealDialogs dialogs;
-    ReaderAsksAsDialogsClose reader;
+    QFETCH(bool, withReader);
+    ReaderAsksAsDialogsClose reader(withReader);
     env.writeRaw("con.adi", "<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315"
                             "<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n");
     env.writeRaw("sin.adi", "<EOH>\r\n<CALL:5>EA1BB<QSO_DATE:8>20240315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n");
@@ -373,7 +389,8 @@ void TestDesktop::mainWindowHasTheKeyboardAfterAMessage()
 {
     TestEnv env;
     RealDialogs dialogs;
-    ReaderAsksAsDialogsClose reader;
+    QFETCH(bool, withReader);
+    ReaderAsksAsDialogsClose reader(withReader);
     MainWindow* main = startedMainWindow(env, 1);
     Operator op;
     op.run([&](Operator& o) {
@@ -398,7 +415,8 @@ void TestDesktop::mainWindowHasTheKeyboardAfterADeleteAnsweredNo()
 {
     TestEnv env;
     RealDialogs dialogs;
-    ReaderAsksAsDialogsClose reader;
+    QFETCH(bool, withReader);
+    ReaderAsksAsDialogsClose reader(withReader);
     MainWindow* main = startedMainWindow(env, 3);
     Operator op;
     op.run([&](Operator& o) {
