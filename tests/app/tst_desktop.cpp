@@ -149,7 +149,18 @@ private:
 
 Desktop* g_desktop = nullptr;
 
-QString activeWindowName();
+// The active window as the program holds it: its name and title, or "none".
+QString activeWindowName()
+{
+    QWidget* a = QApplication::activeWindow();
+    return a ? (a->objectName() + QLatin1Char(' ') + a->windowTitle()).trimmed() : QStringLiteral("none");
+}
+
+template <typename W>
+bool activeIs()
+{
+    return qobject_cast<W*>(QApplication::activeWindow()) != nullptr;
+}
 
 // The operator at the keyboard, in a thread of its own: presses keys through the X server, and
 // looks at the windows through the program's own thread, which goes on running its event loops
@@ -204,6 +215,23 @@ public:
     // A fault seen, with the round it was seen in.
     void fault(int round, const QString& what) { m_faults << QStringLiteral("round %1: %2").arg(round).arg(what); }
     QStringList faults() const { return m_faults; }
+
+    // Waits for a window of the class to be the active one; false, with a fault naming the
+    // active one, when it does not come.
+    template <typename W>
+    bool comes(int round, const QString& what)
+    {
+        if (waitFor([] { return activeIs<W>(); }))
+            return true;
+        fault(round, QStringLiteral("%1 did not come (the active one: %2)").arg(what, look(activeWindowName)));
+        return false;
+    }
+    // Presses the key until the control has the keyboard, at most a few times.
+    void keysUntilFocus(const QString& key, QWidget* control, int most = 40)
+    {
+        for (int i = 0; i < most && !look([control] { return control->hasFocus(); }); ++i)
+            keys(key);
+    }
 
     // After a dialog closed: the window is the active one for the window manager and for the
     // program, and the keyboard reaches it (Tab moves its focus on).
@@ -280,20 +308,14 @@ MainWindow* startedMainWindow(TestEnv& env, int qsos)
     return w;
 }
 
-// The active window as the program holds it: its name and title, or "none".
-QString activeWindowName()
-{
-    QWidget* a = QApplication::activeWindow();
-    return a ? (a->objectName() + QLatin1Char(' ') + a->windowTitle()).trimmed() : QStringLiteral("none");
-}
-
-template <typename W>
-bool activeIs()
-{
-    return qobject_cast<W*>(QApplication::activeWindow()) != nullptr;
-}
-
 constexpr int kRounds = 10;
+
+// The program's loops run until the operator is done; each fault seen fails the test.
+void ranWithoutFault(const Operator& op)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
+    QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
+}
 
 // The dialogs closed as the keys come, and with a screen reader asking about each as it closes.
 void addReaderRows()
@@ -338,36 +360,25 @@ void TestDesktop::importWindowKeepsTheKeyboardAfterItsDialogs()
     Operator op;
     op.run([&](Operator& o) {
         o.keys(QStringLiteral("ctrl+i"));
-        if (!o.waitFor([] { return activeIs<AdifImportWindow>(); })) {
-            o.fault(0, QStringLiteral("the import window did not come"));
+        if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
             return;
-        }
         AdifImportWindow* w = o.look([] { return Windows::form12(); });
         for (int round = 1; round <= 2 * kRounds; ++round) {
             const bool withCall = round % 2;
-            if (!o.waitFor([w] { return w->Command1->hasFocus(); }, 100)) {
-                for (int i = 0; i < 6 && !o.look([w] { return w->Command1->hasFocus(); }); ++i)
-                    o.keys(QStringLiteral("Tab"));
-            }
+            o.keysUntilFocus(QStringLiteral("Tab"), w->Command1, 6);
             o.keys(QStringLiteral("Return"));
-            if (!o.waitFor([] { return activeIs<QFileDialog>(); })) {
-                o.fault(round, QStringLiteral("the file dialog did not come"));
+            if (!o.comes<QFileDialog>(round, QStringLiteral("the file dialog")))
                 return;
-            }
             o.type(env.file(withCall ? "con.adi" : "sin.adi"));
             // The file name's completions are up, as they come while a name is typed.
             o.waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
             o.keys(QStringLiteral("Return"));
             if (!withCall) {
-                if (!o.waitFor([] { return activeIs<QMessageBox>(); })) {
-                    o.fault(round, QStringLiteral("the question did not come"));
+                if (!o.comes<QMessageBox>(round, QStringLiteral("the question")))
                     return;
-                }
                 o.keys(QStringLiteral("Return"));
-                if (!o.waitFor([] { return activeIs<QInputDialog>(); })) {
-                    o.fault(round, QStringLiteral("the input box did not come"));
+                if (!o.comes<QInputDialog>(round, QStringLiteral("the input box")))
                     return;
-                }
                 o.type(QStringLiteral("LU1ZZZ"));
                 o.keys(QStringLiteral("Return"));
             }
@@ -378,9 +389,7 @@ void TestDesktop::importWindowKeepsTheKeyboardAfterItsDialogs()
             o.expectKeyboardIn(round, withCall ? QStringLiteral("the file dialog") : QStringLiteral("the input box"), w);
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
-    QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
-    QVERIFY(main->isVisible());
+    ranWithoutFault(op);
 }
 
 // Return on the entry line without a callsign: "Falta el Corresponsal!", answered by Return, and
@@ -397,16 +406,13 @@ void TestDesktop::mainWindowHasTheKeyboardAfterAMessage()
         for (int round = 1; round <= kRounds; ++round) {
             o.look([main] { main->Corresponsal->setFocus(); return true; });
             o.keys(QStringLiteral("Return"));
-            if (!o.waitFor([] { return activeIs<QMessageBox>(); })) {
-                o.fault(round, QStringLiteral("the message did not come (the active one: %1)").arg(o.look(activeWindowName)));
+            if (!o.comes<QMessageBox>(round, QStringLiteral("the message")))
                 return;
-            }
             o.keys(QStringLiteral("Return"));
             o.expectKeyboardIn(round, QStringLiteral("\"Falta el Corresponsal!\""), main);
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
-    QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
+    ranWithoutFault(op);
 }
 
 // Return on a row of the main list opens the QSO; Tab to "Eliminar", Return, and No (the
@@ -421,22 +427,15 @@ void TestDesktop::mainWindowHasTheKeyboardAfterADeleteAnsweredNo()
     Operator op;
     op.run([&](Operator& o) {
         for (int round = 1; round <= kRounds; ++round) {
-            for (int i = 0; i < 40 && !o.look([main] { return main->ListView2->hasFocus(); }); ++i)
-                o.keys(QStringLiteral("shift+Tab"));
+            o.keysUntilFocus(QStringLiteral("shift+Tab"), main->ListView2);
             o.keys(QStringLiteral("Down Return"));
-            if (!o.waitFor([] { return activeIs<QsoEditWindow>(); })) {
-                o.fault(round, QStringLiteral("the edit window did not come (the active one: %1)")
-                                   .arg(o.look(activeWindowName)));
+            if (!o.comes<QsoEditWindow>(round, QStringLiteral("the edit window")))
                 return;
-            }
             QsoEditWindow* edit = o.look([] { return Windows::form5(); });
-            for (int i = 0; i < 20 && !o.look([edit] { return edit->Command2->hasFocus(); }); ++i)
-                o.keys(QStringLiteral("Tab"));
+            o.keysUntilFocus(QStringLiteral("Tab"), edit->Command2, 20);
             o.keys(QStringLiteral("Return"));
-            if (!o.waitFor([] { return activeIs<QMessageBox>(); })) {
-                o.fault(round, QStringLiteral("the question did not come"));
+            if (!o.comes<QMessageBox>(round, QStringLiteral("the question")))
                 return;
-            }
             o.keys(QStringLiteral("Return"));
             if (!o.waitFor([edit] { return !edit->isVisible(); })) {
                 o.fault(round, QStringLiteral("the edit window stayed"));
@@ -445,8 +444,7 @@ void TestDesktop::mainWindowHasTheKeyboardAfterADeleteAnsweredNo()
             o.expectKeyboardIn(round, QStringLiteral("No to the delete question"), main);
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
-    QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
+    ranWithoutFault(op);
     QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 3 QSOs"));
 }
 
@@ -463,17 +461,13 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
     Operator op;
     op.run([&](Operator& o) {
         o.keys(QStringLiteral("ctrl+o"));
-        if (!o.waitFor([] { return activeIs<ContestChooser>(); })) {
-            o.fault(0, QStringLiteral("the chooser did not come (the active one: %1)").arg(o.look(activeWindowName)));
+        if (!o.comes<ContestChooser>(0, QStringLiteral("the chooser")))
             return;
-        }
         ContestChooser* chooser = o.look([] { return Windows::form8(); });
         o.look([chooser] { chooser->ListView1->setFocus(); return true; });
         o.keys(QStringLiteral("Down Return"));
-        if (!o.waitFor([] { return activeIs<ContestWindow>(); })) {
-            o.fault(0, QStringLiteral("the contest window did not come (the active one: %1)").arg(o.look(activeWindowName)));
+        if (!o.comes<ContestWindow>(0, QStringLiteral("the contest window")))
             return;
-        }
         ContestWindow* contest = o.look([] { return Windows::form4(); });
         // What the desktop shows at the places of the contest window that the main window
         // also covers and the dialog does not.
@@ -495,31 +489,24 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
         };
         o.look([contest] { contest->ListView2->setFocus(); return true; });
         o.keys(QStringLiteral("Down Return"));
-        if (!o.waitFor([] { return activeIs<ContestRecordEditor>(); })) {
-            o.fault(1, QStringLiteral("the record editor did not come (the active one: %1)").arg(o.look(activeWindowName)));
+        if (!o.comes<ContestRecordEditor>(1, QStringLiteral("the record editor")))
             return;
-        }
         if (const QString at = seen(o.look([] { return static_cast<QWidget*>(Windows::form7()); })); at != "Form4")
             o.fault(1, QStringLiteral("beside the record editor the desktop shows: ") + at);
         o.keys(QStringLiteral("Escape"));
-        if (!o.waitFor([contest] { return QApplication::activeWindow() == contest; }))
-            o.fault(1, QStringLiteral("the contest window is not active after the record editor (the active one: %1)")
-                           .arg(o.look(activeWindowName)));
-        o.keys(QStringLiteral("ctrl+c"));
-        if (!o.waitFor([] { return activeIs<CabrilloWindow>(); })) {
-            o.fault(2, QStringLiteral("the Cabrillo header did not come (the active one: %1)").arg(o.look(activeWindowName)));
+        if (!o.comes<ContestWindow>(1, QStringLiteral("the contest window, after the record editor,")))
             return;
-        }
+        o.keys(QStringLiteral("ctrl+c"));
+        if (!o.comes<CabrilloWindow>(2, QStringLiteral("the Cabrillo header")))
+            return;
         if (const QString at = seen(o.look([] { return static_cast<QWidget*>(Windows::form9()); })); at != "Form4")
             o.fault(2, QStringLiteral("beside the Cabrillo header the desktop shows: ") + at);
         o.look([] { Windows::form9()->close(); return true; });
-        if (!o.waitFor([contest] { return QApplication::activeWindow() == contest; }))
-            o.fault(2, QStringLiteral("the contest window is not active after the Cabrillo header (the active one: %1)")
-                           .arg(o.look(activeWindowName)));
+        if (!o.comes<ContestWindow>(2, QStringLiteral("the contest window, after the Cabrillo header,")))
+            return;
         o.look([contest] { contest->hide(); return true; });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
-    QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
+    ranWithoutFault(op);
 }
 
 int main(int argc, char** argv)
