@@ -356,7 +356,7 @@ void TestDesktop::importWindowKeepsTheKeyboardAfterItsDialogs()
     env.writeRaw("con.adi", "<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315"
                             "<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n");
     env.writeRaw("sin.adi", "<EOH>\r\n<CALL:5>EA1BB<QSO_DATE:8>20240315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n");
-    MainWindow* main = startedMainWindow(env, 1);
+    startedMainWindow(env, 1);
     Operator op;
     op.run([&](Operator& o) {
         o.keys(QStringLiteral("ctrl+i"));
