@@ -74,6 +74,18 @@ T* get(QPointer<T>& p, bool child)
     }
     return p.data();
 }
+
+// A window of the contest window: owned by the contest window open now, so that it opens over
+// it and the desktop keeps the contest window above the main window while it is up. One left
+// hidden from a contest window closed since went with it, and is made anew.
+template <typename T>
+T* overContestWindow(QPointer<T>& p)
+{
+    T* w = get(p, true);
+    if (g_form4 && w->parentWidget() != g_form4.data() && !w->isVisible())
+        w->setParent(g_form4.data(), w->windowFlags());
+    return w;
+}
 }
 
 MainWindow* Windows::form1()
@@ -112,7 +124,7 @@ void Windows::ShowTx(bool on)
     ShowTxLabel(main, on);
 }
 QsoEditWindow* Windows::form5() { return get(g_form5, true); }
-ContestRecordEditor* Windows::form7() { return get(g_form7, true); }
+ContestRecordEditor* Windows::form7() { return overContestWindow(g_form7); }
 ContestAnalysisWindow* Windows::form13() { return get(g_form13, true); }
 SearchWindow* Windows::form6() { return get(g_form6, true); }
 SearchWindow* Windows::newForm6()
@@ -135,7 +147,7 @@ ProvincesWindow* Windows::newForm14()
 }
 LookupWindow* Windows::form33() { return get(g_form33, true); }
 ContestChooser* Windows::form8() { return get(g_form8, true); }
-CabrilloWindow* Windows::form9() { return get(g_form9, true); }
+CabrilloWindow* Windows::form9() { return overContestWindow(g_form9); }
 bool Windows::hasForm4() { return !g_form4.isNull(); }
 
 void Windows::releaseForm4(ContestWindow* w)

@@ -172,11 +172,13 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     Command3 = pictureButton(this, QStringLiteral("Command3"), QStyle::SP_FileDialogContentsView);
     Command13 = pictureButton(this, QStringLiteral("Command13"), QStyle::SP_FileDialogInfoView);
     Command13->setToolTip(QStringLiteral("Buscar Corresponsal en HamQTH"));
-    // The picture buttons are named by what they do, the lookups as the main window's tips say;
+    // The picture buttons are named by what they do, the lookups as the main window's tips say
+    // (the QRZ lookup's own tip names HamQTH, which it does not ask: a reader is not told so);
     // the check box beside "Modo" by the satellite box it shows.
     Command4->setAccessibleName(QStringLiteral("Tarjeta QSL"));
     Command3->setAccessibleName(QStringLiteral("Buscar Corresponsal en LdA"));
-    Command13->setAccessibleName(Command13->toolTip());
+    Command13->setAccessibleName(QStringLiteral("Buscar Corresponsal en QRZ"));
+    Command13->setAccessibleDescription(Command13->accessibleName());
     File1 = named(new QListWidget(this), QStringLiteral("File1"));
     File1->setVisible(false);
 
@@ -343,6 +345,7 @@ void QsoEditWindow::ResetToDesign()
     m_frequencyEdited = false;
     m_shownTime.clear();
     m_mhzChangePending = false;
+    m_toldOutOfBand.clear();
     Text1->setFocus();
 }
 
@@ -387,6 +390,7 @@ void QsoEditWindow::FillFromRow(const QsoRow& r, const QStringList& modes, const
     Text9->setText(dot < 0 ? QString() : freq.mid(dot + 1, 4));
     m_frequencyEdited = false;
     m_mhzChangePending = false;
+    m_toldOutOfBand.clear();
 
     Label11->setText(r.Banda); // as stored: the band is not recomputed on opening
 
@@ -584,7 +588,13 @@ bool QsoEditWindow::PadEditKhzAndBand()
     const QString padded = PadEditKhz(Text9->text());
     if (padded != Text9->text())
         Text9->setText(padded);
-    if (!app().EditOpenedFromList)
+    if (app().EditOpenedFromList)
+        return true;
+    // The box left as it stood when "Fuera de banda!" put the focus into it: the operator has
+    // just been told, and is not told again.
+    if (shownFrequency() == m_toldOutOfBand)
+        Label11->setText(EditBandFromFrequency(mhz->currentText(), Text9->text()));
+    else
         SetEditBandFromFrequency(mhz->currentText(), Text9->text());
     return true;
 }
@@ -600,11 +610,16 @@ int QsoEditWindow::SetEditBandFromFrequency(const QString& mhzText, const QStrin
 {
     bool outside = false;
     const QString band = EditBandFromFrequency(mhzText, khzText, &outside);
+    m_toldOutOfBand = outside ? shownFrequency() : QString();
     if (outside)
-        refuse(Text9, mhz->currentText() + QLatin1Char('.') + Text9->text() + QStringLiteral(" KHz\r\n\r\nFuera de banda!"),
-               int(MsgIcon::Exclamation));
+        refuse(Text9, shownFrequency() + QStringLiteral(" KHz\r\n\r\nFuera de banda!"), int(MsgIcon::Exclamation));
     Label11->setText(band);
     return 0;
+}
+
+QString QsoEditWindow::shownFrequency() const
+{
+    return mhz->currentText() + QLatin1Char('.') + Text9->text();
 }
 
 void QsoEditWindow::ToggleEditSatelliteFields()

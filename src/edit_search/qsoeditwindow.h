@@ -114,6 +114,7 @@ private:
     void applyGridRule(QLineEdit* box);
     bool leaveCheck(QWidget* box);
     void refuse(QWidget* box, const QString& text, int icon);
+    QString shownFrequency() const; // the MHz list's and the kHz box's texts, "3.100"
     void refreshCaller(qint64 id);
     // After a save: the focus back in the list the window was opened from, on the QSO's row.
     void returnToListRow(qint64 id);
@@ -126,6 +127,7 @@ private:
     bool m_frequencyEdited = false;        // MHz chosen or kHz typed since the opening
     QString m_shownTime;                   // the time box as the opener filled it
     bool m_mhzChangePending = false;       // an MHz change not yet handled
+    QString m_toldOutOfBand;               // the frequency last told "Fuera de banda!", while it stands
     EntryBoxes* m_boxes = nullptr;         // the boxes' checks on leaving
     quint64 m_opening = 0;                 // counts the showings of the window
 };

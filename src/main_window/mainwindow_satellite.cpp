@@ -154,8 +154,10 @@ void MainWindow::ToggleSatelliteMode()
         mhz->blockSignals(false);
     }
     setComboText(Combo1, SatSavedModeText);
-    setComboText(mhz, SatSavedMhzText);
+    // The kHz go back before the MHz: the band check that a new MHz runs then speaks of the
+    // frequency the boxes end with, not of the satellite's kHz.
     Text1->setText(SatSavedKhzText);
+    setComboText(mhz, SatSavedMhzText);
     for (QWidget* w : {static_cast<QWidget*>(Combo1), static_cast<QWidget*>(mhz), static_cast<QWidget*>(Text1)})
         w->setEnabled(true);
     Frame2->setVisible(false);

@@ -64,10 +64,10 @@ void buildEntryRows(QGroupBox* frame, const EntryNames& n, int nameWidth, const 
     *b.mode = make<QComboBox>(frame, n.mode, 80, 112, 80, 24);
     QLabel* tone = caption(frame, QStringLiteral("Sub Tono:"), 142);
     *b.tone = make<QLineEdit>(frame, n.tone, 80, 142, 80, 24);
-    // Each box is named by its caption, not by the frame's title; the uplink frequency stands
-    // on the line of "Subida:" beside its band.
+    // Each box is named by its caption, not by the frame's title; the uplink frequency, which
+    // stands without one on the line of "Subida:" beside its band, by what it holds.
     LabelBoxes({{name, *b.name}, {up, *b.up}, {down, *b.down}, {mode, *b.mode}, {tone, *b.tone}});
-    (*b.freq)->setAccessibleName(up->text());
+    (*b.freq)->setAccessibleName(QStringLiteral("Frecuencia de ") + QString(up->text()).remove(QLatin1Char(':')));
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w)

@@ -1,7 +1,10 @@
 #include "platform/keyboardwatch.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstring>
 
@@ -34,4 +37,81 @@ bool KeyboardWatch::nativeEventFilter(const QByteArray& eventType, void* message
         return false;
     emit keyboardLost();
     return false; // Qt handles the event as ever
+}
+
+namespace {
+// The window a hidden window stands over: the nearest of its owners still shown.
+QWidget* shownOwner(QWidget* window)
+{
+    for (QWidget* w = window->parentWidget(); w; w = w->parentWidget()) {
+        if (w->window()->isVisible())
+            return w->window();
+    }
+    return nullptr;
+}
+
+// Watches the windows and popups of the whole application close, and the keyboard move
+// between windows.
+class KeyboardWindowActivation : public QObject {
+public:
+    KeyboardWindowActivation()
+        : QObject(qApp)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyboardWindowActivation::later);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Hide || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->windowType() == Qt::Popup) {
+            later();
+        } else if (w->isWindow() && !event->spontaneous()) {
+            // The keyboard was in the window, or in one closed just before it that the window
+            // system has not yet taken it from.
+            QWindow* keyboard = QGuiApplication::focusWindow();
+            if (keyboard && (keyboard == w->windowHandle() || !keyboard->isVisible())) {
+                m_beneath = shownOwner(w);
+                later();
+            }
+        }
+        return false;
+    }
+
+private:
+    void later() { QTimer::singleShot(0, this, &KeyboardWindowActivation::activate); }
+    void activate()
+    {
+        if (QApplication::activeWindow() || QApplication::activePopupWidget())
+            return;
+        // The window system has given the keyboard to a window that Qt passed over.
+        QWindow* keyboard = QGuiApplication::focusWindow();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (keyboard && w->windowHandle() == keyboard && w->isVisible()) {
+                m_beneath = nullptr;
+                QApplication::setActiveWindow(w);
+                return;
+            }
+        }
+        // The keyboard went with a window that closed, and the window manager gave it to none
+        // (it gives it to the window beneath, unless that one closes too before it is done):
+        // the window beneath asks for it, a modal one first.
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* beneath = modal && modal->isVisible() ? modal : m_beneath.data();
+        if (beneath && !beneath->isVisible()) // it closed too: the one beneath it
+            beneath = shownOwner(beneath);
+        m_beneath = nullptr;
+        if (beneath && beneath->isVisible() && (!keyboard || !keyboard->isVisible()))
+            beneath->activateWindow();
+    }
+    QPointer<QWidget> m_beneath; // the window beneath the last one closed with the keyboard
+};
+}
+
+void ActivateWindowWithKeyboard()
+{
+    static QPointer<KeyboardWindowActivation> watch;
+    if (!watch && qApp)
+        watch = new KeyboardWindowActivation;
 }

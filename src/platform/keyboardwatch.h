@@ -25,6 +25,17 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// From the first call on, the program's windows keep the keyboard as windows close. A window of
+// the program that the window system gives the keyboard to while none of the program is active
+// becomes the active one once no popup is open: Qt passes over the window system's word while a
+// popup is open, such as the list of completions of a file dialog's name box, which stays up a
+// moment after its dialog closes; the window beneath then had the keyboard without being active,
+// its focus was never told, and a screen reader heard none of its keys. And when a window that
+// had the keyboard closes, and no window has it afterwards, the window beneath asks for it: a
+// window manager gives it to the window beneath, but to none when that one closes too before it
+// is done (a message box answered, then the window it asked for). Safe to call more than once.
+void ActivateWindowWithKeyboard();
+
 // The head of an X11 focus event as xcb hands it to the native event filters
 // (xcb_focus_in_event_t; a focus-out has the same shape).
 struct X11FocusEvent {

@@ -1,7 +1,9 @@
 #include "ui/widgets.h"
 
+#include "platform/keyboardwatch.h"
 #include "rules/entry_rules.h"
 #include "ui/controlreaders.h"
+#include "ui/windowfocus.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -408,6 +410,8 @@ void WatchTheApplication()
     GuardPastedText();
     ReturnPressesButtons();
     KnowCaretBeforeFocus();
+    ActivateWindowWithKeyboard();
+    FocusShownDialogsAfresh();
 }
 
 void ListSort::click(QTreeView* list, int column)

@@ -174,7 +174,9 @@ void KnowCaretBeforeFocus();
 // reader reads the row and not only the list; a QSO list does so itself. Safe to call more than
 // once.
 void TellListRowAfterList();
-// The watches above, each once: what every window of the program shares.
+// The watches above, each once, the activation of the window with the keyboard
+// (ActivateWindowWithKeyboard) and the focus of dialogs shown again (FocusShownDialogsAfresh):
+// what every window of the program shares.
 void WatchTheApplication();
 
 // The sort of a report list by column-header clicks: the key is the clicked column's number

@@ -16,9 +16,11 @@
 #include "main_window/mainwindow.h"
 #include "main_window/openlogwindow.h"
 #include "import_backup/backupwindow.h"
+#include "import_backup/importwindow.h"
 #include "main_window/qsolistview.h"
 #include "main_window/workedbefore.h"
 #include "settings/settingswindow.h"
+#include "store/database.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -204,6 +207,10 @@ private slots:
     void heldAltOrCtrlIsNeverText_data();
     void heldAltOrCtrlIsNeverText();
     void keyboardOnlySession();
+    void editWindowStartsInItsFirstBoxEveryTime_data();
+    void editWindowStartsInItsFirstBoxEveryTime();
+    void windowShownAgainStartsWhereItFirstStarts_data();
+    void windowShownAgainStartsWhereItFirstStarts();
 };
 
 void TestKeyboard::mainWindowTabWalk_data()
@@ -834,7 +841,8 @@ void TestKeyboard::aWindowOfLinesReadsItsCurrentLine()
 
 // Return on a satellite puts the keyboard in the name box of the "Editando ..." frame, which
 // covers the list: Tab no longer reaches the list, and the boxes of both frames are named by
-// their captions.
+// their captions, the uplink frequency, which has none, by what it holds, apart from the band
+// list beside it.
 void TestKeyboard::satelliteEditFrameTakesTheKeyboard()
 {
     ScreenReader reader;
@@ -869,16 +877,18 @@ void TestKeyboard::satelliteEditFrameTakesTheKeyboard()
     QCOMPARE(inNameBox, chosen);
     QVERIFY2(!walk.contains("List1"), qPrintable(walk.join(' ')));
     QVERIFY2(walk.contains("Command2") && walk.contains("Text3"), qPrintable(walk.join(' ')));
-    QCOMPARE(names, (QStringList{"Text2 Nombre:", "Combo8 Subida:", "Text5 Subida:", "Combo7 Bajada:", "Combo6 Modo:",
-                                 "Text3 Sub Tono:", "Text1 Nombre:", "Combo1 Subida:", "Frec_new Subida:",
+    QCOMPARE(names, (QStringList{"Text2 Nombre:", "Combo8 Subida:", "Text5 Frecuencia de Subida", "Combo7 Bajada:",
+                                 "Combo6 Modo:", "Text3 Sub Tono:", "Text1 Nombre:", "Combo1 Subida:",
+                                 "Frec_new Frecuencia de Subida",
                                  "Combo2 Bajada:", "Combo3 Modo:", "Text4 Sub Tono:"}));
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 // The controls a reader names as the eye reads them: the boxes of the record editor by their
-// captions, the picture buttons and the satellite check box of the QSO edit window, the lists
-// of logs, the worked-before list and its lines (their values, without the bars and blanks
-// that line them up), the drop-down lists by their captions, not their values.
+// captions, the picture buttons and the satellite check box of the QSO edit window (the QRZ
+// lookup as the main window's tip names it), the lists of logs, the worked-before list and its
+// lines (their values, without the bars and blanks that line them up), the drop-down lists by
+// their captions, not their values.
 void TestKeyboard::namedAsTheEyeReadsThem()
 {
     ScreenReader reader;
@@ -891,9 +901,13 @@ void TestKeyboard::namedAsTheEyeReadsThem()
         QWidget* w = window->findChild<QWidget*>(control);
         names << QString("%1 %2: %3").arg(window->objectName(), control, w ? ScreenReader::name(w) : "<none>");
     };
+    QString qrzTip, qrzDescription;
     WhenModal edit("Form5", [&](QWidget* m) {
         for (const char* c : {"Command4", "Command3", "Command13", "Check1", "Combo2"})
             nameOf(m, c);
+        auto* qrz = m->findChild<QWidget*>("Command13");
+        qrzTip = qrz->toolTip();
+        qrzDescription = QAccessible::queryAccessibleInterface(qrz)->text(QAccessible::Description);
         press(Qt::Key_Escape);
     });
     press(Qt::Key_F5);
@@ -942,7 +956,7 @@ void TestKeyboard::namedAsTheEyeReadsThem()
     for (const char* c : {"Combo1", "Combo2", "Combo3"})
         nameOf(w, c);
     QCOMPARE(names, (QStringList{"Form5 Command4: Tarjeta QSL", "Form5 Command3: Buscar Corresponsal en LdA",
-                                 "Form5 Command13: Buscar Corresponsal en HamQTH", "Form5 Check1: Satélite",
+                                 "Form5 Command13: Buscar Corresponsal en QRZ", "Form5 Check1: Satélite",
                                  "Form5 Combo2: Modo", "Form3 List1: Logs", "Form17 List1: QSOs con LU2ABC",
                                  "Form1 Command15: Pasos en AMSAT LU", "Form1 Combo1: Modo",
                                  "Form1 mhz: MHz", "Form1 Combo3: Satélite", "Form2 Puerto: Puerto", "Form15 ListView1: Logs",
@@ -952,6 +966,9 @@ void TestKeyboard::namedAsTheEyeReadsThem()
                                  "Form7 Text3: KHz", "Form4 Combo1: Modo",
                                  "Form4 Combo2: Banda", "Form4 Combo3: Puerto"}));
     QVERIFY2(!line.contains('|') && !line.contains("  ") && line.contains("LU2ABC"), qPrintable(line));
+    // The QRZ button keeps the tip the window shows; a reader is not told of HamQTH by it.
+    QCOMPARE(qrzTip, QString("Buscar Corresponsal en HamQTH"));
+    QVERIFY2(!qrzDescription.contains("HamQTH"), qPrintable(qrzDescription));
     QVERIFY(!backup->List1->isVisibleTo(backup)); // the out-of-sight work list is no one's to read
 }
 
@@ -1170,4 +1187,140 @@ void TestKeyboard::keyboardOnlySession()
 }
 
 QTEST_MAIN(TestKeyboard)
+void TestKeyboard::editWindowStartsInItsFirstBoxEveryTime_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("left by Guardar") << "Command1";
+    QTest::newRow("left by Eliminar, answered No") << "Command2";
+}
+
+// The edit window, opened from the main list by Return and left by the button pressed with
+// Return, opens on the next QSO in "Mi Señal Distintiva" again: one more Return saves nothing,
+// and that QSO stays uploaded to LdA.
+void TestKeyboard::editWindowStartsInItsFirstBoxEveryTime()
+{
+    QFETCH(QString, button);
+    ScreenReader reader;
+    TestEnv env;
+    env.dialogs.answers << MsgResult::No; // the delete question
+    MainWindow* w = startedMainWindow(env, 3);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(w->ListView2->hasFocus());
+    press(Qt::Key_Down);
+    QString firstFocus, secondFocus;
+    bool leftByButton = false, stayed = false;
+    WhenModal first("Form5", [&](QWidget* m) {
+        firstFocus = focusedWidgetName();
+        if (tabTo(m->findChild<QPushButton*>(button)))
+            press(Qt::Key_Return);
+        leftByButton = !m->isVisible();
+    });
+    press(Qt::Key_Return);
+    QVERIFY(first.seen());
+    QVERIFY(leftByButton);
+    // The desktop gives the keyboard back to the main window; the list is where it was.
+    showActive(w);
+    if (!w->ListView2->hasFocus())
+        w->ListView2->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Down);
+    const qint64 id = w->ListView2->currentItem()->text(1).toLongLong();
+    WhenModal second("Form5", [&](QWidget* m) {
+        secondFocus = focusedWidgetName();
+        press(Qt::Key_Return);
+        stayed = m->isVisible();
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_Return);
+    QVERIFY(second.seen());
+    QCOMPARE(firstFocus, QString("QLineEdit Text1"));
+    QCOMPARE(secondFocus, QString("QLineEdit Text1"));
+    QVERIFY(stayed);
+    QSqlQuery q;
+    QVERIFY(Db::select(q, "SELECT LdA FROM Tabla1 WHERE id=?", {id}) && q.next());
+    QCOMPARE(q.value(0).toString(), QString("1"));
+}
+
+void TestKeyboard::windowShownAgainStartsWhereItFirstStarts_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("import window, after Cargar") << "Form12";
+    QTest::newRow("contest chooser, after a log opened") << "Form8";
+    QTest::newRow("Configuración, after Return in Diferencia UTC") << "Form2";
+}
+
+// A window used and left, and shown again by the same keys, has the keyboard where it had it
+// when it was first shown, not in the control it was left from.
+void TestKeyboard::windowShownAgainStartsWhereItFirstStarts()
+{
+    QFETCH(QString, window);
+    ScreenReader reader;
+    TestEnv env;
+    MainWindow* w = startedMainWindow(env, 1);
+    env.writeRaw("uno.adi", "<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315"
+                            "<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n");
+    QStringList focus; // at each showing
+    QString left;      // the control the window was left from
+    // Opens the window by its keys, notes where the keyboard is, and uses it the first time.
+    auto open = [&](bool use) {
+        if (window == "Form8") {
+            showActive(w);
+            press(Qt::Key_O, Qt::ControlModifier);
+            ContestChooser* c = Windows::form8();
+            if (!QTest::qWaitForWindowActive(c))
+                return;
+            focus << focusedWidgetName();
+            if (!use)
+                return;
+            if (tabTo(c->Text1)) {
+                typeText(c->Text1, "NUEVO");
+                left = focusedWidgetName();
+                press(Qt::Key_Return);
+            }
+            // The contest log opened on it is left at once.
+            if (Windows::hasForm4() && Windows::form4()->isVisible()) {
+                QApplication::setActiveWindow(Windows::form4());
+                press(Qt::Key_S, Qt::ControlModifier);
+            }
+            return;
+        }
+        WhenModal modal(window, [&](QWidget* m) {
+            focus << focusedWidgetName();
+            if (!use) {
+                m->hide();
+                return;
+            }
+            if (auto* import = qobject_cast<AdifImportWindow*>(m)) {
+                env.dialogs.files << env.file("uno.adi");
+                if (tabTo(import->Command1))
+                    press(Qt::Key_Return);
+                if (tabTo(import->Command3)) {
+                    left = focusedWidgetName();
+                    press(Qt::Key_Return);
+                }
+            } else if (auto* settings = qobject_cast<SettingsWindow*>(m)) {
+                if (tabTo(settings->Text3)) {
+                    left = focusedWidgetName();
+                    press(Qt::Key_Return);
+                }
+            }
+        });
+        showActive(w);
+        press(window == "Form12" ? Qt::Key_I : Qt::Key_C, Qt::ControlModifier);
+        if (!modal.seen())
+            QWARN("the window did not come");
+    };
+    open(true);
+    QVERIFY2(!left.isEmpty() && focus.size() == 1, qPrintable(focus.join(", ")));
+    QWidget* used = window == "Form8" ? static_cast<QWidget*>(Windows::form8())
+                  : window == "Form12" ? static_cast<QWidget*>(Windows::form12())
+                                       : static_cast<QWidget*>(Windows::form2());
+    QVERIFY2(!used->isVisible(), "the window was not left");
+    QVERIFY(left != focus.first());
+    open(false);
+    qInfo("%s: first shown in %s, left from %s, shown again in %s", qPrintable(window), qPrintable(focus.value(0)),
+          qPrintable(left), qPrintable(focus.value(1)));
+    QCOMPARE(focus.value(1), focus.value(0));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
 #include "tst_keyboard.moc"

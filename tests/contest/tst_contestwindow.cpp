@@ -1,5 +1,7 @@
 #include "contestfixture.h"
 
+#include "contest/cabrillowindow.h"
+#include "contest/recordeditor.h"
 #include "settings/settingswindow.h"
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 using namespace contest;
 
@@ -41,6 +44,8 @@ private slots:
     void unwritableSettingsAreReported();
     void newWindowNamesTheMasterCheckCount();
     void masterCheckColumnWidth();
+    void contestDialogsOpenOverTheContestWindow_data();
+    void contestDialogsOpenOverTheContestWindow();
 };
 
 void TestContestWindow::concursosOnAnEmptyBase()
@@ -606,4 +611,52 @@ void TestContestWindow::masterCheckColumnWidth()
 }
 
 QTEST_MAIN(TestContestWindow)
+void TestContestWindow::contestDialogsOpenOverTheContestWindow_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("Edición de Registro, Return on a row") << false;
+    QTest::newRow("Encabezado, Ctrl+C") << true;
+}
+
+// The record editor and the Cabrillo header open over the contest window they were asked from:
+// it is their owner, which the desktop keeps them above and raises with them (owned by the main
+// window, they raised the main window over the contest window). So again after the contest
+// window was left and another opened.
+void TestContestWindow::contestDialogsOpenOverTheContestWindow()
+{
+    QFETCH(bool, header);
+    TestEnv env;
+    contest::header("T");
+    qso("T", "LU1AAA", "40m", "SSB", "1");
+    QStringList owners;
+    for (int opening = 0; opening < 2; ++opening) {
+        ContestWindow* w = openLog("T");
+        QVERIFY(w);
+        QDialog* dialog = nullptr;
+        if (header) {
+            QTest::keyClick(w->Corresponsal, Qt::Key_C, Qt::ControlModifier);
+            dialog = Windows::form9();
+        } else {
+            w->ListView2->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w->ListView2, Qt::Key_Down);
+            QTest::keyClick(w->ListView2, Qt::Key_Return);
+            dialog = Windows::form7();
+        }
+        pump();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->windowHandle());
+        owners << (dialog->windowHandle()->transientParent() == w->windowHandle() ? "contest window"
+                   : dialog->windowHandle()->transientParent() == Windows::form1()->windowHandle() ? "main window"
+                                                                                                  : "other");
+        dialog->hide();
+        pump();
+        activate(w);
+        QTest::keyClick(w->Corresponsal, Qt::Key_S, Qt::ControlModifier);
+        pump();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCOMPARE(owners, QStringList({"contest window", "contest window"}));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
 #include "tst_contestwindow.moc"

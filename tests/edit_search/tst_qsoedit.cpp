@@ -117,6 +117,7 @@ private slots:
     void bandFollowsFrequencyOnlyAfterOpening();
     void outOfBandWarningGivesTheKhzBoxBack_data();
     void outOfBandWarningGivesTheKhzBoxBack();
+    void outOfBandIsToldOnceForAFrequency();
     void saveFromMainListReloadsPageOnShow();
     void saveRefusals_data();
     void saveRefusals();
@@ -480,6 +481,48 @@ void TestQsoEdit::outOfBandWarningGivesTheKhzBoxBack()
     QCOMPARE(texts, QStringList{"3.450 KHz\r\n\r\nFuera de banda!"});
     QCOMPARE(focused, QString("QLineEdit Text9"));
     QCOMPARE(band, QString("80m"));
+}
+
+// MHz 3 chosen with the arrow key while the kHz box holds 100: "Fuera de banda!" once, and the
+// kHz box has the focus. Left by Tab or Shift+Tab as it is, it tells nothing more; another kHz
+// out of the band is told again.
+void TestQsoEdit::outOfBandIsToldOnceForAFrequency()
+{
+    TestEnv env;
+    QsoRow r = testQso("LU7ABC");
+    r.Frecuencia = "5.100";
+    r.Banda = "60m";
+    const qint64 id = insertQso(r);
+    MainWindow* w = mainWindow();
+    QStringList told;
+    QStringList focus;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        pump();
+        f->mhz->setFocus(Qt::TabFocusReason);
+        keyClickToWindow(f, Qt::Key_Up);
+        pump();
+        told << env.dialogs.texts().join("|");
+        focus << focusedWidgetName();
+        for (int key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            f->Text9->setFocus(Qt::TabFocusReason);
+            env.dialogs.clear();
+            QTest::keyClick(f->Text9, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            pump();
+            told << env.dialogs.texts().join("|");
+            focus << focusedWidgetName();
+        }
+        f->Text9->setFocus(Qt::TabFocusReason);
+        f->Text9->selectAll();
+        env.dialogs.clear();
+        for (int key : {Qt::Key_4, Qt::Key_5, Qt::Key_0, Qt::Key_Tab})
+            keyClickToWindow(f, key);
+        pump();
+        told << env.dialogs.texts().join("|");
+        focus << focusedWidgetName();
+        f->close();
+    }));
+    QCOMPARE(told, (QStringList{"3.100 KHz\r\n\r\nFuera de banda!", "", "", "3.450 KHz\r\n\r\nFuera de banda!"}));
+    QCOMPARE(focus, (QStringList{"QLineEdit Text9", "QLineEdit Text10", "QComboBox mhz", "QLineEdit Text9"}));
 }
 
 void TestQsoEdit::saveFromMainListReloadsPageOnShow()

@@ -82,6 +82,8 @@ private slots:
     void choosingAgainRunsAgain();
     void choosingBeforeTheClockTicks();
     void leavingGivesBackTheEarlierValues();
+    void leavingChecksTheFrequencyTheBoxesEndWith_data();
+    void leavingChecksTheFrequencyTheBoxesEndWith();
     void enteringWithNoSatelliteChosen();
     void satelliteQsoStoredThroughTheWindow();
     void choosingMarksTheCallsignBox_data();
@@ -255,6 +257,44 @@ void TestSatellites::leavingGivesBackTheEarlierValues()
     QVERIFY(w->Frame2->isHidden() && w->Command15->isHidden());
     QCOMPARE(w->mhz->count(), 30); // the 23 cm entry goes with satellite mode
     QVERIFY(env.dialogs.messages.isEmpty());
+}
+
+void TestSatellites::leavingChecksTheFrequencyTheBoxesEndWith_data()
+{
+    QTest::addColumn<QString>("mhz");
+    QTest::addColumn<QString>("khz");
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("10.100, in the band") << "10" << "100" << "30m" << QStringList();
+    QTest::newRow("10.300, out of the band") << "10" << "300" << "30m"
+                                             << QStringList{"10.300 KHz\r\n\r\nFuera de banda!"};
+    QTest::newRow("3.450, out of the band") << "3" << "450" << "80m"
+                                            << QStringList{"3.450 KHz\r\n\r\nFuera de banda!"};
+    QTest::newRow("3.700, in the band") << "3" << "700" << "80m" << QStringList();
+}
+
+// Satellite mode ticked and cleared with the mouse, a satellite chosen in between: the
+// frequency given back is checked as the boxes then show it, not with the satellite's kHz.
+void TestSatellites::leavingChecksTheFrequencyTheBoxesEndWith()
+{
+    QFETCH(QString, mhz);
+    QFETCH(QString, khz);
+    QFETCH(QString, band);
+    QFETCH(QStringList, said);
+    TestEnv env;
+    MainWindow* w = shown(env);
+    w->Text1->clear();
+    setComboText(w->mhz, mhz);
+    w->Text1->setText(khz);
+    QTest::mouseClick(w->Check2, Qt::LeftButton);
+    QVERIFY(w->Check2->isChecked());
+    choose(w, "AO-7");
+    QCOMPARE(w->Text1->text(), QString("550"));
+    env.dialogs.clear();
+    QTest::mouseClick(w->Check2, Qt::LeftButton);
+    QVERIFY(!w->Check2->isChecked());
+    QCOMPARE(env.dialogs.texts(), said);
+    QCOMPARE(entry(w), (QStringList{"SSB", mhz, khz, band}));
 }
 
 void TestSatellites::enteringWithNoSatelliteChosen()

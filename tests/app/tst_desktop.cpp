@@ -1,0 +1,521 @@
+// The windows on a display of their own with a window manager (Xvfb and openbox), driven by the
+// X server's own key events (xdotool), as the operator's desktop hands them over: after a file
+// dialog, a message box or an input box closes, the window beneath has the keyboard, every time.
+// Skipped, saying so, where Xvfb, openbox or xdotool is not installed.
+#include "testsupport.h"
+
+#include "app/windows.h"
+#include "contest/contestfixture.h"
+#include "contest/cabrillowindow.h"
+#include "contest/recordeditor.h"
+#include "core/state.h"
+#include "edit_search/qsoeditwindow.h"
+#include "import_backup/importwindow.h"
+#include "main_window/mainwindow.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+// Runs xdotool and gives what it wrote; ok tells whether it succeeded.
+QString runXdotool(const QStringList& args, bool* ok = nullptr)
+{
+    std::vector<std::string> words{"xdotool"};
+    for (const QString& a : args)
+        words.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return QString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, "xdotool", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    QByteArray text;
+    char buffer[256];
+    for (ssize_t n; !failed && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    close(out[0]);
+    int status = -1;
+    if (!failed)
+        waitpid(pid, &status, 0);
+    if (ok)
+        *ok = status == 0;
+    return QString::fromLatin1(text).trimmed();
+}
+
+// The display: Xvfb on a display number it picks itself, and openbox on it. Made before the
+// application (which then connects to it) and ended after it.
+class Desktop {
+public:
+    Desktop()
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                m_missing << QString::fromLatin1(tool) + QStringLiteral(" is not installed");
+        }
+        if (!m_missing.isEmpty()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen"); // the tests skip, on no display
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        m_server = spawn({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+        close(fds[1]);
+        char number[32] = {};
+        const ssize_t n = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (m_server <= 0 || n <= 0) {
+            m_missing << QStringLiteral("Xvfb did not start");
+            return;
+        }
+        const QByteArray display = ":" + QByteArray(number).trimmed();
+        qputenv("DISPLAY", display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        m_manager = spawn({"openbox", "--sm-disable"});
+        // The window manager is up once it tells the desktop in use.
+        bool managed = false;
+        for (int i = 0; i < 200 && !managed; ++i) {
+            usleep(50000);
+            runXdotool({QStringLiteral("get_desktop")}, &managed);
+        }
+        if (!managed)
+            m_missing << QStringLiteral("openbox did not start");
+    }
+    ~Desktop()
+    {
+        for (pid_t p : {m_manager, m_server}) {
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+        }
+    }
+    // Why the display cannot be had here; empty when it can.
+    QString missing() const { return m_missing.join(QStringLiteral("; ")); }
+
+private:
+    static pid_t spawn(std::initializer_list<const char*> argv)
+    {
+        std::vector<char*> args;
+        for (const char* a : argv)
+            args.push_back(const_cast<char*>(a));
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int failed = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        return failed ? 0 : pid;
+    }
+    QStringList m_missing;
+    pid_t m_server = 0;
+    pid_t m_manager = 0;
+};
+
+Desktop* g_desktop = nullptr;
+
+// The active window as the program holds it: its name and title, or "none".
+QString activeWindowName()
+{
+    QWidget* a = QApplication::activeWindow();
+    return a ? (a->objectName() + QLatin1Char(' ') + a->windowTitle()).trimmed() : QStringLiteral("none");
+}
+
+template <typename W>
+bool activeIs()
+{
+    return qobject_cast<W*>(QApplication::activeWindow()) != nullptr;
+}
+
+// The operator at the keyboard, in a thread of its own: presses keys through the X server, and
+// looks at the windows through the program's own thread, which goes on running its event loops
+// (a modal window's among them) meanwhile.
+class Operator {
+public:
+    ~Operator()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void run(std::function<void(Operator&)> script)
+    {
+        m_thread = std::thread([this, script] {
+            script(*this);
+            // Whatever the script left open is closed, so that the program's loops end.
+            look([] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->isVisible() && qobject_cast<QDialog*>(w))
+                        w->hide();
+                }
+                return true;
+            });
+            m_done = true;
+        });
+    }
+    bool done() const { return m_done; }
+
+    // What the program's thread answers.
+    template <typename F>
+    auto look(F f) -> decltype(f())
+    {
+        decltype(f()) answer{};
+        QMetaObject::invokeMethod(qApp, [&] { answer = f(); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    bool waitFor(const std::function<bool()>& condition, int ms = 15000)
+    {
+        for (int waited = 0; waited < ms; waited += 20) {
+            if (look(condition))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    static QString xdotool(const QStringList& args) { return runXdotool(args); }
+    void keys(const QString& names) { xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + names.split(QLatin1Char(' '))); }
+    void type(const QString& text) { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}); }
+    // The window the window manager holds as the active one.
+    static quint64 activeWindow() { return xdotool({QStringLiteral("getactivewindow")}).toULongLong(); }
+
+    // A fault seen, with the round it was seen in.
+    void fault(int round, const QString& what) { m_faults << QStringLiteral("round %1: %2").arg(round).arg(what); }
+    QStringList faults() const { return m_faults; }
+
+    // Waits for a window of the class to be the active one; false, with a fault naming the
+    // active one, when it does not come.
+    template <typename W>
+    bool comes(int round, const QString& what)
+    {
+        if (waitFor([] { return activeIs<W>(); }))
+            return true;
+        fault(round, QStringLiteral("%1 did not come (the active one: %2)").arg(what, look(activeWindowName)));
+        return false;
+    }
+    // Presses the key until the control has the keyboard, at most a few times.
+    void keysUntilFocus(const QString& key, QWidget* control, int most = 40)
+    {
+        for (int i = 0; i < most && !look([control] { return control->hasFocus(); }); ++i)
+            keys(key);
+    }
+
+    // After a dialog closed: the window is the active one for the window manager and for the
+    // program, and the keyboard reaches it (Tab moves its focus on).
+    void expectKeyboardIn(int round, const QString& dialog, QWidget* window)
+    {
+        const quint64 id = look([window] { return quint64(window->winId()); });
+        const QString name = look([window] { return window->objectName(); });
+        if (!waitFor([window] { return QApplication::activeWindow() == window; }, 5000)) {
+            fault(round, QStringLiteral("after %1, %2 is not the active window (the active one: %3)")
+                             .arg(dialog, name, look(activeWindowName)));
+            return;
+        }
+        if (activeWindow() != id)
+            fault(round, QStringLiteral("after %1, the window manager's active window is not %2").arg(dialog, name));
+        QWidget* before = look([] { return QApplication::focusWidget(); });
+        keys(QStringLiteral("Tab"));
+        if (!waitFor([before] { return QApplication::focusWidget() && QApplication::focusWidget() != before; }, 3000))
+            fault(round, QStringLiteral("after %1, Tab does not move the focus in %2").arg(dialog, name));
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_done{false};
+    QStringList m_faults;
+};
+
+// The program's dialogs are the real ones, for as long as it lives.
+class RealDialogs {
+public:
+    RealDialogs() : m_previous(platform().dialogs) { platform().dialogs = &m_dialogs; }
+    ~RealDialogs() { platform().dialogs = m_previous; }
+private:
+    QtDialogs m_dialogs;
+    Dialogs* m_previous;
+};
+
+// A screen reader at work, for as long as it lives: as a dialog closes, the reader asks the
+// program about it, and the program answers in its event loop before the dialog's own loop
+// ends (Orca does so over the accessibility bus). Meanwhile the window manager hands the
+// keyboard to the window beneath.
+class ReaderAsksAsDialogsClose : public QObject {
+public:
+    explicit ReaderAsksAsDialogsClose(bool on)
+    {
+        if (on)
+            qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide &&
+            (qobject_cast<QFileDialog*>(watched) || qobject_cast<QMessageBox*>(watched) ||
+             qobject_cast<QInputDialog*>(watched))) {
+            QEventLoop answering;
+            QTimer::singleShot(150, &answering, &QEventLoop::quit);
+            answering.exec();
+        }
+        return false;
+    }
+};
+
+// The main window as the program starts it on "Base 1" with qsos QSOs, active, its menus on.
+MainWindow* startedMainWindow(TestEnv& env, int qsos)
+{
+    env.addQsos(QStringLiteral("Base 1"), qsos);
+    env.writeFile("config.ini", {"Estacion=LU1ZZZ", "Operador=LU2OPR", "LogenUso=Base 1"});
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    w->show();
+    w->StartupLoadOrFirstRun();
+    w->TickUtcClock();
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("the main window did not become active");
+    pump();
+    return w;
+}
+
+constexpr int kRounds = 10;
+
+// The program's loops run until the operator is done; each fault seen fails the test.
+void ranWithoutFault(const Operator& op)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
+    QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
+}
+
+// The dialogs closed as the keys come, and with a screen reader asking about each as it closes.
+void addReaderRows()
+{
+    QTest::addColumn<bool>("withReader");
+    QTest::newRow("keys alone") << false;
+    QTest::newRow("a screen reader asking") << true;
+}
+}
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (!g_desktop->missing().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs a display of its own with a window manager (Xvfb, openbox, "
+                                            "xdotool): ") + g_desktop->missing()));
+    }
+    void importWindowKeepsTheKeyboardAfterItsDialogs_data() { addReaderRows(); }
+    void importWindowKeepsTheKeyboardAfterItsDialogs();
+    void mainWindowHasTheKeyboardAfterAMessage_data() { addReaderRows(); }
+    void mainWindowHasTheKeyboardAfterAMessage();
+    void mainWindowHasTheKeyboardAfterADeleteAnsweredNo_data() { addReaderRows(); }
+    void mainWindowHasTheKeyboardAfterADeleteAnsweredNo();
+    void contestWindowStaysAboveTheMainWindow();
+};
+
+// Ctrl+I, Return on "Abrir", the file's name typed and Return: the analysis runs and the import
+// window has the keyboard. A file without a station call brings a question and an input box
+// first. Each file ten times.
+void TestDesktop::importWindowKeepsTheKeyboardAfterItsDialogs()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    QFETCH(bool, withReader);
+    ReaderAsksAsDialogsClose reader(withReader);
+    env.writeRaw("con.adi", "<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315"
+                            "<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n");
+    env.writeRaw("sin.adi", "<EOH>\r\n<CALL:5>EA1BB<QSO_DATE:8>20240315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n");
+    startedMainWindow(env, 1);
+    Operator op;
+    op.run([&](Operator& o) {
+        o.keys(QStringLiteral("ctrl+i"));
+        if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
+            return;
+        AdifImportWindow* w = o.look([] { return Windows::form12(); });
+        for (int round = 1; round <= 2 * kRounds; ++round) {
+            const bool withCall = round % 2;
+            o.keysUntilFocus(QStringLiteral("Tab"), w->Command1, 6);
+            o.keys(QStringLiteral("Return"));
+            if (!o.comes<QFileDialog>(round, QStringLiteral("the file dialog")))
+                return;
+            o.type(env.file(withCall ? "con.adi" : "sin.adi"));
+            // The file name's completions are up, as they come while a name is typed.
+            o.waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
+            o.keys(QStringLiteral("Return"));
+            if (!withCall) {
+                if (!o.comes<QMessageBox>(round, QStringLiteral("the question")))
+                    return;
+                o.keys(QStringLiteral("Return"));
+                if (!o.comes<QInputDialog>(round, QStringLiteral("the input box")))
+                    return;
+                o.type(QStringLiteral("LU1ZZZ"));
+                o.keys(QStringLiteral("Return"));
+            }
+            if (!o.waitFor([w] { return w->Command3->isEnabled(); })) {
+                o.fault(round, QStringLiteral("the analysis did not end"));
+                return;
+            }
+            o.expectKeyboardIn(round, withCall ? QStringLiteral("the file dialog") : QStringLiteral("the input box"), w);
+        }
+    });
+    ranWithoutFault(op);
+}
+
+// Return on the entry line without a callsign: "Falta el Corresponsal!", answered by Return, and
+// the main window has the keyboard.
+void TestDesktop::mainWindowHasTheKeyboardAfterAMessage()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    QFETCH(bool, withReader);
+    ReaderAsksAsDialogsClose reader(withReader);
+    MainWindow* main = startedMainWindow(env, 1);
+    Operator op;
+    op.run([&](Operator& o) {
+        for (int round = 1; round <= kRounds; ++round) {
+            o.look([main] { main->Corresponsal->setFocus(); return true; });
+            o.keys(QStringLiteral("Return"));
+            if (!o.comes<QMessageBox>(round, QStringLiteral("the message")))
+                return;
+            o.keys(QStringLiteral("Return"));
+            o.expectKeyboardIn(round, QStringLiteral("\"Falta el Corresponsal!\""), main);
+        }
+    });
+    ranWithoutFault(op);
+}
+
+// Return on a row of the main list opens the QSO; Tab to "Eliminar", Return, and No (the
+// default) to "Elimina el QSO #n?": the edit window closes and the main window has the keyboard.
+void TestDesktop::mainWindowHasTheKeyboardAfterADeleteAnsweredNo()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    QFETCH(bool, withReader);
+    ReaderAsksAsDialogsClose reader(withReader);
+    MainWindow* main = startedMainWindow(env, 3);
+    Operator op;
+    op.run([&](Operator& o) {
+        for (int round = 1; round <= kRounds; ++round) {
+            o.keysUntilFocus(QStringLiteral("shift+Tab"), main->ListView2);
+            o.keys(QStringLiteral("Down Return"));
+            if (!o.comes<QsoEditWindow>(round, QStringLiteral("the edit window")))
+                return;
+            QsoEditWindow* edit = o.look([] { return Windows::form5(); });
+            o.keysUntilFocus(QStringLiteral("Tab"), edit->Command2, 20);
+            o.keys(QStringLiteral("Return"));
+            if (!o.comes<QMessageBox>(round, QStringLiteral("the question")))
+                return;
+            o.keys(QStringLiteral("Return"));
+            if (!o.waitFor([edit] { return !edit->isVisible(); })) {
+                o.fault(round, QStringLiteral("the edit window stayed"));
+                return;
+            }
+            o.expectKeyboardIn(round, QStringLiteral("No to the delete question"), main);
+        }
+    });
+    ranWithoutFault(op);
+    QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 3 QSOs"));
+}
+
+// The contest window's own dialogs, "Edición de Registro #n" (Return on a row) and the Cabrillo
+// header (Ctrl+C), come up over the contest window, which stays above the main window: where
+// the two windows overlap, beside the dialog, the contest window is seen.
+void TestDesktop::contestWindowStaysAboveTheMainWindow()
+{
+    TestEnv env;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    MainWindow* main = startedMainWindow(env, 1);
+    main->Label2->setText("LU1ZZZ");
+    Operator op;
+    op.run([&](Operator& o) {
+        o.keys(QStringLiteral("ctrl+o"));
+        if (!o.comes<ContestChooser>(0, QStringLiteral("the chooser")))
+            return;
+        ContestChooser* chooser = o.look([] { return Windows::form8(); });
+        o.look([chooser] { chooser->ListView1->setFocus(); return true; });
+        o.keys(QStringLiteral("Down Return"));
+        if (!o.comes<ContestWindow>(0, QStringLiteral("the contest window")))
+            return;
+        ContestWindow* contest = o.look([] { return Windows::form4(); });
+        // What the desktop shows at the places of the contest window that the main window
+        // also covers and the dialog does not.
+        auto seen = [&](QWidget* dialog) {
+            return o.look([main, contest, dialog] {
+                QStringList at;
+                const QRect both = main->frameGeometry() & contest->frameGeometry();
+                for (int y = both.top() + 40; y < both.bottom(); y += 60) {
+                    for (int x = both.left() + 20; x < both.right(); x += 80) {
+                        if (dialog->frameGeometry().contains(QPoint(x, y)))
+                            continue;
+                        QWidget* top = QApplication::topLevelAt(QPoint(x, y));
+                        at << (top ? top->objectName() : QStringLiteral("none"));
+                    }
+                }
+                at.removeDuplicates();
+                return at.join(QLatin1Char(' '));
+            });
+        };
+        o.look([contest] { contest->ListView2->setFocus(); return true; });
+        o.keys(QStringLiteral("Down Return"));
+        if (!o.comes<ContestRecordEditor>(1, QStringLiteral("the record editor")))
+            return;
+        if (const QString at = seen(o.look([] { return static_cast<QWidget*>(Windows::form7()); })); at != "Form4")
+            o.fault(1, QStringLiteral("beside the record editor the desktop shows: ") + at);
+        o.keys(QStringLiteral("Escape"));
+        if (!o.comes<ContestWindow>(1, QStringLiteral("the contest window, after the record editor,")))
+            return;
+        o.keys(QStringLiteral("ctrl+c"));
+        if (!o.comes<CabrilloWindow>(2, QStringLiteral("the Cabrillo header")))
+            return;
+        if (const QString at = seen(o.look([] { return static_cast<QWidget*>(Windows::form9()); })); at != "Form4")
+            o.fault(2, QStringLiteral("beside the Cabrillo header the desktop shows: ") + at);
+        o.look([] { Windows::form9()->close(); return true; });
+        if (!o.comes<ContestWindow>(2, QStringLiteral("the contest window, after the Cabrillo header,")))
+            return;
+        o.look([contest] { contest->hide(); return true; });
+    });
+    ranWithoutFault(op);
+}
+
+int main(int argc, char** argv)
+{
+    Desktop desktop;
+    g_desktop = &desktop;
+    QApplication app(argc, argv);
+    TestDesktop test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktop.moc"
