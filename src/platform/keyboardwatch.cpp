@@ -72,6 +72,7 @@ public:
             // system has not yet taken it from.
             QWindow* keyboard = QGuiApplication::focusWindow();
             if (keyboard && (keyboard == w->windowHandle() || !keyboard->isVisible())) {
+                m_handOver = true;
                 m_beneath = shownOwner(w);
                 later();
             }
@@ -83,12 +84,20 @@ private:
     void later() { QTimer::singleShot(0, this, &KeyboardWindowActivation::activate); }
     void activate()
     {
-        if (QApplication::activeWindow() || QApplication::activePopupWidget())
+        if (QWidget* active = QApplication::activeWindow()) {
+            if (active->isVisible()) { // the keyboard found its window
+                m_handOver = false;
+                m_beneath = nullptr;
+            }
+            return;
+        }
+        if (QApplication::activePopupWidget())
             return;
         // The window system has given the keyboard to a window that Qt passed over.
         QWindow* keyboard = QGuiApplication::focusWindow();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (keyboard && w->windowHandle() == keyboard && w->isVisible()) {
+                m_handOver = false;
                 m_beneath = nullptr;
                 QApplication::setActiveWindow(w);
                 return;
@@ -96,7 +105,11 @@ private:
         }
         // The keyboard went with a window that closed, and the window manager gave it to none
         // (it gives it to the window beneath, unless that one closes too before it is done):
-        // the window beneath asks for it, a modal one first.
+        // the window beneath asks for it, a modal one first. Only then: when the keyboard went
+        // to another program, it stays there.
+        if (!m_handOver)
+            return;
+        m_handOver = false;
         QWidget* modal = QApplication::activeModalWidget();
         QWidget* beneath = modal && modal->isVisible() ? modal : m_beneath.data();
         if (beneath && !beneath->isVisible()) // it closed too: the one beneath it
@@ -105,6 +118,7 @@ private:
         if (beneath && beneath->isVisible() && (!keyboard || !keyboard->isVisible()))
             beneath->activateWindow();
     }
+    bool m_handOver = false; // a window of the program closed with the keyboard
     QPointer<QWidget> m_beneath; // the window beneath the last one closed with the keyboard
 };
 }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -73,6 +74,26 @@ QString runXdotool(const QStringList& args, bool* ok = nullptr)
     return QString::fromLatin1(text).trimmed();
 }
 
+// Starts a program with its output thrown away; its process, 0 when it could not start.
+pid_t spawnQuietly(std::initializer_list<const char*> argv)
+{
+    std::vector<char*> args;
+    for (const char* a : argv)
+        args.push_back(const_cast<char*>(a));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    return failed ? 0 : pid;
+}
+
+// This test program started again as another program on the display.
+constexpr const char* kAnotherProgram = "--another-program";
+
 // The display: Xvfb on a display number it picks itself, and openbox on it. Made before the
 // application (which then connects to it) and ended after it.
 class Desktop {
@@ -127,21 +148,7 @@ public:
     QString missing() const { return m_missing.join(QStringLiteral("; ")); }
 
 private:
-    static pid_t spawn(std::initializer_list<const char*> argv)
-    {
-        std::vector<char*> args;
-        for (const char* a : argv)
-            args.push_back(const_cast<char*>(a));
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int failed = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        return failed ? 0 : pid;
-    }
+    static pid_t spawn(std::initializer_list<const char*> argv) { return spawnQuietly(argv); }
     QStringList m_missing;
     pid_t m_server = 0;
     pid_t m_manager = 0;
@@ -342,6 +349,7 @@ private slots:
     void mainWindowHasTheKeyboardAfterADeleteAnsweredNo_data() { addReaderRows(); }
     void mainWindowHasTheKeyboardAfterADeleteAnsweredNo();
     void contestWindowStaysAboveTheMainWindow();
+    void anotherProgramKeepsTheKeyboard();
 };
 
 // Ctrl+I, Return on "Abrir", the file's name typed and Return: the analysis runs and the import
@@ -509,8 +517,57 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
     ranWithoutFault(op);
 }
 
+// While a window of the program waits modally (the import window), the operator turns to
+// another program: the keyboard stays there, and comes back when the operator turns back.
+void TestDesktop::anotherProgramKeepsTheKeyboard()
+{
+    TestEnv env;
+    startedMainWindow(env, 1);
+    const pid_t other = spawnQuietly({"/proc/self/exe", kAnotherProgram});
+    QVERIFY(other > 0);
+    Operator op;
+    op.run([&](Operator& o) {
+        o.keys(QStringLiteral("ctrl+i"));
+        if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
+            return;
+        const QString import = QString::number(o.look([] { return quint64(Windows::form12()->winId()); }));
+        QString window;
+        for (int i = 0; i < 200 && window.isEmpty(); ++i) {
+            window = Operator::xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Otro programa$")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            if (window.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (window.isEmpty()) {
+            o.fault(0, QStringLiteral("the other program's window did not come"));
+            return;
+        }
+        for (int round = 1; round <= 3; ++round) {
+            Operator::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            if (Operator::activeWindow() != window.toULongLong())
+                o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
+            Operator::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), import});
+            if (!o.comes<AdifImportWindow>(round, QStringLiteral("the import window, turned back to,")))
+                return;
+        }
+    });
+    ranWithoutFault(op);
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], kAnotherProgram) == 0) {
+        // Another program on the same display: a window of its own.
+        QApplication app(argc, argv);
+        QLabel window(QStringLiteral("otro programa"));
+        window.setWindowTitle(QStringLiteral("Otro programa"));
+        window.resize(300, 100);
+        window.show();
+        return app.exec();
+    }
     Desktop desktop;
     g_desktop = &desktop;
     QApplication app(argc, argv);
