@@ -397,17 +397,24 @@ QString CutValueText(CutValue value, int qsos)
 
 QString NamedLines(const QList<int>& lines)
 {
+    // In file order, so the QSOs that begin on one line stand together: the line is named once,
+    // with how many begin there.
     constexpr int kNamed = 10;
     QStringList named;
-    for (qsizetype i = 0; i < lines.size() && i < kNamed; ++i)
-        named << QString::number(lines[i]);
-    QString where = named.join(QStringLiteral(", "));
-    if (lines.size() > kNamed)
-        where += QStringLiteral(" y %1 más").arg(lines.size() - kNamed);
-    else if (named.size() > 1)
-        where = QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
-                + named.last();
-    return where;
+    qsizetype i = 0;
+    while (i < lines.size() && named.size() < kNamed) {
+        qsizetype j = i;
+        while (j < lines.size() && lines[j] == lines[i])
+            ++j;
+        named << (j - i == 1 ? QString::number(lines[i]) : QStringLiteral("%1 (%2 QSOs)").arg(lines[i]).arg(j - i));
+        i = j;
+    }
+    if (i < lines.size())
+        return named.join(QStringLiteral(", ")) + QStringLiteral(" y %1 más").arg(lines.size() - i);
+    if (named.size() > 1)
+        return QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
+               + named.last();
+    return named.value(0);
 }
 
 QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate)
@@ -428,6 +435,9 @@ QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate 
                        : QStringLiteral("tienen otro error: no se cargan");
         break;
     }
+    if (!one && lines.first() == lines.last()) // all on one line
+        return QStringLiteral("> Los %1 QSOs de la línea %2 (error %3) %4")
+            .arg(QString::number(lines.size()), QString::number(lines.first()), error, fateText);
     return (one ? QStringLiteral("> El QSO de la línea %1 (error %2) %3")
                 : QStringLiteral("> Los QSOs de las líneas %1 (error %2) %3"))
         .arg(where, error, fateText);

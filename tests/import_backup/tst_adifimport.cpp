@@ -1542,6 +1542,16 @@ void TestAdifImport::errorsNameTheLinesOfTheirQsos_data()
         << QStringList{"> 1 error(es) Fecha", line("> El QSO de la línea 4 (error Fecha) no se carga"),
                        "> 1 error(es) QTR", line("> El QSO de la línea 7 (error QTR) no se carga")}
         << QStringList{"EA1CC|40m"};
+    // QSOs that begin on one line: the line is named once, with how many begin there.
+    const QByteArray badDate = "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20241315<TIME_ON:4>1230<BAND:3>20m<MODE:2>CW<EOR>";
+    QTest::newRow("two QSOs with a date error on one line, and one on the next")
+        << header() + badDate + badDate + "\r\n" + badDate + "\r\n" + qso("EA1CC", "20240315", "1230")
+        << QStringList{"> 3 error(es) Fecha", line("> Los QSOs de las líneas 4 (2 QSOs) y 5 (error Fecha) no se cargan")}
+        << QStringList{"EA1CC|40m"};
+    QTest::newRow("two QSOs with a date error on one line")
+        << header() + badDate + badDate + "\r\n" + qso("EA1CC", "20240315", "1230")
+        << QStringList{"> 2 error(es) Fecha", line("> Los 2 QSOs de la línea 4 (error Fecha) no se cargan")}
+        << QStringList{"EA1CC|40m"};
     // A date of other than 8 digits, or a time of other than 4 or 6, is no date or time as ADIF
     // writes them: which one they mean is a guess. Six digits lose their seconds unsaid.
     QTest::newRow("a date of nine digits, a time of five")
