@@ -6,10 +6,6 @@
 
 #include <QtEndian>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -707,14 +703,12 @@ qint32 AdifFile::Walk::stopOf(qint32 v, qint64 e, qint32 first, bool eoh) const
 // file), or the end of the file. hint: where the first tag from e may stand.
 bool AdifFile::Walk::onBoundary(qint64 e, size_t hint) const
 {
-    if (e > n)
-        return false;
-    if (e >= x.trailingBlanks)
-        return true;
+    if (e > n || e >= x.trailingBlanks) // no tag to look for
+        return x.boundaryAt(e, n, 0);
     // The hint is right when the tag before it stands before e, as the tag of a value does.
     const std::vector<Tag>& tags = x.tags;
     const size_t i = hint > 0 && hint < tags.size() && tags[hint].pos >= e && tags[hint - 1].pos < e ? hint : x.tagFrom(e);
-    return i < tags.size() && tags[i].blankFrom <= e && tags[i].kind != TagKind::Bad;
+    return x.boundaryAt(e, n, i);
 }
 
 // A value that ends at e is followed by text: e stands neither inside a tag nor inside a
@@ -932,21 +926,7 @@ QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::ve
     auto damaged = [&](NoteKind kind) { damage->push_back({qint32(o - begin), kind}); };
     qint64 i = 0;
     while (i + 1 < n) {
-        // ASCII characters other than NUL, eight (else four) at a time.
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128(), notAscii = _mm_set1_epi16(qint16(0xFF80));
-        while (i + 16 <= n) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            if (bigEndian)
-                v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, notAscii), zero)) != 0xFFFF
-                || _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0)
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
-            o += 8;
-            i += 16;
-        }
-#endif
+        // ASCII characters other than NUL, four at a time.
         while (i + 8 <= n) {
             quint64 w = qFromLittleEndian<quint64>(b + i);
             if (bigEndian)
