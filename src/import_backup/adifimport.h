@@ -70,7 +70,8 @@ QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate 
 // The file QSOs (by their lines, in file order) that are duplicates of one QSO of the log:
 // each replaces it in turn, so that only the last stays when the operator replaces them.
 QString SameLogQsoText(const QList<int>& lines);
-// Lines named as the error lines name them: "5, 9 y 12", the first ten and then "y 3 más".
+// Lines named as the error lines name them: "5, 9 y 12", the first ten and then "y 3 más"; a line
+// where several begin once, with how many ("4 (2 QSOs)").
 QString NamedLines(const QList<int>& lines);
 
 // What the reading of a file took otherwise than the file reads at face value, and the signs
@@ -100,7 +101,7 @@ private:
         int firstLine;
         int lastRecord;
         int number;     // the notes it tells (lengths counted in characters: how many)
-        QString asOther; // a value told as it reads: as it would read in UTF-8
+        QString asOther; // a value told as it reads: as it would read in the other encoding
         QList<int> lines; // a record in the header: the line where each begins
         // One more record with this note (the same record once).
         void addRecord(int r)

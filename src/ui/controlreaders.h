@@ -6,7 +6,8 @@ class QObject;
 
 // What a screen reader is given of the program's controls where Qt's own interfaces tell it
 // wrong: the text boxes, the frames that stand in frames and the drop-down lists. (The QSO lists
-// have theirs in main_window/qsolistreader.h, the announcer its own in ui/announce.cpp.)
+// have theirs in main_window/qsolistreader.h, the announcer its own in ui/announce.cpp, the
+// label that is a button its own in ui/buttonlabel.cpp.)
 
 // From the first call on, a screen reader is given a text box's whole text as one run of
 // formatting, where Qt's own gives runs of no characters that a reader (Orca) reads the text

@@ -384,7 +384,6 @@ void TestAnnouncements::toldTextLeavesTheReadersView()
     }
 }
 
-QTEST_MAIN(TestAnnouncements)
 // The entry line's clock ticks every second: a tick in the same minute tells a reader
 // nothing (a reader flooded with unchanged texts drops what comes after them, a notification
 // among them), and a new minute is told.
@@ -426,5 +425,7 @@ void TestAnnouncements::clockTellsOnlyANewMinute()
     tick();
     QVERIFY(toldTime(events).contains(QStringLiteral("Hora")));
 }
+
+QTEST_MAIN(TestAnnouncements)
 
 #include "tst_announcements.moc"

@@ -1186,7 +1186,6 @@ void TestKeyboard::keyboardOnlySession()
     QCOMPARE(env.dialogs.texts(), QStringList{"Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"});
 }
 
-QTEST_MAIN(TestKeyboard)
 void TestKeyboard::editWindowStartsInItsFirstBoxEveryTime_data()
 {
     QTest::addColumn<QString>("button");
@@ -1322,5 +1321,7 @@ void TestKeyboard::windowShownAgainStartsWhereItFirstStarts()
     QCOMPARE(focus.value(1), focus.value(0));
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
+
+QTEST_MAIN(TestKeyboard)
 
 #include "tst_keyboard.moc"

@@ -610,7 +610,6 @@ void TestContestWindow::masterCheckColumnWidth()
     QCOMPARE(w->width(), 11265 / 15);
 }
 
-QTEST_MAIN(TestContestWindow)
 void TestContestWindow::contestDialogsOpenOverTheContestWindow_data()
 {
     QTest::addColumn<bool>("header");
@@ -658,5 +657,7 @@ void TestContestWindow::contestDialogsOpenOverTheContestWindow()
     QCOMPARE(owners, QStringList({"contest window", "contest window"}));
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
+
+QTEST_MAIN(TestContestWindow)
 
 #include "tst_contestwindow.moc"
