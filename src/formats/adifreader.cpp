@@ -463,6 +463,13 @@ private:
     void endHeader(qint32 eoh, qint32 at);
     void nextUnit(qint32 at);
     void endOfFile(const Tag* cut);
+    qint32 lostQsos(qint32 end, bool split);
+    qint32 qsoBegins(qint32 line)
+    {
+        qsosOnLine = line == onLine ? qsosOnLine + 1 : 1;
+        onLine = line;
+        return qsosOnLine;
+    }
     // A note of what stands at pos (len bytes), on the line of where.
     void note(NoteKind kind, bool headerEnd, qint32 pos, qint32 len, qint32 where, qint32 textPos = -1,
               qint32 textLen = 0)
@@ -490,6 +497,8 @@ private:
     qint32 unitLine = -1;  // the line of its first field
     qint32 unitNotes = 0;  // its first note
     bool unitCall = false; // it has a CALL field (a CALL inside a value read whole is none)
+    qint32 unitCalls = 0;  // its CALL fields
+    qint32 onLine = -1, qsosOnLine = 0; // the line where the last QSO begins, and how many begin there
     qint32 headerRecordFirst = 0; // the first field of the header text after its last <EOR>
     bool headerRecordTold = false;
     size_t nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
@@ -587,9 +596,8 @@ void AdifFile::Walk::field(size_t ti)
     if (unitLine < 0)
         unitLine = lineAt(q);
     if (t.call) {
-        // Rule 7: a second CALL begins another QSO, whose <EOR> before it is missing.
-        if (unitCall && unit != Unit::HeaderText)
-            f.m_laterCalls.push_back({qint32(f.m_records.size()), lineAt(q)});
+        // Rule 7: the record's end decides whether a CALL after its first begins another QSO.
+        ++unitCalls;
         unitCall = true;
     }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
@@ -791,16 +799,74 @@ void AdifFile::Walk::nextUnit(qint32 at)
     unitLine = -1;
     unitNotes = qint32(f.m_notes.size());
     unitCall = false;
+    unitCalls = 0;
     pos = at;
     unit = Unit::Records;
 }
 
+// Rule 7: a CALL after the record's first begins another QSO, whose <EOR> before it is lost,
+// when a QSO follows it: before the next CALL, a date or a time that the QSO before it has
+// given already is given again. Otherwise it is a CALL given twice, and the first counts.
+// Returns where the record ends among the fields [unitFirst, end): at the first CALL that
+// begins a lost QSO (split), else at end. The lost QSOs are kept with their lines for the record,
+// and what was noted of their fields stands outside it, on their own lines.
+qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
+{
+    if (unitCalls < 2)
+        return end;
+    const qint32 record = qint32(f.m_records.size());
+    auto is = [this](const FieldRef& r, const char* tag) { return f.tagIs(r, QLatin1StringView(tag)); };
+    qint32 own = end;
+    bool call = false, date = false, time = false;
+    for (qint32 i = unitFirst; i < end; ++i) {
+        const FieldRef& r = f.m_fields[size_t(i)];
+        if (is(r, "CALL")) {
+            bool again = false;
+            for (qint32 k = i + 1; call && k < end && !again; ++k) {
+                const FieldRef& a = f.m_fields[size_t(k)];
+                if (is(a, "CALL"))
+                    break;
+                again = (date && is(a, "QSO_DATE")) || (time && is(a, "TIME_ON"));
+            }
+            if (again) {
+                if (own == end) {
+                    own = i;
+                    qsoBegins(unitLine);
+                }
+                const qint32 line = x.lineOf(r.tagPos);
+                f.m_laterCalls.push_back({record, line, qsoBegins(line), r.tagPos - 1});
+                date = time = false;
+            }
+            call = true;
+        } else if (is(r, "QSO_DATE")) {
+            date = true;
+        } else if (is(r, "TIME_ON")) {
+            time = true;
+        }
+    }
+    if (own == end)
+        return end;
+    if (split) {
+        const qint32 from = f.m_fields[size_t(own)].tagPos;
+        for (qsizetype i = unitNotes; i < f.m_notes.size(); ++i) {
+            NoteRef& n = f.m_notes[i];
+            if (n.place == Place::Record && n.record == record && n.pos >= from)
+                n.place = Place::Outside;
+        }
+    }
+    return split ? own : end;
+}
+
 void AdifFile::Walk::endRecord(qint32 at)
 {
-    const qint32 count = qint32(f.m_fields.size()) - unitFirst;
-    if (count > 0)
+    const qint32 fields = qint32(f.m_fields.size());
+    const qint32 own = lostQsos(fields, true);
+    const qint32 count = own - unitFirst;
+    if (count > 0) {
+        if (own == fields)
+            qsoBegins(unitLine);
         f.m_records.append({unitFirst, count, unitLine, false});
-    else
+    } else
         for (qsizetype i = unitNotes; i < f.m_notes.size(); ++i)
             f.m_notes[i].place = Place::Outside;
     nextUnit(at);
@@ -811,7 +877,6 @@ void AdifFile::Walk::endHeader(qint32 eoh, qint32 at)
     f.m_hasHeader = true;
     f.m_headerEnd = eoh;
     f.m_headerCount = qint32(f.m_fields.size());
-    f.m_laterCalls.clear(); // the header's fields are no QSO
     // Text and tags that cannot be read are the header's free text.
     f.m_notes.removeIf([](const NoteRef& r) { return r.kind == NoteKind::Text || r.kind == NoteKind::BadTag; });
     for (NoteRef& r : f.m_notes)
@@ -829,20 +894,43 @@ void AdifFile::Walk::endHeader(qint32 eoh, qint32 at)
 // outside any record is a cut tail.
 void AdifFile::Walk::endOfFile(const Tag* cut)
 {
-    const qint32 count = qint32(f.m_fields.size()) - unitFirst;
-    const bool cutField = cutInField || (cut && cut->cutInField);
+    const qint32 fields = qint32(f.m_fields.size());
+    const qint32 count = fields - unitFirst;
+    bool cutField = cutInField || (cut && cut->cutInField);
+    // A record that lost its <EOR> before another QSO ends there; that QSO is the one the end of
+    // the file leaves without its <EOR>, and it is not read.
+    const qint32 own = cutField || count == 0 ? fields : lostQsos(fields, true);
+    if (cut && !cutField && own == fields && unitCall && cut->nameLen > 0) {
+        // A QSO without its date or time, the end of the file inside a tag whose name begins
+        // as theirs: the QSO is cut there, as by a cut field.
+        auto begins = [&](QLatin1StringView tag) {
+            return cut->nameLen <= tag.size() && sameTag(p + cut->pos + 1, cut->nameLen, tag.first(cut->nameLen));
+        };
+        bool date = false, time = false;
+        for (qint32 i = unitFirst; i < fields; ++i) {
+            date |= f.tagIs(f.m_fields[size_t(i)], QLatin1StringView("QSO_DATE"));
+            time |= f.tagIs(f.m_fields[size_t(i)], QLatin1StringView("TIME_ON"));
+        }
+        cutField = (!date && begins(QLatin1StringView("QSO_DATE"))) || (!time && begins(QLatin1StringView("TIME_ON")));
+    }
     if (cutField) {
         const qint32 line = unitLine >= 0 ? unitLine : x.lineOf(cut->pos);
+        // Not read: the QSOs whose <EOR> it lost are told, its fields kept together.
+        qsoBegins(line);
+        lostQsos(qint32(f.m_fields.size()), false);
         f.m_notes.append({NoteKind::CutByEndOfFile, Place::Record, false, qint32(f.m_records.size()), 0, 0, line, 0, -1, 0});
         f.m_records.append({unitFirst, count, line, true});
     } else if (count > 0) {
         const qint32 stray = cut ? cut->pos : n;
-        note(NoteKind::NoEndOfRecord, false, stray, n - stray, stray);
-        f.m_notes.last().line = unitLine;
-        // Fields without a CALL (a header the file ends in, say) are no QSO: told on their line.
-        if (!unitCall)
-            f.m_notes.last().place = Place::Outside;
-        f.m_records.append({unitFirst, count, unitLine, false});
+        if (own == fields) {
+            qsoBegins(unitLine);
+            note(NoteKind::NoEndOfRecord, false, stray, n - stray, stray);
+            f.m_notes.last().line = unitLine;
+            // Fields without a CALL (a header the file ends in, say) are no QSO: told on their line.
+            if (!unitCall)
+                f.m_notes.last().place = Place::Outside;
+        }
+        f.m_records.append({unitFirst, own - unitFirst, unitLine, false});
     } else {
         for (qsizetype i = unitNotes; i < f.m_notes.size(); ++i)
             f.m_notes[i].place = Place::Outside;
@@ -1383,23 +1471,21 @@ QString AdifFile::headerField(QLatin1StringView tag) const
     return value;
 }
 
-QVector<AdifFile::FieldSpan> AdifFile::fieldSpans(int record) const
+QList<AdifFile::LostQso> AdifFile::lostQsos(int record) const
 {
-    QVector<FieldSpan> out;
-    const RecordRef& r = m_records[record];
-    for (qint32 i = r.first; i < r.first + r.count; ++i) {
-        const FieldRef& f = m_fields[size_t(i)];
-        out.append({f.tagPos - 1, f.valuePos, f.valueLen});
-    }
+    QList<LostQso> out;
+    auto it = std::lower_bound(m_laterCalls.cbegin(), m_laterCalls.cend(), record,
+                               [](const LaterCall& c, int r) { return c.record < r; });
+    for (; it != m_laterCalls.cend() && it->record == record; ++it)
+        out.append({it->line, it->ordinal});
     return out;
 }
 
 QList<int> AdifFile::laterCallLines(int record) const
 {
     QList<int> out;
-    auto it = std::lower_bound(m_laterCalls.cbegin(), m_laterCalls.cend(), std::pair<qint32, qint32>(record, 0));
-    for (; it != m_laterCalls.cend() && it->first == record; ++it)
-        out << it->second;
+    for (const LostQso& q : lostQsos(record))
+        out << q.line;
     return out;
 }
 

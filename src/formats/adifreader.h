@@ -57,15 +57,19 @@
 //     UTF-16 units, as JavaScript, Java and C# count) ends on one, counts that way.
 //  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
 //     same for <EOH>). A last record without <EOR> is read when its fields are whole (without a
-//     CALL it is no QSO, told on its line); one that the end of the file cuts inside a field is
-//     marked as cut. A cut tag outside any record is a cut tail, no record.
+//     CALL it is no QSO, told on its line); one that the end of the file cuts inside a field, or
+//     inside a tag that begins as the name of the date or the time it lacks, is marked as cut. A cut tag outside any
+//     record is a cut tail, no record.
 //  6. Tags that cannot be read, text outside fields (readTag, Walk::text): a tag without a length (other
 //     than the ends and <EOF>), with a length that is no number, or whose name holds a blank, a
 //     control byte or a byte above 127 (whatever its length) is passed over as text. Text
 //     between fields is passed over. Both are noted. A name may be of any length, and a length
 //     of any number of digits.
-//  7. A field given twice (firstFields): the first counts; the walk says which were twice, and
-//     where each CALL after the first stands (laterCallLines).
+//  7. A field given twice (firstFields): the first counts; the walk says which were twice. A
+//     CALL after the record's first begins another QSO whose <EOR> before it is lost only when
+//     a QSO follows it: a date or time the record has given, given again before the next CALL
+//     (Walk::lostQsos). The record then ends at that CALL and keeps its own fields; the QSOs
+//     after it are told by their lines (lostQsos) and not read.
 //  8. Line breaks (lineBreaksToBlanks, in readValue): a line break inside a value reads as one blank.
 //
 // The reading has three steps: an index of the file made in one pass over its bytes (every tag
@@ -113,14 +117,14 @@ public:
     // The first field of the record with that tag (any letter case); false when absent.
     bool field(int record, QLatin1StringView tag, QString* value = nullptr) const;
     bool hasTag(int record, QLatin1StringView tag) const { return field(record, tag); }
-    // Where the record's fields stand in the bytes read (a UTF-16 file's as UTF-8), in order:
-    // the "<" of each tag and the value's bytes.
-    struct FieldSpan {
-        qint32 tagPos, valuePos, valueLen;
+    // Rule 7 for CALL: the QSOs that follow the record after its <EOR> was lost, in order, each
+    // by the line of its CALL and which QSO of that line it is (1 for the first that begins
+    // there). The record keeps only its own fields; these QSOs are not read.
+    struct LostQso {
+        int line;
+        int ordinal;
     };
-    QVector<FieldSpan> fieldSpans(int record) const;
-    // Rule 7 for CALL: the lines of the record's CALL fields after its first, in order. Each
-    // begins another QSO whose <EOR> before it is missing; the record keeps the first.
+    QList<LostQso> lostQsos(int record) const;
     QList<int> laterCallLines(int record) const;
     // Rule 7 for several tags in one walk over the record's fields: values[k] gets the first
     // field of tags[k] (tags in upper case), present[k] whether there is one; twice[k] (when
@@ -155,6 +159,7 @@ public:
         Utf16Damaged,   // 1: a character of a UTF-16 file that cannot be read whole: U+FFFD
         Utf16Shift,     // 1: a byte lost or added in a UTF-16 file: read again from the next byte
         Utf16OddEnd,    // 1: a UTF-16 file of an odd number of bytes
+        Tab,            // 8: a value holding a tab, read as a blank (by the import, which tells it)
     };
     // Where a note stands.
     enum class Place {
@@ -185,6 +190,8 @@ public:
     int noteRecord(int i) const { return m_notes[i].record; }
 
 private:
+    // The tests look at where each field stands in the bytes read.
+    friend struct AdifFileFields;
     enum class Encoding { Ascii, Utf8, Windows1252 };
     struct TagIndex;
     class Walk;
@@ -253,7 +260,11 @@ private:
     QVector<NoteRef> m_notes;
     std::vector<qint32> m_notUtf8; // where the bytes that are not UTF-8 stand, when read as UTF-8
     std::vector<Utf16Damage> m_damage;
-    std::vector<std::pair<qint32, qint32>> m_laterCalls; // rule 7: a record, the line of a later CALL
+    struct LaterCall {
+        qint32 record, line, ordinal;
+        qint32 tagPos; // its CALL's "<"
+    };
+    std::vector<LaterCall> m_laterCalls; // rule 7: the QSOs whose <EOR> before them is lost, in file order
     qint32 m_start = 0; // after a byte-order mark
     qint32 m_headerCount = 0;
     qint32 m_headerStart = 0;

@@ -154,8 +154,9 @@ const NoteText kNoteTexts[] = {
     {1, "%1 tiene un carácter UTF-16 dañado; se lee como \"\uFFFD\"", ""}, // Utf16Damaged
     {1, "al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un byte", ""}, // Utf16Shift
     {1, "el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte", ""}, // Utf16OddEnd
+    {8, "%1 trae tabulaciones; cada una se lee como un blanco", ""}, // Tab
 };
-static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf16OddEnd) + 1);
+static_assert(std::size(kNoteTexts) == size_t(NoteKind::Tab) + 1);
 
 QString quoted(const QString& text)
 {
@@ -255,6 +256,17 @@ qsizetype ReadingNotes::add(const AdifFile::Note& note)
 
 void ReadingNotes::addReaderNotes(const AdifFile& file)
 {
+    using Reason = AdifFile::EncodingReason;
+    switch (file.encodingReason()) {
+    case Reason::Utf16LE:
+    case Reason::Utf16BE:
+    case Reason::Utf16LEUnmarked:
+    case Reason::Utf16BEUnmarked:
+        m_textName = QStringLiteral("UTF-16");
+        break;
+    default:
+        break;
+    }
     qsizetype lastNote = -1; // the note of the one before
     for (int i = 0; i < file.noteCount(); ++i) {
         // A note as the one before it (a lying length in every record, say) adds to its line.
@@ -283,6 +295,11 @@ void ReadingNotes::addLineBreaks(const AdifFile& file, int record, quint32 field
     addFields(NoteKind::LineBreak, file, record, fields);
 }
 
+void ReadingNotes::addTabs(const AdifFile& file, int record, quint32 fields)
+{
+    addFields(NoteKind::Tab, file, record, fields);
+}
+
 void ReadingNotes::addFields(NoteKind kind, const AdifFile& file, int record, quint32 fields)
 {
     for (int k = 0; fields && k < TagCount; ++k)
@@ -307,7 +324,8 @@ QStringList ReadingNotes::lines() const
         const QString rule = QStringLiteral(" (regla %1)").arg(t.rule);
         if (n->kind == NoteKind::CharLengths || n->kind == NoteKind::Utf16Lengths) {
             const bool one = n->number == 1;
-            out << QStringLiteral("> Archivo UTF-8: %1 %2 en %3, no en bytes")
+            out << QStringLiteral("> Archivo %1: %2 %3 en %4, no en bytes")
+                           .arg(m_textName)
                            .arg(n->number)
                            .arg(one ? QLatin1String("largo contado") : QLatin1String("largos contados"))
                            .arg(n->kind == NoteKind::CharLengths ? QLatin1String("caracteres")
@@ -335,6 +353,7 @@ QStringList ReadingNotes::lines() const
         case NoteKind::Twice:
         case NoteKind::Utf16Damaged:
         case NoteKind::LineBreak:
+        case NoteKind::Tab:
             what = fieldName(what);
             break;
         case NoteKind::NoEndOfRecord:
@@ -366,7 +385,7 @@ QStringList ReadingNotes::lines() const
             text = QStringLiteral("carácter UTF-16 dañado; se lee como \"\uFFFD\"");
         } else if (n->kind == NoteKind::EndsInTag)
             text = text.arg(what, quoted(more));
-        else if (n->kind != NoteKind::HeaderRecord) // it says no more than its line
+        else if (text.contains(QLatin1String("%1"))) // some say no more than their line
             text = text.arg(what);
         // Where it stands: once, or how many times and the first.
         const char* once = "> Línea %1: %2";
@@ -434,6 +453,10 @@ QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate 
         fateText = one ? QStringLiteral("tiene otro error: no se carga")
                        : QStringLiteral("tienen otro error: no se cargan");
         break;
+    case ErrorFate::LoadedWithoutSeconds:
+        fateText = one ? QStringLiteral("se carga igual, con la hora y los minutos")
+                       : QStringLiteral("se cargan igual, con la hora y los minutos");
+        break;
     }
     if (!one && lines.first() == lines.last()) // all on one line
         return QStringLiteral("> Los %1 QSOs de la línea %2 (error %3) %4")
@@ -441,6 +464,43 @@ QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate 
     return (one ? QStringLiteral("> El QSO de la línea %1 (error %2) %3")
                 : QStringLiteral("> Los QSOs de las líneas %1 (error %2) %3"))
         .arg(where, error, fateText);
+}
+
+QString LostQsoLinesText(const QString& error, const QList<AdifFile::LostQso>& qsos)
+{
+    // Which QSO of its line: the first needs no word.
+    // ("el tercer QSO", "4 (el tercero)").
+    auto which = [](int ordinal, bool beforeNoun = true) {
+        static const char* const kWords[] = {"primero", "segundo", "tercero", "cuarto", "quinto",
+                                             "sexto", "séptimo", "octavo", "noveno", "décimo"};
+        if (ordinal > 10)
+            return QStringLiteral("%1.º").arg(ordinal);
+        QString w = QString::fromUtf8(kWords[ordinal - 1]);
+        if (beforeNoun && (ordinal == 1 || ordinal == 3))
+            w.chop(1);
+        return w;
+    };
+    if (qsos.size() == 1) {
+        const AdifFile::LostQso& q = qsos.first();
+        return (q.ordinal > 1 ? QStringLiteral("> El %1 QSO de la línea %2 (error %3) no se carga").arg(which(q.ordinal))
+                              : QStringLiteral("> El QSO de la línea %2 (error %3) no se carga"))
+            .arg(q.line)
+            .arg(error);
+    }
+    // Several: lines named as the other errors name them, with which QSO where it is not the
+    // first of its line ("4 (el segundo)").
+    constexpr int kNamed = 10;
+    QStringList named;
+    for (qsizetype i = 0; i < qsos.size() && i < kNamed; ++i)
+        named << (qsos[i].ordinal > 1 ? QStringLiteral("%1 (el %2)").arg(qsos[i].line).arg(which(qsos[i].ordinal, false))
+                                      : QString::number(qsos[i].line));
+    QString where;
+    if (qsos.size() > kNamed)
+        where = named.join(QStringLiteral(", ")) + QStringLiteral(" y %1 más").arg(qsos.size() - kNamed);
+    else
+        where = QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
+                + named.last();
+    return QStringLiteral("> Los QSOs de las líneas %1 (error %2) no se cargan").arg(where, error);
 }
 
 QString SameLogQsoText(const QList<int>& lines)
@@ -496,6 +556,12 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
     // The reader took each line break as a blank; another control character is no part of a
     // value. In the callsign either makes the record an error.
     for (int k = 0; k < TagCount; ++k) {
+        // Rule 8 for tabs (and vertical tabs), as for line breaks: a blank, told by its field.
+        if (k != CALL && (v[k].contains(QLatin1Char('\t')) || v[k].contains(QLatin1Char('\v')))) {
+            v[k].replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\v'), QLatin1Char(' '));
+            if (k != QSL_RCVD || ldaFile)
+                r->tabs |= 1u << k;
+        }
         if (k != CALL && HasControlCharacter(v[k])) {
             v[k] = DropControlCharacters(v[k]);
             r->controlRemoved = true;
@@ -508,6 +574,9 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         r->QSL_RCVD = v[QSL_RCVD];
     r->STATION_CALLSIGN = v[STATION_CALLSIGN];
     r->CALL = v[CALL];
+    // Blanks around a date or a time are no part of it.
+    v[QSO_DATE] = v[QSO_DATE].trimmed();
+    v[TIME_ON] = v[TIME_ON].trimmed();
     if (present[QSO_DATE]) {
         const QString& d = v[QSO_DATE];
         r->QSO_DATE = d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
@@ -601,6 +670,7 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         return RecordFault::Date;
     if ((v[TIME_ON].size() != 4 && v[TIME_ON].size() != 6) || !digitsOnly(v[TIME_ON]) || !validTime(r->TIME_ON))
         return RecordFault::Time;
+    r->secondsOver59 = v[TIME_ON].size() == 6 && QStringView(v[TIME_ON]).mid(4).toInt() > 59;
     // A QSO without a mode would be shown by no list, search, count or export.
     if (r->MODE.trimmed().isEmpty())
         return RecordFault::Mode;

@@ -29,6 +29,8 @@ struct ImportedRecord {
     bool wasCut(CutValue v) const { return cutValues & (1u << int(v)); }
     quint32 twice = 0;           // the fields read that the record gives more than once (ReadingNotes)
     quint32 lineBreaks = 0;      // the fields kept whose value held a line break, now a blank (ReadingNotes)
+    quint32 tabs = 0;            // the fields kept whose value held a tab, now a blank (ReadingNotes)
+    bool secondsOver59 = false;  // TIME_ON's seconds are past 59: the time loads as hh:mm
 };
 
 // Why a record is not staged.
@@ -50,9 +52,10 @@ enum class RecordFault {
 // missing reports get "59" or "599", an LdA file's QSL_RCVD becomes the LdA status, the typed
 // own callsign (when not empty) replaces STATION_CALLSIGN, in every value but CALL control
 // characters are taken out (the reader took line breaks as blanks; in CALL either is an error),
-// the values are cut to the stored lengths (and marked so); QSO_DATE becomes
-// "dd/mm/yyyy" and TIME_ON "hh:mm" (a date of other than 8 digits, or a time of other than 4
-// or 6, is an error: what it means is a guess). noBandOrFreq is set when the record holds neither BAND
+// tabs read as blanks, as line breaks do, the values are cut to the stored lengths (and marked
+// so); QSO_DATE becomes "dd/mm/yyyy" and TIME_ON "hh:mm", blanks around them left out (a date
+// of other than 8 digits, or a time of other than 4 or 6, is an error: what it means is a
+// guess; seconds past 59 are marked). noBandOrFreq is set when the record holds neither BAND
 // nor FREQ (it is still staged).
 RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const QString& typedOwnCall,
                           ImportedRecord* r, bool* noBandOrFreq);
@@ -63,10 +66,15 @@ enum class ErrorFate {
     NotLoaded,          // the error keeps the QSO out
     LoadedWithoutBand,  // neither band nor frequency: the QSO loads anyway
     OtherError,         // neither band nor frequency, and another error keeps it out
+    LoadedWithoutSeconds, // a time whose seconds are past 59: the QSO loads with hours and minutes
 };
 // "> Los QSOs de las líneas 5, 9 y 12 (error Fecha) no se cargan"; lines in the order of the
 // file, error the counter's word ("Fecha", "Banda/Frec.").
 QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate);
+// The same for the QSOs whose <EOR> before them was lost (they are not loaded); one that is not
+// the first QSO of its line is named by which it is: "> El segundo QSO de la línea 4 (error sin
+// <EOR> antes de su CALL) no se carga".
+QString LostQsoLinesText(const QString& error, const QList<AdifFile::LostQso>& qsos);
 // The file QSOs (by their lines, in file order) that are duplicates of one QSO of the log:
 // each replaces it in turn, so that only the last stays when the operator replaces them.
 QString SameLogQsoText(const QList<int>& lines);
@@ -85,8 +93,10 @@ public:
     void addReaderNotes(const AdifFile& file);
     // The fields of an analysed record that it gives twice (ImportedRecord::twice).
     void addTwice(const AdifFile& file, int record, quint32 twice);
-    // The fields of an analysed record whose line breaks became blanks (ImportedRecord::lineBreaks).
+    // The fields of an analysed record whose line breaks, or tabs, became blanks
+    // (ImportedRecord::lineBreaks, ImportedRecord::tabs).
     void addLineBreaks(const AdifFile& file, int record, quint32 fields);
+    void addTabs(const AdifFile& file, int record, quint32 fields);
     QStringList lines() const;
 
 private:
@@ -118,6 +128,7 @@ private:
     QList<Note> m_notes;
     QHash<QString, qsizetype> m_byKey;
     QString m_encoding; // rule 1's line
+    QString m_textName = QStringLiteral("UTF-8"); // what rule 4's lengths count in: the file's text
 };
 
 // The band whose range (MHz, bounds included) holds the number the frequency text begins with;

@@ -374,7 +374,9 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     // The records each error counter counts, by the line of the file where each begins.
     QList<int> dateErrors, timeErrors, adifErrors, modeErrors, callControlErrors, callLengthErrors, callDamagedErrors;
     // The QSOs that begin at a CALL after the first of a record: the <EOR> before them is missing.
-    QList<int> laterCalls;
+    QList<AdifFile::LostQso> lostQsos;
+    // A time whose seconds are past 59: the QSO loads with its hours and minutes.
+    QList<int> secondsErrors;
     // Neither band nor frequency: the QSOs that load anyway, and those another error keeps out.
     QList<int> bandLoaded, bandOtherError;
     // A record without any CALL field is not among the records read; it counts as an ADIF error.
@@ -429,7 +431,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         const RecordFault fault = AnalyseRecord(s.file, s.ImportRecords[i], ldaFile, typedOwnCall, &r, &noBandOrFreq);
         notes.addTwice(s.file, s.ImportRecords[i], r.twice);
         notes.addLineBreaks(s.file, s.ImportRecords[i], r.lineBreaks);
-        laterCalls << s.file.laterCallLines(s.ImportRecords[i]);
+        notes.addTabs(s.file, s.ImportRecords[i], r.tabs);
+        lostQsos << s.file.lostQsos(s.ImportRecords[i]);
         const int line = s.file.line(s.ImportRecords[i]);
         if (noBandOrFreq)
             (fault == RecordFault::None ? bandLoaded : bandOtherError) << line;
@@ -445,6 +448,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         case RecordFault::None: break;
         }
         if (fault == RecordFault::None) {
+            if (r.secondsOver59)
+                secondsErrors << line;
             if (r.controlRemoved)
                 ++cleaned;
             for (int k = 0; k < int(CutValue::Count); ++k)
@@ -515,7 +520,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
          "CALL de más de 20 caracteres"},
         {callDamagedErrors, none, ErrorFate::NotLoaded, " error(es) CALL con caracteres ilegibles",
          "CALL con caracteres ilegibles"},
-        {laterCalls, none, ErrorFate::NotLoaded, " error(es) sin <EOR> antes de su CALL", "sin <EOR> antes de su CALL"}};
+        {secondsErrors, none, ErrorFate::LoadedWithoutSeconds, " error(es) QTR con segundos de más de 59",
+         "QTR con segundos de más de 59"}};
     for (const auto& e : errors) {
         const qsizetype count = e.lines.size() + e.alsoOut.size();
         if (count == 0)
@@ -526,6 +532,11 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
             List2->addItem(ErrorLinesText(error, e.lines, e.fate));
         if (!e.alsoOut.isEmpty())
             List2->addItem(ErrorLinesText(error, e.alsoOut, ErrorFate::OtherError));
+    }
+    if (!lostQsos.isEmpty()) {
+        const char* error = "sin <EOR> antes de su CALL";
+        List2->addItem(QStringLiteral("> %1 error(es) %2").arg(lostQsos.size()).arg(QString::fromUtf8(error)));
+        List2->addItem(LostQsoLinesText(QString::fromUtf8(error), lostQsos));
     }
     if (cleaned > 0)
         List2->addItem(QStringLiteral("> %1 QSO(s) con caracteres de control quitados").arg(cleaned));

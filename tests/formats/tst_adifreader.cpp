@@ -201,8 +201,18 @@ void TestAdifReader::records_data()
         << QByteArray("<CALL:2>K1<EOR>\r\n\r\n<CALL:2>K2<COMMENT:20>ok")
         << QString() << QStringList{"K1||1", "~K2||3"};
     QTest::newRow("5: the last record's fields whole, a tag cut after them")
-        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:2>ok<QSO_DA")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:2>ok<GRID")
         << QString() << QStringList{"K1||1", "K2|ok|2"};
+    // Cut inside the name of the date or time it lacks, the QSO is cut; one that has them is not.
+    QTest::newRow("5: the last record cut in the tag of its date")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<COMMENT:2>ok<TIME_ON:4>1200<QSO_DA")
+        << QString() << QStringList{"K1||1", "~K2|ok|2"};
+    QTest::newRow("5: the last record cut in the tag of its time")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<QSO_DATE:8>20240101<ti")
+        << QString() << QStringList{"K1||1", "~K2||2"};
+    QTest::newRow("5: the last record with its date and time cut in a tag")
+        << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<QSO_DATE:8>20240101<TIME_ON:4>1200<QSO_DA")
+        << QString() << QStringList{"K1||1", "K2||2"};
     QTest::newRow("5: the last record's fields whole, a stray '<' after them")
         << QByteArray("<CALL:2>K1<EOR>\r\n<CALL:2>K2<MODE:2>CW<")
         << QString() << QStringList{"K1||1", "K2||2"};
@@ -225,12 +235,17 @@ void TestAdifReader::records_data()
     QTest::newRow("text between fields") << QByteArray("<CALL:4>EA1X  garbage <COMMENT:2>ok <EOR>") << QString()
                                          << QStringList{"EA1X|ok|1"};
     QTest::newRow("first field of a tag wins") << QByteArray("<CALL:4>EA1X<CALL:4>EA2Y<EOR>") << QString()
-                                               << QStringList{"EA1X||1 +1"};
-    // Rule 7: a CALL after a record's first begins a QSO whose <EOR> before it is lost; a CALL
-    // inside a value read whole, or in the header, is none.
+                                               << QStringList{"EA1X||1"};
+    // Rule 7: a CALL after a record's first begins a QSO whose <EOR> before it is lost when its
+    // date or time comes again after it; the record ends there. A CALL inside a value read
+    // whole, or in the header, is none.
+    const QByteArray dt = "<QSO_DATE:8>20240101<TIME_ON:4>1200";
     QTest::newRow("7: lost <EOR>s, each later CALL named by its line")
-        << QByteArray("<CALL:2>K1<MODE:2>CW\r\n<CALL:2>K2<MODE:2>CW\r\n<CALL:2>K3<EOR>\r\n<CALL:2>K4<EOR>")
-        << QString() << QStringList{"K1||1 +2,3", "K4||4"};
+        << "<CALL:2>K1" + dt + "<COMMENT:1>1\r\n<CALL:2>K2" + dt + "<COMMENT:1>2\r\n<CALL:2>K3<TIME_ON:4>1300<EOR>\r\n<CALL:2>K4<EOR>"
+        << QString() << QStringList{"K1|1|1 +2,3", "K4||4"};
+    QTest::newRow("7: a later CALL with no date or time again is a field given twice")
+        << "<CALL:2>K1" + dt + "<CALL:2>K2<COMMENT:1>2<CALL:2>K3<QSO_DATE:8>20240102<EOR>"
+        << QString() << QStringList{"K1|2|1 +1"};
     QTest::newRow("7: a CALL quoted in a value or in the header is no later CALL")
         << QByteArray("Log <call:1>A<call:1>B<EOR>\r\n<EOH>\r\n<COMMENT:9><CALL:1>X<CALL:2>K1<EOR>")
         << QString("Log <call:1>A<call:1>B<EOR>\r\n") << QStringList{"K1|<CALL:1>X|3"};

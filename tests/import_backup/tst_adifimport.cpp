@@ -200,6 +200,8 @@ private:
 class TestAdifImport : public QObject {
     Q_OBJECT
 private slots:
+    // A line built with a placeholder it lacks ("QString::arg: Argument missing") is a fault.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("QString::arg"))); }
     void abrirShowsTheFileAndItsCounts();
     void lengthPastItsRecordLosesNoQso_data();
     void lengthPastItsRecordLosesNoQso();
@@ -293,9 +295,11 @@ void TestAdifImport::abrirShowsTheFileAndItsCounts()
                           line("> El QSO de la línea 12 (error CALL de más de 20 caracteres) no se carga"),
                           "> 1 QSO(s) con caracteres de control quitados",
                           QString::fromUtf8("> Línea 9: etiqueta ilegible \"<NAME:x>\"; se saltea como texto (regla 6)"),
-                          QString::fromUtf8("> Línea 9: texto suelto \"Pepe\"; se saltea (regla 6)")}));
+                          QString::fromUtf8("> Línea 9: texto suelto \"Pepe\"; se saltea (regla 6)"),
+                          line("> QSO de la línea 13: Observaciones trae tabulaciones; cada una se lee como un blanco "
+                               "(regla 8)")}));
     QCOMPARE(column("SELECT Estacion || ' ' || Obs || ' ' || RSE || ' ' || Dupe FROM Tabla3 ORDER BY id"),
-             (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA", "EA1EE  59 VA", "EA1GG abcd 59 VA"}));
+             (QStringList{"EA1AA Saludos <> 59 VA", "EA1BB  599 VA", "EA1EE  59 VA", "EA1GG a bcd 59 VA"}));
     QVERIFY(w->Command3->isEnabled());
     QVERIFY(w->Command1->isEnabled());
     QVERIFY(w->Label8->isHidden());
@@ -622,7 +626,7 @@ void TestAdifImport::readingIsTold_data()
                  false)
         << QStringList{refused, line("> El QSO de la línea 1 (error CALL con caracteres ilegibles) no se carga"),
                        le + line("primer texto fuera de ASCII, línea 1: \"A�B\" (regla 1)"),
-                       line("> Archivo UTF-8: 2 largos contados en caracteres, no en bytes (regla 4)"),
+                       line("> Archivo UTF-16: 2 largos contados en caracteres, no en bytes (regla 4)"),
                        "> " + damagedCall.arg(1),
                        line("> QSO de la línea 2: Observaciones tiene un carácter UTF-16 dañado; se lee como \"�\" "
                             "(regla 1)")}
@@ -638,7 +642,7 @@ void TestAdifImport::readingIsTold_data()
         << QByteArray(three).remove(k2, 1)
         << QStringList{refused, line("> El QSO de la línea 2 (error CALL con caracteres ilegibles) no se carga"),
                        le + line("primer texto fuera de ASCII, línea 2: \"�2\" (regla 1)"),
-                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)"), shift,
+                       line("> Archivo UTF-16: 1 largo contado en caracteres, no en bytes (regla 4)"), shift,
                        "> " + damagedCall.arg(2)}
         << QStringList{"K1||", "K3||"};
     // An odd length: the last byte has no pair.
@@ -788,7 +792,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << le
         << QStringList{line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
                             "como en UTF-8; primer texto fuera de ASCII, línea 2: \"Peña 😀 b\" (regla 1)"),
-                       line("> Archivo UTF-8: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
+                       line("> Archivo UTF-16: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
         << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
     QTest::newRow("UTF-16, big-endian, only ASCII")
         << be.left(be.indexOf(QByteArray("\0<\0C\0O\0M", 8)))
@@ -804,7 +808,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
             << QStringList{line("> Codificación UTF-16 %1, porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un "
                                 "byte 0 al lado; los largos se cuentan como en UTF-8; primer texto fuera de ASCII, línea "
                                 "2: \"Peña 😀 b\" (regla 1)").arg(bigEndian ? "BE" : "LE"),
-                           line("> Archivo UTF-8: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
+                           line("> Archivo UTF-16: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
             << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
     // A file read as UTF-8 that also holds bytes that are not: each value read as multi-byte
     // UTF-8 is told with how it would read in Windows-1252 ("JOSÉ’S" written in Windows-1252
@@ -1389,7 +1393,7 @@ void TestAdifImport::failuresNameTheirCause()
         QTest::mouseClick(f.w->Command1, Qt::LeftButton);
     }
     platform().dialogs = &f.env.dialogs;
-    QCOMPARE(dialogs.texts(), QStringList{message.arg(path)});
+    QCOMPARE(dialogs.texts(), QStringList{message.contains(QLatin1String("%1")) ? message.arg(path) : message});
     QVERIFY(f.w->Command1->isEnabled());
     QVERIFY(!importState().ImportBusy);
 }
@@ -1561,6 +1565,20 @@ void TestAdifImport::errorsNameTheLinesOfTheirQsos_data()
         << QStringList{"> 1 error(es) Fecha", line("> El QSO de la línea 4 (error Fecha) no se carga"),
                        "> 1 error(es) QTR", line("> El QSO de la línea 5 (error QTR) no se carga")}
         << QStringList{"EA1CC|20m"};
+    // Blanks around a date or a time are no part of it; seconds past 59 are told, the QSO loads
+    // with its hour and minutes; seconds that are no digits make no time.
+    auto timed = [](const QByteArray& call, const QByteArray& dateAndTime) {
+        return "<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>" + call + dateAndTime + "<BAND:3>20m<MODE:2>CW<EOR>\r\n";
+    };
+    QTest::newRow("a padded date and time, seconds past 59, seconds that are no digits")
+        << header() + timed("EA1AA", "<QSO_DATE:9>20240105 <TIME_ON:6> 1230 ")
+               + timed("EA1BB", "<QSO_DATE:8>20240105<TIME_ON:6>123499")
+               + timed("EA1CC", "<QSO_DATE:8>20240105<TIME_ON:6>1234ab")
+        << QStringList{"> 1 error(es) QTR", line("> El QSO de la línea 6 (error QTR) no se carga"),
+                       line("> 1 error(es) QTR con segundos de más de 59"),
+                       line("> El QSO de la línea 5 (error QTR con segundos de más de 59) se carga igual, con la hora "
+                            "y los minutos")}
+        << QStringList{"EA1AA|20m", "EA1BB|20m"};
 }
 
 // After each error count the analysis names the lines of the file where those QSOs begin, so
@@ -1614,17 +1632,50 @@ void TestAdifImport::linesSayWhatLoads_data()
                        line("> QSO de la línea 1: Observaciones pasa el fin del registro; se corta en <EOR> (regla 3)"),
                        line("> Línea 2: texto suelto \"texto\" tras Fecha; se saltea (regla 6)")}
         << QStringList{"LU2BB|2024-01-02|12:00|20m|14.100|"} << QList<int>{2};
-    // A lost <EOR>: the two QSOs read as one, the first; the second is named by its line.
+    // A lost <EOR>: the first QSO ends where the second begins and keeps only its own fields;
+    // the second is named by its line.
     QTest::newRow("a lost <EOR>")
-        << "<CALL:1>X" + r + "\r\n<CALL:1>Y" + r + "<EOR>\r\n"
+        << "<CALL:1>X" + r + "\r\n<CALL:1>Y" + r + "<COMMENT:5>for Y<GRIDSQUARE:4>IN80<EOR>\r\n"
         << QStringList{"> 1 error(es) sin <EOR> antes de su CALL",
-                       line("> El QSO de la línea 2 (error sin <EOR> antes de su CALL) no se carga"),
-                       line("> QSO de la línea 1: Estación está dos veces; vale el primero (regla 7)"),
-                       line("> QSO de la línea 1: Fecha está dos veces; vale el primero (regla 7)"),
-                       line("> QSO de la línea 1: Hora UTC está dos veces; vale el primero (regla 7)"),
-                       line("> QSO de la línea 1: Banda está dos veces; vale el primero (regla 7)"),
-                       line("> QSO de la línea 1: Modo está dos veces; vale el primero (regla 7)")}
+                       line("> El QSO de la línea 2 (error sin <EOR> antes de su CALL) no se carga")}
         << QStringList{"X|2024-03-15|12:00|20m|14.100|"} << QList<int>{1};
+    // One QSO a line: the lost one begins on the line of the QSO before it, and is told apart.
+    QTest::newRow("a lost <EOR> in a file of one QSO a line")
+        << header() + "<CALL:1>W" + r + "<EOR>\r\n<CALL:1>X" + r + "<COMMENT:2>ok<CALL:1>Y" + r + "<CALL:1>Z" + r
+               + "<EOR>\r\n"
+        << QStringList{"> 2 error(es) sin <EOR> antes de su CALL",
+                       line("> Los QSOs de las líneas 5 (el segundo) y 5 (el tercero) (error sin <EOR> antes de su CALL) "
+                            "no se cargan")}
+        << QStringList{"W|2024-03-15|12:00|20m|14.100|", "X|2024-03-15|12:00|20m|14.100|ok"} << QList<int>{4, 5};
+    QTest::newRow("the second QSO of a line lost")
+        << header() + "<CALL:1>X" + r + "<CALL:1>Y" + r + "<EOR>\r\n"
+        << QStringList{line("> 1 error(es) sin <EOR> antes de su CALL"),
+                       line("> El segundo QSO de la línea 4 (error sin <EOR> antes de su CALL) no se carga")}
+        << QStringList{"X|2024-03-15|12:00|20m|14.100|"} << QList<int>{4};
+    // A CALL given again with no QSO after it (no date or time again) is a field given twice,
+    // however it is written.
+    for (const QByteArray& again : {QByteArray("<CALL:4>K8AA"), QByteArray("<call:4>K8AA"), QByteArray("<CALL:4:S>K8AA"),
+                                    QByteArray("<CALL:0>")})
+        QTest::addRow("a CALL given twice, as %s", again.constData())
+            << "<CALL:4>K8AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<BAND:3>20m<COMMENT:2>ok" + again
+                   + "<BAND:3>20m<EOR>"
+            << QStringList{line("> QSO de la línea 1: Estación está dos veces; vale el primero (regla 7)"),
+                           line("> QSO de la línea 1: Banda está dos veces; vale el primero (regla 7)")}
+            << QStringList{"K8AA|2024-03-01|10:00|20m|14.100|ok"} << QList<int>{1};
+    // The header's fields are no QSO, whatever CALLs and dates it repeats.
+    QTest::newRow("a header with two CALLs and two dates")
+        << "<CALL:1>A<QSO_DATE:8>20240315<CALL:1>B<QSO_DATE:8>20240315<EOH>\r\n<CALL:1>C" + r + "<EOR>\r\n"
+        << QStringList{} << QStringList{"C|2024-03-15|12:00|20m|14.100|"} << QList<int>{2};
+    // A file that ends inside the tag of the last QSO's date: the QSO is cut, said once.
+    QTest::newRow("a last QSO cut inside a tag")
+        << header() + "<CALL:1>Y" + r + "<EOR>\r\n<CALL:6>OA5QRP<QSO_DA"
+        << QStringList{line("> QSO de la línea 5 cortado por el fin del archivo: no se carga (regla 5)")}
+        << QStringList{"Y|2024-03-15|12:00|20m|14.100|"} << QList<int>{4};
+    // Tabs in a value are blanks, as line breaks are, told by the field.
+    QTest::newRow("tabs in a value")
+        << "<CALL:1>Y" + r + "<COMMENT:8>uno\tdos\v<EOR>\r\n"
+        << QStringList{line("> QSO de la línea 1: Observaciones trae tabulaciones; cada una se lee como un blanco (regla 8)")}
+        << QStringList{"Y|2024-03-15|12:00|20m|14.100|uno dos "} << QList<int>{1};
     // A file without <EOH> joined to one with it: each record of the header text is named.
     QTest::newRow("a header text holding two records")
         << "x\r\n<CALL:1>A" + r + "<EOR>\r\n<CALL:1>B" + r + "<EOR>\r\n<EOH><CALL:1>C" + r + "<EOR>"
@@ -1654,7 +1705,22 @@ void TestAdifImport::linesSayWhatLoads()
                                                                          || l.contains(QLatin1String("se cargan igual"));
         if (!out && !in)
             continue;
-        // The lines it names: "línea 5", "líneas 4, 5 y 6" (before " (", ":" or " cortado").
+        // The lines it names: "línea 5", "líneas 4, 5 y 6" (before " (", ":" or " cortado"); a
+        // QSO named as the second or third of its line ("5 (el segundo)", "El segundo QSO de la
+        // línea 4") comes after as many QSOs of that line, which may have loaded.
+        static const QStringList ordinals{"segund", "tercer"};
+        const QRegularExpression which(QStringLiteral("(\\d+) \\(el (\\w+)\\)|^> El (\\w+) QSO de la línea (\\d+)"));
+        for (auto m = which.globalMatch(l); m.hasNext();) {
+            const QRegularExpressionMatch w = m.next();
+            const int n = (w.captured(1).isEmpty() ? w.captured(4) : w.captured(1)).toInt();
+            const QString word = w.captured(2).isEmpty() ? w.captured(3) : w.captured(2);
+            const qsizetype before = 1 + std::find_if(ordinals.cbegin(), ordinals.cend(), [&](const QString& o) {
+                                             return word.startsWith(o);
+                                         }) - ordinals.cbegin();
+            QVERIFY2(before <= ordinals.size() && loadedLines.count(n) <= before, qPrintable(l));
+        }
+        if (l.contains(which))
+            continue;
         QString named = l.section(QRegularExpression(QStringLiteral("líneas? ")), 1);
         named = named.left(named.indexOf(QRegularExpression(QStringLiteral(" \\(|:| cortado"))));
         QList<int> numbers;

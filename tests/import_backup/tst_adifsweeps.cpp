@@ -31,6 +31,33 @@
 using BackupFixture::backupWholeBase;
 using BackupFixture::mainShown;
 
+// Where the fields of a record stand in the bytes read (a UTF-16 file's as UTF-8), in order:
+// the "<" of each tag and the value's bytes.
+struct AdifFileFields {
+    struct Span {
+        qint32 tagPos, valuePos, valueLen;
+    };
+    static QVector<Span> of(const AdifFile& f, int record)
+    {
+        QVector<Span> out;
+        const AdifFile::RecordRef& r = f.m_records[record];
+        for (qint32 i = r.first; i < r.first + r.count; ++i) {
+            const AdifFile::FieldRef& field = f.m_fields[size_t(i)];
+            out.append({field.tagPos - 1, field.valuePos, field.valueLen});
+        }
+        return out;
+    }
+    // Where the first QSO that follows the record after a lost <EOR> begins (its CALL's "<"), -1
+    // when none does.
+    static qint32 lostFrom(const AdifFile& f, int record)
+    {
+        for (const AdifFile::LaterCall& c : f.m_laterCalls)
+            if (c.record == record)
+                return c.tagPos;
+        return -1;
+    }
+};
+
 namespace {
 // The pieces values are made of: ordinary text, accented letters, the punctuation of code page
 // 1252, and ADIF markup, a whole record among it.
@@ -472,13 +499,18 @@ QString brokenPromise(const QByteArray& file)
         };
         // Where the field stands, as read and at face value, the first of its tag in the record.
         qsizetype readAt = -1, faceAt = -1;
-        for (const AdifFile::FieldSpan& span : f.fieldSpans(record))
+        for (const AdifFileFields::Span& span : AdifFileFields::of(f, record))
             if (readAt < 0 && QString::fromLatin1(tagName(span.tagPos)) == tag)
                 readAt = span.tagPos;
         for (const FaceField& field : atFace.fields)
             if (faceAt < 0 && QString::fromLatin1(field.tag) == tag)
                 faceAt = field.tagPos;
         if (inParted(readAt) || inParted(faceAt))
+            return true;
+        // A field of a QSO that follows the record after its lost <EOR> is that QSO's, told by
+        // the record's lost QSOs.
+        const qint32 lost = AdifFileFields::lostFrom(f, record);
+        if (lost >= 0 && faceAt >= lost)
             return true;
         for (const AdifFile::Note& n : ofRecord.value(record)) {
             const bool namesField = n.kind == Kind::LengthCut || n.kind == Kind::KeptWhole || n.kind == Kind::EndsInTag
@@ -560,8 +592,8 @@ QString brokenPromise(const QByteArray& file)
     QList<qsizetype> readTags, readStarts, faceStarts;
     QSet<qsizetype> faceTags{face.cutTag};
     for (int i = 0; i < f.recordCount(); ++i) {
-        const QVector<AdifFile::FieldSpan> spans = f.fieldSpans(i);
-        for (const AdifFile::FieldSpan& span : spans)
+        const QVector<AdifFileFields::Span> spans = AdifFileFields::of(f, i);
+        for (const AdifFileFields::Span& span : spans)
             readTags << span.tagPos;
         if (!spans.isEmpty())
             readStarts << spans[0].tagPos;
@@ -599,7 +631,7 @@ QString brokenPromise(const QByteArray& file)
                         tookIn << std::pair(n.record, std::pair(lineAt(field.pos), lineAt(field.pos + field.len - 1)));
             // The field as read, and at face value where its tag is read too (a field the end of
             // the file cuts runs to that end).
-            for (const AdifFile::FieldSpan& span : f.fieldSpans(n.record)) {
+            for (const AdifFileFields::Span& span : AdifFileFields::of(f, n.record)) {
                 if (QString::fromLatin1(tagName(span.tagPos)) != n.what)
                     continue;
                 qsizetype faceEnd = span.tagPos == face.cutTag ? bytes.size() : -1;
