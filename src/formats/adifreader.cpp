@@ -1143,15 +1143,14 @@ void AdifFile::decideEncoding(const TagIndex& index)
     }
 }
 
-// Rule 1, for a file of this program that is all valid UTF-8: its values that hold multi-byte
-// characters more often end on a field boundary by a length counted in characters than by one
-// counted in bytes (code page 1252 letters that happen to form UTF-8 count in bytes).
+// Rule 1, for a file of this program that is all valid UTF-8: a value that holds multi-byte
+// characters ends on a field boundary only by its length counted in characters. A length counted
+// in bytes fits both readings (code page 1252 counts a byte a character) and tells nothing.
 bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
 {
     const char* p = m_bytes.constData();
     const qint32 n = qint32(m_bytes.size());
     std::vector<qint32> before;
-    int characters = 0, bytes = 0;
     for (size_t i = index.tagFrom(m_headerEnd); i < index.tags.size(); ++i) {
         const Tag& t = index.tags[i];
         if (t.kind != TagKind::Field || t.length == 0)
@@ -1160,12 +1159,10 @@ bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
         const qint64 c = unitsEnd(p, n, t.end, t.length, false, before);
         if (c == e)
             continue; // no multi-byte character in it
-        const bool byBytes = index.boundaryAt(e, n, index.tagFrom(e));
-        const bool byCharacters = c >= 0 && index.boundaryAt(c, n, index.tagFrom(c));
-        characters += byCharacters && !byBytes;
-        bytes += byBytes && !byCharacters;
+        if (c >= 0 && index.boundaryAt(c, n, index.tagFrom(c)) && !index.boundaryAt(e, n, index.tagFrom(e)))
+            return true;
     }
-    return characters > bytes;
+    return false;
 }
 
 // Rule 1, after the walk: the note that names the encoding, with the first text outside ASCII
@@ -1186,15 +1183,21 @@ void AdifFile::nameEncoding(const TagIndex& index)
     // A UTF-8 file that also holds bytes that are not UTF-8: its values read in one encoding
     // or the other, each by its bytes.
     const bool mixed = m_encoding == Encoding::Utf8 && !index.notUtf8.empty();
-    if ((m_encodingReason == EncodingReason::NotUtf8 || mixed) && index.utf8Characters > 0) {
+    // A file all of valid UTF-8 whose lengths fit code page 1252 as well (none of them counts
+    // characters) could be either.
+    const bool either = m_encodingReason == EncodingReason::ValidUtf8
+                        && std::none_of(m_notes.cbegin(), m_notes.cend(), [](const NoteRef& r) {
+                               return r.kind == NoteKind::CharLengths || r.kind == NoteKind::Utf16Lengths;
+                           });
+    if ((m_encoding == Encoding::Windows1252 || mixed || either) && index.utf8Characters > 0) {
         // A value whose bytes above 127 all form UTF-8 characters may be UTF-8 text in a code
-        // page 1252 file (logs joined from two programs), or code page 1252 text that happens
-        // to form UTF-8 ("PERÚ…"): kept as it reads, and told. In a UTF-8 file with bytes that
-        // are not, such a value reads in UTF-8 and may be code page 1252 ("JOSÉ’S"): told as
-        // well.
+        // page 1252 file (logs joined from two programs, or saved by an editor), or code page
+        // 1252 text that happens to form UTF-8 ("PERÚ…"): kept as it reads, and told. In a
+        // UTF-8 file that could be code page 1252, such a value reads in UTF-8 and may be code
+        // page 1252 ("JOSÉ’S"): told as well.
         // The values that hold a UTF-8 character, found from the characters (fields stand in
         // file order): a file with few of them is not read again.
-        const NoteKind kind = mixed ? NoteKind::Utf8AmongNotUtf8 : NoteKind::Utf8InCp1252;
+        const NoteKind kind = m_encoding == Encoding::Utf8 ? NoteKind::Utf8AmongNotUtf8 : NoteKind::Utf8InCp1252;
         const uchar* u = reinterpret_cast<const uchar*>(p);
         const qint32 n = qint32(m_bytes.size());
         qint32 last = -1; // the last field looked at

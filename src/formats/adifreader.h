@@ -27,13 +27,16 @@
 //     shifted by one byte and read again from there, and a last byte without its pair is
 //     passed over, each noted); UTF-8 when it begins with a UTF-8 byte-order mark; otherwise,
 //     when its header names this program as its writer, code page 1252, or UTF-8 when all of it
-//     is valid UTF-8 and its lengths count characters in UTF-8 rather than bytes (an editor
-//     saved it in UTF-8); otherwise UTF-8 when all of it is valid UTF-8, or when its valid
-//     multi-byte UTF-8 characters outnumber its bytes that are not UTF-8 (a value holding such
-//     a byte then reads in code page 1252, noted, and a value holding multi-byte characters is
-//     told as it reads and as it would read in code page 1252); otherwise code page 1252, as
-//     Windows programs write (a value whose bytes above 127 all form UTF-8 characters is told,
-//     as it reads and as it would read in UTF-8, and kept as it reads).
+//     is valid UTF-8 and a length counts characters in UTF-8, fitting no other way (an editor
+//     saved it in UTF-8; a length in bytes fits either reading and tells nothing); otherwise
+//     UTF-8 when all of it is valid UTF-8, or when its valid multi-byte UTF-8 characters
+//     outnumber its bytes that are not UTF-8 (a value holding such a byte then reads in code
+//     page 1252, noted); otherwise code page 1252, as Windows programs write. Where the file
+//     could be read either way, every value that reads otherwise in the other is told, as it
+//     reads and as it would read in the other, and kept as it reads: in code page 1252, each
+//     value whose bytes above 127 all form UTF-8 characters; in UTF-8, each value holding
+//     multi-byte characters, when the file also holds bytes that are not UTF-8 or none of its
+//     lengths counts characters.
 //  2. The header (Walk::Unit): when the first character other than blanks and line breaks is
 //     not "<", the file opens with a header text that runs to its <EOH>, and an <EOR> inside it
 //     ends no record (each record it holds is told by the line where it begins); when no <EOH>
@@ -155,7 +158,8 @@ public:
         LineBreak,      // 8: a value holding a line break, read as a blank (told by the import)
         Utf8InCp1252,   // 1: a value of a code page 1252 file whose bytes above 127 all form UTF-8
         Utf8AmongNotUtf8, // 1: a value read as UTF-8, holding multi-byte characters, in a file
-                          // that also holds bytes that are not UTF-8
+                          // that could be code page 1252 (it also holds bytes that are not
+                          // UTF-8, or none of its lengths counts characters)
         Utf16Damaged,   // 1: a character of a UTF-16 file that cannot be read whole: U+FFFD
         Utf16Shift,     // 1: a byte lost or added in a UTF-16 file: read again from the next byte
         Utf16OddEnd,    // 1: a UTF-16 file of an odd number of bytes

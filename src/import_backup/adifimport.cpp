@@ -186,7 +186,7 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
         break;
     case Reason::OwnProgramUtf8:
         why = QStringLiteral("porque lo escribió Tirvane (PROGRAMID %1) y un editor lo guardó en UTF-8: todo el archivo "
-                             "es UTF-8 válido y sus largos cuentan caracteres")
+                             "es UTF-8 válido y hay largos que cuentan caracteres")
                   .arg(quoted(QString::fromLatin1(Adif::kProgramId)));
         break;
     case Reason::ValidUtf8:

@@ -33,6 +33,8 @@ private slots:
     void fieldsInOneWalk();
     void valueDecoding_data();
     void valueDecoding();
+    void ownFileSavedInUtf8_data();
+    void ownFileSavedInUtf8();
 };
 
 void TestAdifReader::records_data()
@@ -484,6 +486,48 @@ void TestAdifReader::valueDecoding()
     QCOMPARE(v, comment);
     QVERIFY(f.field(0, QLatin1StringView("CALL"), &v));
     QCOMPARE(v, QString("K1"));
+}
+
+void TestAdifReader::ownFileSavedInUtf8_data()
+{
+    QTest::addColumn<QByteArray>("records"); // after the program's own header
+    QTest::addColumn<bool>("utf8");          // read as saved again in UTF-8
+    QTest::addColumn<QString>("comment");    // the first record's COMMENT as read
+    const QByteArray peña = "<CALL:2>K1<COMMENT:4>Pe\xc3\xb1" "a<EOR>";
+    QTest::newRow("a length that fits only in characters") << peña << true << QString::fromUtf8("Peña");
+    QTest::newRow("one in characters, two in bytes")
+        << peña + "<CALL:2>K2<COMMENT:6>\xc3\x81vila<EOR><CALL:2>K3<COMMENT:3>\xc3\xbc" "b<EOR>" << true
+        << QString::fromUtf8("Peña");
+    QTest::newRow("lengths in bytes only") << QByteArray("<CALL:2>K1<COMMENT:5>Pe\xc3\xb1" "a<EOR>") << false
+                                           << QString::fromUtf8("PeÃ±a");
+    // A byte that is not UTF-8 rules UTF-8 out, whatever the lengths.
+    QTest::newRow("a length in characters and a byte that is not UTF-8")
+        << peña + "<CALL:2>K2<COMMENT:2>N\xba<EOR>" << false << QString::fromUtf8("PeÃ±");
+    // A length whose end fits both counted in bytes and in characters (a blank before the next
+    // tag) tells nothing.
+    QTest::newRow("a length that fits in bytes and in characters")
+        << QByteArray("<CALL:2>K1<COMMENT:2>\xc3\xb1 <EOR>") << false << QString::fromUtf8("Ã±");
+    // Only the records' lengths count: the header's are the program's own.
+    QTest::newRow("a length in characters in the header only")
+        << QByteArray("<CALL:2>K1<COMMENT:3>\xc3\xb1" "b<EOR>") << false << QString::fromUtf8("Ã±b");
+}
+
+// The program writes code page 1252, one byte a character; an editor that saved its file again in
+// UTF-8 left lengths that count characters, which only the UTF-8 reading fits.
+void TestAdifReader::ownFileSavedInUtf8()
+{
+    QFETCH(QByteArray, records);
+    QFETCH(bool, utf8);
+    QFETCH(QString, comment);
+    QByteArray header = "<PROGRAMID:17>ZQ Logger Tirvane";
+    if (QByteArray(QTest::currentDataTag()).contains("header"))
+        header += "<APP_X:4>Pe\xc3\xb1" "a";
+    AdifFile f;
+    QVERIFY(f.parse(header + "<EOH>\r\n" + records));
+    QCOMPARE(f.encodingReason(), utf8 ? AdifFile::EncodingReason::OwnProgramUtf8 : AdifFile::EncodingReason::OwnProgram);
+    QString v;
+    QVERIFY(f.field(0, QLatin1StringView("COMMENT"), &v));
+    QCOMPARE(v, comment);
 }
 
 QTEST_GUILESS_MAIN(TestAdifReader)

@@ -590,7 +590,11 @@ void TestAdifImport::readingIsTold_data()
                "<STATION_CALLSIGN:6>LU1ZZZ<CALL:4>R2AA<QSO_DATE:8>20240101<TIME_ON:4>1001<BAND:3>20m<MODE:2>CW"
                "<COMMENT:4>AS\xCD\x94<GRIDSQUARE:4>\xC3\xB1" "AB<EOR>\r\n<EOF>\r\n")
         << QStringList{line("> Codificación Windows-1252, porque lo escribió Tirvane (PROGRAMID \"ZQ Logger Tirvane\"); "
-                            "primer texto fuera de ASCII, línea 4: \"QTH PERÚ…\" (regla 1)")}
+                            "primer texto fuera de ASCII, línea 4: \"QTH PERÚ…\" (regla 1)"),
+                       line("> 2 QSOs, el primero en la línea 4: Observaciones se lee \"QTH PERÚ…\" en Windows-1252; en "
+                            "UTF-8 sería \"QTH PERڅ\" (no se cambia) (regla 1)"),
+                       line("> QSO de la línea 5: Su Grilla se lee \"Ã±AB\" en Windows-1252; en UTF-8 sería \"ñAB\" (no "
+                            "se cambia) (regla 1)")}
         << QStringList{line("R1AA|QTH PERÚ…|"), line("R2AA|ASÍ”|Ã±AB")};
     QTest::newRow("another program's 1252 file, a value that reads as UTF-8")
         << header() + fields + "<COMMENT:4>AS\xCD\x94<EOR>\r\n" + QByteArray(fields).replace("EA1AA", "EA2BB")
@@ -830,10 +834,45 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("the program's own file saved in UTF-8 by an editor")
         << "<PROGRAMID:17>ZQ Logger Tirvane<EOH><CALL:1>X" + r + "<COMMENT:4>Pe\xc3\xb1" "a<EOR>"
         << QStringList{line("> Codificación UTF-8, porque lo escribió Tirvane (PROGRAMID \"ZQ Logger Tirvane\") y un "
-                            "editor lo guardó en UTF-8: todo el archivo es UTF-8 válido y sus largos cuentan "
+                            "editor lo guardó en UTF-8: todo el archivo es UTF-8 válido y hay largos que cuentan "
                             "caracteres; primer texto fuera de ASCII, línea 1: \"Peña\" (regla 1)"),
                        line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{line("X|Peña|")};
+    // Saved so with some lengths in characters and some in bytes: a length in bytes fits either
+    // reading and tells nothing; one that fits only in characters says UTF-8.
+    const QByteArray ownHeader = "<PROGRAMID:17>ZQ Logger Tirvane<EOH>";
+    QTest::newRow("the program's own file in UTF-8, lengths in characters and in bytes")
+        << ownHeader + "<CALL:1>X" + r + "<COMMENT:4>Pe\xc3\xb1" "a<EOR><CALL:1>Y" + r + "<COMMENT:6>\xc3\x81vila<EOR>"
+               + "<CALL:1>Z" + r + "<COMMENT:9>G\xc3\xb6\xc3\x9fmann<EOR>"
+        << QStringList{line("> Codificación UTF-8, porque lo escribió Tirvane (PROGRAMID \"ZQ Logger Tirvane\") y un "
+                            "editor lo guardó en UTF-8: todo el archivo es UTF-8 válido y hay largos que cuentan "
+                            "caracteres; primer texto fuera de ASCII, línea 1: \"Peña\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
+        << QStringList{line("X|Peña|"), line("Y|Ávila|"), line("Z|Gößmann|")};
+    // A byte that is not UTF-8 in the program's own file: code page 1252, and each value that
+    // would read otherwise in UTF-8 is told, as under another program's header.
+    QTest::newRow("the program's own file, a byte that is not UTF-8 and values in UTF-8")
+        << ownHeader + "<CALL:1>X" + r + "<COMMENT:4>N\xba 5<EOR><CALL:1>Y" + r + "<COMMENT:7>M\xc3\xbcller<EOR>"
+               + "<CALL:1>Z" + r + "<NAME:5>Pe\xc3\xb1" "a<EOR>"
+        << QStringList{line("> Codificación Windows-1252, porque lo escribió Tirvane (PROGRAMID \"ZQ Logger Tirvane\"); "
+                            "primer texto fuera de ASCII, línea 1: \"Nº 5\" (regla 1)"),
+                       line("> QSO de la línea 1: Observaciones se lee \"MÃ¼ller\" en Windows-1252; en UTF-8 sería "
+                            "\"Müller\" (no se cambia) (regla 1)"),
+                       line("> QSO de la línea 1: NAME se lee \"PeÃ±a\" en Windows-1252; en UTF-8 sería \"Peña\" (no se "
+                            "cambia) (regla 1)")}
+        << QStringList{line("X|Nº 5|"), line("Y|MÃ¼ller|"), line("Z||")};
+    // A code page 1252 file whose letters happen to form UTF-8, its lengths fitting either:
+    // read as UTF-8, every value that would read otherwise in code page 1252 is told.
+    QTest::newRow("a 1252 file whose letters form UTF-8")
+        << "<CALL:1>X" + r + "<COMMENT:5>PER\xda\x85<EOR>\r\n<CALL:1>Y" + r + "<COMMENT:10>JOS\xc9\x92S RIG<EOR>\r\n"
+               + "<CALL:1>Z" + r + "<QTH:4>AS\xcd\x94<EOR>\r\n"
+        << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
+                            "línea 1: \"PERڅ\" (regla 1)"),
+                       line("> 2 QSOs, el primero en la línea 1: Observaciones se lee \"PERڅ\" en UTF-8; en Windows-1252 "
+                            "sería \"PERÚ…\" (no se cambia) (regla 1)"),
+                       line("> QSO de la línea 3: QTH se lee \"AS\u0354\" en UTF-8; en Windows-1252 sería \"ASÍ”\" (no se "
+                            "cambia) (regla 1)")}
+        << QStringList{line("X|PERڅ|"), line("Y|JOSɒS RIG|"), line("Z||")};
     // A code page 1252 file with values written in UTF-8 (logs of two programs joined): told,
     // as they read and as they would read in UTF-8, each field on one line; nothing changed.
     QTest::newRow("a 1252 file with values in UTF-8")

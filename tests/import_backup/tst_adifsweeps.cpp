@@ -902,10 +902,12 @@ void TestAdifSweeps::threeWritersReadBackExactly()
         }
         QVERIFY2(differ == 0, name);
         QCOMPARE(brokenPromise(env.readRaw(name)), QString());
-        // Nothing was cut: the encoding, and a value kept whole, is all a note may say.
+        // Nothing was cut: the encoding (with the values whose letters would form UTF-8), and a
+        // value kept whole, is all a note may say.
         QCOMPARE(int(f.encodingReason()), int(AdifFile::EncodingReason::OwnProgram));
         for (int i = 0; i < f.noteCount(); ++i)
-            QVERIFY(f.note(i).kind == AdifFile::NoteKind::KeptWhole || f.note(i).kind == AdifFile::NoteKind::Encoding);
+            QVERIFY(f.note(i).kind == AdifFile::NoteKind::KeptWhole || f.note(i).kind == AdifFile::NoteKind::Encoding
+                    || f.note(i).kind == AdifFile::NoteKind::Utf8InCp1252);
     }
 }
 
