@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace AdifScan {
+struct TagIndex;
+}
+
 // Reads an ADIF file in its tagged text form ("<" name ":" length [":" type] ">" value, records
 // ended by <EOR>, an optional header ended by <EOH>, tags in any letter case).
 //
@@ -19,7 +23,8 @@
 //    that says which encoding was read and why, with the first text outside ASCII as it reads.
 //
 // It reads by a short list of rules, the same the manual gives the operator, numbered as there;
-// each is one step of the reading below, named after it:
+// each is one step of the reading below, named after it (rule 1's steps, the reading of bytes as
+// text, stand in adifencoding.cpp, the walk's in adifreader.cpp):
 //  1. Encoding (decideEncoding): UTF-16 when the file begins with a UTF-16 byte-order mark
 //     (either order), or when, without one, its first characters are ASCII with a NUL beside
 //     each byte (read as its text in UTF-8, lengths then counted as in a UTF-8 file; half a
@@ -197,7 +202,7 @@ private:
     // The tests look at where each field stands in the bytes read.
     friend struct AdifFileFields;
     enum class Encoding { Ascii, Utf8, Windows1252 };
-    struct TagIndex;
+    using TagIndex = AdifScan::TagIndex;
     class Walk;
     struct FieldRef {
         qint32 tagPos;
@@ -245,6 +250,9 @@ private:
         qint32 pos;
         NoteKind kind;
     };
+    // Rule 1: the text to read, a UTF-16 file's in UTF-8 (m_bytes, m_utf16, m_damage); false
+    // when that is too large.
+    bool takeText(const QByteArray& bytes);
     // Rule 1: a UTF-16 text (after its byte-order mark) in UTF-8, what it could not give whole
     // told in damage.
     static QByteArray fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage);
