@@ -720,6 +720,9 @@ void QsoEditWindow::DeleteEditedQso()
     }
     hide();
     refreshCaller(id);
+    // A QSO kept is the list's current row again, as after a save.
+    if (answer != MsgResult::Yes)
+        returnToListRow(id);
 }
 
 void QsoEditWindow::refreshCaller(qint64 id)
