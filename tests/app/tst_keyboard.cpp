@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -211,6 +212,8 @@ private slots:
     void editWindowStartsInItsFirstBoxEveryTime();
     void windowShownAgainStartsWhereItFirstStarts_data();
     void windowShownAgainStartsWhereItFirstStarts();
+    void keyboardTheProgramMovesIsTold_data();
+    void keyboardTheProgramMovesIsTold();
 };
 
 void TestKeyboard::mainWindowTabWalk_data()
@@ -1320,6 +1323,76 @@ void TestKeyboard::windowShownAgainStartsWhereItFirstStarts()
           qPrintable(left), qPrintable(focus.value(1)));
     QCOMPARE(focus.value(1), focus.value(0));
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::keyboardTheProgramMovesIsTold_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("lastPage"); // the list on its last page first
+    QTest::newRow("Page Down in the main list") << "PageDown" << false;
+    QTest::newRow("End in the main list") << "End" << false;
+    QTest::newRow("Page Up in the main list") << "PageUp" << true;
+    QTest::newRow("Home in the main list") << "Home" << true;
+    QTest::newRow("Return storing a contest QSO") << "Return" << false;
+}
+
+// Where the program moves the keyboard into the callsign box itself (a page of the main list
+// shown by its keys, a contest QSO stored), a reader is told the box as the focus before anything
+// else of it (told of its caret first, a reader takes the box silently), and nothing of the
+// place left after it: the box is the last focus told, and the letters typed next are heard in it.
+void TestKeyboard::keyboardTheProgramMovesIsTold()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, lastPage);
+    ScreenReader reader;
+    TestEnv env;
+    QLineEdit* call = nullptr;
+    const int pressed = key == QLatin1String("PageDown") ? Qt::Key_PageDown
+                        : key == QLatin1String("End")    ? Qt::Key_End
+                        : key == QLatin1String("PageUp") ? Qt::Key_PageUp
+                        : key == QLatin1String("Home")   ? Qt::Key_Home
+                                                         : Qt::Key_Return;
+    if (pressed == Qt::Key_Return) {
+        contest::header("T");
+        startedMainWindow(env, 1);
+        ContestWindow* w = openContestLogByKeys("T");
+        QVERIFY(w);
+        w->Corresponsal->setFocus(Qt::TabFocusReason);
+        typeText(w->Corresponsal, "EA4ZZ");
+        QVERIFY(tabTo(w->RSR));
+        typeText(w->RSR, "5");
+        call = w->Corresponsal;
+    } else {
+        MainWindow* w = startedMainWindow(env, 45);
+        call = w->Corresponsal;
+        if (lastPage) {
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            press(Qt::Key_End);
+            QCOMPARE(w->txt_pagina->text(), QString("3"));
+        }
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(w->ListView2->hasFocus());
+    }
+    ReaderEvents events;
+    press(pressed);
+    pump(400); // what a list tells after it has the keyboard
+    QVERIFY(call->hasFocus());
+    // Every focus and choice of a row told, and everything told of the box, in order.
+    const QString box = call->objectName();
+    QStringList told;
+    for (const ReaderEvents::Heard& h : events.heard) {
+        const bool focus = h.type == QAccessible::Focus;
+        const bool chosen = h.type == QAccessible::SelectionAdd || h.type == QAccessible::Selection;
+        if (focus || chosen || h.control == box)
+            told << h.control + (focus ? " focus" : chosen ? " chosen" : " other");
+    }
+    const QString boxFocus = box + " focus";
+    const qsizetype last = told.lastIndexOf(boxFocus);
+    QVERIFY2(last >= 0, qPrintable(told.join(", ")));
+    const QStringList ofBox = told.filter(QRegularExpression("^" + box + " "));
+    QVERIFY2(ofBox.first() == boxFocus, qPrintable(told.join(", ")));
+    for (const QString& after : told.mid(last + 1))
+        QVERIFY2(after.startsWith(box + " "), qPrintable(told.join(", ")));
 }
 
 QTEST_MAIN(TestKeyboard)
