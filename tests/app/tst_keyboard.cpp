@@ -214,6 +214,8 @@ private slots:
     void windowShownAgainStartsWhereItFirstStarts();
     void keyboardTheProgramMovesIsTold_data();
     void keyboardTheProgramMovesIsTold();
+    void windowsOpenOnTheFirstRowOfTheirList_data();
+    void windowsOpenOnTheFirstRowOfTheirList();
 };
 
 void TestKeyboard::mainWindowTabWalk_data()
@@ -1393,6 +1395,74 @@ void TestKeyboard::keyboardTheProgramMovesIsTold()
     QVERIFY2(ofBox.first() == boxFocus, qPrintable(told.join(", ")));
     for (const QString& after : told.mid(last + 1))
         QVERIFY2(after.startsWith(box + " "), qPrintable(told.join(", ")));
+}
+
+void TestKeyboard::windowsOpenOnTheFirstRowOfTheirList_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("Análisis (Ctrl+M)") << "Form13" << "ListView1";
+    QTest::newRow("contest chooser (Ctrl+O)") << "Form8" << "ListView1";
+    QTest::newRow("provinces award (Ctrl+P)") << "Form14" << "ListView2";
+}
+
+// A window that its key opens with the keyboard in a list opens on the list's first row, the
+// current and chosen one, which a reader is told after the list (not the list's name alone);
+// in Análisis, Return then analyses that log.
+void TestKeyboard::windowsOpenOnTheFirstRowOfTheirList()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, list);
+    ScreenReader reader;
+    TestEnv env;
+    for (const char* log : {"A", "B"}) {
+        contest::header(log);
+        contest::qso(log, "LU1AAA", "40m", "CW", "1");
+    }
+    startedMainWindow(env, 3);
+    QString first, focused, lastFocus, analysed;
+    int current = -1;
+    bool chosen = false, keyboard = false;
+    ReaderEvents events;
+    const auto look = [&](QWidget* w) {
+        auto* view = w->findChild<QTreeView*>(list);
+        QVERIFY(view);
+        QTRY_VERIFY(view->hasFocus());
+        pump(400); // the row is told a moment after the list
+        keyboard = true;
+        first = ScreenReader::cell(view, 0, 0);
+        current = view->currentIndex().row();
+        chosen = view->selectionModel()->isRowSelected(0, QModelIndex());
+        focused = ScreenReader::focused(view);
+        for (const ReaderEvents::Heard& h : events.heard) {
+            if (h.type == QAccessible::Focus)
+                lastFocus = h.name;
+        }
+        if (auto* analysis = qobject_cast<ContestAnalysisWindow*>(w)) {
+            press(Qt::Key_Return);
+            analysed = analysis->Label3->text();
+        }
+    };
+    if (window == QLatin1String("Form14")) {
+        WhenModal shown(window, look);
+        press(Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(shown.seen());
+    } else {
+        press(window == QLatin1String("Form13") ? Qt::Key_M : Qt::Key_O, Qt::ControlModifier);
+        QWidget* w = window == QLatin1String("Form13") ? static_cast<QWidget*>(Windows::form13()) : Windows::form8();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        look(w);
+        w->close();
+    }
+    QVERIFY(keyboard);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(current, 0);
+    QVERIFY(chosen);
+    QCOMPARE(focused, first);
+    QCOMPARE(lastFocus, first);
+    if (window == QLatin1String("Form13"))
+        QCOMPARE(analysed, QString("1"));
 }
 
 QTEST_MAIN(TestKeyboard)
