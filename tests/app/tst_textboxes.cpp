@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -81,6 +82,8 @@ private slots:
     void ctrlVPastesInEveryBox_data();
     void ctrlVPastesInEveryBox();
     void qtOwnTextsAreSpanish();
+    void mainWindowMenuShowsNoKeyThatDoesSomethingElse_data();
+    void mainWindowMenuShowsNoKeyThatDoesSomethingElse();
 };
 
 void TestTextBoxes::pastedControlCharactersAreCleaned_data()
@@ -262,6 +265,43 @@ void TestTextBoxes::qtOwnTextsAreSpanish()
     QVERIFY(watch.seen());
     QVERIFY2(buttons.contains(QStringLiteral("Cancelar")), qPrintable(buttons.join(", ")));
     QVERIFY2(buttons.contains(QStringLiteral("Aceptar")), qPrintable(buttons.join(", ")));
+}
+
+void TestTextBoxes::mainWindowMenuShowsNoKeyThatDoesSomethingElse_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("callsign") << "Corresponsal";
+    QTest::newRow("remarks") << "Obs";
+}
+
+// The context menu of a main window's box shows beside its entries only keys that do what the
+// entry does there: not Ctrl+X beside "Cortar" (it shows the earlier QSOs), nor the keys of the
+// window's menus (Ctrl+C, Ctrl+A, Ctrl+Z, Ctrl+Y); "Pegar" keeps its Ctrl+V.
+void TestTextBoxes::mainWindowMenuShowsNoKeyThatDoesSomethingElse()
+{
+    QFETCH(QString, box);
+    TestEnv env;
+    QWidget* w = showWindow("Form1");
+    auto* e = w->findChild<QLineEdit*>(box);
+    QVERIFY(e);
+    e->setFocus();
+    e->setText("LU1AAA");
+    e->selectAll();
+    const QPoint at = e->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, e->mapToGlobal(at));
+    QApplication::sendEvent(e, &event);
+    const QList<QMenu*> menus = e->findChildren<QMenu*>();
+    QVERIFY(!menus.isEmpty());
+    QStringList keys; // "entry: key" for each entry that shows one
+    for (QAction* a : menus.last()->actions()) {
+        const QString key = a->text().section(QLatin1Char('\t'), 1);
+        if (!key.isEmpty())
+            keys << QKeySequence::fromString(key, QKeySequence::NativeText).toString() + " " +
+                        a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    }
+    menus.last()->close();
+    const QString paste = QLineEdit::tr("&Paste").remove(QLatin1Char('&'));
+    QCOMPARE(keys, QStringList{"Ctrl+V " + paste});
 }
 
 QTEST_MAIN(TestTextBoxes)
