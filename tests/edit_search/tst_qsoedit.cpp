@@ -314,7 +314,14 @@ void TestQsoEdit::keyRulesAndLimits()
         QApplication::clipboard()->setText("gf05tjkk");
         f->Text11->paste();
         seen["paste"] = f->Text11->text();
+        // The kHz box keeps digits alone, "?" left out too, pasted as typed.
+        f->Text9->setFocus();
+        f->Text9->clear();
+        QApplication::clipboard()->setText("1?a2");
+        QTest::keyClick(f->Text9, Qt::Key_V, Qt::ControlModifier);
+        seen["kHz paste"] = f->Text9->text();
     }));
+    QCOMPARE(seen["kHz paste"], QString("12"));
     QCOMPARE(seen["Text2"], QString("LU9X/PZ"));
     QCOMPARE(seen["Text10"], QString("GF05TJ"));
     QCOMPARE(seen["Text4"], QString("12/03/2024"));
