@@ -184,8 +184,9 @@ void putCell(std::string& bytes, const Cell& cell)
     }
     // Stored bytes are copied as they are, unless they hold the byte that closes a cell
     // (no UTF-8 text does): those go through the decoder.
+    // An empty cell may have no data at all: memchr is not given a null pointer.
     const QUtf8StringView v = cell.stored;
-    if (std::memchr(v.data(), 0xFF, size_t(v.size()))) {
+    if (!v.isEmpty() && std::memchr(v.data(), 0xFF, size_t(v.size()))) {
         putCell(bytes, QStringView(QString::fromUtf8(v)));
         return;
     }
