@@ -97,11 +97,11 @@ CabrilloWindow::CabrilloWindow(QWidget* parent)
     Command1->setGeometry(kWidth - 132, 392, 120, 34);
     Command1->setAutoDefault(false);
     // A reader names each box and list by the caption beside it; the three address lines stand
-    // under the one "Domicilio".
+    // under the one "Domicilio", the second and the third named by their line.
     LabelBoxes({{Label1, Text1}, {Label2[2], Text3}, {Label2[0], Combo1}, {Label2[5], Text9}, {Label2[6], Combo2},
                 {Label2[7], Combo3}, {Label2[8], Combo4}, {Label2[1], Text2}, {Label2[3], Text4}, {Label2[4], Text7}});
-    for (QLineEdit* line : {Text5, Text6})
-        line->setAccessibleName(Label2[3]->text());
+    Text5->setAccessibleName(Label2[3]->text() + QStringLiteral(", línea 2"));
+    Text6->setAccessibleName(Label2[3]->text() + QStringLiteral(", línea 3"));
 
     // Out of the operator's view, below the client area, and hidden: a reader is not offered it.
     Text8 = named(new QPlainTextEdit(this), QStringLiteral("Text8"));

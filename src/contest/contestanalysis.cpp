@@ -276,8 +276,11 @@ void ContestAnalysisWindow::NameResults()
 void ContestAnalysisWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         ListContestLogsForAnalysis();
+        // The window opens in its list, on its first log: Return analyses it.
+        ListView1->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ContestAnalysisWindow::reject()

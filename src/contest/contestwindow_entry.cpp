@@ -361,9 +361,11 @@ void ContestWindow::StoreContestQsoOnEnter()
         reportError(QStringLiteral("No se pudo guardar el QSO con %1:\n%2").arg(row.Estacion, error));
         return;
     }
+    RSR->clear();
+    // The box the keyboard goes to has it before the call box is emptied: a reader told of the
+    // caret of a box before the box itself takes the box silently as the focus.
+    focusIfPossible(Check2->isChecked() ? Hora : Corresponsal);
     Corresponsal->clear();
     // The count and the next serial change away from the focus: a reader is told them.
     AnnounceContestCount();
-    RSR->clear();
-    focusIfPossible(Check2->isChecked() ? Hora : Corresponsal);
 }

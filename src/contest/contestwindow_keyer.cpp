@@ -273,10 +273,8 @@ bool ContestWindow::HandleContestKeys(QKeyEvent* e)
             HScroll1->setValue(v - 1);
         return false;
     }
-    if (ctrl && key == Qt::Key_W) {
-        Corresponsal->clear();
-        focusIfPossible(Corresponsal);
-    }
+    if (ctrl && key == Qt::Key_W)
+        FocusThenSetText(Corresponsal, QString());
     if (ctrl && key == Qt::Key_F)
         Check7->setChecked(!Check7->isChecked());
     // Down that moves a list's row is the list's, as a key that a menu takes is the menu's.

@@ -83,16 +83,6 @@ void fillList(QComboBox* list, const QStringList& items, const QString& value)
         setComboText(list, value);
     list->blockSignals(blocked);
 }
-
-QString digitsOnly(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c.unicode() >= '0' && c.unicode() <= '9')
-            out += c;
-    }
-    return out;
-}
 }
 
 QsoEditWindow::QsoEditWindow(QWidget* parent)
@@ -261,17 +251,14 @@ QsoEditWindow::QsoEditWindow(QWidget* parent)
     m_limits = {{Text10, 6}, {Text11, 6}, {Text4, 10}, {Text5, 5}, {Text9, 3}, {Text6, 3}, {Text7, 3}, {Text8, 50}};
     m_rules = {{Text1, KeyRule::Callsign}, {Text2, KeyRule::Callsign}, {Text3, KeyRule::Callsign},
                {Text10, KeyRule::Grid},    {Text11, KeyRule::Grid},    {Text4, KeyRule::Date},
-               {Text5, KeyRule::Time}};
+               {Text5, KeyRule::Time},     {Text9, KeyRule::Khz}};
     // The boxes' checks on leaving; their key rules and limits are the window's own (below).
     m_boxes = new EntryBoxes(this);
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
         m_boxes->add(box, std::nullopt, [this, box] { return leaveCheck(box); });
-        // A paste keeps to the rules and limit at once, as one step to undo (the kHz box takes
-        // digits alone).
+        // A paste keeps to the rules and limit at once, as one step to undo.
         std::optional<KeyRule> rule;
-        if (box == Text9)
-            rule = KeyRule::Khz;
-        else if (m_rules.contains(box))
+        if (m_rules.contains(box))
             rule = m_rules.value(box);
         KeepPastedTextToRule(box, [rule] { return rule; }, m_limits.value(box));
         m_lastText.insert(box, QString());
@@ -477,8 +464,6 @@ bool QsoEditWindow::eventFilter(QObject* watched, QEvent* event)
         const int limit = m_limits.value(box, 0);
         if (character && limit > 0 && box->text().size() - box->selectedText().size() >= limit)
             return true;
-        if (box == Text9 && character && digitsOnly(text).isEmpty())
-            return true;
         if (m_rules.contains(box))
             return FilterKeyEvent(box, key, m_rules.value(box));
         break;
@@ -493,9 +478,7 @@ bool QsoEditWindow::eventFilter(QObject* watched, QEvent* event)
 void QsoEditWindow::editedText(QLineEdit* box, const QString& text)
 {
     QString kept = text;
-    if (box == Text9)
-        kept = digitsOnly(text);
-    else if (m_rules.contains(box))
+    if (m_rules.contains(box))
         kept = FilterText(m_rules.value(box), text);
     const QString before = m_lastText.value(box);
     const int limit = m_limits.value(box, 0);
@@ -720,6 +703,9 @@ void QsoEditWindow::DeleteEditedQso()
     }
     hide();
     refreshCaller(id);
+    // A QSO kept is the list's current row again, as after a save.
+    if (answer != MsgResult::Yes)
+        returnToListRow(id);
 }
 
 void QsoEditWindow::refreshCaller(qint64 id)

@@ -87,6 +87,9 @@ MainWindow::MainWindow(QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     installEventFilter(this);
+    // Its own Ctrl keys (HandleMainKeys), which its boxes never see.
+    KeysTakenByWindow(this, {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                             QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_W)});
 }
 
 MainWindow::~MainWindow() = default;

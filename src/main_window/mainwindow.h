@@ -198,6 +198,8 @@ public:
 
     // --- Keyboard and storing a QSO ---
     bool HandleMainKeys(QKeyEvent* e);
+    // Runs a paging operation for its key; whether the key is used up (pressed at the log list).
+    bool turnPage(void (MainWindow::*turn)());
     void EnterWalk();
     void EnterQso();
     void PlayCqMessage();

@@ -82,6 +82,13 @@ void MainWindow::keyReleaseEvent(QKeyEvent* e)
     QMainWindow::keyReleaseEvent(e);
 }
 
+bool MainWindow::turnPage(void (MainWindow::*turn)())
+{
+    const bool atList = focusWidget() == ListView2;
+    (this->*turn)();
+    return atList;
+}
+
 bool MainWindow::HandleMainKeys(QKeyEvent* e)
 {
     const int key = e->key();
@@ -122,22 +129,25 @@ bool MainWindow::HandleMainKeys(QKeyEvent* e)
     case Qt::Key_F1:
         PlayCqMessage();
         return true;
+    // A page key that turns the page goes on to the box it was pressed in (Home and End move its
+    // caret), but not to the log list: the list left for the callsign box would move its own row
+    // after it, which a reader would be told in place of the box.
     case Qt::Key_PageDown:
-        if (mas->isEnabled())
-            GoToNextLogPage();
-        return false;
+        if (!mas->isEnabled())
+            return false;
+        return turnPage(&MainWindow::GoToNextLogPage);
     case Qt::Key_PageUp:
-        if (menos->isEnabled())
-            GoToPreviousLogPage();
-        return false;
+        if (!menos->isEnabled())
+            return false;
+        return turnPage(&MainWindow::GoToPreviousLogPage);
     case Qt::Key_Home:
-        if (anterior->isEnabled())
-            GoToFirstLogPage();
-        return false;
+        if (!anterior->isEnabled())
+            return false;
+        return turnPage(&MainWindow::GoToFirstLogPage);
     case Qt::Key_End:
-        if (ultima->isEnabled())
-            ShowLastPage();
-        return false;
+        if (!ultima->isEnabled())
+            return false;
+        return turnPage(&MainWindow::ShowLastPage);
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // At the log list Return opens the highlighted QSO instead (the list's own key).

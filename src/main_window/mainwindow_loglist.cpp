@@ -163,6 +163,10 @@ void MainWindow::applyPagingRuleForTarget()
     const AppState& s = app();
     if (s.LogPageCount > 1)
         setPagingButtons(kPageSize + 1, s.LogCurrentPage, s.LogPageCount);
+    // The keyboard goes to the callsign box before the list is hidden while it loads: a list
+    // hidden with the keyboard hands it on as Tab does, and the box would select its text before
+    // a reader is told of the box itself.
+    focusIfPossible(Corresponsal);
     ListView2->clear();
     LoadLogPage(s.LogPageFirstRecord);
     focusIfPossible(Corresponsal);

@@ -183,9 +183,10 @@ void putCell(std::string& bytes, const Cell& cell)
         return;
     }
     // Stored bytes are copied as they are, unless they hold the byte that closes a cell
-    // (no UTF-8 text does): those go through the decoder.
+    // (no UTF-8 text does): those go through the decoder. An empty cell may have no data at
+    // all, and memchr is never given a null pointer.
     const QUtf8StringView v = cell.stored;
-    if (std::memchr(v.data(), 0xFF, size_t(v.size()))) {
+    if (!v.isEmpty() && std::memchr(v.data(), 0xFF, size_t(v.size()))) {
         putCell(bytes, QStringView(QString::fromUtf8(v)));
         return;
     }

@@ -571,8 +571,10 @@ void TellReadersOfSelection(QTreeView* list, const QItemSelection& selected, con
 
 void EnterListByKeys(QTreeView* list, const QFocusEvent* e, const std::function<void()>& focusIn)
 {
-    if (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::PopupFocusReason ||
-        e->reason() == Qt::ActiveWindowFocusReason || !list->model() || !list->selectionModel()) {
+    // A window that opens, or that the keyboard comes back to, on the list is entered as by a
+    // key: its row is chosen where none is, and told after the list.
+    if (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::PopupFocusReason || !list->model() ||
+        !list->selectionModel()) {
         focusIn();
         return;
     }

@@ -33,9 +33,10 @@ void OfferShownColumnsToReaders(QTreeView* list);
 void TellReadersOfCurrentCell(QTreeView* list, const QModelIndex& current);
 void TellReadersOfSelection(QTreeView* list, const QItemSelection& selected, const QItemSelection& deselected);
 // The list takes the keyboard (focusIn: the view's own focus-in). From a key (Tab, Shift+Tab,
-// ...), where no row is chosen the first row becomes the current and chosen one, and a reader
-// is told of the current cell once it has been told of the list itself, which Qt does after
-// the list's focus-in; not before.
+// ...) or with its window (opened, or active again after another window), where no row is
+// chosen the first row becomes the current and chosen one, and a reader is told of the current
+// cell once it has been told of the list itself, which Qt does after the list's focus-in; not
+// before. A click chooses its own row.
 void EnterListByKeys(QTreeView* list, const QFocusEvent* e, const std::function<void()>& focusIn);
 // Draws the row of the index again, whole.
 void RepaintRowOf(QTreeView* list, const QModelIndex& index);

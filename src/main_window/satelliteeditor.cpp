@@ -267,12 +267,13 @@ bool SatelliteEditor::CheckEditedSatFrequency()
     return checkFrequency(Combo8, Text5);
 }
 
-// The name must be there, and neither it nor the sub-tone may hold the field separator or a
-// character that satelites.txt (one byte a character) cannot keep.
+// The name, without blanks around it however it came in (typed or pasted), must be there, and
+// neither it nor the sub-tone may hold the field separator or a character that satelites.txt
+// (one byte a character) cannot keep.
 bool SatelliteEditor::refusedName(QLineEdit* name, QLineEdit* subTone)
 {
-    name->setText(name->text().toUpper());
-    if (name->text().trimmed().isEmpty()) {
+    name->setText(name->text().trimmed().toUpper());
+    if (name->text().isEmpty()) {
         message(QStringLiteral("Falta el nombre del Satélite!"));
         name->setFocus(Qt::OtherFocusReason);
         return true;
@@ -307,7 +308,9 @@ void SatelliteEditor::AddSatellite()
         return;
     const QString name = Text1->text();
     for (const QString& item : items()) {
-        if (SplitSatelliteLine(item).name == name) {
+        // A line written with blanks around its name (by hand, or by an older version) names
+        // the same satellite.
+        if (SplitSatelliteLine(item).name.trimmed() == name) {
             message(QStringLiteral("el satélite ") + name + QStringLiteral(" ya está en la lista!"));
             return;
         }

@@ -173,6 +173,9 @@ void WatchOnce()
     qApp->installEventFilter(watch);
 }
 
+// The window's property that holds the keys it takes for itself (KeysTakenByWindow).
+constexpr const char* kKeysTaken = "tirvaneKeysTaken";
+
 // Watches every widget of the application: each text box is tied to the control-character
 // filter as it is first polished (before it is shown), and its context menu pastes clean text.
 class PasteGuard : public QObject {
@@ -203,11 +206,19 @@ public:
             });
         } else if (event->type() == QEvent::ContextMenu && box->contextMenuPolicy() == Qt::DefaultContextMenu) {
             QMenu* menu = box->createStandardContextMenu();
-            // The menu's Paste is the entry tied to the box's paste().
+            const QStringList taken = box->window()->property(kKeysTaken).toStringList();
             for (QAction* a : menu->actions()) {
+                // The menu's Paste is the entry tied to the box's paste().
                 if (disconnect(a, SIGNAL(triggered()), box, SLOT(paste())) ||
                     disconnect(a, &QAction::triggered, box, &QLineEdit::paste))
                     connect(a, &QAction::triggered, box, [box] { PasteIntoBox(box); });
+                // An entry shows its key after a tab; a key the window takes for itself does
+                // something else there, and is not shown.
+                const qsizetype tab = a->text().indexOf(QLatin1Char('\t'));
+                const QString key = tab < 0 ? QString() : a->text().mid(tab + 1);
+                if (!key.isEmpty() &&
+                    taken.contains(QKeySequence::fromString(key, QKeySequence::NativeText).toString()))
+                    a->setText(a->text().left(tab));
             }
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -219,6 +230,14 @@ private:
     static constexpr const char* kGuarded = "tirvanePasteGuard";
     static constexpr const char* kEdited = "tirvanePasteGuardEdited";
 };
+}
+
+void KeysTakenByWindow(QWidget* window, std::initializer_list<QKeySequence> keys)
+{
+    QStringList taken;
+    for (const QKeySequence& k : keys)
+        taken << k.toString();
+    window->setProperty(kKeysTaken, taken);
 }
 
 void FilterEditedText(QLineEdit* box, KeyRule rule)

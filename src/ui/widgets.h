@@ -1,6 +1,7 @@
 #pragma once
 #include <QComboBox>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -158,6 +159,10 @@ void PasteIntoBox(QLineEdit* box);
 // FilterKeyEvent pastes alike, for a window that sees the keys before this watch). Typed keys
 // never bring them. Safe to call more than once.
 void GuardPastedText();
+// The Ctrl keys the window takes for itself from its text boxes (Ctrl+X in the main window
+// shows the earlier QSOs): a box's context menu in the window shows none of them beside its
+// entries (Cortar), as it shows none of the window's menu keys.
+void KeysTakenByWindow(QWidget* window, std::initializer_list<QKeySequence> keys);
 // From the first call on, Return and the keypad's Enter on a focused push button press it, as
 // Space does, in every window: once the window and the button have had the key and left it
 // unused (a window that sees every key first and acts on Return keeps it). Safe to call more

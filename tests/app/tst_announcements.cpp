@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <functional>
+#include <optional>
 
 #include "contest/contestfixture.h"
 #include "edit_search/searchfixture.h"
@@ -122,6 +123,8 @@ private slots:
     void noReaderNoAnnouncer();
     void toldTextLeavesTheReadersView_data();
     void toldTextLeavesTheReadersView();
+    void readerOnOnlyPartOfTheWayIsToldNothing_data();
+    void readerOnOnlyPartOfTheWayIsToldNothing();
 };
 
 void TestAnnouncements::contestWindowTellsWhatShowsBesideTheEntry_data()
@@ -424,6 +427,38 @@ void TestAnnouncements::clockTellsOnlyANewMinute()
     env.clock.current = env.clock.current.addSecs(31);
     tick();
     QVERIFY(toldTime(events).contains(QStringLiteral("Hora")));
+}
+
+void TestAnnouncements::readerOnOnlyPartOfTheWayIsToldNothing_data()
+{
+    QTest::addColumn<bool>("onWhenGiven");
+    QTest::newRow("a reader comes on after the text was given") << false;
+    QTest::newRow("the reader goes before the text is told") << true;
+}
+
+// A text is told only when a reader is on both as it is given and as its turn comes: one given
+// with no reader on is not kept for a reader that comes after, and the announcer of a reader
+// gone meanwhile does not come into view.
+void TestAnnouncements::readerOnOnlyPartOfTheWayIsToldNothing()
+{
+    QFETCH(bool, onWhenGiven);
+    TestEnv env;
+    QWidget window;
+    window.resize(200, 100);
+    showActive(&window);
+    auto* announcer = new Announcer(&window, QStringLiteral("said"), Announcer::Pace::Now);
+    ShowCount shown(announcer);
+    std::optional<ScreenReader> reader;
+    if (onWhenGiven)
+        reader.emplace();
+    announcer->say(QStringLiteral("Capital"));
+    if (onWhenGiven)
+        reader.reset();
+    else
+        reader.emplace();
+    pump(50);
+    QCOMPARE(shown.shown, 0);
+    QCOMPARE(announcer->told(), QString());
 }
 
 QTEST_MAIN(TestAnnouncements)

@@ -13,6 +13,7 @@
 #include "import_backup/importwindow.h"
 #include "main_window/mainwindow.h"
 #include "platform/platform.h"
+#include "screenreader.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -350,6 +351,7 @@ private slots:
     void mainWindowHasTheKeyboardAfterADeleteAnsweredNo();
     void contestWindowStaysAboveTheMainWindow();
     void anotherProgramKeepsTheKeyboard();
+    void mainListKeepsTheQsoTheEditWindowLeft();
 };
 
 // Ctrl+I, Return on "Abrir", the file's name typed and Return: the analysis runs and the import
@@ -555,6 +557,66 @@ void TestDesktop::anotherProgramKeepsTheKeyboard()
     ranWithoutFault(op);
     kill(other, SIGTERM);
     waitpid(other, nullptr, 0);
+}
+
+// Return on a row of the main list below its first opens that QSO; "Eliminar" answered No
+// (Return on the question's default), or Esc, closes the edit window: the QSO stays the list's
+// current and chosen row, with the keyboard, and is what a screen reader is given as the focus.
+// Return opens the same QSO again ("Edición de QSO #31" in a log of 32, not the newest, #32),
+// round after round.
+void TestDesktop::mainListKeepsTheQsoTheEditWindowLeft()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    ScreenReader reader;
+    MainWindow* main = startedMainWindow(env, 32);
+    Operator op;
+    op.run([&](Operator& o) {
+        o.keysUntilFocus(QStringLiteral("shift+Tab"), main->ListView2);
+        o.keys(QStringLiteral("Down"));
+        const auto current = [main] {
+            QTreeWidgetItem* item = main->ListView2->currentItem();
+            return item && item->isSelected() ? item->text(1) : QStringLiteral("none");
+        };
+        const QString id = o.look(current);
+        const QString call = o.look([main] { return main->ListView2->currentItem()->text(2); });
+        if (id == QLatin1String("none") || id == o.look([main] { return main->ListView2->topLevelItem(0)->text(1); })) {
+            o.fault(0, QStringLiteral("Down did not choose the second row"));
+            return;
+        }
+        for (int round = 1; round <= 6; ++round) {
+            const bool byDelete = round % 2;
+            o.keys(QStringLiteral("Return"));
+            if (!o.comes<QsoEditWindow>(round, QStringLiteral("the edit window")))
+                return;
+            QsoEditWindow* edit = o.look([] { return Windows::form5(); });
+            if (const QString title = o.look([edit] { return edit->windowTitle(); });
+                title != QStringLiteral("Edición de QSO #") + id)
+                o.fault(round, QStringLiteral("Return opened \"%1\", not QSO #%2").arg(title, id));
+            if (byDelete) {
+                o.keysUntilFocus(QStringLiteral("Tab"), edit->Command2, 20);
+                o.keys(QStringLiteral("Return"));
+                if (!o.comes<QMessageBox>(round, QStringLiteral("the question")))
+                    return;
+            }
+            o.keys(byDelete ? QStringLiteral("Return") : QStringLiteral("Escape"));
+            const QString how = byDelete ? QStringLiteral("No to the delete question") : QStringLiteral("Esc");
+            if (!o.waitFor([main] { return QApplication::activeWindow() == main && main->ListView2->hasFocus(); }, 5000)) {
+                o.fault(round, QStringLiteral("after %1 the list has not the keyboard (%2 has)")
+                                   .arg(how, o.look([] {
+                                       QWidget* f = QApplication::focusWidget();
+                                       return f ? f->objectName() : QStringLiteral("nothing");
+                                   })));
+                return;
+            }
+            if (const QString now = o.look(current); now != id)
+                o.fault(round, QStringLiteral("after %1 the current row is QSO %2, not %3").arg(how, now, id));
+            if (const QString told = o.look([main] { return ScreenReader::focused(main->ListView2); }); told != call)
+                o.fault(round, QStringLiteral("after %1 a reader is given \"%2\" as the focus, not %3").arg(how, told, call));
+        }
+    });
+    ranWithoutFault(op);
+    QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 32 QSOs"));
 }
 
 int main(int argc, char** argv)

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -211,6 +212,10 @@ private slots:
     void editWindowStartsInItsFirstBoxEveryTime();
     void windowShownAgainStartsWhereItFirstStarts_data();
     void windowShownAgainStartsWhereItFirstStarts();
+    void keyboardTheProgramMovesIsTold_data();
+    void keyboardTheProgramMovesIsTold();
+    void windowsOpenOnTheFirstRowOfTheirList_data();
+    void windowsOpenOnTheFirstRowOfTheirList();
 };
 
 void TestKeyboard::mainWindowTabWalk_data()
@@ -1320,6 +1325,144 @@ void TestKeyboard::windowShownAgainStartsWhereItFirstStarts()
           qPrintable(left), qPrintable(focus.value(1)));
     QCOMPARE(focus.value(1), focus.value(0));
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+void TestKeyboard::keyboardTheProgramMovesIsTold_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("lastPage"); // the list on its last page first
+    QTest::newRow("Page Down in the main list") << "PageDown" << false;
+    QTest::newRow("End in the main list") << "End" << false;
+    QTest::newRow("Page Up in the main list") << "PageUp" << true;
+    QTest::newRow("Home in the main list") << "Home" << true;
+    QTest::newRow("Return storing a contest QSO") << "Return" << false;
+}
+
+// Where the program moves the keyboard into the callsign box itself (a page of the main list
+// shown by its keys, a contest QSO stored), a reader is told the box as the focus before anything
+// else of it (told of its caret first, a reader takes the box silently), and nothing of the
+// place left after it: the box is the last focus told, and the letters typed next are heard in it.
+void TestKeyboard::keyboardTheProgramMovesIsTold()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, lastPage);
+    ScreenReader reader;
+    TestEnv env;
+    QLineEdit* call = nullptr;
+    const int pressed = key == QLatin1String("PageDown") ? Qt::Key_PageDown
+                        : key == QLatin1String("End")    ? Qt::Key_End
+                        : key == QLatin1String("PageUp") ? Qt::Key_PageUp
+                        : key == QLatin1String("Home")   ? Qt::Key_Home
+                                                         : Qt::Key_Return;
+    if (pressed == Qt::Key_Return) {
+        contest::header("T");
+        startedMainWindow(env, 1);
+        ContestWindow* w = openContestLogByKeys("T");
+        QVERIFY(w);
+        w->Corresponsal->setFocus(Qt::TabFocusReason);
+        typeText(w->Corresponsal, "EA4ZZ");
+        QVERIFY(tabTo(w->RSR));
+        typeText(w->RSR, "5");
+        call = w->Corresponsal;
+    } else {
+        MainWindow* w = startedMainWindow(env, 45);
+        call = w->Corresponsal;
+        if (lastPage) {
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            press(Qt::Key_End);
+            QCOMPARE(w->txt_pagina->text(), QString("3"));
+        }
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(w->ListView2->hasFocus());
+    }
+    ReaderEvents events;
+    press(pressed);
+    pump(400); // what a list tells after it has the keyboard
+    QVERIFY(call->hasFocus());
+    // Every focus and choice of a row told, and everything told of the box, in order.
+    const QString box = call->objectName();
+    QStringList told;
+    for (const ReaderEvents::Heard& h : events.heard) {
+        const bool focus = h.type == QAccessible::Focus;
+        const bool chosen = h.type == QAccessible::SelectionAdd || h.type == QAccessible::Selection;
+        if (focus || chosen || h.control == box)
+            told << h.control + (focus ? " focus" : chosen ? " chosen" : " other");
+    }
+    const QString boxFocus = box + " focus";
+    const qsizetype last = told.lastIndexOf(boxFocus);
+    QVERIFY2(last >= 0, qPrintable(told.join(", ")));
+    const QStringList ofBox = told.filter(QRegularExpression("^" + box + " "));
+    QVERIFY2(ofBox.first() == boxFocus, qPrintable(told.join(", ")));
+    for (const QString& after : told.mid(last + 1))
+        QVERIFY2(after.startsWith(box + " "), qPrintable(told.join(", ")));
+}
+
+void TestKeyboard::windowsOpenOnTheFirstRowOfTheirList_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("Análisis (Ctrl+M)") << "Form13" << "ListView1";
+    QTest::newRow("contest chooser (Ctrl+O)") << "Form8" << "ListView1";
+    QTest::newRow("provinces award (Ctrl+P)") << "Form14" << "ListView2";
+}
+
+// A window that its key opens with the keyboard in a list opens on the list's first row, the
+// current and chosen one, which a reader is told after the list (not the list's name alone);
+// in Análisis, Return then analyses that log.
+void TestKeyboard::windowsOpenOnTheFirstRowOfTheirList()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, list);
+    ScreenReader reader;
+    TestEnv env;
+    for (const char* log : {"A", "B"}) {
+        contest::header(log);
+        contest::qso(log, "LU1AAA", "40m", "CW", "1");
+    }
+    startedMainWindow(env, 3);
+    QString first, focused, lastFocus, analysed;
+    int current = -1;
+    bool chosen = false, keyboard = false;
+    ReaderEvents events;
+    const auto look = [&](QWidget* w) {
+        auto* view = w->findChild<QTreeView*>(list);
+        QVERIFY(view);
+        QTRY_VERIFY(view->hasFocus());
+        pump(400); // the row is told a moment after the list
+        keyboard = true;
+        first = ScreenReader::cell(view, 0, 0);
+        current = view->currentIndex().row();
+        chosen = view->selectionModel()->isRowSelected(0, QModelIndex());
+        focused = ScreenReader::focused(view);
+        for (const ReaderEvents::Heard& h : events.heard) {
+            if (h.type == QAccessible::Focus)
+                lastFocus = h.name;
+        }
+        if (auto* analysis = qobject_cast<ContestAnalysisWindow*>(w)) {
+            press(Qt::Key_Return);
+            analysed = analysis->Label3->text();
+        }
+    };
+    if (window == QLatin1String("Form14")) {
+        WhenModal shown(window, look);
+        press(Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(shown.seen());
+    } else {
+        press(window == QLatin1String("Form13") ? Qt::Key_M : Qt::Key_O, Qt::ControlModifier);
+        QWidget* w = window == QLatin1String("Form13") ? static_cast<QWidget*>(Windows::form13()) : Windows::form8();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        look(w);
+        w->close();
+    }
+    QVERIFY(keyboard);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(current, 0);
+    QVERIFY(chosen);
+    QCOMPARE(focused, first);
+    QCOMPARE(lastFocus, first);
+    if (window == QLatin1String("Form13"))
+        QCOMPARE(analysed, QString("1"));
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -430,9 +430,10 @@ void TestScreenReader::controlsWithoutALabelOfTheirOwnAreNamedForTheirUse_data()
     addBothWays("contest window", "Form4", "Hora", "Hora");
     // The frame of the earlier contacts, which has no title: not the log's frame around it.
     addBothWays("contest window", "Form4", "Frame4", "QSOs anteriores");
-    // The Cabrillo header's second and third address lines, under the one "Domicilio".
-    addBothWays("Cabrillo header", "Form9", "Text5", "Domicilio");
-    addBothWays("Cabrillo header", "Form9", "Text6", "Domicilio");
+    // The Cabrillo header's second and third address lines, under the one "Domicilio": each
+    // apart from the others.
+    addBothWays("Cabrillo header", "Form9", "Text5", "Domicilio, línea 2");
+    addBothWays("Cabrillo header", "Form9", "Text6", "Domicilio, línea 3");
     // A frame inside a frame, and the radio buttons in it: its own title, not the outer one's.
     addBothWays("contest chooser", "Form8", "Frame2", "Tipo de Serie");
     // The message player's picture buttons: what each does, as their tips say.

@@ -15,11 +15,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 // Tab, CR, LF, NUL and ESC around plain text, as copied from a mail or a web page.
@@ -81,6 +83,10 @@ private slots:
     void ctrlVPastesInEveryBox_data();
     void ctrlVPastesInEveryBox();
     void qtOwnTextsAreSpanish();
+    void pasteLeavesAReadOnlyBoxAsItIs_data();
+    void pasteLeavesAReadOnlyBoxAsItIs();
+    void mainWindowMenuShowsNoKeyThatDoesSomethingElse_data();
+    void mainWindowMenuShowsNoKeyThatDoesSomethingElse();
 };
 
 void TestTextBoxes::pastedControlCharactersAreCleaned_data()
@@ -262,6 +268,90 @@ void TestTextBoxes::qtOwnTextsAreSpanish()
     QVERIFY(watch.seen());
     QVERIFY2(buttons.contains(QStringLiteral("Cancelar")), qPrintable(buttons.join(", ")));
     QVERIFY2(buttons.contains(QStringLiteral("Aceptar")), qPrintable(buttons.join(", ")));
+}
+
+void TestTextBoxes::pasteLeavesAReadOnlyBoxAsItIs_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"Ctrl+V", "Shift+Insert"}) {
+        QTest::addRow("the contest window's MCheck, %s", way) << "MCheck" << way;
+        QTest::addRow("a one-line box made read-only, %s", way) << "line" << way;
+    }
+}
+
+// The paste keys bring nothing into a box the operator only reads: the contest window's list of
+// MasterCheck calls, and a one-line box made read-only (which the program's own paste, ahead of
+// the box's, passes over).
+void TestTextBoxes::pasteLeavesAReadOnlyBoxAsItIs()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, way);
+    TestEnv env;
+    QWidget* w = showWindow("Form4");
+    QWidget* target = nullptr;
+    const auto text = [&target] {
+        if (auto* line = qobject_cast<QLineEdit*>(target))
+            return line->text();
+        return static_cast<QTextEdit*>(target)->toPlainText();
+    };
+    if (box == QLatin1String("MCheck")) {
+        auto* calls = w->findChild<QTextEdit*>("MCheck");
+        QVERIFY(calls && calls->isReadOnly());
+        calls->setPlainText("LU1AAA");
+        target = calls;
+    } else {
+        auto* line = new QLineEdit(w);
+        line->setReadOnly(true);
+        line->setText("LU1AAA");
+        line->show();
+        target = line;
+    }
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    QApplication::clipboard()->setText("EA4XYZ");
+    if (way == QLatin1String("Ctrl+V"))
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    else
+        QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(text(), QString("LU1AAA"));
+}
+
+void TestTextBoxes::mainWindowMenuShowsNoKeyThatDoesSomethingElse_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("callsign") << "Corresponsal";
+    QTest::newRow("remarks") << "Obs";
+}
+
+// The context menu of a main window's box shows beside its entries only keys that do what the
+// entry does there: not Ctrl+X beside "Cortar" (it shows the earlier QSOs), nor the keys of the
+// window's menus (Ctrl+C, Ctrl+A, Ctrl+Z, Ctrl+Y); "Pegar" keeps its Ctrl+V.
+void TestTextBoxes::mainWindowMenuShowsNoKeyThatDoesSomethingElse()
+{
+    QFETCH(QString, box);
+    TestEnv env;
+    QWidget* w = showWindow("Form1");
+    auto* e = w->findChild<QLineEdit*>(box);
+    QVERIFY(e);
+    e->setFocus();
+    e->setText("LU1AAA");
+    e->selectAll();
+    const QPoint at = e->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, e->mapToGlobal(at));
+    QApplication::sendEvent(e, &event);
+    const QList<QMenu*> menus = e->findChildren<QMenu*>();
+    QVERIFY(!menus.isEmpty());
+    QStringList keys; // "entry: key" for each entry that shows one
+    for (QAction* a : menus.last()->actions()) {
+        const QString key = a->text().section(QLatin1Char('\t'), 1);
+        if (!key.isEmpty())
+            keys << QKeySequence::fromString(key, QKeySequence::NativeText).toString() + " " +
+                        a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    }
+    menus.last()->close();
+    const QString paste = QLineEdit::tr("&Paste").remove(QLatin1Char('&'));
+    QCOMPARE(keys, QStringList{"Ctrl+V " + paste});
 }
 
 QTEST_MAIN(TestTextBoxes)

@@ -243,7 +243,10 @@ void TestContestAnalysis::listingEscAndMenuAgain()
     QVERIFY(!w->List2->isVisible());
     QVERIFY(!w->List4->isVisible());
     QVERIFY(!w->Command1->isVisible());
-    // A double click while no row is selected does nothing.
+    // The window opens on its first log, chosen; a double click while no row is selected does
+    // nothing.
+    QVERIFY(w->ListView1->topLevelItem(0)->isSelected());
+    w->ListView1->clearSelection();
     w->AnalyseContestLog();
     QCOMPARE(w->Label13->text(), QString());
 

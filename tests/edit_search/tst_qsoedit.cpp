@@ -136,8 +136,8 @@ private slots:
     void lookupAnswerStaysWithItsQso_data();
     void lookupAnswerStaysWithItsQso();
     void longSearchListWithScreenReader();
-    void saveGivesTheFocusBackToTheRow_data();
-    void saveGivesTheFocusBackToTheRow();
+    void leavingGivesTheFocusBackToTheRow_data();
+    void leavingGivesTheFocusBackToTheRow();
 };
 
 void TestQsoEdit::openFromMainListFillsEveryControl_data()
@@ -314,7 +314,14 @@ void TestQsoEdit::keyRulesAndLimits()
         QApplication::clipboard()->setText("gf05tjkk");
         f->Text11->paste();
         seen["paste"] = f->Text11->text();
+        // The kHz box keeps digits alone, "?" left out too, pasted as typed.
+        f->Text9->setFocus();
+        f->Text9->clear();
+        QApplication::clipboard()->setText("1?a2");
+        QTest::keyClick(f->Text9, Qt::Key_V, Qt::ControlModifier);
+        seen["kHz paste"] = f->Text9->text();
     }));
+    QCOMPARE(seen["kHz paste"], QString("12"));
     QCOMPARE(seen["Text2"], QString("LU9X/PZ"));
     QCOMPARE(seen["Text10"], QString("GF05TJ"));
     QCOMPARE(seen["Text4"], QString("12/03/2024"));
@@ -1194,25 +1201,31 @@ void TestQsoEdit::longSearchListWithScreenReader()
     QCOMPARE(misread(list), QString());
 }
 
-void TestQsoEdit::saveGivesTheFocusBackToTheRow_data()
+void TestQsoEdit::leavingGivesTheFocusBackToTheRow_data()
 {
     QTest::addColumn<QString>("caller");
     QTest::addColumn<bool>("reader");
-    QTest::newRow("main list") << "Form1" << false;
-    QTest::newRow("search list") << "Form6" << false;
-    QTest::newRow("F5 in the entry line") << "F5" << false;
-    QTest::newRow("main list, screen reader on from the start") << "Form1" << true;
-    QTest::newRow("search list, screen reader on from the start") << "Form6" << true;
+    QTest::addColumn<bool>("saved"); // Guardar; else Eliminar answered No
+    QTest::newRow("main list") << "Form1" << false << true;
+    QTest::newRow("search list") << "Form6" << false << true;
+    QTest::newRow("F5 in the entry line") << "F5" << false << true;
+    QTest::newRow("main list, screen reader on from the start") << "Form1" << true << true;
+    QTest::newRow("search list, screen reader on from the start") << "Form6" << true << true;
+    QTest::newRow("main list, delete answered No") << "Form1" << true << false;
+    QTest::newRow("search list, delete answered No") << "Form6" << true << false;
+    QTest::newRow("F5, delete answered No") << "F5" << false << false;
 }
 
-// After "Guardar" the focus is back in the list the QSO was opened from, on the QSO's row,
-// where the operator left it (not in the first filter box of the search window). A screen
-// reader, on before the windows were made, is given a cell of that row the operator sees as the
-// focused one: its callsign, not the zero-wide "Indice".
-void TestQsoEdit::saveGivesTheFocusBackToTheRow()
+// After "Guardar", or "Eliminar" answered No, the focus is back in the list the QSO was opened
+// from, on the QSO's row, where the operator left it (not on the list's first row, which a
+// Return would then open, nor in the first filter box of the search window). A screen reader,
+// on before the windows were made, is given a cell of that row the operator sees as the focused
+// one: its callsign, not the zero-wide "Indice".
+void TestQsoEdit::leavingGivesTheFocusBackToTheRow()
 {
     QFETCH(QString, caller);
     QFETCH(bool, reader);
+    QFETCH(bool, saved);
     TestEnv env;
     std::optional<ScreenReader> screenReader;
     if (reader)
@@ -1220,38 +1233,41 @@ void TestQsoEdit::saveGivesTheFocusBackToTheRow()
     insertQso(testQso("LU1AAA", "01/01/2023"));
     const qint64 id = insertQso(testQso("LU2BBB", "02/01/2023"));
     insertQso(testQso("LU3CCC", "03/01/2023"));
+    env.dialogs.answers << MsgResult::No; // "Elimina el QSO #n?"
     // As on a desktop: the edit window is the active one while it is up, and when it goes the
     // window manager gives the activation back to the window of the list, which the program
     // sees the next time it lets events run.
     QWidget* back = caller == "Form6" ? static_cast<QWidget*>(searchWindow()) : mainWindow();
-    const auto save = [back](QsoEditWindow* f) {
+    const auto leave = [back, saved](QsoEditWindow* f) {
         QApplication::setActiveWindow(f);
         f->Text8->setFocus();
         f->Text8->setText("cambiado");
         WhenHidden whenHidden(f, [back] { QTimer::singleShot(0, back, [back] { QApplication::setActiveWindow(back); }); });
-        f->Command1->click();
+        (saved ? f->Command1 : f->Command2)->click();
     };
     QAbstractItemView* list = nullptr; // the list of the opening, and the QSO's row in it
     QWidget* focus = nullptr;          // where the focus ends
     if (caller == "Form1") {
         auto* w = static_cast<MainWindow*>(back);
-        QVERIFY(editFromMainList(w, id, save));
+        QVERIFY(editFromMainList(w, id, leave));
         focus = list = w->ListView2;
     } else if (caller == "Form6") {
         auto* w = static_cast<SearchWindow*>(back);
-        QVERIFY(editFromSearch(w, id, save));
+        QVERIFY(editFromSearch(w, id, leave));
         focus = list = w->ListView2;
     } else {
         // F5 opens no list's row: the focus stays in the entry line, where the key was pressed.
         auto* w = static_cast<MainWindow*>(back);
         w->Label4->setText(QString::number(id));
         w->Corresponsal->setFocus();
-        ModalWatch watch([&](QWidget* m) { save(static_cast<QsoEditWindow*>(m)); });
+        ModalWatch watch([&](QWidget* m) { leave(static_cast<QsoEditWindow*>(m)); });
         QTest::keyClick(w->Corresponsal, Qt::Key_F5);
         QVERIFY(watch.seen());
         focus = w->Corresponsal;
     }
-    QVERIFY(env.dialogs.messages.isEmpty());
+    QCOMPARE(env.dialogs.texts(), saved ? QStringList()
+                                        : QStringList{QString("Elimina el QSO #%1?\r\n\r\nLos datos no se podrán "
+                                                              "recuperar!").arg(id)});
     // (The platform of the tests may hand the activation to the gone edit window once more,
     // late: the list's window ends active, as on a desktop.)
     pump();
@@ -1265,7 +1281,7 @@ void TestQsoEdit::saveGivesTheFocusBackToTheRow()
             if (list->model()->index(r, 1).data().toString() == QString::number(id))
                 row = r;
         }
-        QCOMPARE(list->model()->index(row, 12).data().toString(), QString("cambiado"));
+        QCOMPARE(list->model()->index(row, 12).data().toString() == QLatin1String("cambiado"), saved);
         QCOMPARE(list->currentIndex().row(), row);
         QVERIFY(list->selectionModel()->isRowSelected(row, QModelIndex()));
         if (reader)

@@ -9,6 +9,7 @@
 #include "main_window/satellites.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -61,6 +62,8 @@ private slots:
     void deleteAsksFirst();
     void editarReloadsAndCancelKeepsTheWindow();
     void addedNameWidensTheLogList();
+    void nameIsTakenWithoutBlanksAround_data();
+    void nameIsTakenWithoutBlanksAround();
 };
 
 void TestSatelliteEditor::addThroughTheWindow()
@@ -423,6 +426,43 @@ void TestSatelliteEditor::addedNameWidensTheLogList()
     QCOMPARE(w->Combo3->itemText(w->Combo3->count() - 1), name);
     QVERIFY2(list->columnWidth(16) >= view->sizeHintForColumn(16),
              qPrintable(QString("%1 px < %2 px").arg(list->columnWidth(16)).arg(view->sizeHintForColumn(16))));
+}
+
+void TestSatelliteEditor::nameIsTakenWithoutBlanksAround_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("typed") << "typed";
+    QTest::newRow("pasted by Ctrl+V") << "Ctrl+V";
+    QTest::newRow("pasted from the menu") << "menu";
+}
+
+// A name with blanks around it, typed or pasted, is added without them, on the list and in the
+// file; the same name typed plainly is then refused as listed.
+void TestSatelliteEditor::nameIsTakenWithoutBlanksAround()
+{
+    QFETCH(QString, how);
+    TestEnv env;
+    started();
+    SatelliteEditor* e = editor();
+    e->Text1->setFocus(Qt::OtherFocusReason);
+    if (how == QLatin1String("typed")) {
+        typeText(e->Text1, " rs-44 ");
+    } else if (how == QLatin1String("Ctrl+V")) {
+        QApplication::clipboard()->setText(" rs-44 ");
+        QTest::keyClick(e->Text1, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        pasteFromContextMenu(e->Text1, " rs-44 ");
+    }
+    QCOMPARE(e->Text1->text().trimmed(), QString("rs-44"));
+    QTest::mouseClick(e->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    QCOMPARE(e->List1->item(e->List1->count() - 1)->text(), QString("RS-44;2m;70cm;FM; ; "));
+    setText(e->Text1, "RS-44");
+    QTest::mouseClick(e->Command1, Qt::LeftButton);
+    QCOMPARE(env.dialogs.texts(), QStringList{"el satélite RS-44 ya está en la lista!"});
+    QStringList expected = SatelliteFile::defaultLines();
+    expected << "RS-44;2m;70cm;FM; ; ";
+    QCOMPARE(env.readFile("satelites.txt"), expected);
 }
 
 QTEST_MAIN(TestSatelliteEditor)

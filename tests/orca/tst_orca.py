@@ -183,10 +183,21 @@ QSO_COLUMNS = ('Modo, Banda, MyCall, Estacion, Fecha, Hora, RSE, RSR, Obs, Opera
                'MiGrid, SuGrid, LdA, Nombre_Sat, Argento')
 
 
+# QSOs of the log in use older than the three below, with stations outside Argentina: the log
+# has a second page.
+OLDER_QSOS = 21
+
+
+def older_log_qsos():
+    return [("SSB", "20m", "LU1ZZZ", f"EA1A{chr(65 + i % 26)}{chr(65 + i // 26)}", f"2026-11-{i + 1:02d}", "12:00",
+             "59", "59", "", "LU1ZZZ", "Base 1", "14.200", "GF05", "", "", "", "") for i in range(OLDER_QSOS)]
+
+
 def seed_logs(data):
     """Three QSOs of the log in use, "Base 1" (EA4ZZ the newest, with both grids; LU1AA of
-    Capital on 30m, confirmed; LU1AA of Capital through a satellite, worked), and the contest
-    log "RUEDA" with two QSOs (EA4ZZ on 80m SSB, LU1AA on 40m CW, the last)."""
+    Capital on 30m, confirmed; LU1AA of Capital through a satellite, worked) after OLDER_QSOS
+    older ones, and the contest log "RUEDA" with two QSOs (EA4ZZ on 80m SSB, LU1AA on 40m CW,
+    the last)."""
     log = [("DVoice", "80m", "LU1ZZZ", "EA4ZZ", "2026-12-14", "01:05", "59", "59", "", "LU1ZZZ", "Base 1", "3.100",
             "GF05", "IN80", "", "", ""),
            ("CW", "30m", "LU1ZZZ", "LU1AA", "2026-12-13", "20:00", "599", "599", "", "LU1ZZZ", "Base 1", "10.120",
@@ -202,7 +213,7 @@ def seed_logs(data):
     with open(SCHEMA) as f:
         db.executescript(f.read())
     marks = ",".join("?" * 17)
-    db.executemany(f"INSERT INTO Tabla1 ({QSO_COLUMNS}) VALUES ({marks})", log)
+    db.executemany(f"INSERT INTO Tabla1 ({QSO_COLUMNS}) VALUES ({marks})", log + older_log_qsos())
     db.executemany(f"INSERT INTO Tabla2 ({QSO_COLUMNS}) VALUES ({marks})", contest)
     db.commit()
     db.close()
@@ -242,7 +253,7 @@ def search_rows_are_read_whole(t):
     t.step("the search window's list")
     t.keys("ctrl+b")
     t.window("Exportar")
-    reach(t, "QSOs: 3 tree")
+    reach(t, f"QSOs: {3 + OLDER_QSOS} tree")
     t.expect("the newest row with its grid", "IN80")
     if any("QSOs: QSOs" in said for said in t.s.spoken()):
         print("FAIL: the search list was announced twice over")
@@ -437,6 +448,7 @@ def inside(program):
 
         manual_time_named_by_the_choice(t)
         stored_qso_tells_the_callsign_box(t)
+        page_down_tells_the_callsign_box(t)
         satellite_edit_frame_tells_its_name_box(t)
 
         step("the contest window")
@@ -458,6 +470,7 @@ def inside(program):
         s.mark_now()
         keys("Return")
         expect("the count with the next serial", "1 QSOs, Serie Enviada 2")
+        expect("the focus back in the callsign box after a contest QSO is stored", "Corresponsal")
         step("a callsign worked before typed again")
         type_text("EA4ZZ")
         expect("duplicate", "DUPLICADO")
@@ -555,6 +568,16 @@ def stored_qso_tells_the_callsign_box(t):
     t.s.mark_now()
     t.keys("Return")
     t.expect("the focus back in the callsign box after storing", "Corresponsal")
+
+
+# Page Down in the log list shows the next page and puts the keyboard in the callsign box, and a
+# reader is told so: the letters typed next are heard there.
+def page_down_tells_the_callsign_box(t):
+    t.step("Page Down in the log list")
+    reach(t, "Log: Base 1", keys=("shift+Tab",))
+    t.s.mark_now()
+    t.keys("Next")
+    t.expect("the focus in the callsign box after Page Down", "Corresponsal")
 
 
 # Return on a satellite of the list editor puts the keyboard in the name box of the frame that
