@@ -4,9 +4,11 @@
 #include "formats/textfile.h"
 #include "formats/windows1252.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -30,22 +32,206 @@ inline void putUtf8(char*& o, char32_t c)
     }
 }
 
-// Rule 1: a UTF-16 text without its byte-order mark, as Windows editors save "Unicode" text
-// now and then: its first characters (up to 64, at least 2) each have a NUL byte on the same
-// side and another byte beside it, and its text holds a "<" with a NUL beside it.
-AdifFile::EncodingReason unmarkedUtf16(const QByteArray& bytes)
+// The ASCII character other than NUL that the unit of width bytes (2 or 4) at s holds, in the
+// order given (its other bytes NULs); 0 when it holds another, or the text ends first.
+inline char asciiUnit(const uchar* b, qint64 n, qint64 s, int width, bool bigEndian)
 {
+    if (s < 0 || s + width > n)
+        return 0;
+    const uchar c = b[bigEndian ? s + width - 1 : s];
+    if (c == 0 || c >= 0x80)
+        return 0;
+    for (int k = 1; k < width; ++k)
+        if (b[bigEndian ? s + k - 1 : s + k] != 0)
+            return 0;
+    return char(c);
+}
+
+inline bool isTagNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Rule 1: where a readable tag that begins with the unit at s ends (the byte after its ">"),
+// -1 when none begins there: "<" name ":" digits [":" type] ">", or <EOR>, <EOH>, <EOF>, each
+// character in a unit of width bytes (1: plain bytes). It reads no further than the first
+// character that no such tag holds.
+qint64 readableTagEnd(const uchar* b, qint64 n, qint64 s, int width, bool bigEndian)
+{
+    auto at = [&](qint64 i) { return asciiUnit(b, n, i, width, bigEndian); };
+    if (at(s) != '<')
+        return -1;
+    qint64 i = s + width;
+    char name[3] = {};
+    int length = 0;
+    for (char c; isTagNameChar(c = at(i)); i += width) {
+        if (length < 3)
+            name[length] = char(c & ~0x20);
+        ++length;
+    }
+    if (length == 0)
+        return -1;
+    if (at(i) == '>')
+        return length == 3 && name[0] == 'E' && name[1] == 'O' && (name[2] == 'R' || name[2] == 'H' || name[2] == 'F')
+                   ? i + width
+                   : -1;
+    if (at(i) != ':')
+        return -1;
+    const qint64 digits = i += width;
+    while (at(i) >= '0' && at(i) <= '9')
+        i += width;
+    if (i == digits)
+        return -1;
+    if (at(i) == ':') {
+        i += width;
+        while ((at(i) >= 'A' && at(i) <= 'Z') || (at(i) >= 'a' && at(i) <= 'z'))
+            i += width;
+    }
+    return at(i) == '>' ? i + width : -1;
+}
+
+// Rule 1: a UTF-16 or UTF-32 text without its byte-order mark, as Windows editors save
+// "Unicode" text now and then: its first characters (up to 64, at least 2) each have a NUL
+// byte on the same side and another byte beside it, and its text holds a "<" with a NUL beside
+// it; or, whatever characters stand before, the first readable tag of the file is written in
+// units of two or four bytes, each ASCII character with its NULs beside it. The tag's place
+// gives the order of the bytes: a "<" at an even place followed by its NUL is little-endian,
+// one preceded by it big-endian (a byte lost before that tag: the order it is written in).
+AdifFile::EncodingReason unmarkedText(const QByteArray& bytes)
+{
+    using Reason = AdifFile::EncodingReason;
     const qsizetype units = std::min<qsizetype>(64, bytes.size() / 2);
-    if (units < 2)
-        return AdifFile::EncodingReason::NoneNeeded;
     for (const bool bigEndian : {false, true}) {
-        bool nulBeside = true;
+        bool nulBeside = units >= 2;
         for (qsizetype k = 0; k < units && nulBeside; ++k)
             nulBeside = bytes[2 * k + (bigEndian ? 0 : 1)] == 0 && bytes[2 * k + (bigEndian ? 1 : 0)] != 0;
         if (nulBeside && bytes.contains(bigEndian ? QByteArrayView("\0<", 2) : QByteArrayView("<\0", 2)))
-            return bigEndian ? AdifFile::EncodingReason::Utf16BEUnmarked : AdifFile::EncodingReason::Utf16LEUnmarked;
+            return bigEndian ? Reason::Utf16BEUnmarked : Reason::Utf16LEUnmarked;
     }
-    return AdifFile::EncodingReason::NoneNeeded;
+    const uchar* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 n = bytes.size();
+    for (qint64 q = 0; q < n; ++q) {
+        const void* lt = std::memchr(b + q, '<', size_t(n - q));
+        if (!lt)
+            break;
+        q = static_cast<const uchar*>(lt) - b;
+        if (readableTagEnd(b, n, q, 1, false) >= 0)
+            return Reason::NoneNeeded; // a tag in bytes of their own
+        if (q % 4 == 0 && readableTagEnd(b, n, q, 4, false) >= 0)
+            return Reason::Utf32LEUnmarked;
+        if (q % 4 == 3 && readableTagEnd(b, n, q - 3, 4, true) >= 0)
+            return Reason::Utf32BEUnmarked;
+        const bool little = readableTagEnd(b, n, q, 2, false) >= 0;
+        const bool big = readableTagEnd(b, n, q - 1, 2, true) >= 0;
+        if (little && (q % 2 == 0 || !big))
+            return Reason::Utf16LEUnmarked;
+        if (big)
+            return Reason::Utf16BEUnmarked;
+    }
+    return Reason::NoneNeeded;
+}
+
+// Rule 1: the places of the bytes of a UTF-16 text (n bytes, in the order given) at which the
+// reading goes on one byte further, each the place of a byte read alone, in order. A byte lost
+// or added breaks the text's structure: its readable tags (readableTagEnd), written at the
+// parity of the text's units, stand at the other parity from that byte on. Where they switch
+// parity, the byte stands between the end of the last tag at the old parity and the first at
+// the new: within that window, where the units from the next byte on are characters of one byte
+// with a NUL beside them (ASCII tags, line breaks) though the unit there is not, else right
+// before that first tag. Tags at the other parity that the reading at this parity goes on
+// after are text whose characters happen to form them when a single tag (it takes five
+// characters, each a multiple of 256, in a row): no byte was lost there.
+std::vector<qint64> realignments(const uchar* b, qint64 n, bool bigEndian)
+{
+    struct Readable {
+        qint64 at, end;
+    };
+    std::vector<Readable> tags;
+    for (qint64 q = 0; q < n; ++q) {
+        const void* lt = std::memchr(b + q, '<', size_t(n - q));
+        if (!lt)
+            break;
+        q = static_cast<const uchar*>(lt) - b;
+        const qint64 s = bigEndian ? q - 1 : q;
+        if (const qint64 e = readableTagEnd(b, n, s, 2, bigEndian); e >= 0) {
+            tags.push_back({s, e});
+            q = e - 1;
+        }
+    }
+    auto unit = [&](qint64 i) { return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i] | b[i + 1] << 8); };
+    // From byte i on, units of one byte with a NUL beside: four, or all there are.
+    auto oneByteUnits = [&](qint64 i) {
+        int k = 0;
+        for (; k < 4 && i + 1 < n; ++k, i += 2) {
+            const char16_t u = unit(i);
+            if (u == 0 || u > 0xFF)
+                return false;
+        }
+        return k > 0;
+    };
+    std::vector<qint64> out;
+    qint64 parity = 0, from = 0; // from: after the last tag at this parity
+    for (size_t k = 0; k < tags.size();) {
+        if ((tags[k].at & 1) == parity) {
+            from = tags[k].end;
+            ++k;
+            continue;
+        }
+        size_t run = k;
+        while (run < tags.size() && (tags[run].at & 1) != parity)
+            ++run;
+        if (run - k < 2 && run < tags.size()) {
+            k = run; // the reading goes on at this parity after it
+            continue;
+        }
+        qint64 at = tags[k].at - 1;
+        for (qint64 i = from; i + 1 < tags[k].at; i += 2) {
+            const char16_t u = unit(i);
+            if ((u == 0 || u >= 0x80) && oneByteUnits(i + 1)) {
+                at = i;
+                break;
+            }
+        }
+        out.push_back(at);
+        parity ^= 1;
+        from = tags[k].end;
+        ++k;
+    }
+    return out;
+}
+
+// Rule 1: every unit of a UTF-16 text (count units, read from the n bytes b in the order
+// given) reads as its character: none is half a surrogate pair, and none from U+3C00 to U+3CFF
+// holds the "<" of a readable tag at the other parity. Sixty-four units at a time.
+bool plainUnits(const char16_t* u, qsizetype count, const uchar* b, qint64 n, bool bigEndian)
+{
+    // (In a form the compiler turns into vector instructions.)
+    auto special = [](unsigned c) { return unsigned((c & 0xF800) == 0xD800) | unsigned((c & 0xFF00) == 0x3C00); };
+    qsizetype next = 0; // the first unit not looked at one by one
+    for (qsizetype k = 0; k < count; k += 64) {
+        unsigned any = 0;
+        if (k + 64 <= count) {
+            for (int j = 0; j < 64; ++j)
+                any |= special(u[k + j]);
+        } else {
+            for (qsizetype j = k; j < count; ++j)
+                any |= special(u[j]);
+        }
+        if (!any)
+            continue;
+        for (qsizetype j = std::max(k, next); j < std::min(count, k + 64); ++j) {
+            const char16_t c = u[j];
+            if (QChar::isHighSurrogate(c) && j + 1 < count && QChar::isLowSurrogate(u[j + 1])) {
+                next = ++j + 1;
+                continue;
+            }
+            if (QChar::isSurrogate(c))
+                return false;
+            if ((c >> 8) == '<' && readableTagEnd(b, n, bigEndian ? 2 * j - 1 : 2 * j + 1, 2, bigEndian) >= 0)
+                return false;
+        }
+    }
+    return true;
 }
 }
 
@@ -74,66 +260,94 @@ bool AdifFile::holdsNotUtf8(qint32 pos, qint32 size) const
 
 // Rule 1. Each unit is read as its character; what the text cannot give whole is read as
 // best it can and told in damage: half a surrogate pair reads as U+FFFD; a byte lost or added
-// is found where the units from the next byte on are characters of one byte with a NUL beside
-// them (ASCII tags, line breaks) though those from this byte are not, and the text is read
-// again from the next byte, the byte left alone read as its character (a character that lost
-// its NUL) or, a NUL, as U+FFFD (what is left of a character that lost its other byte); a last
-// byte without its pair is read as its character, or passed over when it is a NUL.
+// (realignments) is read alone, as its character (a character that lost its NUL) or, a NUL, as
+// U+FFFD (what is left of a character that lost its other byte), and the text is read again
+// from the next byte; a last byte without its pair is read as its character, or passed over
+// when it is a NUL. A text whose readable tags all stand at the parity of its units, whatever
+// its characters, is read unit by unit (a unit from U+3C00 to U+3CFF may hold the "<" of a tag
+// at the other parity: only then are its tags looked for).
 QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage)
 {
-    auto unit = [&](qint64 i) { return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i] | b[i + 1] << 8); };
-    // From byte i on, units of one byte with a NUL beside: four, or all there are.
-    auto oneByteUnits = [&](qint64 i) {
-        int k = 0;
-        for (; k < 4 && i + 1 < n; ++k, i += 2) {
-            const char16_t u = unit(i);
-            if (u == 0 || u > 0xFF)
-                return false;
+    // Text that reads unit by unit, as most does: Qt's conversions.
+    {
+        QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        const QString text = decoder(QByteArrayView(b, n & ~qint64(1)));
+        if (text.size() == n / 2 && plainUnits(reinterpret_cast<const char16_t*>(text.constData()), text.size(), b, n,
+                                               bigEndian)) {
+            QByteArray out = text.toUtf8();
+            if (n & 1) {
+                damage->push_back({qint32(out.size()), NoteKind::Utf16OddEnd});
+                if (b[n - 1] != 0)
+                    out += QString(QChar(b[n - 1])).toUtf8();
+            }
+            return out;
         }
-        return k > 0;
-    };
+    }
+    auto unit = [&](qint64 i) { return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i] | b[i + 1] << 8); };
     QByteArray out;
     out.resize(2 * n + 4); // a byte becomes three at most, a unit three, a pair of units four
     char* const begin = out.data();
     char* o = begin;
     auto damaged = [&](NoteKind kind) { damage->push_back({qint32(o - begin), kind}); };
-    qint64 i = 0;
-    while (i + 1 < n) {
-        // ASCII characters other than NUL, four at a time.
-        while (i + 8 <= n) {
-            quint64 w = qFromLittleEndian<quint64>(b + i);
-            if (bigEndian)
-                w = (w >> 8 & 0x00FF00FF00FF00FFULL) | (w << 8 & 0xFF00FF00FF00FF00ULL);
-            constexpr quint64 kLanes = 0x0001000100010001ULL, kTop = 0x8000800080008000ULL;
-            if ((w & 0xFF80FF80FF80FF80ULL) != 0 || ((w - kLanes) & ~w & kTop) != 0)
+    // The units of [i, end), end at a unit's end or the text's; false when a tag at the other
+    // parity may stand there (only when watching for one).
+    auto read = [&](qint64& i, qint64 end, bool watch) {
+        while (i + 1 < end) {
+            // ASCII characters other than NUL, eight at a time.
+            while (i + 16 <= end) {
+                quint64 w = qFromLittleEndian<quint64>(b + i), v = qFromLittleEndian<quint64>(b + i + 8);
+                if (bigEndian) {
+                    w = (w >> 8 & 0x00FF00FF00FF00FFULL) | (w << 8 & 0xFF00FF00FF00FF00ULL);
+                    v = (v >> 8 & 0x00FF00FF00FF00FFULL) | (v << 8 & 0xFF00FF00FF00FF00ULL);
+                }
+                constexpr quint64 kLanes = 0x0001000100010001ULL, kTop = 0x8000800080008000ULL;
+                if (((w | v) & 0xFF80FF80FF80FF80ULL) != 0 || (((w - kLanes) & ~w) | ((v - kLanes) & ~v)) & kTop)
+                    break;
+                o[0] = char(w), o[1] = char(w >> 16), o[2] = char(w >> 32), o[3] = char(w >> 48);
+                o[4] = char(v), o[5] = char(v >> 16), o[6] = char(v >> 32), o[7] = char(v >> 48);
+                o += 8;
+                i += 16;
+            }
+            if (i + 1 >= end)
                 break;
-            o[0] = char(w), o[1] = char(w >> 16), o[2] = char(w >> 32), o[3] = char(w >> 48);
-            o += 4;
-            i += 8;
-        }
-        if (i + 1 >= n)
-            break;
-        const char16_t u = unit(i);
-        if (u != 0 && u < 0x80) {
-            *o++ = char(u);
-            i += 2;
-        } else if (oneByteUnits(i + 1)) {
-            damaged(NoteKind::Utf16Shift);
-            if (b[i] == 0)
+            const char16_t u = unit(i);
+            if (u != 0 && u < 0x80) {
+                *o++ = char(u);
+                i += 2;
+                continue;
+            }
+            if (watch && (u >> 8) == '<' && readableTagEnd(b, n, bigEndian ? i - 1 : i + 1, 2, bigEndian) >= 0)
+                return false;
+            if (QChar::isHighSurrogate(u) && i + 3 < end && QChar::isLowSurrogate(unit(i + 2))) {
+                putUtf8(o, QChar::surrogateToUcs4(u, unit(i + 2)));
+                i += 4;
+            } else if (QChar::isSurrogate(u)) {
                 damaged(NoteKind::Utf16Damaged);
-            putUtf8(o, b[i] != 0 ? char32_t(b[i]) : char32_t(0xFFFD));
-            ++i;
-        } else if (QChar::isHighSurrogate(u) && i + 3 < n && QChar::isLowSurrogate(unit(i + 2))) {
-            putUtf8(o, QChar::surrogateToUcs4(u, unit(i + 2)));
-            i += 4;
-        } else if (QChar::isSurrogate(u)) {
-            damaged(NoteKind::Utf16Damaged);
-            putUtf8(o, 0xFFFD);
-            i += 2;
-        } else {
-            putUtf8(o, u);
-            i += 2;
+                putUtf8(o, 0xFFFD);
+                i += 2;
+            } else {
+                putUtf8(o, u);
+                i += 2;
+            }
         }
+        return true;
+    };
+    qint64 i = 0;
+    if (!read(i, n, true)) {
+        // A tag at the other parity: read again, one byte further at each byte lost or added.
+        o = begin;
+        damage->clear();
+        i = 0;
+        for (const qint64 at : realignments(b, n, bigEndian)) {
+            read(i, at, false);
+            damaged(NoteKind::Utf16Shift);
+            if (b[at] == 0)
+                damaged(NoteKind::Utf16Damaged);
+            putUtf8(o, b[at] != 0 ? char32_t(b[at]) : char32_t(0xFFFD));
+            i = at + 1;
+        }
+        read(i, n, false);
     }
     if (i < n) {
         damaged(NoteKind::Utf16OddEnd);
@@ -145,19 +359,56 @@ QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::ve
     return out;
 }
 
+// Rule 1: a UTF-32 text in UTF-8, as fromUtf16 (a unit past U+10FFFF or a surrogate reads as
+// U+FFFD; the last bytes of a unit cut short are passed over, each told).
+QByteArray AdifFile::fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage)
+{
+    QByteArray out;
+    out.resize(n + 4); // a unit becomes four bytes at most
+    char* const begin = out.data();
+    char* o = begin;
+    auto damaged = [&](NoteKind kind) { damage->push_back({qint32(o - begin), kind}); };
+    qint64 i = 0;
+    for (; i + 3 < n; i += 4) {
+        const char32_t c = bigEndian ? char32_t(b[i]) << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3]
+                                     : char32_t(b[i + 3]) << 24 | b[i + 2] << 16 | b[i + 1] << 8 | b[i];
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            damaged(NoteKind::Utf16Damaged);
+            putUtf8(o, 0xFFFD);
+        } else {
+            putUtf8(o, c);
+        }
+    }
+    if (i < n)
+        damaged(NoteKind::Utf16OddEnd);
+    out.truncate(o - begin);
+    out.squeeze();
+    return out;
+}
+
 bool AdifFile::takeText(const QByteArray& bytes)
 {
-    // Rule 1: a UTF-16 file (Notepad's "Unicode", PowerShell's ">"), with its byte-order mark
-    // or without it, is read as its text in UTF-8, whose lengths rule 4 then counts.
+    // Rule 1: a UTF-16 file (Notepad's "Unicode", PowerShell's ">"), and a UTF-32 file, with
+    // its byte-order mark or without it, is read as its text in UTF-8, whose lengths rule 4
+    // then counts. FF FE 00 00 marks UTF-32, not UTF-16.
+    using Reason = EncodingReason;
     m_damage.clear();
-    m_utf16 = bytes.startsWith("\xFF\xFE")   ? EncodingReason::Utf16LE
-              : bytes.startsWith("\xFE\xFF") ? EncodingReason::Utf16BE
-                                             : unmarkedUtf16(bytes);
-    if (m_utf16 != EncodingReason::NoneNeeded) {
-        const qint64 mark = m_utf16 == EncodingReason::Utf16LE || m_utf16 == EncodingReason::Utf16BE ? 2 : 0;
-        const bool bigEndian = m_utf16 == EncodingReason::Utf16BE || m_utf16 == EncodingReason::Utf16BEUnmarked;
-        QByteArray text = fromUtf16(reinterpret_cast<const uchar*>(bytes.constData()) + mark, bytes.size() - mark,
-                                    bigEndian, &m_damage);
+    m_utf16 = bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))   ? Reason::Utf32LE
+              : bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) ? Reason::Utf32BE
+              : bytes.startsWith("\xFF\xFE")                         ? Reason::Utf16LE
+              : bytes.startsWith("\xFE\xFF")                         ? Reason::Utf16BE
+                                                                     : unmarkedText(bytes);
+    if (m_utf16 != Reason::NoneNeeded) {
+        const bool utf32 = m_utf16 == Reason::Utf32LE || m_utf16 == Reason::Utf32BE || m_utf16 == Reason::Utf32LEUnmarked
+                           || m_utf16 == Reason::Utf32BEUnmarked;
+        const qint64 mark = m_utf16 == Reason::Utf16LE || m_utf16 == Reason::Utf16BE   ? 2
+                            : m_utf16 == Reason::Utf32LE || m_utf16 == Reason::Utf32BE ? 4
+                                                                                       : 0;
+        const bool bigEndian = m_utf16 == Reason::Utf16BE || m_utf16 == Reason::Utf16BEUnmarked
+                               || m_utf16 == Reason::Utf32BE || m_utf16 == Reason::Utf32BEUnmarked;
+        const uchar* b = reinterpret_cast<const uchar*>(bytes.constData()) + mark;
+        QByteArray text = utf32 ? fromUtf32(b, bytes.size() - mark, bigEndian, &m_damage)
+                                : fromUtf16(b, bytes.size() - mark, bigEndian, &m_damage);
         if (text.size() > TextFile::kLargestFile) {
             *this = AdifFile();
             return false;

@@ -25,11 +25,15 @@ struct TagIndex;
 // It reads by a short list of rules, the same the manual gives the operator, numbered as there;
 // each is one step of the reading below, named after it (rule 1's steps, the reading of bytes as
 // text, stand in adifencoding.cpp, the walk's in adifreader.cpp):
-//  1. Encoding (decideEncoding): UTF-16 when the file begins with a UTF-16 byte-order mark
-//     (either order), or when, without one, its first characters are ASCII with a NUL beside
-//     each byte (read as its text in UTF-8, lengths then counted as in a UTF-8 file; half a
-//     surrogate pair reads as U+FFFD, a byte lost or added is found where the text goes on
-//     shifted by one byte and read again from there, and a last byte without its pair is
+//  1. Encoding (takeText, decideEncoding): UTF-32 or UTF-16 when the file begins with its
+//     byte-order mark (either order; FF FE 00 00 is UTF-32's), or when, without one, its first
+//     characters are ASCII with a NUL beside each byte, or its first readable tag is written in
+//     units of four or two bytes, each ASCII character with its NULs beside it, whatever
+//     characters come before (read as its text in UTF-8, lengths then counted as in a UTF-8
+//     file; a UTF-16 text whose tags all stand at the parity of its units reads unit by unit,
+//     whatever its characters; half a surrogate pair reads as U+FFFD, a byte lost or added is
+//     found where the tags go on at the other parity, between the last tag at the old parity
+//     and the first at the new, and read again from there, and a last byte without its pair is
 //     passed over, each noted); UTF-8 when it begins with a UTF-8 byte-order mark; otherwise,
 //     when its header names this program as its writer, code page 1252, or UTF-8 when all of it
 //     is valid UTF-8 and a length counts characters in UTF-8, fitting no other way (an editor
@@ -106,6 +110,10 @@ public:
         Utf16BEUnmarked, // UTF-16 big-endian without a byte-order mark: a NUL before each ASCII byte
         OwnProgramUtf8,  // UTF-8: this program wrote it, an editor saved it in UTF-8 (all of it
                          // valid UTF-8, its lengths counting characters)
+        Utf32LE,         // UTF-32: the file begins with a little-endian UTF-32 byte-order mark
+        Utf32BE,         // UTF-32: the file begins with a big-endian UTF-32 byte-order mark
+        Utf32LEUnmarked, // UTF-32 little-endian without a byte-order mark: three NULs after each ASCII byte
+        Utf32BEUnmarked, // UTF-32 big-endian without a byte-order mark: three NULs before each ASCII byte
     };
     EncodingReason encodingReason() const { return m_encodingReason; }
     bool utf8() const { return m_encoding == Encoding::Utf8; }
@@ -256,6 +264,8 @@ private:
     // Rule 1: a UTF-16 text (after its byte-order mark) in UTF-8, what it could not give whole
     // told in damage.
     static QByteArray fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage);
+    // The same for a UTF-32 text.
+    static QByteArray fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage);
     // Rule 1: what a UTF-16 file could not give whole, noted where it stands.
     void noteUtf16Damage(const TagIndex& index);
     // The field whose value holds the bytes [at, at + size), -1 when none; the record that
@@ -283,7 +293,7 @@ private:
     qint32 m_headerEnd = 0;
     bool m_hasHeader = false;
     bool m_own = false;
-    EncodingReason m_utf16 = EncodingReason::NoneNeeded; // a Utf16 reason: read from UTF-16
+    EncodingReason m_utf16 = EncodingReason::NoneNeeded; // a Utf16 or Utf32 reason: read from it
     Encoding m_encoding = Encoding::Ascii;
     EncodingReason m_encodingReason = EncodingReason::NoneNeeded;
     int m_utf8Characters = 0;

@@ -181,6 +181,15 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
         why = QStringLiteral("porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un byte 0 al lado; los largos "
                              "se cuentan como en UTF-8");
         break;
+    case Reason::Utf32LE:
+    case Reason::Utf32BE:
+        why = QStringLiteral("porque empieza con la marca UTF-32 (BOM); los largos se cuentan como en UTF-8");
+        break;
+    case Reason::Utf32LEUnmarked:
+    case Reason::Utf32BEUnmarked:
+        why = QStringLiteral("porque, sin marca UTF-32 (BOM), cada carácter ASCII lleva tres bytes 0 al lado; los "
+                             "largos se cuentan como en UTF-8");
+        break;
     case Reason::OwnProgram:
         why = QStringLiteral("porque lo escribió Tirvane (PROGRAMID %1)").arg(quoted(QString::fromLatin1(Adif::kProgramId)));
         break;
@@ -210,6 +219,10 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
     const QLatin1String name = reason == Reason::Utf16LE || reason == Reason::Utf16LEUnmarked ? QLatin1String("UTF-16 LE")
                                : reason == Reason::Utf16BE || reason == Reason::Utf16BEUnmarked
                                    ? QLatin1String("UTF-16 BE")
+                               : reason == Reason::Utf32LE || reason == Reason::Utf32LEUnmarked
+                                   ? QLatin1String("UTF-32 LE")
+                               : reason == Reason::Utf32BE || reason == Reason::Utf32BEUnmarked
+                                   ? QLatin1String("UTF-32 BE")
                                : file.utf8() ? QLatin1String("UTF-8")
                                              : QLatin1String("Windows-1252");
     if (note.text.isEmpty())

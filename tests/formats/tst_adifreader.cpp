@@ -368,6 +368,51 @@ void TestAdifReader::notesTellEachRule_data()
         << QByteArray(two).remove(two.indexOf(QByteArray("K\0" "2", 3)) + 1, 1) << QStringList{"E file  1", "F out  2"};
     QTest::newRow("UTF-16, an odd last byte")
         << utf16(k1 + "<CALL:2>K2<EOR>", true).chopped(1) << QStringList{"E file  1", "N 1 <EOR 2", "L out  2"};
+    // An odd last byte that is a character (the ">" of <EOR> without its NUL) reads as it; so
+    // it does after a byte lost further up.
+    QTest::newRow("UTF-16, an odd last byte that is a character") << two.chopped(1) << QStringList{"E file  1", "L out  2"};
+    const QByteArray twoThenText = utf16(k1 + "<CALL:2>K2<EOR>\r\nxy", false);
+    QTest::newRow("UTF-16, a byte lost and an odd last byte that is a character")
+        << QByteArray(twoThenText).remove(twoThenText.indexOf(QByteArray("K\0" "2", 3)) + 1, 1).chopped(1)
+        << QStringList{"E file  1", "S out xy 3", "F out  2", "L out  3"};
+    // A whole surrogate pair then half of one: only the half is told.
+    QTest::newRow("UTF-16, a surrogate pair, then half of one")
+        << utf16(QStringLiteral("<CALL:2>K1<COMMENT:7>") + QChar(0xD83D) + QChar(0xDE00) + QChar(0xDC00) + "<EOR>", false)
+        << QStringList{"E file  1", "R 0 COMMENT 1"};
+    // A NUL added right after an emoji whose second unit, read a byte further on, begins the
+    // ASCII that follows: the reading goes on a byte further from that unit's first byte (read
+    // alone, U+0001), the first unit, without its pair, reads as U+FFFD, and what is left of
+    // the second is text.
+    const QByteArray emoji = utf16(QStringLiteral("<CALL:2>K1<COMMENT:4>") + QChar(0xD83D) + QChar(0xDE01) + "<EOR>\r\n" + k1,
+                                   false);
+    QTest::newRow("UTF-16, a NUL added after a surrogate pair")
+        << QByteArray(emoji).insert(emoji.indexOf("\x01\xDE") + 2, '\0')
+        << QStringList{"E file  1", QString::fromUtf8("S 0 Þ 1"), "R 0 COMMENT 1", "F out  1"};
+    // A NUL added after a NUL character, where the text goes on at the other parity: the NUL
+    // read alone reads as U+FFFD (the value's length then ends before "bcd").
+    const QByteArray nul = utf16(QStringLiteral("<CALL:2>K1<COMMENT:5>") + QChar(0) + "abcd<EOR>\r\n" + k1, true);
+    QTest::newRow("UTF-16, a NUL added after a NUL character")
+        << QByteArray(nul).insert(nul.indexOf(QByteArray("\0\0\0a", 4)) + 2, '\0')
+        << QStringList{"E file  1", "S 0 bcd 1", "F out  1", "R 0 COMMENT 1"};
+    // Characters that form a readable tag at the other parity (U+3C41 U+4500 U+4F00 U+5200
+    // U+3E00 U+4100 hold "<EOR>" a byte further on) inside a value whose reading goes on at
+    // the parity of the units: no byte was lost.
+    const QString formsTag = QString(QChar(0x3C41)) + QChar(0x4500) + QChar(0x4F00) + QChar(0x5200) + QChar(0x3E00)
+                             + QChar(0x4100);
+    QTest::newRow("UTF-16, characters that form a tag at the other parity")
+        << utf16(QStringLiteral("<CALL:2>K1<COMMENT:18>") + formsTag + "<EOR>\r\n" + k1, false)
+        << QStringList{"E file  1"};
+    // UTF-32: a unit past U+10FFFF reads as U+FFFD; the last unit cut short is passed over.
+    const QByteArray k1in32 = QByteArray("\xFF\xFE\0\0<\0\0\0C\0\0\0A\0\0\0L\0\0\0L\0\0\0:\0\0\0" "2\0\0\0>\0\0\0K\0\0\0" "1\0\0\0"
+                                         "<\0\0\0E\0\0\0O\0\0\0R\0\0\0>\0\0\0", 64);
+    QTest::newRow("UTF-32, a unit past U+10FFFF")
+        << QByteArray(k1in32).replace(k1in32.indexOf("K\0\0\0") + 4, 4, QByteArray("\0\0\x11\0", 4))
+        << QStringList{"E file  1", "U 0 CALL 1", "R 0 CALL 1"};
+    QTest::newRow("UTF-32, a surrogate")
+        << QByteArray(k1in32).replace(k1in32.indexOf("K\0\0\0") + 4, 4, QByteArray("\0\xD8\0\0", 4))
+        << QStringList{"E file  1", "U 0 CALL 1", "R 0 CALL 1"};
+    QTest::newRow("UTF-32, the last unit cut short")
+        << k1in32.chopped(2) << QStringList{"E file  1", "N 0 <EOR 1", "L out  1"};
 }
 
 void TestAdifReader::notesTellEachRule()
@@ -472,6 +517,10 @@ void TestAdifReader::valueDecoding_data()
         << QByteArray(abcd).insert(abcd.indexOf('b'), '\0') << QString::fromUtf8("a\uFFFD");
     QTest::newRow("1: UTF-16, characters whose low byte is a NUL")
         << utf16(QString::fromUtf8("<COMMENT:3>一儀倀<CALL:2>K1<EOR>"), false) << QString::fromUtf8("一儀倀");
+    const QString formsTag = QString(QChar(0x3C41)) + QChar(0x4500) + QChar(0x4F00) + QChar(0x5200) + QChar(0x3E00)
+                             + QChar(0x4100);
+    QTest::newRow("1: UTF-16, characters that form a tag a byte further on")
+        << utf16(QStringLiteral("<COMMENT:18>") + formsTag + "<CALL:2>K1<EOR>", true) << formsTag;
 }
 
 void TestAdifReader::valueDecoding()

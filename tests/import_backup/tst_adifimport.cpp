@@ -814,6 +814,73 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                                 "2: \"Peña 😀 b\" (regla 1)").arg(bigEndian ? "BE" : "LE"),
                            line("> Archivo UTF-16: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
             << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
+    // UTF-16 text of characters that are multiples of 256 (an ideographic space, 一, 가): at
+    // the other parity each reads as an ASCII character with its NUL, as a text shifted by a
+    // byte would, but every tag stands at the parity of the units: no byte was lost, and the
+    // values read as they stand.
+    const QString wide = QString::fromUtf8("<CALL:4>AAAA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW"
+                                           "<COMMENT:6>日　　　　本<EOR>\r\n"
+                                           "<CALL:4>BBBB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW"
+                                           "<COMMENT:8>가가가가가 73<EOR>\r\n"
+                                           "<CALL:4>CCCC<QSO_DATE:8>20240301<TIME_ON:4>1020<MODE:2>CW"
+                                           "<COMMENT:5>一一一一一<EOR>\r\n");
+    for (const bool bigEndian : {false, true})
+        QTest::addRow("UTF-16 %s, characters that are multiples of 256", bigEndian ? "BE" : "LE")
+            << utf16(wide, bigEndian)
+            << QStringList{line("> Codificación UTF-16 %1, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                                "como en UTF-8; primer texto fuera de ASCII, línea 1: \"日 本\" (regla 1)")
+                               .arg(bigEndian ? "BE" : "LE"),
+                           line("> Archivo UTF-8: 3 largos contados en caracteres, no en bytes (regla 4)")}
+            << QStringList{line("AAAA|日　　　　本|"), line("BBBB|가가가가가 73|"), line("CCCC|一一一一一|")};
+    // UTF-16 without its byte-order mark whose first line holds characters above U+00FF (an em
+    // dash, a euro sign): it is told by the NUL beside the ASCII of its tags, whatever stands
+    // between. Likewise after a byte lost among its first characters, told where it stands.
+    const QString dashed = QString::fromUtf8("Exportado — 5 € por QSO\r\n<ADIF_VER:5>3.1.4<EOH>\r\n"
+                                             "<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n"
+                                             "<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n");
+    const QString unmarked = line("> Codificación UTF-16 %1, porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un "
+                                  "byte 0 al lado; los largos se cuentan como en UTF-8; ");
+    for (const bool bigEndian : {false, true})
+        QTest::addRow("UTF-16 %s without a byte-order mark, an em dash in its first line", bigEndian ? "BE" : "LE")
+            << utf16(dashed, bigEndian, false)
+            << QStringList{unmarked.arg(bigEndian ? "BE" : "LE") + line("primer texto fuera de ASCII, línea 1: "
+                                                                        "\"Exportado — 5 € por QSO\" (regla 1)")}
+            << QStringList{"EA1AA||", "EA2BB||"};
+    const QString early = QString::fromUtf8("<ADIF_VER:5>3.1.4<PROGRAMID:6>Prueba<EOH>\r\n"
+                                            "<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n"
+                                            "<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n");
+    const QByteArray earlyBytes = utf16(early, false, false);
+    QTest::newRow("UTF-16 LE without a byte-order mark, a NUL lost in its first characters")
+        << QByteArray(earlyBytes).remove(earlyBytes.indexOf(QByteArray("P\0r\0u", 5)) + 1, 1)
+        << QStringList{unmarked.arg("LE") + line("todo el texto es ASCII (regla 1)"),
+                       line("> Encabezado, línea 1: al texto UTF-16 le falta o le sobra un byte; desde aquí se lee "
+                            "corrido un byte (regla 1)")}
+        << QStringList{"EA1AA||", "EA2BB||"};
+    // UTF-32, with its byte-order mark (FF FE 00 00 marks UTF-32, not UTF-16) and without.
+    const QString four = QString::fromUtf8("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n"
+                                           "<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n"
+                                           "<CALL:5>EA3CC<QSO_DATE:8>20240301<TIME_ON:4>1020<MODE:2>CW"
+                                           "<COMMENT:7>Peña 😀<EOR>\r\n"
+                                           "<CALL:5>EA4DD<QSO_DATE:8>20240301<TIME_ON:4>1030<MODE:2>CW<EOR>\r\n");
+    auto utf32 = [](const QString& text, bool bigEndian, bool mark) {
+        QByteArray out = mark ? QByteArray(bigEndian ? "\0\0\xFE\xFF" : "\xFF\xFE\0\0", 4) : QByteArray();
+        for (const char32_t c : text.toUcs4())
+            for (int k = 0; k < 4; ++k)
+                out += char(c >> 8 * (bigEndian ? 3 - k : k));
+        return out;
+    };
+    for (const bool bigEndian : {false, true})
+        for (const bool mark : {true, false})
+            QTest::addRow("UTF-32 %s %s", bigEndian ? "BE" : "LE", mark ? "with its byte-order mark" : "without it")
+                << utf32(four, bigEndian, mark)
+                << QStringList{(mark ? line("> Codificación UTF-32 %1, porque empieza con la marca UTF-32 (BOM); los "
+                                            "largos se cuentan como en UTF-8; ")
+                                     : line("> Codificación UTF-32 %1, porque, sin marca UTF-32 (BOM), cada carácter "
+                                            "ASCII lleva tres bytes 0 al lado; los largos se cuentan como en UTF-8; "))
+                                       .arg(bigEndian ? "BE" : "LE")
+                                   + line("primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
+                               line("> Archivo UTF-8: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
+                << QStringList{"EA1AA||", "EA2BB||", line("EA3CC|Peña 😀|"), "EA4DD||"};
     // A file read as UTF-8 that also holds bytes that are not: each value read as multi-byte
     // UTF-8 is told with how it would read in Windows-1252 ("JOSÉ’S" written in Windows-1252
     // reads "JOSɒS"), and the encoding line quotes text outside ASCII, also past a long ASCII

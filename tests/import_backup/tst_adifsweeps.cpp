@@ -803,6 +803,7 @@ private slots:
     void promisesKeptOnRandomFiles();
     void damagedUtf16ReadsAsBefore_data();
     void damagedUtf16ReadsAsBefore();
+    void textOfAnyScriptReadsExactly();
 };
 
 // 2,000 QSOs whose remarks, operators and exchanges are drawn from ordinary text, accented
@@ -1337,6 +1338,109 @@ void TestAdifSweeps::damagedUtf16ReadsAsBefore()
     check(file.chopped(1), file.size() - 1, QStringLiteral("the last byte taken out"));
     qInfo("%d files", files);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// Valid files whose values hold text of many scripts: CJK, Hangul, runs of ideographic spaces
+// and of other characters that are multiples of 256 (each reads, a byte further on, as an ASCII
+// character with its NUL beside it), emoji, combining marks and Latin letters. Each is written
+// in UTF-16 of either order, with and without its byte-order mark, and in UTF-8, its lengths
+// counted in UTF-8 bytes or in characters; every file reads back field for field, and the
+// reading tells nothing but the encoding and how the lengths count.
+void TestAdifSweeps::textOfAnyScriptReadsExactly()
+{
+    QRandomGenerator random(1965);
+    auto any = [&](char32_t from, char32_t to) { return char32_t(from + random.bounded(quint32(to - from + 1))); };
+    // A multiple of 256 that is a character: in the first plane (surrogates left out) or past it.
+    auto multiple = [&] {
+        for (;;) {
+            const char32_t c = char32_t(1 + random.bounded(0x10FF)) << 8;
+            if (c < 0xD800 || c > 0xDFFF)
+                return c;
+        }
+    };
+    // A word of one kind of text, of one to six characters.
+    auto word = [&] {
+        std::u32string w;
+        const int length = 1 + random.bounded(6);
+        const int kind = random.bounded(8);
+        const char32_t repeated = kind == 3 ? multiple() : 0x3000;
+        for (int k = 0; k < length; ++k) {
+            switch (kind) {
+            case 0: w += any(0x4E00, 0x9FFF); break;                      // CJK
+            case 1: w += any(0xAC00, 0xD7A3); break;                      // Hangul
+            case 2: w += repeated; break;                                 // ideographic spaces
+            case 3: w += repeated; break;                                 // one multiple of 256, again and again
+            case 4: w += multiple(); break;                               // multiples of 256
+            case 5: w += any(0x1F300, 0x1F64F); break;                    // emoji
+            case 6: w += U"aeinou"[random.bounded(6)]; w += any(0x0300, 0x036F); break; // combining marks
+            default: w += U"abcdefghijklmnopqrstuvwxyzáéíñüÇ"[random.bounded(32)]; break; // Latin
+            }
+        }
+        return w;
+    };
+    const QList<QByteArray> tags{"COMMENT", "NAME", "QTH", "NOTES"};
+    QStringList broken;
+    int files = 0;
+    for (int file = 0; file < 120 && broken.size() < 10; ++file) {
+        // The records: a callsign, then values of two to four words with blanks between.
+        QList<QList<std::pair<QByteArray, QString>>> records;
+        const int count = 1 + random.bounded(6);
+        for (int r = 0; r < count; ++r) {
+            QList<std::pair<QByteArray, QString>> fields{{"CALL", QStringLiteral("EA%1XYZ").arg(r)}};
+            for (const QByteArray& tag : tags) {
+                std::u32string value = word();
+                for (int w = random.bounded(4); w > 0; --w)
+                    value += (random.bounded(2) ? U" " : U"") + word();
+                fields.append({tag, QString::fromStdU32String(value)});
+            }
+            records << fields;
+        }
+        const bool header = random.bounded(2);
+        for (const bool characters : {false, true}) {
+            QString text = header ? QStringLiteral("Prueba de escrituras\r\n<ADIF_VER:5>3.1.4<EOH>\r\n") : QString();
+            for (const auto& fields : records) {
+                for (const auto& [tag, value] : fields)
+                    text += QStringLiteral("<%1:%2>%3").arg(QString::fromLatin1(tag))
+                                .arg(characters ? value.toStdU32String().size() : value.toUtf8().size())
+                                .arg(value);
+                text += QStringLiteral("<EOR>\r\n");
+            }
+            const QList<std::pair<QString, QByteArray>> written{
+                {QStringLiteral("UTF-8"), text.toUtf8()},
+                {QStringLiteral("UTF-16 LE"), utf16(text, false)},
+                {QStringLiteral("UTF-16 BE"), utf16(text, true)},
+                {QStringLiteral("UTF-16 LE without a byte-order mark"), utf16(text, false, false)},
+                {QStringLiteral("UTF-16 BE without a byte-order mark"), utf16(text, true, false)}};
+            for (const auto& [how, bytes] : written) {
+                ++files;
+                const QString what = QStringLiteral("file %1 in %2, lengths in %3: ")
+                                         .arg(file)
+                                         .arg(how, characters ? QStringLiteral("characters") : QStringLiteral("bytes"));
+                AdifFile f;
+                f.parse(bytes);
+                if (f.utf8() != true || f.recordCount() != records.size()) {
+                    broken << what + QStringLiteral("%1 records").arg(f.recordCount());
+                    continue;
+                }
+                for (int i = 0; i < f.noteCount(); ++i) {
+                    const AdifFile::NoteKind kind = f.note(i).kind;
+                    if (kind != AdifFile::NoteKind::Encoding && kind != AdifFile::NoteKind::CharLengths
+                        && kind != AdifFile::NoteKind::Utf16Lengths)
+                        broken << what + QStringLiteral("a note of kind %1 on line %2").arg(int(kind)).arg(f.note(i).line);
+                }
+                for (int r = 0; r < records.size(); ++r)
+                    for (const auto& [tag, value] : records[r]) {
+                        QString read;
+                        if (!f.field(r, QLatin1StringView(tag), &read) || read != value)
+                            broken << what + QStringLiteral("record %1 reads %2 \"%3\", not \"%4\"")
+                                                 .arg(r)
+                                                 .arg(QString::fromLatin1(tag), read, value);
+                    }
+            }
+        }
+    }
+    qInfo("%d files", files);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.mid(0, 20).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestAdifSweeps)
