@@ -277,6 +277,12 @@ void ReadingNotes::addReaderNotes(const AdifFile& file)
     case Reason::Utf16BEUnmarked:
         m_textName = QStringLiteral("UTF-16");
         break;
+    case Reason::Utf32LE:
+    case Reason::Utf32BE:
+    case Reason::Utf32LEUnmarked:
+    case Reason::Utf32BEUnmarked:
+        m_textName = QStringLiteral("UTF-32");
+        break;
     default:
         break;
     }

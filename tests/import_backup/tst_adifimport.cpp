@@ -830,7 +830,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
             << QStringList{line("> Codificación UTF-16 %1, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
                                 "como en UTF-8; primer texto fuera de ASCII, línea 1: \"日 本\" (regla 1)")
                                .arg(bigEndian ? "BE" : "LE"),
-                           line("> Archivo UTF-8: 3 largos contados en caracteres, no en bytes (regla 4)")}
+                           line("> Archivo UTF-16: 3 largos contados en caracteres, no en bytes (regla 4)")}
             << QStringList{line("AAAA|日　　　　本|"), line("BBBB|가가가가가 73|"), line("CCCC|一一一一一|")};
     // UTF-16 without its byte-order mark whose first line holds characters above U+00FF (an em
     // dash, a euro sign): it is told by the NUL beside the ASCII of its tags, whatever stands
@@ -879,7 +879,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                                             "ASCII lleva tres bytes 0 al lado; los largos se cuentan como en UTF-8; "))
                                        .arg(bigEndian ? "BE" : "LE")
                                    + line("primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
-                               line("> Archivo UTF-8: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
+                               line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
                 << QStringList{"EA1AA||", "EA2BB||", line("EA3CC|Peña 😀|"), "EA4DD||"};
     // A file read as UTF-8 that also holds bytes that are not: each value read as multi-byte
     // UTF-8 is told with how it would read in Windows-1252 ("JOSÉ’S" written in Windows-1252

@@ -1424,8 +1424,10 @@ void TestAdifSweeps::textOfAnyScriptReadsExactly()
                 }
                 for (int i = 0; i < f.noteCount(); ++i) {
                     const AdifFile::NoteKind kind = f.note(i).kind;
+                    // A value of a file all of UTF-8 whose lengths fit code page 1252 as well is
+                    // told as it would read there: that names the encoding, it tells no damage.
                     if (kind != AdifFile::NoteKind::Encoding && kind != AdifFile::NoteKind::CharLengths
-                        && kind != AdifFile::NoteKind::Utf16Lengths)
+                        && kind != AdifFile::NoteKind::Utf16Lengths && kind != AdifFile::NoteKind::Utf8AmongNotUtf8)
                         broken << what + QStringLiteral("a note of kind %1 on line %2").arg(int(kind)).arg(f.note(i).line);
                 }
                 for (int r = 0; r < records.size(); ++r)
