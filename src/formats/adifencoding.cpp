@@ -32,16 +32,17 @@ inline void putUtf8(char*& o, char32_t c)
     }
 }
 
-// The ASCII character other than NUL that the unit of width bytes (2 or 4) at s holds, in the
-// order given (its other bytes NULs); 0 when it holds another, or the text ends first.
-inline char asciiUnit(const uchar* b, qint64 n, qint64 s, int width, bool bigEndian)
+// The ASCII character other than NUL that the unit of Width bytes (1, 2 or 4) at s holds, in
+// the order given (its other bytes NULs); 0 when it holds another, or the text ends first.
+template <int Width>
+inline char asciiUnit(const uchar* b, qint64 n, qint64 s, bool bigEndian)
 {
-    if (s < 0 || s + width > n)
+    if (s < 0 || s + Width > n)
         return 0;
-    const uchar c = b[bigEndian ? s + width - 1 : s];
+    const uchar c = b[bigEndian ? s + Width - 1 : s];
     if (c == 0 || c >= 0x80)
         return 0;
-    for (int k = 1; k < width; ++k)
+    for (int k = 1; k < Width; ++k)
         if (b[bigEndian ? s + k - 1 : s + k] != 0)
             return 0;
     return char(c);
@@ -54,40 +55,42 @@ inline bool isTagNameChar(char c)
 
 // Rule 1: where a readable tag that begins with the unit at s ends (the byte after its ">"),
 // -1 when none begins there: "<" name ":" digits [":" type] ">", or <EOR>, <EOH>, <EOF>, each
-// character in a unit of width bytes (1: plain bytes). It reads no further than the first
+// character in a unit of Width bytes (1: plain bytes). It reads no further than the first
 // character that no such tag holds.
-qint64 readableTagEnd(const uchar* b, qint64 n, qint64 s, int width, bool bigEndian)
+template <int Width>
+qint64 readableTagEnd(const uchar* b, qint64 n, qint64 s, bool bigEndian)
 {
-    auto at = [&](qint64 i) { return asciiUnit(b, n, i, width, bigEndian); };
+    auto at = [&](qint64 i) { return asciiUnit<Width>(b, n, i, bigEndian); };
     if (at(s) != '<')
         return -1;
-    qint64 i = s + width;
+    qint64 i = s + Width;
     char name[3] = {};
     int length = 0;
-    for (char c; isTagNameChar(c = at(i)); i += width) {
+    char c;
+    for (; isTagNameChar(c = at(i)); i += Width) {
         if (length < 3)
             name[length] = char(c & ~0x20);
         ++length;
     }
     if (length == 0)
         return -1;
-    if (at(i) == '>')
+    if (c == '>')
         return length == 3 && name[0] == 'E' && name[1] == 'O' && (name[2] == 'R' || name[2] == 'H' || name[2] == 'F')
-                   ? i + width
+                   ? i + Width
                    : -1;
-    if (at(i) != ':')
+    if (c != ':')
         return -1;
-    const qint64 digits = i += width;
-    while (at(i) >= '0' && at(i) <= '9')
-        i += width;
+    const qint64 digits = i += Width;
+    while ((c = at(i)) >= '0' && c <= '9')
+        i += Width;
     if (i == digits)
         return -1;
-    if (at(i) == ':') {
-        i += width;
-        while ((at(i) >= 'A' && at(i) <= 'Z') || (at(i) >= 'a' && at(i) <= 'z'))
-            i += width;
+    if (c == ':') {
+        i += Width;
+        while (((c = at(i)) >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            i += Width;
     }
-    return at(i) == '>' ? i + width : -1;
+    return c == '>' ? i + Width : -1;
 }
 
 // Rule 1: a UTF-16 or UTF-32 text without its byte-order mark, as Windows editors save
@@ -115,14 +118,14 @@ AdifFile::EncodingReason unmarkedText(const QByteArray& bytes)
         if (!lt)
             break;
         q = static_cast<const uchar*>(lt) - b;
-        if (readableTagEnd(b, n, q, 1, false) >= 0)
+        if (readableTagEnd<1>(b, n, q, false) >= 0)
             return Reason::NoneNeeded; // a tag in bytes of their own
-        if (q % 4 == 0 && readableTagEnd(b, n, q, 4, false) >= 0)
+        if (q % 4 == 0 && readableTagEnd<4>(b, n, q, false) >= 0)
             return Reason::Utf32LEUnmarked;
-        if (q % 4 == 3 && readableTagEnd(b, n, q - 3, 4, true) >= 0)
+        if (q % 4 == 3 && readableTagEnd<4>(b, n, q - 3, true) >= 0)
             return Reason::Utf32BEUnmarked;
-        const bool little = readableTagEnd(b, n, q, 2, false) >= 0;
-        const bool big = readableTagEnd(b, n, q - 1, 2, true) >= 0;
+        const bool little = readableTagEnd<2>(b, n, q, false) >= 0;
+        const bool big = readableTagEnd<2>(b, n, q - 1, true) >= 0;
         if (little && (q % 2 == 0 || !big))
             return Reason::Utf16LEUnmarked;
         if (big)
@@ -153,7 +156,7 @@ std::vector<qint64> realignments(const uchar* b, qint64 n, bool bigEndian)
             break;
         q = static_cast<const uchar*>(lt) - b;
         const qint64 s = bigEndian ? q - 1 : q;
-        if (const qint64 e = readableTagEnd(b, n, s, 2, bigEndian); e >= 0) {
+        if (const qint64 e = readableTagEnd<2>(b, n, s, bigEndian); e >= 0) {
             tags.push_back({s, e});
             q = e - 1;
         }
@@ -227,7 +230,7 @@ bool plainUnits(const char16_t* u, qsizetype count, const uchar* b, qint64 n, bo
             }
             if (QChar::isSurrogate(c))
                 return false;
-            if ((c >> 8) == '<' && readableTagEnd(b, n, bigEndian ? 2 * j - 1 : 2 * j + 1, 2, bigEndian) >= 0)
+            if ((c >> 8) == '<' && readableTagEnd<2>(b, n, bigEndian ? 2 * j - 1 : 2 * j + 1, bigEndian) >= 0)
                 return false;
         }
     }
@@ -317,7 +320,7 @@ QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::ve
                 i += 2;
                 continue;
             }
-            if (watch && (u >> 8) == '<' && readableTagEnd(b, n, bigEndian ? i - 1 : i + 1, 2, bigEndian) >= 0)
+            if (watch && (u >> 8) == '<' && readableTagEnd<2>(b, n, bigEndian ? i - 1 : i + 1, bigEndian) >= 0)
                 return false;
             if (QChar::isHighSurrogate(u) && i + 3 < end && QChar::isLowSurrogate(unit(i + 2))) {
                 putUtf8(o, QChar::surrogateToUcs4(u, unit(i + 2)));

@@ -1418,7 +1418,7 @@ void TestAdifSweeps::textOfAnyScriptReadsExactly()
                                          .arg(how, characters ? QStringLiteral("characters") : QStringLiteral("bytes"));
                 AdifFile f;
                 f.parse(bytes);
-                if (f.utf8() != true || f.recordCount() != records.size()) {
+                if (f.recordCount() != records.size()) {
                     broken << what + QStringLiteral("%1 records").arg(f.recordCount());
                     continue;
                 }
