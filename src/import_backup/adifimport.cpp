@@ -406,6 +406,12 @@ QStringList ReadingNotes::lines() const
             text = text.arg(what, quoted(more));
         else if (text.contains(QLatin1String("%1"))) // some say no more than their line
             text = text.arg(what);
+        // A UTF-32 file's damage is told as a UTF-16 file's, in its own name; its length is
+        // short of a whole character when it is no multiple of four.
+        if (m_textName == QLatin1String("UTF-32") && n->kind == NoteKind::Utf16OddEnd)
+            text = QStringLiteral("el archivo UTF-32 tiene un largo que no es múltiplo de 4: le faltan o le sobran bytes");
+        else if (n->kind == NoteKind::Utf16Damaged)
+            text.replace(QLatin1String("UTF-16"), m_textName);
         // Where it stands: once, or how many times and the first.
         const char* once = "> Línea %1: %2";
         const char* times = "> %1 veces, la primera en la línea %2: %3";

@@ -881,6 +881,15 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                                    + line("primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
                                line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
                 << QStringList{"EA1AA||", "EA2BB||", line("EA3CC|Peña 😀|"), "EA4DD||"};
+    // Its last byte lost: the last character is short, told; the QSOs before it load.
+    QTest::newRow("UTF-32 LE, its last byte lost")
+        << utf32(four, false, true).chopped(1)
+        << QStringList{line("> Codificación UTF-32 LE, porque empieza con la marca UTF-32 (BOM); los largos se cuentan "
+                            "como en UTF-8; primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
+                       line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)"),
+                       line("> Línea 4: el archivo UTF-32 tiene un largo que no es múltiplo de 4: le faltan o le sobran "
+                            "bytes (regla 1)")}
+        << QStringList{"EA1AA||", "EA2BB||", line("EA3CC|Peña 😀|"), "EA4DD||"};
     // A file read as UTF-8 that also holds bytes that are not: each value read as multi-byte
     // UTF-8 is told with how it would read in Windows-1252 ("JOSÉ’S" written in Windows-1252
     // reads "JOSɒS"), and the encoding line quotes text outside ASCII, also past a long ASCII
