@@ -534,7 +534,7 @@ void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard_data()
 void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard()
 {
     QFETCH(QString, way);
-    // On the real clock the key line's changes carry the time they happened at.
+    // The keyer on the real clock, as the operator has it.
     SystemClock real;
     TestEnv env;
     platform().clock = &real;
@@ -546,7 +546,6 @@ void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard()
     QVERIFY(w->Image1->isVisible());
 
     QWidget box;
-    const qint64 t0 = real.monotonicMs();
     if (way == "message box") {
         box.show();
         QApplication::setActiveWindow(&box);
@@ -569,15 +568,10 @@ void TestContestKeys::handKeyOpensWhenTheWindowLosesTheKeyboard()
     }
     if (way == "main window")
         QCOMPARE(QApplication::activeWindow(), w);
-    QTRY_COMPARE_WITH_TIMEOUT(keyLog(env.serial, "DTR COM1"), (QStringList{"DTR COM1 1", "DTR COM1 0"}), 1000);
-    qint64 openedAt = 0;
-    for (const auto& e : env.serial.events) {
-        if (e.what == QLatin1String("DTR") && !e.on)
-            openedAt = e.ms;
-    }
-    const qint64 took = openedAt - t0;
-    qInfo("%s: the key line open %lld ms after", qPrintable(way), took);
-    QVERIFY2(took <= 100, qPrintable(QString::number(took)));
+    // Open as the keyboard goes, waiting for no timer: at the latest once the events the
+    // change posted are handled, however long a busy machine takes over them.
+    QCoreApplication::processEvents();
+    QCOMPARE(keyLog(env.serial, "DTR COM1"), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
     if (alive) {
         QVERIFY(w->Image1->isHidden());
         w->opera->hide();
