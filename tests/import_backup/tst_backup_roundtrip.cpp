@@ -214,12 +214,15 @@ void TestBackupRoundTrip::ownBackupReadInItsOwnCodePage()
     }
     TestEnv env;
     importIntoEmptyFolder(env, "todo.adi", backup, remarks.size());
-    // The encoding alone is told, and names the program as the reason.
+    // The encoding is told, naming the program as the reason, and the remarks that would read
+    // otherwise in UTF-8, as they read: nothing else.
     const QStringList told = listEntries(Windows::form12()->List2);
-    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.size(), 2);
     QVERIFY2(told.first().startsWith(QString::fromUtf8("> Codificación Windows-1252, porque lo escribió Tirvane")),
              qPrintable(told.first()));
     QVERIFY2(told.first().contains(QString::fromUtf8(": \"QTH PERÚ…\" (regla 1)")), qPrintable(told.first()));
+    QCOMPARE(told.last(), QString::fromUtf8("> 3 QSOs, el primero en la línea 7: Observaciones se lee \"QTH PERÚ…\" en "
+                                            "Windows-1252; en UTF-8 sería \"QTH PERڅ\" (no se cambia) (regla 1)"));
     QCOMPARE(qsosOf("Base"), original);
 }
 
