@@ -62,9 +62,12 @@ QString handKeyScript(TestEnv& env, ContestWindow* w, const QString& script)
         e->setTimestamp(quint64(at));
         return e;
     };
+    // "~": the event loop runs until the release has opened the key line (its timer fired), as
+    // it does between two taps however busy the machine.
+    auto keyOpened = [&] { return QTest::qWaitFor([&] { return !env.serial.lineOn("COM1", "DTR"); }, 5000); };
     for (const QString& step : script.split(' ')) {
         if (step == QLatin1String("~")) {
-            QTest::qWait(100);
+            keyOpened();
             continue;
         }
         const QStringList queued = step.split('+');
@@ -72,7 +75,10 @@ QString handKeyScript(TestEnv& env, ContestWindow* w, const QString& script)
             QCoreApplication::postEvent(w->Corresponsal, event(one));
         QCoreApplication::sendPostedEvents(w->Corresponsal);
     }
-    QTest::qWait(100);
+    // A script that ends with Down let go ends with the key line open.
+    if (script.section(QLatin1Char(' '), -1).section(QLatin1Char('+'), -1).startsWith(QLatin1Char('r'), Qt::CaseInsensitive))
+        keyOpened();
+    QTest::qWait(20);
     QStringList out;
     for (const auto& e : env.serial.events) {
         if (e.what == QLatin1String("DTR"))

@@ -1156,9 +1156,10 @@ void TestQsoEdit::longSearchListWithScreenReader()
 {
     // A screen reader has read every cell of a list of 10,000 QSOs (the list then keeps an
     // interface for each). A delete, a sort and a search again each take well under a
-    // second (the bound has a wide margin for a busy machine); the chosen row follows its QSO
-    // as without a reader, and the reader then reads the list as it stands.
-    constexpr qint64 kBoundMs = 5000;
+    // second; the bound only tells them from the minutes a delete once ran for, with room for
+    // a machine busy many times over (their speed is bench_screenreader's). The chosen row
+    // follows its QSO as without a reader, and the reader then reads the list as it stands.
+    constexpr qint64 kBoundMs = 30000;
     TestEnv env;
     env.addQsos("Base 1", 10000);
     SearchWindow* w = searchWindow();

@@ -143,7 +143,7 @@ struct World {
         wake.start(100);
         QElapsedTimer t;
         t.start();
-        while (w->uploadRunning() && t.elapsed() < 30000)
+        while (w->uploadRunning() && t.elapsed() < 100000) // 2,001 QSOs on a busy machine
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY(!w->uploadRunning());
     }
