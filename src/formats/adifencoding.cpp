@@ -514,18 +514,29 @@ void AdifFile::nameEncoding(const TagIndex& index)
         const uchar* u = reinterpret_cast<const uchar*>(p);
         const qint32 n = qint32(m_bytes.size());
         qint32 last = -1; // the last field looked at
+        // The fields and the records stand in file order, as the characters are met: cursors.
+        size_t field = 0;
+        qsizetype record = 0;
         for (qint32 i = nextHighByte(u, index.firstHigh, n); i < n; i = nextHighByte(u, i, n)) {
             const int length = utf8Sequence(u + i, n - i);
             const qint32 at = i;
             i += length > 0 ? length : 1;
             if (length == 0)
                 continue;
-            const qint32 k = fieldHolding(at, length);
-            if (k < 0 || k == last)
+            while (field < m_fields.size() && m_fields[field].valuePos + m_fields[field].valueLen < at + length)
+                ++field;
+            if (field == m_fields.size())
+                break;
+            if (m_fields[field].valuePos > at)
+                continue; // outside the values
+            const qint32 k = qint32(field);
+            if (k == last)
                 continue;
             last = k;
-            // Every byte above 127 of the value forms a UTF-8 character.
+            // Every byte above 127 of the value forms a UTF-8 character (its characters after
+            // this one need no look-up of their own).
             const FieldRef& f = m_fields[size_t(k)];
+            i = std::max(i, f.valuePos + f.valueLen);
             const uchar* v = u + f.valuePos;
             bool all = true;
             for (qint32 b = 0; b < f.valueLen && all;) {
@@ -540,10 +551,11 @@ void AdifFile::nameEncoding(const TagIndex& index)
                                 f.valuePos, f.valueLen});
                 continue;
             }
-            const qint32 r = recordOfField(k);
-            if (r >= 0)
-                m_notes.append({kind, Place::Record, false, r, f.tagPos, f.tagLen, m_records[r].line, 0, f.valuePos,
-                                f.valueLen});
+            while (record < m_records.size() && m_records[record].first + m_records[record].count <= k)
+                ++record;
+            if (record < m_records.size() && m_records[record].first <= k)
+                m_notes.append({kind, Place::Record, false, qint32(record), f.tagPos, f.tagLen, m_records[record].line,
+                                0, f.valuePos, f.valueLen});
         }
     }
     if (mixed) {
