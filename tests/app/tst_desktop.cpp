@@ -21,7 +21,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -119,21 +122,23 @@ public:
         const ssize_t n = read(fds[0], number, sizeof number - 1);
         close(fds[0]);
         if (m_server <= 0 || n <= 0) {
-            m_missing << QStringLiteral("Xvfb did not start");
+            m_broken = QStringLiteral("Xvfb did not start");
+            qputenv("QT_QPA_PLATFORM", "offscreen"); // the tests fail, saying so, on no display
             return;
         }
         const QByteArray display = ":" + QByteArray(number).trimmed();
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
         m_manager = spawn({"openbox", "--sm-disable"});
-        // The window manager is up once it tells the desktop in use.
+        // The window manager is up once it tells the desktop in use: on a busy machine that
+        // takes long, and each look at it too.
         bool managed = false;
-        for (int i = 0; i < 200 && !managed; ++i) {
+        for (QDeadlineTimer deadline(kStartDeadlineMs); !managed && !deadline.hasExpired();) {
             usleep(50000);
             runXdotool({QStringLiteral("get_desktop")}, &managed);
         }
         if (!managed)
-            m_missing << QStringLiteral("openbox did not start");
+            m_broken = QStringLiteral("openbox did not start within %1 s").arg(kStartDeadlineMs / 1000);
     }
     ~Desktop()
     {
@@ -146,15 +151,63 @@ public:
     }
     // Why the display cannot be had here; empty when it can.
     QString missing() const { return m_missing.join(QStringLiteral("; ")); }
+    // Why the display, whose tools are all here, did not come up; empty when it did.
+    QString broken() const { return m_broken; }
 
 private:
     static pid_t spawn(std::initializer_list<const char*> argv) { return spawnQuietly(argv); }
+    static constexpr int kStartDeadlineMs = 120000;
     QStringList m_missing;
+    QString m_broken;
     pid_t m_server = 0;
     pid_t m_manager = 0;
 };
 
 Desktop* g_desktop = nullptr;
+
+// What the program saw of the keys and the keyboard, the latest last: told with a fault.
+class Trace : public QObject {
+public:
+    Trace()
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+            add(QStringLiteral("focus window %1").arg(w ? w->objectName() + QLatin1Char(' ') + w->title() : QStringLiteral("none")));
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        QString what;
+        switch (t) {
+        case QEvent::KeyPress: what = QStringLiteral("press %1").arg(static_cast<QKeyEvent*>(event)->key(), 0, 16); break;
+        case QEvent::KeyRelease: what = QStringLiteral("release %1").arg(static_cast<QKeyEvent*>(event)->key(), 0, 16); break;
+        case QEvent::FocusIn: what = QStringLiteral("focus in"); break;
+        case QEvent::WindowActivate: what = QStringLiteral("activate"); break;
+        case QEvent::WindowDeactivate: what = QStringLiteral("deactivate"); break;
+        case QEvent::Show: what = QStringLiteral("show"); break;
+        case QEvent::Hide: what = QStringLiteral("hide"); break;
+        default: return false;
+        }
+        if ((t == QEvent::Show || t == QEvent::Hide || t == QEvent::WindowActivate || t == QEvent::WindowDeactivate) &&
+            !(watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
+            return false;
+        add(what + QLatin1Char(' ') + watched->metaObject()->className() + QLatin1Char(' ') + watched->objectName() +
+            (event->spontaneous() ? QStringLiteral(" (s)") : QString()));
+        return false;
+    }
+    QString text() const { return m_lines.join(QStringLiteral("\n    ")); }
+private:
+    void add(const QString& line)
+    {
+        m_lines << QStringLiteral("%1 %2").arg(m_clock.elapsed()).arg(line);
+        if (m_lines.size() > 60)
+            m_lines.removeFirst();
+    }
+    QStringList m_lines;
+    QElapsedTimer m_clock = [] { QElapsedTimer t; t.start(); return t; }();
+};
+Trace* g_trace = nullptr;
 
 // The active window as the program holds it: its name and title, or "none".
 QString activeWindowName()
@@ -220,7 +273,12 @@ public:
     static quint64 activeWindow() { return xdotool({QStringLiteral("getactivewindow")}).toULongLong(); }
 
     // A fault seen, with the round it was seen in.
-    void fault(int round, const QString& what) { m_faults << QStringLiteral("round %1: %2").arg(round).arg(what); }
+    void fault(int round, const QString& what)
+    {
+        m_faults << QStringLiteral("round %1: %2").arg(round).arg(what);
+        if (g_trace)
+            m_faults << QStringLiteral("  X focus %1, WM active %2\n    ").arg(xdotool({QStringLiteral("getwindowfocus")}), xdotool({QStringLiteral("getactivewindow")})) + look([] { return g_trace->text(); });
+    }
     QStringList faults() const { return m_faults; }
 
     // Waits for a window of the class to be the active one; false, with a fault naming the
@@ -321,6 +379,8 @@ constexpr int kRounds = 10;
 void ranWithoutFault(const Operator& op)
 {
     QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
+    for (const QString& f : op.faults())
+        qInfo().noquote() << "FAULT" << f;
     QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
 }
 
@@ -341,6 +401,8 @@ private slots:
         if (!g_desktop->missing().isEmpty())
             QSKIP(qPrintable(QStringLiteral("needs a display of its own with a window manager (Xvfb, openbox, "
                                             "xdotool): ") + g_desktop->missing()));
+        if (!g_desktop->broken().isEmpty())
+            QFAIL(qPrintable(g_desktop->broken()));
     }
     void importWindowKeepsTheKeyboardAfterItsDialogs_data() { addReaderRows(); }
     void importWindowKeepsTheKeyboardAfterItsDialogs();
@@ -572,6 +634,8 @@ int main(int argc, char** argv)
     g_desktop = &desktop;
     QApplication app(argc, argv);
     TestDesktop test;
+    Trace trace;
+    g_trace = &trace;
     return QTest::qExec(&test, argc, argv);
 }
 
