@@ -165,6 +165,14 @@ private:
 
 Desktop* g_desktop = nullptr;
 
+// How many of the program's dialogs are being answered: the code that asked one has not yet
+// had the answer (the program's own thread only).
+int g_answering = 0;
+
+// How long a window, an activation or a move of the focus is waited for: on a busy machine
+// (every core busy twice over, the program at a lower priority) each takes seconds.
+constexpr int kDeadlineMs = 60000;
+
 // What the program saw of the keys and the keyboard, the latest last: told with a fault.
 class Trace : public QObject {
 public:
@@ -257,20 +265,53 @@ public:
         QMetaObject::invokeMethod(qApp, [&] { answer = f(); }, Qt::BlockingQueuedConnection);
         return answer;
     }
-    bool waitFor(const std::function<bool()>& condition, int ms = 15000)
+    bool waitFor(const std::function<bool()>& condition, int ms = kDeadlineMs)
     {
-        for (int waited = 0; waited < ms; waited += 20) {
+        for (QDeadlineTimer deadline(ms); !deadline.hasExpired();) {
             if (look(condition))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return false;
+        return look(condition);
     }
     static QString xdotool(const QStringList& args) { return runXdotool(args); }
     void keys(const QString& names) { xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + names.split(QLatin1Char(' '))); }
     void type(const QString& text) { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}); }
     // The window the window manager holds as the active one.
     static quint64 activeWindow() { return xdotool({QStringLiteral("getactivewindow")}).toULongLong(); }
+
+    // Waits for the window manager to hold the window as the active one.
+    static bool managerActivates(quint64 window, int ms = kDeadlineMs)
+    {
+        for (QDeadlineTimer deadline(ms); !deadline.hasExpired();) {
+            if (activeWindow() == window)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // The window of the other program started on the display, once it is shown and the window
+    // manager has given it the keyboard, as it does to a new window; 0 when it did not come.
+    static quint64 anotherProgramsWindow()
+    {
+        for (QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+            const quint64 window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                            QStringLiteral("^Otro programa$")})
+                                       .section(QLatin1Char('\n'), 0, 0)
+                                       .toULongLong();
+            if (window)
+                return managerActivates(window) ? window : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+    // The operator turns to a window (clicks it, or picks it with Alt+Tab): the window manager
+    // has given it the keyboard.
+    static bool turnTo(quint64 window)
+    {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+        return managerActivates(window);
+    }
 
     // A fault seen, with the round it was seen in.
     void fault(int round, const QString& what)
@@ -304,16 +345,22 @@ public:
     {
         const quint64 id = look([window] { return quint64(window->winId()); });
         const QString name = look([window] { return window->objectName(); });
-        if (!waitFor([window] { return QApplication::activeWindow() == window; }, 5000)) {
+        if (!waitFor([window] { return QApplication::activeWindow() == window; })) {
             fault(round, QStringLiteral("after %1, %2 is not the active window (the active one: %3)")
                              .arg(dialog, name, look(activeWindowName)));
             return;
         }
-        if (activeWindow() != id)
+        // The window manager tells its active window after it has given it the keyboard, on a
+        // busy machine later than the program sees it.
+        if (!managerActivates(id))
             fault(round, QStringLiteral("after %1, the window manager's active window is not %2").arg(dialog, name));
         QWidget* before = look([] { return QApplication::focusWidget(); });
         keys(QStringLiteral("Tab"));
-        if (!waitFor([before] { return QApplication::focusWidget() && QApplication::focusWidget() != before; }, 3000))
+        // Once the code that asked the dialog has its answer, and has done with it: keys typed
+        // as the dialog closes act after that code has put the focus where it goes.
+        if (!waitFor([before] {
+                return g_answering == 0 && QApplication::focusWidget() && QApplication::focusWidget() != before;
+            }))
             fault(round, QStringLiteral("after %1, Tab does not move the focus in %2").arg(dialog, name));
     }
 
@@ -323,13 +370,44 @@ private:
     QStringList m_faults;
 };
 
+// The real dialogs, counted while they are answered.
+class CountedDialogs : public QtDialogs {
+public:
+    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons, MsgResult defaultButton,
+                      const QString& title) override
+    {
+        Answering a;
+        return QtDialogs::message(parent, text, icon, buttons, defaultButton, title);
+    }
+    QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        Answering a;
+        return QtDialogs::input(parent, prompt, title, defaultText);
+    }
+    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        Answering a;
+        return QtDialogs::openFileDialog(parent, title, folder, filter);
+    }
+    QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        Answering a;
+        return QtDialogs::saveFileDialog(parent, title, folder, filter);
+    }
+private:
+    struct Answering {
+        Answering() { ++g_answering; }
+        ~Answering() { --g_answering; }
+    };
+};
+
 // The program's dialogs are the real ones, for as long as it lives.
 class RealDialogs {
 public:
     RealDialogs() : m_previous(platform().dialogs) { platform().dialogs = &m_dialogs; }
     ~RealDialogs() { platform().dialogs = m_previous; }
 private:
-    QtDialogs m_dialogs;
+    CountedDialogs m_dialogs;
     Dialogs* m_previous;
 };
 
@@ -412,6 +490,8 @@ private slots:
     void mainWindowHasTheKeyboardAfterADeleteAnsweredNo();
     void contestWindowStaysAboveTheMainWindow();
     void anotherProgramKeepsTheKeyboard();
+    void contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow_data();
+    void contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow();
 };
 
 // Ctrl+I, Return on "Abrir", the file's name typed and Return: the analysis runs and the import
@@ -611,6 +691,82 @@ void TestDesktop::anotherProgramKeepsTheKeyboard()
                 o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
             Operator::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), import});
             if (!o.comes<AdifImportWindow>(round, QStringLiteral("the import window, turned back to,")))
+                return;
+        }
+    });
+    ranWithoutFault(op);
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+}
+
+void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("Ctrl+S") << QStringLiteral("ctrl+s");
+    QTest::newRow("the close box (Alt+F4)") << QStringLiteral("alt+F4");
+}
+
+// Ctrl+O opens a contest; the operator turns to another program and back to the contest window,
+// and closes it: the main window has the keyboard (the window manager would give it to the
+// other program, the one it gave it to last). Turned to the other program again, the operator
+// keeps the keyboard there.
+void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow()
+{
+    QFETCH(QString, closing);
+    TestEnv env;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    MainWindow* main = startedMainWindow(env, 1);
+    main->Label2->setText("LU1ZZZ");
+    const quint64 mainId = main->winId();
+    const pid_t other = spawnQuietly({"/proc/self/exe", kAnotherProgram});
+    QVERIFY(other > 0);
+    Operator op;
+    op.run([&](Operator& o) {
+        const quint64 window = Operator::anotherProgramsWindow();
+        if (!window) {
+            o.fault(0, QStringLiteral("the other program's window did not come"));
+            return;
+        }
+        if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(0, QStringLiteral("the main window, turned back to,")))
+            return;
+        for (int round = 1; round <= 3; ++round) {
+            o.keys(QStringLiteral("ctrl+o"));
+            if (!o.comes<ContestChooser>(round, QStringLiteral("the chooser")))
+                return;
+            ContestChooser* chooser = o.look([] { return Windows::form8(); });
+            o.look([chooser] { chooser->ListView1->setFocus(); return true; });
+            o.keys(QStringLiteral("Down Return"));
+            if (!o.comes<ContestWindow>(round, QStringLiteral("the contest window")))
+                return;
+            const quint64 contest = o.look([] { return quint64(Windows::form4()->winId()); });
+            if (!Operator::turnTo(window)) {
+                o.fault(round, QStringLiteral("the other program did not get the keyboard"));
+                return;
+            }
+            if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }, kDeadlineMs)) {
+                o.fault(round, QStringLiteral("the program did not see the keyboard go (the active one: %1)").arg(o.look(activeWindowName)));
+                return;
+            }
+            if (!Operator::turnTo(contest) || !o.comes<ContestWindow>(round, QStringLiteral("the contest window, turned back to,")))
+                return;
+            o.keys(closing);
+            if (!o.waitFor([] { return !Windows::hasForm4(); }, kDeadlineMs)) {
+                o.fault(round, QStringLiteral("the contest window did not close"));
+                return;
+            }
+            o.expectKeyboardIn(round, QStringLiteral("the contest window closed by ") + closing, main);
+            // Turned to the other program again, the operator keeps the keyboard there.
+            if (!Operator::turnTo(window)) {
+                o.fault(round, QStringLiteral("the other program did not get the keyboard after the contest"));
+                return;
+            }
+            if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }, kDeadlineMs))
+                o.fault(round, QStringLiteral("the program did not see the keyboard go after the contest"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the keyboard stays, a while
+            if (Operator::activeWindow() != window)
+                o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
+            if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(round, QStringLiteral("the main window, turned back to,")))
                 return;
         }
     });
