@@ -1,9 +1,14 @@
-// The X11 focus events that tell a window it lost the keyboard, and those that do not.
+// The X11 focus events that tell a window it lost the keyboard, and those that do not; and the
+// program's windows keeping the keyboard as windows close, whatever comes first (the window
+// system's word or the program's next step).
 #include <QtTest>
 
 #include "platform/keyboardwatch.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <qpa/qwindowsysteminterface.h>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -14,7 +19,124 @@ class TestKeyboardWatch : public QObject {
 private slots:
     void focusEvents_data();
     void focusEvents();
+    void init();
+    void keyboardGivenWhileAPopupIsOpen();
+    void windowBeneathClosesBeforeTheKeyboardComes();
+    void windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore();
+    void anotherProgramKeepsTheKeyboardAfterTheHandOver();
 };
+
+namespace {
+// The window system gives the keyboard to the window (none: to no window of the program, or to
+// another program's), as the platform tells it.
+void windowSystemGives(QWidget* window)
+{
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        window ? window->windowHandle() : nullptr);
+}
+
+// The program runs its loop until nothing it queued is left (what it does "later").
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A window shown, and given the keyboard by the window system.
+void shownWithKeyboard(QWidget* window)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    windowSystemGives(window);
+    settle();
+    QCOMPARE(QApplication::activeWindow(), window);
+}
+}
+
+void TestKeyboardWatch::init()
+{
+    ActivateWindowWithKeyboard();
+}
+
+// A file dialog closes while the completions of its name box are still up: the window system
+// gives the keyboard to the window beneath, and Qt, a popup being open, passes over it. When the
+// popup closes, the window beneath becomes the active one.
+void TestKeyboardWatch::keyboardGivenWhileAPopupIsOpen()
+{
+    QWidget main;
+    shownWithKeyboard(&main);
+    QDialog dialog(&main);
+    shownWithKeyboard(&dialog);
+    QWidget popup(&dialog, Qt::Popup);
+    popup.show();
+    QCOMPARE(QApplication::activePopupWidget(), &popup);
+    dialog.hide();
+    windowSystemGives(&main);
+    settle();
+    QVERIFY(QApplication::activeWindow() != &main); // Qt passed over it
+    popup.hide();
+    settle();
+    QCOMPARE(QApplication::activeWindow(), &main);
+}
+
+// A message box is answered, the window system takes the keyboard from it, and the window that
+// asked it closes too before the window system gives the keyboard to any (the edit window after
+// "Elimina el QSO?"): the window beneath that one asks for the keyboard and has it.
+void TestKeyboardWatch::windowBeneathClosesBeforeTheKeyboardComes()
+{
+    QWidget main;
+    shownWithKeyboard(&main);
+    QDialog edit(&main);
+    shownWithKeyboard(&edit);
+    QDialog box(&edit);
+    shownWithKeyboard(&box);
+    box.hide();
+    windowSystemGives(nullptr);
+    edit.hide();
+    settle();
+    QCOMPARE(QApplication::activeWindow(), &main);
+}
+
+// A window of its own (the contest window, which no window owns) closes with the keyboard, and
+// the window system gives it to none of the program (to another program the operator visited
+// meanwhile): the window of the program that had the keyboard before it asks for it.
+void TestKeyboardWatch::windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore()
+{
+    QWidget main;
+    shownWithKeyboard(&main);
+    QWidget other; // another window of the program, behind
+    shownWithKeyboard(&other);
+    shownWithKeyboard(&main);
+    QWidget contest;
+    shownWithKeyboard(&contest);
+    contest.hide();
+    windowSystemGives(nullptr);
+    settle();
+    QCOMPARE(QApplication::activeWindow(), &main);
+}
+
+// Once the window beneath has the keyboard after a window closed with it, the operator turns to
+// another program: the keyboard stays there, whether the window system told the program of the
+// window beneath before its next step or after it.
+void TestKeyboardWatch::anotherProgramKeepsTheKeyboardAfterTheHandOver()
+{
+    for (const bool toldFirst : {true, false}) {
+        QWidget main;
+        shownWithKeyboard(&main);
+        QDialog dialog(&main);
+        shownWithKeyboard(&dialog);
+        dialog.hide();
+        if (!toldFirst)
+            settle(); // the program's next step sees the closed window still the active one
+        windowSystemGives(&main);
+        settle();
+        QCOMPARE(QApplication::activeWindow(), &main);
+        windowSystemGives(nullptr); // another program's window
+        settle();
+        QVERIFY2(!QApplication::activeWindow(), toldFirst ? "told first" : "told after");
+        QVERIFY(!QGuiApplication::focusWindow());
+    }
+}
 
 void TestKeyboardWatch::focusEvents_data()
 {
