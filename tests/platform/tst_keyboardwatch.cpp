@@ -23,6 +23,7 @@ private slots:
     void keyboardGivenWhileAPopupIsOpen();
     void windowBeneathClosesBeforeTheKeyboardComes();
     void windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore();
+    void anotherProgramKeepsTheKeyboardAfterTheHandOver_data();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver();
 };
 
@@ -59,24 +60,35 @@ void TestKeyboardWatch::init()
 }
 
 // A file dialog closes while the completions of its name box are still up: the window system
-// gives the keyboard to the window beneath, and Qt, a popup being open, passes over it. When the
-// popup closes, the window beneath becomes the active one.
+// gives the keyboard to the window beneath (the import window, modal), and Qt, a popup being
+// open, passes over it. When the popup closes, the window beneath becomes the active one; and
+// when the operator then turns to another program, the keyboard stays there.
 void TestKeyboardWatch::keyboardGivenWhileAPopupIsOpen()
 {
     QWidget main;
     shownWithKeyboard(&main);
-    QDialog dialog(&main);
+    QDialog window(&main);
+    window.setModal(true);
+    shownWithKeyboard(&window);
+    QDialog dialog(&window);
     shownWithKeyboard(&dialog);
     QWidget popup(&dialog, Qt::Popup);
     popup.show();
+    settle();
+    // The window system keeps the keyboard in the dialog beneath its popup, which grabs it.
+    windowSystemGives(&dialog);
+    settle();
     QCOMPARE(QApplication::activePopupWidget(), &popup);
     dialog.hide();
-    windowSystemGives(&main);
+    windowSystemGives(&window);
     settle();
-    QVERIFY(QApplication::activeWindow() != &main); // Qt passed over it
+    QVERIFY(QApplication::activeWindow() != &window); // Qt passed over it
     popup.hide();
     settle();
-    QCOMPARE(QApplication::activeWindow(), &main);
+    QCOMPARE(QApplication::activeWindow(), &window);
+    windowSystemGives(nullptr); // another program's window
+    settle();
+    QVERIFY(!QApplication::activeWindow());
 }
 
 // A message box is answered, the window system takes the keyboard from it, and the window that
@@ -117,24 +129,43 @@ void TestKeyboardWatch::windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore()
 
 // Once the window beneath has the keyboard after a window closed with it, the operator turns to
 // another program: the keyboard stays there, whether the window system told the program of the
-// window beneath before its next step or after it.
+// window beneath before its next step or after it, and whether that window is modal (the
+// import window) or not.
+void TestKeyboardWatch::anotherProgramKeepsTheKeyboardAfterTheHandOver_data()
+{
+    QTest::addColumn<bool>("toldFirst");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("told first") << true << false;
+    QTest::newRow("told after the next step") << false << false;
+    QTest::newRow("a modal window beneath, told first") << true << true;
+    QTest::newRow("a modal window beneath, told after the next step") << false << true;
+}
+
 void TestKeyboardWatch::anotherProgramKeepsTheKeyboardAfterTheHandOver()
 {
-    for (const bool toldFirst : {true, false}) {
-        QWidget main;
-        shownWithKeyboard(&main);
-        QDialog dialog(&main);
-        shownWithKeyboard(&dialog);
-        dialog.hide();
-        if (!toldFirst)
-            settle(); // the program's next step sees the closed window still the active one
-        windowSystemGives(&main);
+    QFETCH(bool, toldFirst);
+    QFETCH(bool, modal);
+    QWidget main;
+    shownWithKeyboard(&main);
+    QDialog window(&main);
+    window.setModal(modal);
+    shownWithKeyboard(&window);
+    QDialog box(&window);
+    shownWithKeyboard(&box);
+    box.hide(); // closed with the keyboard
+    if (!toldFirst)
+        settle(); // the program's next step comes before the window system's word
+    windowSystemGives(&window);
+    settle();
+    QCOMPARE(QApplication::activeWindow(), &window);
+    for (int turn = 1; turn <= 2; ++turn) {
+        windowSystemGives(nullptr); // the operator turns to another program's window
         settle();
-        QCOMPARE(QApplication::activeWindow(), &main);
-        windowSystemGives(nullptr); // another program's window
-        settle();
-        QVERIFY2(!QApplication::activeWindow(), toldFirst ? "told first" : "told after");
+        QVERIFY2(!QApplication::activeWindow(), qPrintable(QStringLiteral("turn %1").arg(turn)));
         QVERIFY(!QGuiApplication::focusWindow());
+        windowSystemGives(&window); // and back
+        settle();
+        QCOMPARE(QApplication::activeWindow(), &window);
     }
 }
 
