@@ -332,11 +332,16 @@ public:
         fault(round, QStringLiteral("%1 did not come (the active one: %2)").arg(what, look(activeWindowName)));
         return false;
     }
-    // Presses the key until the control has the keyboard, at most a few times.
+    // Presses the key until the control has the keyboard, at most a few times; after each
+    // press, waits for the focus to move (on a busy machine the program takes a while, and a
+    // press more would pass the control by).
     void keysUntilFocus(const QString& key, QWidget* control, int most = 40)
     {
-        for (int i = 0; i < most && !look([control] { return control->hasFocus(); }); ++i)
+        for (int i = 0; i < most && !look([control] { return control->hasFocus(); }); ++i) {
+            QWidget* before = look([] { return QApplication::focusWidget(); });
             keys(key);
+            waitFor([before] { return QApplication::focusWidget() != before; });
+        }
     }
 
     // After a dialog closed: the window is the active one for the window manager and for the
@@ -620,8 +625,9 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
             return;
         ContestWindow* contest = o.look([] { return Windows::form4(); });
         // What the desktop shows at the places of the contest window that the main window
-        // also covers and the dialog does not.
-        auto seen = [&](QWidget* dialog) {
+        // also covers and the dialog does not, once the window manager has framed and placed
+        // the dialog (till then the program does not know the dialog's frame).
+        auto seenAt = [&](QWidget* dialog) {
             return o.look([main, contest, dialog] {
                 QStringList at;
                 const QRect both = main->frameGeometry() & contest->frameGeometry();
@@ -636,6 +642,14 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
                 at.removeDuplicates();
                 return at.join(QLatin1Char(' '));
             });
+        };
+        auto seen = [&](QWidget* dialog) {
+            QString at = seenAt(dialog);
+            for (QDeadlineTimer deadline(kDeadlineMs); at != QLatin1String("Form4") && !deadline.hasExpired();) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                at = seenAt(dialog);
+            }
+            return at;
         };
         o.look([contest] { contest->ListView2->setFocus(); return true; });
         o.keys(QStringLiteral("Down Return"));
