@@ -678,33 +678,36 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
 void TestDesktop::anotherProgramKeepsTheKeyboard()
 {
     TestEnv env;
-    startedMainWindow(env, 1);
+    MainWindow* main = startedMainWindow(env, 1);
+    const quint64 mainId = main->winId();
     const pid_t other = spawnQuietly({"/proc/self/exe", kAnotherProgram});
     QVERIFY(other > 0);
     Operator op;
     op.run([&](Operator& o) {
-        o.keys(QStringLiteral("ctrl+i"));
-        if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
-            return;
-        const QString import = QString::number(o.look([] { return quint64(Windows::form12()->winId()); }));
-        QString window;
-        for (int i = 0; i < 200 && window.isEmpty(); ++i) {
-            window = Operator::xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Otro programa$")})
-                         .section(QLatin1Char('\n'), 0, 0);
-            if (window.isEmpty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (window.isEmpty()) {
+        // The other program's window comes up and takes the keyboard, as a new window does; the
+        // operator turns back to the main window.
+        const quint64 window = Operator::anotherProgramsWindow();
+        if (!window) {
             o.fault(0, QStringLiteral("the other program's window did not come"));
             return;
         }
+        if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(0, QStringLiteral("the main window, turned back to,")))
+            return;
+        o.keys(QStringLiteral("ctrl+i"));
+        if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
+            return;
+        const quint64 import = o.look([] { return quint64(Windows::form12()->winId()); });
         for (int round = 1; round <= 3; ++round) {
-            Operator::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            if (Operator::activeWindow() != window.toULongLong())
+            if (!Operator::turnTo(window)) {
+                o.fault(round, QStringLiteral("the other program did not get the keyboard"));
+                return;
+            }
+            if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }))
+                o.fault(round, QStringLiteral("the program did not see the keyboard go"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the keyboard stays, a while
+            if (Operator::activeWindow() != window)
                 o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
-            Operator::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), import});
-            if (!o.comes<AdifImportWindow>(round, QStringLiteral("the import window, turned back to,")))
+            if (!Operator::turnTo(import) || !o.comes<AdifImportWindow>(round, QStringLiteral("the import window, turned back to,")))
                 return;
         }
     });
