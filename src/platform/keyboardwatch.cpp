@@ -1,6 +1,7 @@
 #include "platform/keyboardwatch.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -8,6 +9,8 @@
 #include <QWindow>
 
 #include <cstring>
+
+#include <qpa/qwindowsysteminterface.h>
 
 KeyboardWatch::KeyboardWatch(QWidget* window)
     : QObject(window), m_window(window)
@@ -78,6 +81,9 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType() &&
+            event->spontaneous())
+            return keyToAClosedPopup(static_cast<QWindow*>(watched), static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow())
             remember(static_cast<QWidget*>(watched));
@@ -100,6 +106,35 @@ public:
     }
 
 private:
+    // A popup that grabbed the keyboard (the completions of a file dialog's name box, shown and
+    // hidden at each letter typed) can be left Qt's keyboard window once hidden, on a busy
+    // machine: the window system's focus events of its grab come after it has gone. Qt then
+    // hands every key to the hidden popup, and the file name typed is lost. Such a key goes to
+    // the window the popup stood over, as the window system meant it; true when it went.
+    bool keyToAClosedPopup(QWindow* window, QKeyEvent* key)
+    {
+        QWidget* popup = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() == window) {
+                popup = w;
+                break;
+            }
+        }
+        if (!popup || popup->windowType() != Qt::Popup || popup->isVisible())
+            return false;
+        QWidget* owner = shownOwner(popup);
+        if (!owner || !owner->windowHandle() || owner->windowHandle() == window)
+            return false;
+        if (QApplication::activeWindow() != owner && !QApplication::activePopupWidget())
+            QApplication::setActiveWindow(owner);
+        QWindowSystemInterface::setSynchronousWindowSystemEvents(true);
+        QWindowSystemInterface::handleExtendedKeyEvent(owner->windowHandle(), key->timestamp(), key->type(), key->key(),
+                                                       key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                                                       key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                                                       ushort(key->count()));
+        QWindowSystemInterface::setSynchronousWindowSystemEvents(false);
+        return true;
+    }
     // The windows that had the keyboard, the latest last, each once.
     void remember(QWidget* window)
     {

@@ -8,6 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <qpa/qwindowsysteminterface.h>
 #include <QSignalSpy>
 #include <QWidget>
@@ -23,6 +24,7 @@ private slots:
     void keyboardGivenWhileAPopupIsOpen();
     void windowBeneathClosesBeforeTheKeyboardComes();
     void windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore();
+    void keyToAClosedPopupGoesToItsWindow();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver_data();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver();
 };
@@ -215,6 +217,30 @@ void TestKeyboardWatch::focusEvents()
     // Gone with its window, the watch is no longer asked.
     delete watch;
     QVERIFY(!QAbstractEventDispatcher::instance()->filterNativeEvent(eventType, bytes, &result));
+}
+
+// The completions of a file dialog's name box, shown and hidden at each letter, were left Qt's
+// keyboard window once hidden (the window system's focus events of their grab came late): the
+// letters typed on go to the name box, not to the hidden list.
+void TestKeyboardWatch::keyToAClosedPopupGoesToItsWindow()
+{
+    QDialog dialog;
+    auto* name = new QLineEdit(&dialog);
+    shownWithKeyboard(&dialog);
+    name->setFocus();
+    QWidget popup(name, Qt::Popup);
+    popup.show();
+    settle();
+    popup.hide();
+    settle();
+    for (const char* letter : {"a", "b"}) {
+        const int key = Qt::Key_A + (letter[0] - 'a');
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            popup.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(letter));
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            popup.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(letter));
+    }
+    QCOMPARE(name->text(), QStringLiteral("ab"));
 }
 
 QTEST_MAIN(TestKeyboardWatch)
