@@ -2,12 +2,19 @@
 
 #include "platform/guardedfiles.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 QString Dialogs::boxTitle(const QString& title)
 {
@@ -15,6 +22,78 @@ QString Dialogs::boxTitle(const QString& title)
 }
 
 namespace {
+// While a dialog's loop ends: the keys that come after the dialog has gone, before the code
+// that asked it has had the answer, wait for that code to be done. The loop goes on handling
+// events a while after the dialog has gone (on a busy machine, or as a screen reader asks the
+// program about the dialog gone), and the keys would reach the window beneath before the code
+// puts the focus where the answer sends it ("Falta el Corresponsal!": the callsign box), which
+// then undoes them (a Tab typed at once moved the focus on, and it went back). Made before
+// the dialog's loop runs; its end hands the keys on in their order, as if typed after.
+class KeysAfterDialog : public QObject {
+public:
+    explicit KeysAfterDialog(QDialog* dialog)
+        : m_dialog(dialog)
+    {
+        qApp->installEventFilter(this); // the latest filter: it sees the keys before the others
+    }
+    ~KeysAfterDialog() override
+    {
+        qApp->removeEventFilter(this);
+        if (m_held.isEmpty())
+            return;
+        // Once the code is done (the program's loop runs again), each key goes where keys go
+        // then, at once, as the window system hands them over.
+        QTimer::singleShot(0, qApp, [held = m_held] {
+            QWindowSystemInterface::setSynchronousWindowSystemEvents(true);
+            for (const Key& k : held) {
+                QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : k.window.data();
+                if (target)
+                    QWindowSystemInterface::handleExtendedKeyEvent(target, k.timestamp, k.type, k.key, k.modifiers,
+                                                                   k.scanCode, k.virtualKey, k.nativeModifiers, k.text,
+                                                                   k.autoRepeat, k.count);
+            }
+            QWindowSystemInterface::setSynchronousWindowSystemEvents(false);
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == m_dialog && type == QEvent::Show)
+            m_shown = true;
+        if (!m_shown || !m_dialog || m_dialog->isVisible() || !event->spontaneous())
+            return false;
+        if (type == QEvent::ShortcutOverride) { // no shortcut now: the key waits
+            event->accept();
+            return true;
+        }
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWindowType())
+            return false;
+        const auto* e = static_cast<QKeyEvent*>(event);
+        m_held.append({static_cast<QWindow*>(watched), e->timestamp(), type, e->key(), e->modifiers(),
+                       e->nativeScanCode(), e->nativeVirtualKey(), e->nativeModifiers(), e->text(), e->isAutoRepeat(),
+                       ushort(e->count())});
+        return true;
+    }
+
+private:
+    struct Key {
+        QPointer<QWindow> window;
+        ulong timestamp;
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode;
+        quint32 virtualKey;
+        quint32 nativeModifiers;
+        QString text;
+        bool autoRepeat;
+        ushort count;
+    };
+    QPointer<QDialog> m_dialog;
+    bool m_shown = false;
+    QList<Key> m_held;
+};
+
 // Icons and types of the listed files from their names alone. The stock provider reads a file's
 // first bytes to guess its type, and every open and close of base0.db by this process drops
 // the locks SQLite holds on it (POSIX locks belong to the process, not to the descriptor):
@@ -61,6 +140,7 @@ QString runFileDialog(QWidget* parent, const QString& title, const QString& fold
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
+    KeysAfterDialog keys(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
@@ -104,7 +184,11 @@ MsgResult QtDialogs::message(QWidget* parent, const QString& text, MsgIcon icon,
         break;
     }
     box.setDefaultButton(toButton(defaultButton));
-    switch (box.exec()) {
+    const int answer = [&] {
+        KeysAfterDialog keys(&box);
+        return box.exec();
+    }();
+    switch (answer) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
     case QMessageBox::Cancel: return MsgResult::Cancel;
@@ -115,9 +199,14 @@ MsgResult QtDialogs::message(QWidget* parent, const QString& text, MsgIcon icon,
 
 QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText)
 {
-    bool ok = false;
-    QString text = QInputDialog::getText(parent, boxTitle(title), prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    // QInputDialog::getText() as it is, with the keys after it held.
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(boxTitle(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    KeysAfterDialog keys(&dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QString Dialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,

@@ -1,12 +1,16 @@
 #include "platform/keyboardwatch.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstring>
+
+#include <qpa/qwindowsysteminterface.h>
 
 KeyboardWatch::KeyboardWatch(QWidget* window)
     : QObject(window), m_window(window)
@@ -60,8 +64,29 @@ public:
         qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyboardWindowActivation::later);
     }
+    // The window beneath a window: its nearest owner still shown; for a window of its own (the
+    // contest window), the one of the program that had the keyboard before it and is still
+    // shown. The window manager, when the window closes, gives the keyboard to the window
+    // it gave it to last, which may be another program's the operator visited meanwhile.
+    QWidget* windowBeneath(QWidget* window) const
+    {
+        if (QWidget* owner = shownOwner(window))
+            return owner;
+        for (qsizetype i = m_activeBefore.size() - 1; i >= 0; --i) {
+            QWidget* w = m_activeBefore.at(i);
+            if (w && w != window && w->isVisible())
+                return w;
+        }
+        return nullptr;
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType() &&
+            event->spontaneous())
+            return keyToAClosedPopup(static_cast<QWindow*>(watched), static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            remember(static_cast<QWidget*>(watched));
         if (event->type() != QEvent::Hide || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
@@ -73,7 +98,7 @@ public:
             QWindow* keyboard = QGuiApplication::focusWindow();
             if (keyboard && (keyboard == w->windowHandle() || !keyboard->isVisible())) {
                 m_handOver = true;
-                m_beneath = shownOwner(w);
+                m_beneath = windowBeneath(w);
                 later();
             }
         }
@@ -81,6 +106,41 @@ public:
     }
 
 private:
+    // A popup that grabbed the keyboard (the completions of a file dialog's name box, shown and
+    // hidden at each letter typed) can be left Qt's keyboard window once hidden, on a busy
+    // machine: the window system's focus events of its grab come after it has gone. Qt then
+    // hands every key to the hidden popup, and the file name typed is lost. Such a key goes to
+    // the window the popup stood over, as the window system meant it; true when it went.
+    bool keyToAClosedPopup(QWindow* window, QKeyEvent* key)
+    {
+        QWidget* popup = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() == window) {
+                popup = w;
+                break;
+            }
+        }
+        if (!popup || popup->windowType() != Qt::Popup || popup->isVisible())
+            return false;
+        QWidget* owner = shownOwner(popup);
+        if (!owner || !owner->windowHandle() || owner->windowHandle() == window)
+            return false;
+        if (QApplication::activeWindow() != owner && !QApplication::activePopupWidget())
+            QApplication::setActiveWindow(owner);
+        QWindowSystemInterface::setSynchronousWindowSystemEvents(true);
+        QWindowSystemInterface::handleExtendedKeyEvent(owner->windowHandle(), key->timestamp(), key->type(), key->key(),
+                                                       key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                                                       key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                                                       ushort(key->count()));
+        QWindowSystemInterface::setSynchronousWindowSystemEvents(false);
+        return true;
+    }
+    // The windows that had the keyboard, the latest last, each once.
+    void remember(QWidget* window)
+    {
+        m_activeBefore.removeIf([window](const QPointer<QWidget>& w) { return !w || w == window; });
+        m_activeBefore.append(window);
+    }
     void later() { QTimer::singleShot(0, this, &KeyboardWindowActivation::activate); }
     void activate()
     {
@@ -113,13 +173,14 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         QWidget* beneath = modal && modal->isVisible() ? modal : m_beneath.data();
         if (beneath && !beneath->isVisible()) // it closed too: the one beneath it
-            beneath = shownOwner(beneath);
+            beneath = windowBeneath(beneath);
         m_beneath = nullptr;
         if (beneath && beneath->isVisible() && (!keyboard || !keyboard->isVisible()))
             beneath->activateWindow();
     }
     bool m_handOver = false; // a window of the program closed with the keyboard
     QPointer<QWidget> m_beneath; // the window beneath the last one closed with the keyboard
+    QList<QPointer<QWidget>> m_activeBefore;
 };
 }
 

@@ -33,7 +33,11 @@ private:
 // its focus was never told, and a screen reader heard none of its keys. And when a window that
 // had the keyboard closes, and no window has it afterwards, the window beneath asks for it: a
 // window manager gives it to the window beneath, but to none when that one closes too before it
-// is done (a message box answered, then the window it asked for). Safe to call more than once.
+// is done (a message box answered, then the window it asked for). The window beneath is the
+// window's nearest owner still shown; for a window of its own, such as the contest window, the
+// program's window that had the keyboard before it (the window manager would give the keyboard
+// to the window it gave it to last: another program's, when the operator visited one
+// meanwhile). Safe to call more than once.
 void ActivateWindowWithKeyboard();
 
 // The head of an X11 focus event as xcb hands it to the native event filters

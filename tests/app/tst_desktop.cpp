@@ -22,7 +22,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -120,21 +123,23 @@ public:
         const ssize_t n = read(fds[0], number, sizeof number - 1);
         close(fds[0]);
         if (m_server <= 0 || n <= 0) {
-            m_missing << QStringLiteral("Xvfb did not start");
+            m_broken = QStringLiteral("Xvfb did not start");
+            qputenv("QT_QPA_PLATFORM", "offscreen"); // the tests fail, saying so, on no display
             return;
         }
         const QByteArray display = ":" + QByteArray(number).trimmed();
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
         m_manager = spawn({"openbox", "--sm-disable"});
-        // The window manager is up once it tells the desktop in use.
+        // The window manager is up once it tells the desktop in use: on a busy machine that
+        // takes long, and each look at it too.
         bool managed = false;
-        for (int i = 0; i < 200 && !managed; ++i) {
+        for (QDeadlineTimer deadline(kStartDeadlineMs); !managed && !deadline.hasExpired();) {
             usleep(50000);
             runXdotool({QStringLiteral("get_desktop")}, &managed);
         }
         if (!managed)
-            m_missing << QStringLiteral("openbox did not start");
+            m_broken = QStringLiteral("openbox did not start within %1 s").arg(kStartDeadlineMs / 1000);
     }
     ~Desktop()
     {
@@ -147,15 +152,71 @@ public:
     }
     // Why the display cannot be had here; empty when it can.
     QString missing() const { return m_missing.join(QStringLiteral("; ")); }
+    // Why the display, whose tools are all here, did not come up; empty when it did.
+    QString broken() const { return m_broken; }
 
 private:
     static pid_t spawn(std::initializer_list<const char*> argv) { return spawnQuietly(argv); }
+    static constexpr int kStartDeadlineMs = 120000;
     QStringList m_missing;
+    QString m_broken;
     pid_t m_server = 0;
     pid_t m_manager = 0;
 };
 
 Desktop* g_desktop = nullptr;
+
+// How many of the program's dialogs are being answered: the code that asked one has not yet
+// had the answer (the program's own thread only).
+int g_answering = 0;
+
+// How long a window, an activation or a move of the focus is waited for: on a busy machine
+// (every core busy twice over, the program at a lower priority) each takes seconds.
+constexpr int kDeadlineMs = 60000;
+
+// What the program saw of the keys and the keyboard, the latest last: told with a fault.
+class Trace : public QObject {
+public:
+    Trace()
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+            add(QStringLiteral("focus window %1").arg(w ? w->objectName() + QLatin1Char(' ') + w->title() : QStringLiteral("none")));
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        QString what;
+        switch (t) {
+        case QEvent::KeyPress: what = QStringLiteral("press %1").arg(static_cast<QKeyEvent*>(event)->key(), 0, 16); break;
+        case QEvent::KeyRelease: what = QStringLiteral("release %1").arg(static_cast<QKeyEvent*>(event)->key(), 0, 16); break;
+        case QEvent::FocusIn: what = QStringLiteral("focus in"); break;
+        case QEvent::WindowActivate: what = QStringLiteral("activate"); break;
+        case QEvent::WindowDeactivate: what = QStringLiteral("deactivate"); break;
+        case QEvent::Show: what = QStringLiteral("show"); break;
+        case QEvent::Hide: what = QStringLiteral("hide"); break;
+        default: return false;
+        }
+        if ((t == QEvent::Show || t == QEvent::Hide || t == QEvent::WindowActivate || t == QEvent::WindowDeactivate) &&
+            !(watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
+            return false;
+        add(what + QLatin1Char(' ') + watched->metaObject()->className() + QLatin1Char(' ') + watched->objectName() +
+            (event->spontaneous() ? QStringLiteral(" (s)") : QString()));
+        return false;
+    }
+    QString text() const { return m_lines.join(QStringLiteral("\n    ")); }
+private:
+    void add(const QString& line)
+    {
+        m_lines << QStringLiteral("%1 %2").arg(m_clock.elapsed()).arg(line);
+        if (m_lines.size() > 60)
+            m_lines.removeFirst();
+    }
+    QStringList m_lines;
+    QElapsedTimer m_clock = [] { QElapsedTimer t; t.start(); return t; }();
+};
+Trace* g_trace = nullptr;
 
 // The active window as the program holds it: its name and title, or "none".
 QString activeWindowName()
@@ -205,14 +266,14 @@ public:
         QMetaObject::invokeMethod(qApp, [&] { answer = f(); }, Qt::BlockingQueuedConnection);
         return answer;
     }
-    bool waitFor(const std::function<bool()>& condition, int ms = 15000)
+    bool waitFor(const std::function<bool()>& condition, int ms = kDeadlineMs)
     {
-        for (int waited = 0; waited < ms; waited += 20) {
+        for (QDeadlineTimer deadline(ms); !deadline.hasExpired();) {
             if (look(condition))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return false;
+        return look(condition);
     }
     static QString xdotool(const QStringList& args) { return runXdotool(args); }
     void keys(const QString& names) { xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + names.split(QLatin1Char(' '))); }
@@ -220,8 +281,46 @@ public:
     // The window the window manager holds as the active one.
     static quint64 activeWindow() { return xdotool({QStringLiteral("getactivewindow")}).toULongLong(); }
 
+    // Waits for the window manager to hold the window as the active one.
+    static bool managerActivates(quint64 window, int ms = kDeadlineMs)
+    {
+        for (QDeadlineTimer deadline(ms); !deadline.hasExpired();) {
+            if (activeWindow() == window)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // The window of the other program started on the display, once it is shown and the window
+    // manager has given it the keyboard, as it does to a new window; 0 when it did not come.
+    static quint64 anotherProgramsWindow()
+    {
+        for (QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+            const quint64 window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                            QStringLiteral("^Otro programa$")})
+                                       .section(QLatin1Char('\n'), 0, 0)
+                                       .toULongLong();
+            if (window)
+                return managerActivates(window) ? window : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+    // The operator turns to a window (clicks it, or picks it with Alt+Tab): the window manager
+    // has given it the keyboard.
+    static bool turnTo(quint64 window)
+    {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+        return managerActivates(window);
+    }
+
     // A fault seen, with the round it was seen in.
-    void fault(int round, const QString& what) { m_faults << QStringLiteral("round %1: %2").arg(round).arg(what); }
+    void fault(int round, const QString& what)
+    {
+        m_faults << QStringLiteral("round %1: %2").arg(round).arg(what);
+        if (g_trace)
+            m_faults << QStringLiteral("  X focus %1, WM active %2\n    ").arg(xdotool({QStringLiteral("getwindowfocus")}), xdotool({QStringLiteral("getactivewindow")})) + look([] { return g_trace->text(); });
+    }
     QStringList faults() const { return m_faults; }
 
     // Waits for a window of the class to be the active one; false, with a fault naming the
@@ -234,11 +333,16 @@ public:
         fault(round, QStringLiteral("%1 did not come (the active one: %2)").arg(what, look(activeWindowName)));
         return false;
     }
-    // Presses the key until the control has the keyboard, at most a few times.
+    // Presses the key until the control has the keyboard, at most a few times; after each
+    // press, waits for the focus to move (on a busy machine the program takes a while, and a
+    // press more would pass the control by).
     void keysUntilFocus(const QString& key, QWidget* control, int most = 40)
     {
-        for (int i = 0; i < most && !look([control] { return control->hasFocus(); }); ++i)
+        for (int i = 0; i < most && !look([control] { return control->hasFocus(); }); ++i) {
+            QWidget* before = look([] { return QApplication::focusWidget(); });
             keys(key);
+            waitFor([before] { return QApplication::focusWidget() != before; });
+        }
     }
 
     // After a dialog closed: the window is the active one for the window manager and for the
@@ -247,16 +351,22 @@ public:
     {
         const quint64 id = look([window] { return quint64(window->winId()); });
         const QString name = look([window] { return window->objectName(); });
-        if (!waitFor([window] { return QApplication::activeWindow() == window; }, 5000)) {
+        if (!waitFor([window] { return QApplication::activeWindow() == window; })) {
             fault(round, QStringLiteral("after %1, %2 is not the active window (the active one: %3)")
                              .arg(dialog, name, look(activeWindowName)));
             return;
         }
-        if (activeWindow() != id)
+        // The window manager tells its active window after it has given it the keyboard, on a
+        // busy machine later than the program sees it.
+        if (!managerActivates(id))
             fault(round, QStringLiteral("after %1, the window manager's active window is not %2").arg(dialog, name));
         QWidget* before = look([] { return QApplication::focusWidget(); });
         keys(QStringLiteral("Tab"));
-        if (!waitFor([before] { return QApplication::focusWidget() && QApplication::focusWidget() != before; }, 3000))
+        // Once the code that asked the dialog has its answer, and has done with it: keys typed
+        // as the dialog closes act after that code has put the focus where it goes.
+        if (!waitFor([before] {
+                return g_answering == 0 && QApplication::focusWidget() && QApplication::focusWidget() != before;
+            }))
             fault(round, QStringLiteral("after %1, Tab does not move the focus in %2").arg(dialog, name));
     }
 
@@ -266,13 +376,44 @@ private:
     QStringList m_faults;
 };
 
+// The real dialogs, counted while they are answered.
+class CountedDialogs : public QtDialogs {
+public:
+    MsgResult message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons, MsgResult defaultButton,
+                      const QString& title) override
+    {
+        Answering a;
+        return QtDialogs::message(parent, text, icon, buttons, defaultButton, title);
+    }
+    QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        Answering a;
+        return QtDialogs::input(parent, prompt, title, defaultText);
+    }
+    QString openFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        Answering a;
+        return QtDialogs::openFileDialog(parent, title, folder, filter);
+    }
+    QString saveFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        Answering a;
+        return QtDialogs::saveFileDialog(parent, title, folder, filter);
+    }
+private:
+    struct Answering {
+        Answering() { ++g_answering; }
+        ~Answering() { --g_answering; }
+    };
+};
+
 // The program's dialogs are the real ones, for as long as it lives.
 class RealDialogs {
 public:
     RealDialogs() : m_previous(platform().dialogs) { platform().dialogs = &m_dialogs; }
     ~RealDialogs() { platform().dialogs = m_previous; }
 private:
-    QtDialogs m_dialogs;
+    CountedDialogs m_dialogs;
     Dialogs* m_previous;
 };
 
@@ -322,6 +463,8 @@ constexpr int kRounds = 10;
 void ranWithoutFault(const Operator& op)
 {
     QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
+    for (const QString& f : op.faults())
+        qInfo().noquote() << "FAULT" << f;
     QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
 }
 
@@ -342,6 +485,8 @@ private slots:
         if (!g_desktop->missing().isEmpty())
             QSKIP(qPrintable(QStringLiteral("needs a display of its own with a window manager (Xvfb, openbox, "
                                             "xdotool): ") + g_desktop->missing()));
+        if (!g_desktop->broken().isEmpty())
+            QFAIL(qPrintable(g_desktop->broken()));
     }
     void importWindowKeepsTheKeyboardAfterItsDialogs_data() { addReaderRows(); }
     void importWindowKeepsTheKeyboardAfterItsDialogs();
@@ -351,6 +496,8 @@ private slots:
     void mainWindowHasTheKeyboardAfterADeleteAnsweredNo();
     void contestWindowStaysAboveTheMainWindow();
     void anotherProgramKeepsTheKeyboard();
+    void contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow_data();
+    void contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow();
     void mainListKeepsTheQsoTheEditWindowLeft();
 };
 
@@ -480,8 +627,9 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
             return;
         ContestWindow* contest = o.look([] { return Windows::form4(); });
         // What the desktop shows at the places of the contest window that the main window
-        // also covers and the dialog does not.
-        auto seen = [&](QWidget* dialog) {
+        // also covers and the dialog does not, once the window manager has framed and placed
+        // the dialog (till then the program does not know the dialog's frame).
+        auto seenAt = [&](QWidget* dialog) {
             return o.look([main, contest, dialog] {
                 QStringList at;
                 const QRect both = main->frameGeometry() & contest->frameGeometry();
@@ -496,6 +644,14 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
                 at.removeDuplicates();
                 return at.join(QLatin1Char(' '));
             });
+        };
+        auto seen = [&](QWidget* dialog) {
+            QString at = seenAt(dialog);
+            for (QDeadlineTimer deadline(kDeadlineMs); at != QLatin1String("Form4") && !deadline.hasExpired();) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                at = seenAt(dialog);
+            }
+            return at;
         };
         o.look([contest] { contest->ListView2->setFocus(); return true; });
         o.keys(QStringLiteral("Down Return"));
@@ -524,33 +680,112 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
 void TestDesktop::anotherProgramKeepsTheKeyboard()
 {
     TestEnv env;
-    startedMainWindow(env, 1);
+    MainWindow* main = startedMainWindow(env, 1);
+    const quint64 mainId = main->winId();
     const pid_t other = spawnQuietly({"/proc/self/exe", kAnotherProgram});
     QVERIFY(other > 0);
     Operator op;
     op.run([&](Operator& o) {
-        o.keys(QStringLiteral("ctrl+i"));
-        if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
-            return;
-        const QString import = QString::number(o.look([] { return quint64(Windows::form12()->winId()); }));
-        QString window;
-        for (int i = 0; i < 200 && window.isEmpty(); ++i) {
-            window = Operator::xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Otro programa$")})
-                         .section(QLatin1Char('\n'), 0, 0);
-            if (window.isEmpty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (window.isEmpty()) {
+        // The other program's window comes up and takes the keyboard, as a new window does; the
+        // operator turns back to the main window.
+        const quint64 window = Operator::anotherProgramsWindow();
+        if (!window) {
             o.fault(0, QStringLiteral("the other program's window did not come"));
             return;
         }
+        if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(0, QStringLiteral("the main window, turned back to,")))
+            return;
+        o.keys(QStringLiteral("ctrl+i"));
+        if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
+            return;
+        const quint64 import = o.look([] { return quint64(Windows::form12()->winId()); });
         for (int round = 1; round <= 3; ++round) {
-            Operator::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            if (Operator::activeWindow() != window.toULongLong())
+            if (!Operator::turnTo(window)) {
+                o.fault(round, QStringLiteral("the other program did not get the keyboard"));
+                return;
+            }
+            if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }))
+                o.fault(round, QStringLiteral("the program did not see the keyboard go"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the keyboard stays, a while
+            if (Operator::activeWindow() != window)
                 o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
-            Operator::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), import});
-            if (!o.comes<AdifImportWindow>(round, QStringLiteral("the import window, turned back to,")))
+            if (!Operator::turnTo(import) || !o.comes<AdifImportWindow>(round, QStringLiteral("the import window, turned back to,")))
+                return;
+        }
+    });
+    ranWithoutFault(op);
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+}
+
+void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("Ctrl+S") << QStringLiteral("ctrl+s");
+    QTest::newRow("the close box (Alt+F4)") << QStringLiteral("alt+F4");
+}
+
+// Ctrl+O opens a contest; the operator turns to another program and back to the contest window,
+// and closes it: the main window has the keyboard (the window manager would give it to the
+// other program, the one it gave it to last). Turned to the other program again, the operator
+// keeps the keyboard there.
+void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow()
+{
+    QFETCH(QString, closing);
+    TestEnv env;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    MainWindow* main = startedMainWindow(env, 1);
+    main->Label2->setText("LU1ZZZ");
+    const quint64 mainId = main->winId();
+    const pid_t other = spawnQuietly({"/proc/self/exe", kAnotherProgram});
+    QVERIFY(other > 0);
+    Operator op;
+    op.run([&](Operator& o) {
+        const quint64 window = Operator::anotherProgramsWindow();
+        if (!window) {
+            o.fault(0, QStringLiteral("the other program's window did not come"));
+            return;
+        }
+        if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(0, QStringLiteral("the main window, turned back to,")))
+            return;
+        for (int round = 1; round <= 3; ++round) {
+            o.keys(QStringLiteral("ctrl+o"));
+            if (!o.comes<ContestChooser>(round, QStringLiteral("the chooser")))
+                return;
+            ContestChooser* chooser = o.look([] { return Windows::form8(); });
+            o.look([chooser] { chooser->ListView1->setFocus(); return true; });
+            o.keys(QStringLiteral("Down Return"));
+            if (!o.comes<ContestWindow>(round, QStringLiteral("the contest window")))
+                return;
+            const quint64 contest = o.look([] { return quint64(Windows::form4()->winId()); });
+            if (!Operator::turnTo(window)) {
+                o.fault(round, QStringLiteral("the other program did not get the keyboard"));
+                return;
+            }
+            if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }, kDeadlineMs)) {
+                o.fault(round, QStringLiteral("the program did not see the keyboard go (the active one: %1)").arg(o.look(activeWindowName)));
+                return;
+            }
+            if (!Operator::turnTo(contest) || !o.comes<ContestWindow>(round, QStringLiteral("the contest window, turned back to,")))
+                return;
+            o.keys(closing);
+            if (!o.waitFor([] { return !Windows::hasForm4(); }, kDeadlineMs)) {
+                o.fault(round, QStringLiteral("the contest window did not close"));
+                return;
+            }
+            o.expectKeyboardIn(round, QStringLiteral("the contest window closed by ") + closing, main);
+            // Turned to the other program again, the operator keeps the keyboard there.
+            if (!Operator::turnTo(window)) {
+                o.fault(round, QStringLiteral("the other program did not get the keyboard after the contest"));
+                return;
+            }
+            if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }, kDeadlineMs))
+                o.fault(round, QStringLiteral("the program did not see the keyboard go after the contest"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the keyboard stays, a while
+            if (Operator::activeWindow() != window)
+                o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
+            if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(round, QStringLiteral("the main window, turned back to,")))
                 return;
         }
     });
@@ -601,7 +836,7 @@ void TestDesktop::mainListKeepsTheQsoTheEditWindowLeft()
             }
             o.keys(byDelete ? QStringLiteral("Return") : QStringLiteral("Escape"));
             const QString how = byDelete ? QStringLiteral("No to the delete question") : QStringLiteral("Esc");
-            if (!o.waitFor([main] { return QApplication::activeWindow() == main && main->ListView2->hasFocus(); }, 5000)) {
+            if (!o.waitFor([main] { return QApplication::activeWindow() == main && main->ListView2->hasFocus(); }, 60000)) {
                 o.fault(round, QStringLiteral("after %1 the list has not the keyboard (%2 has)")
                                    .arg(how, o.look([] {
                                        QWidget* f = QApplication::focusWidget();
@@ -634,6 +869,8 @@ int main(int argc, char** argv)
     g_desktop = &desktop;
     QApplication app(argc, argv);
     TestDesktop test;
+    Trace trace;
+    g_trace = &trace;
     return QTest::qExec(&test, argc, argv);
 }
 

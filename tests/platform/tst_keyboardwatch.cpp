@@ -1,9 +1,15 @@
-// The X11 focus events that tell a window it lost the keyboard, and those that do not.
+// The X11 focus events that tell a window it lost the keyboard, and those that do not; and the
+// program's windows keeping the keyboard as windows close, whatever comes first (the window
+// system's word or the program's next step).
 #include <QtTest>
 
 #include "platform/keyboardwatch.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <qpa/qwindowsysteminterface.h>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -14,7 +20,156 @@ class TestKeyboardWatch : public QObject {
 private slots:
     void focusEvents_data();
     void focusEvents();
+    void init();
+    void keyboardGivenWhileAPopupIsOpen();
+    void windowBeneathClosesBeforeTheKeyboardComes();
+    void windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore();
+    void keyToAClosedPopupGoesToItsWindow();
+    void anotherProgramKeepsTheKeyboardAfterTheHandOver_data();
+    void anotherProgramKeepsTheKeyboardAfterTheHandOver();
 };
+
+namespace {
+// The window system gives the keyboard to the window (none: to no window of the program, or to
+// another program's), as the platform tells it.
+void windowSystemGives(QWidget* window)
+{
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        window ? window->windowHandle() : nullptr);
+}
+
+// The program runs its loop until nothing it queued is left (what it does "later").
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A window shown, and given the keyboard by the window system.
+void shownWithKeyboard(QWidget* window)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    windowSystemGives(window);
+    settle();
+    QCOMPARE(QApplication::activeWindow(), window);
+}
+}
+
+void TestKeyboardWatch::init()
+{
+    ActivateWindowWithKeyboard();
+}
+
+// A file dialog closes while the completions of its name box are still up: the window system
+// gives the keyboard to the window beneath (the import window, modal), and Qt, a popup being
+// open, passes over it. When the popup closes, the window beneath becomes the active one; and
+// when the operator then turns to another program, the keyboard stays there.
+void TestKeyboardWatch::keyboardGivenWhileAPopupIsOpen()
+{
+    QWidget main;
+    shownWithKeyboard(&main);
+    QDialog window(&main);
+    window.setModal(true);
+    shownWithKeyboard(&window);
+    QDialog dialog(&window);
+    shownWithKeyboard(&dialog);
+    QWidget popup(&dialog, Qt::Popup);
+    popup.show();
+    settle();
+    // The window system keeps the keyboard in the dialog beneath its popup, which grabs it.
+    windowSystemGives(&dialog);
+    settle();
+    QCOMPARE(QApplication::activePopupWidget(), &popup);
+    dialog.hide();
+    windowSystemGives(&window);
+    settle();
+    QVERIFY(QApplication::activeWindow() != &window); // Qt passed over it
+    popup.hide();
+    settle();
+    QCOMPARE(QApplication::activeWindow(), &window);
+    windowSystemGives(nullptr); // another program's window
+    settle();
+    QVERIFY(!QApplication::activeWindow());
+}
+
+// A message box is answered, the window system takes the keyboard from it, and the window that
+// asked it closes too before the window system gives the keyboard to any (the edit window after
+// "Elimina el QSO?"): the window beneath that one asks for the keyboard and has it.
+void TestKeyboardWatch::windowBeneathClosesBeforeTheKeyboardComes()
+{
+    QWidget main;
+    shownWithKeyboard(&main);
+    QDialog edit(&main);
+    shownWithKeyboard(&edit);
+    QDialog box(&edit);
+    shownWithKeyboard(&box);
+    box.hide();
+    windowSystemGives(nullptr);
+    edit.hide();
+    settle();
+    QCOMPARE(QApplication::activeWindow(), &main);
+}
+
+// A window of its own (the contest window, which no window owns) closes with the keyboard, and
+// the window system gives it to none of the program (to another program the operator visited
+// meanwhile): the window of the program that had the keyboard before it asks for it.
+void TestKeyboardWatch::windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore()
+{
+    QWidget main;
+    shownWithKeyboard(&main);
+    QWidget other; // another window of the program, behind
+    shownWithKeyboard(&other);
+    shownWithKeyboard(&main);
+    QWidget contest;
+    shownWithKeyboard(&contest);
+    contest.hide();
+    windowSystemGives(nullptr);
+    settle();
+    QCOMPARE(QApplication::activeWindow(), &main);
+}
+
+// Once the window beneath has the keyboard after a window closed with it, the operator turns to
+// another program: the keyboard stays there, whether the window system told the program of the
+// window beneath before its next step or after it, and whether that window is modal (the
+// import window) or not.
+void TestKeyboardWatch::anotherProgramKeepsTheKeyboardAfterTheHandOver_data()
+{
+    QTest::addColumn<bool>("toldFirst");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("told first") << true << false;
+    QTest::newRow("told after the next step") << false << false;
+    QTest::newRow("a modal window beneath, told first") << true << true;
+    QTest::newRow("a modal window beneath, told after the next step") << false << true;
+}
+
+void TestKeyboardWatch::anotherProgramKeepsTheKeyboardAfterTheHandOver()
+{
+    QFETCH(bool, toldFirst);
+    QFETCH(bool, modal);
+    QWidget main;
+    shownWithKeyboard(&main);
+    QDialog window(&main);
+    window.setModal(modal);
+    shownWithKeyboard(&window);
+    QDialog box(&window);
+    shownWithKeyboard(&box);
+    box.hide(); // closed with the keyboard
+    if (!toldFirst)
+        settle(); // the program's next step comes before the window system's word
+    windowSystemGives(&window);
+    settle();
+    QCOMPARE(QApplication::activeWindow(), &window);
+    for (int turn = 1; turn <= 2; ++turn) {
+        windowSystemGives(nullptr); // the operator turns to another program's window
+        settle();
+        QVERIFY2(!QApplication::activeWindow(), qPrintable(QStringLiteral("turn %1").arg(turn)));
+        QVERIFY(!QGuiApplication::focusWindow());
+        windowSystemGives(&window); // and back
+        settle();
+        QCOMPARE(QApplication::activeWindow(), &window);
+    }
+}
 
 void TestKeyboardWatch::focusEvents_data()
 {
@@ -62,6 +217,30 @@ void TestKeyboardWatch::focusEvents()
     // Gone with its window, the watch is no longer asked.
     delete watch;
     QVERIFY(!QAbstractEventDispatcher::instance()->filterNativeEvent(eventType, bytes, &result));
+}
+
+// The completions of a file dialog's name box, shown and hidden at each letter, were left Qt's
+// keyboard window once hidden (the window system's focus events of their grab came late): the
+// letters typed on go to the name box, not to the hidden list.
+void TestKeyboardWatch::keyToAClosedPopupGoesToItsWindow()
+{
+    QDialog dialog;
+    auto* name = new QLineEdit(&dialog);
+    shownWithKeyboard(&dialog);
+    name->setFocus();
+    QWidget popup(name, Qt::Popup);
+    popup.show();
+    settle();
+    popup.hide();
+    settle();
+    for (const char* letter : {"a", "b"}) {
+        const int key = Qt::Key_A + (letter[0] - 'a');
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            popup.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(letter));
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            popup.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(letter));
+    }
+    QCOMPARE(name->text(), QStringLiteral("ab"));
 }
 
 QTEST_MAIN(TestKeyboardWatch)
