@@ -122,7 +122,13 @@ private:
         }
         if (!popup || popup->windowType() != Qt::Popup || popup->isVisible())
             return false;
+        // A completion list has no parent: the box it completes is its focus proxy.
         QWidget* owner = shownOwner(popup);
+        if (!owner && popup->focusProxy() && popup->focusProxy()->window()->isVisible())
+            owner = popup->focusProxy()->window();
+        for (qsizetype i = m_activeBefore.size() - 1; !owner && i >= 0; --i)
+            if (QWidget* w = m_activeBefore.at(i); w && w != popup && w->isVisible())
+                owner = w;
         if (!owner || !owner->windowHandle() || owner->windowHandle() == window)
             return false;
         if (QApplication::activeWindow() != owner && !QApplication::activePopupWidget())

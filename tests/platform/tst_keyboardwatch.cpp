@@ -24,6 +24,7 @@ private slots:
     void keyboardGivenWhileAPopupIsOpen();
     void windowBeneathClosesBeforeTheKeyboardComes();
     void windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore();
+    void keyToAClosedPopupGoesToItsWindow_data();
     void keyToAClosedPopupGoesToItsWindow();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver_data();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver();
@@ -222,13 +223,24 @@ void TestKeyboardWatch::focusEvents()
 // The completions of a file dialog's name box, shown and hidden at each letter, were left Qt's
 // keyboard window once hidden (the window system's focus events of their grab came late): the
 // letters typed on go to the name box, not to the hidden list.
+void TestKeyboardWatch::keyToAClosedPopupGoesToItsWindow_data()
+{
+    QTest::addColumn<bool>("parented");
+    QTest::newRow("a popup of the box") << true;
+    // As QCompleter makes its list: no parent, the box it completes its focus proxy.
+    QTest::newRow("a completion list, its box its focus proxy") << false;
+}
+
 void TestKeyboardWatch::keyToAClosedPopupGoesToItsWindow()
 {
+    QFETCH(bool, parented);
     QDialog dialog;
     auto* name = new QLineEdit(&dialog);
     shownWithKeyboard(&dialog);
     name->setFocus();
-    QWidget popup(name, Qt::Popup);
+    QWidget popup(parented ? name : nullptr, Qt::Popup);
+    if (!parented)
+        popup.setFocusProxy(name);
     popup.show();
     settle();
     popup.hide();
