@@ -645,13 +645,21 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
                 return at.join(QLatin1Char(' '));
             });
         };
+        // The contest window is seen there, and nothing of the main window: a place the window
+        // manager's frame of the dialog covers ("none", outside the frame the program knows of
+        // when the frame's size came late) hides neither.
+        auto above = [](const QString& at) {
+            const QStringList seen = at.split(QLatin1Char(' '));
+            return seen.contains(QLatin1String("Form4"))
+                   && std::all_of(seen.cbegin(), seen.cend(), [](const QString& w) { return w == "Form4" || w == "none"; });
+        };
         auto seen = [&](QWidget* dialog) {
             QString at = seenAt(dialog);
-            for (QDeadlineTimer deadline(kDeadlineMs); at != QLatin1String("Form4") && !deadline.hasExpired();) {
+            for (QDeadlineTimer deadline(kDeadlineMs); !above(at) && !deadline.hasExpired();) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 at = seenAt(dialog);
             }
-            return at;
+            return above(at) ? QStringLiteral("Form4") : at;
         };
         o.look([contest] { contest->ListView2->setFocus(); return true; });
         o.keys(QStringLiteral("Down Return"));
