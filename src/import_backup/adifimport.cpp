@@ -163,6 +163,29 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// A file read from UTF-16 or UTF-32, by its encoding and byte order ("UTF-16 LE"); empty for
+// the others.
+QString unicodeName(AdifFile::EncodingReason reason)
+{
+    using Reason = AdifFile::EncodingReason;
+    switch (reason) {
+    case Reason::Utf16LE:
+    case Reason::Utf16LEUnmarked:
+        return QStringLiteral("UTF-16 LE");
+    case Reason::Utf16BE:
+    case Reason::Utf16BEUnmarked:
+        return QStringLiteral("UTF-16 BE");
+    case Reason::Utf32LE:
+    case Reason::Utf32LEUnmarked:
+        return QStringLiteral("UTF-32 LE");
+    case Reason::Utf32BE:
+    case Reason::Utf32BEUnmarked:
+        return QStringLiteral("UTF-32 BE");
+    default:
+        return {};
+    }
+}
+
 // Rule 1's line: the encoding read, why, and the first text outside ASCII as it reads.
 QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
 {
@@ -215,16 +238,9 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
     case Reason::NoneNeeded:
         break;
     }
-    const Reason reason = file.encodingReason();
-    const QLatin1String name = reason == Reason::Utf16LE || reason == Reason::Utf16LEUnmarked ? QLatin1String("UTF-16 LE")
-                               : reason == Reason::Utf16BE || reason == Reason::Utf16BEUnmarked
-                                   ? QLatin1String("UTF-16 BE")
-                               : reason == Reason::Utf32LE || reason == Reason::Utf32LEUnmarked
-                                   ? QLatin1String("UTF-32 LE")
-                               : reason == Reason::Utf32BE || reason == Reason::Utf32BEUnmarked
-                                   ? QLatin1String("UTF-32 BE")
-                               : file.utf8() ? QLatin1String("UTF-8")
-                                             : QLatin1String("Windows-1252");
+    QString name = unicodeName(file.encodingReason());
+    if (name.isEmpty())
+        name = file.utf8() ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
     if (note.text.isEmpty())
         return QStringLiteral("> Codificación %1, %2; todo el texto es ASCII (regla 1)").arg(name, why);
     return QStringLiteral("> Codificación %1, %2; primer texto fuera de ASCII, línea %3: %4 (regla 1)")
@@ -269,23 +285,8 @@ qsizetype ReadingNotes::add(const AdifFile::Note& note)
 
 void ReadingNotes::addReaderNotes(const AdifFile& file)
 {
-    using Reason = AdifFile::EncodingReason;
-    switch (file.encodingReason()) {
-    case Reason::Utf16LE:
-    case Reason::Utf16BE:
-    case Reason::Utf16LEUnmarked:
-    case Reason::Utf16BEUnmarked:
-        m_textName = QStringLiteral("UTF-16");
-        break;
-    case Reason::Utf32LE:
-    case Reason::Utf32BE:
-    case Reason::Utf32LEUnmarked:
-    case Reason::Utf32BEUnmarked:
-        m_textName = QStringLiteral("UTF-32");
-        break;
-    default:
-        break;
-    }
+    if (const QString name = unicodeName(file.encodingReason()); !name.isEmpty())
+        m_textName = name.left(6); // "UTF-16", "UTF-32"
     qsizetype lastNote = -1; // the note of the one before
     for (int i = 0; i < file.noteCount(); ++i) {
         // A note as the one before it (a lying length in every record, say) adds to its line.

@@ -685,6 +685,22 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
 
 // While a window of the program waits modally (the import window), the operator turns to
 // another program: the keyboard stays there, and comes back when the operator turns back.
+// The operator turns to the other program's window: it gets the keyboard, the program sees the
+// keyboard go, and the other program keeps it a while. False when it did not get it.
+bool otherProgramKeepsTheKeyboard(Operator& o, int round, quint64 window, const QString& when)
+{
+    if (!Operator::turnTo(window)) {
+        o.fault(round, QStringLiteral("the other program did not get the keyboard") + when);
+        return false;
+    }
+    if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }, kDeadlineMs))
+        o.fault(round, QStringLiteral("the program did not see the keyboard go") + when);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the keyboard stays, a while
+    if (Operator::activeWindow() != window)
+        o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
+    return true;
+}
+
 void TestDesktop::anotherProgramKeepsTheKeyboard()
 {
     TestEnv env;
@@ -708,15 +724,8 @@ void TestDesktop::anotherProgramKeepsTheKeyboard()
             return;
         const quint64 import = o.look([] { return quint64(Windows::form12()->winId()); });
         for (int round = 1; round <= 3; ++round) {
-            if (!Operator::turnTo(window)) {
-                o.fault(round, QStringLiteral("the other program did not get the keyboard"));
+            if (!otherProgramKeepsTheKeyboard(o, round, window, QString()))
                 return;
-            }
-            if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }))
-                o.fault(round, QStringLiteral("the program did not see the keyboard go"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the keyboard stays, a while
-            if (Operator::activeWindow() != window)
-                o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
             if (!Operator::turnTo(import) || !o.comes<AdifImportWindow>(round, QStringLiteral("the import window, turned back to,")))
                 return;
         }
@@ -784,15 +793,8 @@ void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow
             }
             o.expectKeyboardIn(round, QStringLiteral("the contest window closed by ") + closing, main);
             // Turned to the other program again, the operator keeps the keyboard there.
-            if (!Operator::turnTo(window)) {
-                o.fault(round, QStringLiteral("the other program did not get the keyboard after the contest"));
+            if (!otherProgramKeepsTheKeyboard(o, round, window, QStringLiteral(" after the contest")))
                 return;
-            }
-            if (!o.waitFor([] { return QApplication::activeWindow() == nullptr; }, kDeadlineMs))
-                o.fault(round, QStringLiteral("the program did not see the keyboard go after the contest"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the keyboard stays, a while
-            if (Operator::activeWindow() != window)
-                o.fault(round, QStringLiteral("the keyboard went back from the other program to ") + o.look(activeWindowName));
             if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(round, QStringLiteral("the main window, turned back to,")))
                 return;
         }
