@@ -685,6 +685,32 @@ void TestDesktop::contestWindowStaysAboveTheMainWindow()
 
 // While a window of the program waits modally (the import window), the operator turns to
 // another program: the keyboard stays there, and comes back when the operator turns back.
+// Another program on the display for the time of a test, with a window of its own.
+struct AnotherProgram {
+    const pid_t pid = spawnQuietly({"/proc/self/exe", kAnotherProgram});
+    ~AnotherProgram()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// The other program's window comes up and takes the keyboard, as a new window does; the operator
+// turns back to the main window. Its window; 0, a fault told, when either did not come.
+quint64 otherProgramThenMainWindow(Operator& o, quint64 mainId)
+{
+    const quint64 window = Operator::anotherProgramsWindow();
+    if (!window) {
+        o.fault(0, QStringLiteral("the other program's window did not come"));
+        return 0;
+    }
+    if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(0, QStringLiteral("the main window, turned back to,")))
+        return 0;
+    return window;
+}
+
 // The operator turns to the other program's window: it gets the keyboard, the program sees the
 // keyboard go, and the other program keeps it a while. False when it did not get it.
 bool otherProgramKeepsTheKeyboard(Operator& o, int round, quint64 window, const QString& when)
@@ -706,18 +732,12 @@ void TestDesktop::anotherProgramKeepsTheKeyboard()
     TestEnv env;
     MainWindow* main = startedMainWindow(env, 1);
     const quint64 mainId = main->winId();
-    const pid_t other = spawnQuietly({"/proc/self/exe", kAnotherProgram});
-    QVERIFY(other > 0);
+    const AnotherProgram other;
+    QVERIFY(other.pid > 0);
     Operator op;
     op.run([&](Operator& o) {
-        // The other program's window comes up and takes the keyboard, as a new window does; the
-        // operator turns back to the main window.
-        const quint64 window = Operator::anotherProgramsWindow();
-        if (!window) {
-            o.fault(0, QStringLiteral("the other program's window did not come"));
-            return;
-        }
-        if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(0, QStringLiteral("the main window, turned back to,")))
+        const quint64 window = otherProgramThenMainWindow(o, mainId);
+        if (!window)
             return;
         o.keys(QStringLiteral("ctrl+i"));
         if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
@@ -731,8 +751,6 @@ void TestDesktop::anotherProgramKeepsTheKeyboard()
         }
     });
     ranWithoutFault(op);
-    kill(other, SIGTERM);
-    waitpid(other, nullptr, 0);
 }
 
 void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow_data()
@@ -755,16 +773,12 @@ void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow
     MainWindow* main = startedMainWindow(env, 1);
     main->Label2->setText("LU1ZZZ");
     const quint64 mainId = main->winId();
-    const pid_t other = spawnQuietly({"/proc/self/exe", kAnotherProgram});
-    QVERIFY(other > 0);
+    const AnotherProgram other;
+    QVERIFY(other.pid > 0);
     Operator op;
     op.run([&](Operator& o) {
-        const quint64 window = Operator::anotherProgramsWindow();
-        if (!window) {
-            o.fault(0, QStringLiteral("the other program's window did not come"));
-            return;
-        }
-        if (!Operator::turnTo(mainId) || !o.comes<MainWindow>(0, QStringLiteral("the main window, turned back to,")))
+        const quint64 window = otherProgramThenMainWindow(o, mainId);
+        if (!window)
             return;
         for (int round = 1; round <= 3; ++round) {
             o.keys(QStringLiteral("ctrl+o"));
@@ -800,8 +814,6 @@ void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow
         }
     });
     ranWithoutFault(op);
-    kill(other, SIGTERM);
-    waitpid(other, nullptr, 0);
 }
 
 // Return on a row of the main list below its first opens that QSO; "Eliminar" answered No
