@@ -440,26 +440,35 @@ QString CutValueText(CutValue value, int qsos)
         .arg(qsos == 1 ? QLatin1String("QSO") : QLatin1String("QSOs"));
 }
 
+namespace {
+// The lines named as the analysis names them, at most kNamedLines: "5, 9 y 12", and "y 3 más"
+// for the unnamed ones left.
+constexpr int kNamedLines = 10;
+QString JoinNamedLines(const QStringList& named, qsizetype more)
+{
+    if (more > 0)
+        return named.join(QStringLiteral(", ")) + QStringLiteral(" y %1 más").arg(more);
+    if (named.size() > 1)
+        return QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
+               + named.last();
+    return named.value(0);
+}
+}
+
 QString NamedLines(const QList<int>& lines)
 {
     // In file order, so the QSOs that begin on one line stand together: the line is named once,
     // with how many begin there.
-    constexpr int kNamed = 10;
     QStringList named;
     qsizetype i = 0;
-    while (i < lines.size() && named.size() < kNamed) {
+    while (i < lines.size() && named.size() < kNamedLines) {
         qsizetype j = i;
         while (j < lines.size() && lines[j] == lines[i])
             ++j;
         named << (j - i == 1 ? QString::number(lines[i]) : QStringLiteral("%1 (%2 QSOs)").arg(lines[i]).arg(j - i));
         i = j;
     }
-    if (i < lines.size())
-        return named.join(QStringLiteral(", ")) + QStringLiteral(" y %1 más").arg(lines.size() - i);
-    if (named.size() > 1)
-        return QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
-               + named.last();
-    return named.value(0);
+    return JoinNamedLines(named, lines.size() - i);
 }
 
 QString ErrorLinesText(const QString& error, const QList<int>& lines, ErrorFate fate)
@@ -515,18 +524,12 @@ QString LostQsoLinesText(const QString& error, const QList<AdifFile::LostQso>& q
     }
     // Several: lines named as the other errors name them, with which QSO where it is not the
     // first of its line ("4 (el segundo)").
-    constexpr int kNamed = 10;
     QStringList named;
-    for (qsizetype i = 0; i < qsos.size() && i < kNamed; ++i)
+    for (qsizetype i = 0; i < qsos.size() && i < kNamedLines; ++i)
         named << (qsos[i].ordinal > 1 ? QStringLiteral("%1 (el %2)").arg(qsos[i].line).arg(which(qsos[i].ordinal, false))
                                       : QString::number(qsos[i].line));
-    QString where;
-    if (qsos.size() > kNamed)
-        where = named.join(QStringLiteral(", ")) + QStringLiteral(" y %1 más").arg(qsos.size() - kNamed);
-    else
-        where = QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ")
-                + named.last();
-    return QStringLiteral("> Los QSOs de las líneas %1 (error %2) no se cargan").arg(where, error);
+    return QStringLiteral("> Los QSOs de las líneas %1 (error %2) no se cargan")
+        .arg(JoinNamedLines(named, qsos.size() - named.size()), error);
 }
 
 QString SameLogQsoText(const QList<int>& lines)
