@@ -43,7 +43,12 @@ Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
     connect(m_timer, &QTimer::timeout, this, &Announcer::tell);
     m_shown->setSingleShot(true);
     m_shown->setInterval(kShownMs);
-    connect(m_shown, &QTimer::timeout, this, &Announcer::withdraw);
+    // Out of the view, not nameless: a reader behind with its events (a busy machine) reads the
+    // name as it comes to the one that showed it, and the label still shows that text.
+    connect(m_shown, &QTimer::timeout, this, [this] {
+        if (!isHidden())
+            setVisible(false);
+    });
     window()->installEventFilter(this);
 }
 

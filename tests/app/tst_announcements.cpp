@@ -65,7 +65,7 @@ QStringList heard(const ReaderEvents& events)
     return events.announcements();
 }
 
-// The names of the notifications a reader finds in the window's accessible tree, with its
+// The names of the notifications a reader finds in view in the window's accessible tree, with its
 // other objects.
 QStringList notificationsIn(QWidget* window)
 {
@@ -73,7 +73,7 @@ QStringList notificationsIn(QWidget* window)
     std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* i) {
         if (!i)
             return;
-        if (i->role() == QAccessible::Notification && !i->text(QAccessible::Name).isEmpty())
+        if (i->role() == QAccessible::Notification && !i->state().invisible && !i->text(QAccessible::Name).isEmpty())
             names << i->text(QAccessible::Name);
         for (int c = 0; c < i->childCount(); ++c)
             walk(i->child(c));
@@ -364,7 +364,9 @@ void TestAnnouncements::toldTextLeavesTheReadersView_data()
 }
 
 // A told text is the reader's to hear as it comes, not to find in the window afterwards: the
-// multiplier of a callsign cleared by Ctrl+W leaves at once, any text a while after it was told.
+// multiplier of a callsign cleared by Ctrl+W leaves at once, nameless; any text leaves the view
+// a while after it was told, keeping its name for a reader still behind with its events (on a
+// busy machine Orca came to "Capital" after it had gone, and said only "notification").
 void TestAnnouncements::toldTextLeavesTheReadersView()
 {
     QFETCH(bool, cleared);
@@ -385,6 +387,10 @@ void TestAnnouncements::toldTextLeavesTheReadersView()
         QCOMPARE(w->Label11->text(), QString("Spain"));
         QCOMPARE(notificationsIn(w), QStringList());
     }
+    QStringList named;
+    for (const Announcer* a : w->findChildren<Announcer*>())
+        named << a->told();
+    QCOMPARE(named.contains("Spain"), !cleared);
 }
 
 // The entry line's clock ticks every second: a tick in the same minute tells a reader
