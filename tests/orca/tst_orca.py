@@ -56,6 +56,18 @@ TIMEOUT = 20  # seconds for one utterance or one window
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The text of an utterance, before the voice Orca gives it.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?(?:\{.*)?$")
+# Orca's events: each one it takes in is queued, then dequeued and handled between the two
+# marks, or pruned in a flood; and where its focus goes, by role.
+QUEUED = "EVENT MANAGER: Queueing "
+DEQUEUED = "EVENT MANAGER: Dequeued "
+PRUNED = re.compile(r"EVENT MANAGER: (\d+) events pruned")
+HANDLING, HANDLED = "vvvvv PROCESS OBJECT EVENT", "^^^^^ PROCESS OBJECT EVENT"
+FOCUS_MOVED = re.compile(r"ORCA: Changing locusOfFocus from .* to \[([^|\]]*) \|")
+MENU_ENABLED = "Queueing object:state-changed:sensitive [popup menu | ] (1,"
+# A window the program has taken the keyboard into.
+ACTIVATED = re.compile(r"EVENT MANAGER: Queueing window:activate \[[^|]*\| (.*)\] \(")
+# A QSO list as a reader has it: its current row comes after it, told by the program.
+QSO_LIST = "tree"
 TOOLS = ("orca", "Xvfb", "openbox", "dbus-daemon", "xdotool", "unshare")
 
 
@@ -91,6 +103,12 @@ class Session:
         self.lines = []
         self.lock = threading.Lock()
         self.mark = 0
+        self.waiting = 0  # Orca's events taken in and not yet handled
+        self.handling = 0
+        self.said = []  # each utterance
+        self.moves = []  # the role of each place Orca's focus went to
+        self.moves_mark = 0
+        self.activated = ""  # the title of the window the program last took the keyboard into
 
     def start(self, name, argv, **kw):
         log = open(os.path.join(self.work, name + ".log"), "wb")
@@ -133,11 +151,47 @@ class Session:
                     for line in whole:
                         text = line.decode("utf-8", "replace").rstrip("\r")
                         self.lines.append(text)
+                        self.follow(text)
                         copy.write(text + "\n")
                 copy.flush()
 
         threading.Thread(target=read, daemon=True).start()
         return path
+
+    def follow(self, line):
+        if m := SPOKEN.search(line):
+            self.said.append(m.group(1))
+        elif QUEUED in line:
+            self.waiting += 1
+        elif DEQUEUED in line:
+            self.waiting -= 1
+        elif line.startswith(HANDLING):
+            self.handling += 1
+        elif line.startswith(HANDLED):
+            self.handling -= 1
+        elif m := PRUNED.search(line):
+            self.waiting -= int(m.group(1))
+        elif m := FOCUS_MOVED.search(line):
+            self.moves.append(m.group(1))
+        if m := ACTIVATED.search(line):
+            self.activated = m.group(1)
+
+    def idle(self):
+        """Orca has handled every event it has taken in."""
+        with self.lock:
+            return self.waiting <= 0 and self.handling <= 0
+
+    def moved(self):
+        """Orca's focus has gone somewhere since the mark."""
+        with self.lock:
+            return len(self.moves) > self.moves_mark
+
+    def moved_and_settled(self):
+        """Orca's focus has gone somewhere since the mark, and not last to a QSO list whose row
+        is still to come (the program tells it after the list; pressed on before it comes, the
+        row would be told after the next key, as if that key had gone there)."""
+        with self.lock:
+            return len(self.moves) > self.moves_mark and self.moves[-1] != QSO_LIST
 
     def serial_terminal(self):
         master, slave = pty.openpty()
@@ -157,14 +211,14 @@ class Session:
 
     def spoken(self):
         with self.lock:
-            said = [m.group(1) for m in map(SPOKEN.search, self.lines) if m]
-        return said[self.mark:]
+            return self.said[self.mark:]
 
     def mark_now(self):
-        # Counted as spoken() counts them: an utterance of several lines (a message with line
-        # breaks) is no utterance there, and counted here it would hide the next one.
+        # An utterance of several lines (a message with line breaks) is none: spoken() holds only
+        # those of one line.
         with self.lock:
-            self.mark = sum(1 for l in self.lines if SPOKEN.search(l))
+            self.mark = len(self.said)
+            self.moves_mark = len(self.moves)
 
 
 def wait_for(condition, timeout=TIMEOUT):
@@ -219,19 +273,16 @@ def seed_logs(data):
     db.close()
 
 
-# What Orca says of the keys pressed themselves.
-KEY_ECHOES = ("tab", "left shift", "right shift")
-
-
 def reach(t, name, keys=("Tab",), tries=24):
     """Presses the keys until Orca tells the control named; the mark stands before the last
-    press. After each press, once Orca has said something of where the focus went, the name is
-    waited for a moment (a control may be told in several utterances)."""
+    press. Each press waits until Orca's focus has gone somewhere and Orca has handled all it
+    was sent, however long a busy machine takes: a press made before would move the focus on
+    from the control looked for."""
     for _ in range(tries):
         t.s.mark_now()
         t.keys(*keys)
-        wait_for(lambda: any(said.strip().lower() not in KEY_ECHOES for said in t.s.spoken()), 3)
-        if t.heard(name, 0.4):
+        wait_for(lambda: t.s.moved_and_settled() and t.s.idle())
+        if any(name in said for said in t.s.spoken()):
             return
     raise RuntimeError(f'{"+".join(keys)} did not reach "{name}"')
 
@@ -384,9 +435,12 @@ def inside(program):
             r = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True, text=True)
             return r.stdout.strip()
 
+        # The window is the active one, the program has taken the keyboard into it (a key pressed
+        # before went to the window it left), and Orca has handled what it was told of it.
         def window(title):
-            if not wait_for(lambda: title in active()):
-                raise RuntimeError(f'the window "{title}" did not come up; the active one is "{active()}"')
+            if not wait_for(lambda: title in s.activated and s.idle() and title in active()):
+                raise RuntimeError(f'the window "{title}" did not come up; the active one is "{active()}", '
+                                   f'the program\'s "{s.activated}"')
 
         def keys(*names):
             subprocess.run(["xdotool", "key", "--delay", "60"] + list(names), check=True)
@@ -414,26 +468,20 @@ def inside(program):
         def heard(text, timeout=TIMEOUT):
             return wait_for(lambda: any(text in said for said in s.spoken()), timeout)
 
-        # Tab until Orca tells the focus on the control named (a control passed on the way is
-        # told within a few seconds).
-        def tab_to(name):
-            for _ in range(8):
-                s.mark_now()
-                keys("Tab")
-                if heard(name, 3):
-                    return
-            raise RuntimeError(f'Tab did not reach "{name}"')
-
         def step(what):
             print(f"-- {time.monotonic() - started:5.1f} s: {what}")
             s.mark_now()
 
         t = types.SimpleNamespace(s=s, keys=keys, type_text=type_text, expect=expect, once=once, heard=heard,
-                                  tab_to=tab_to, step=step, window=window)
+                                  step=step, window=window, failed=failed)
 
         window("Tirvane")
         if not wait_for(lambda: any("Corresponsal" in said for said in s.spoken())):
             raise RuntimeError("the focus was not told in the callsign box")
+        # Start-up ends with the File menu enabled, after the window has filled its boxes: a
+        # flood of events, in which Orca leaves some unhandled (the first notification among them).
+        if not wait_for(lambda: s.seen(MENU_ENABLED) and s.idle(), 3 * TIMEOUT):
+            raise RuntimeError("start-up did not end (the File menu was not enabled)")
         step("the province of a callsign typed in the main window")
         type_text("LU1AA")
         expect("province", "Capital")
@@ -441,10 +489,8 @@ def inside(program):
         keyer_port_told_once(t)
 
         # The seeded log as it stands: these read its rows before a QSO is stored below.
-        reader = types.SimpleNamespace(s=s, keys=keys, type_text=type_text, window=window, expect=expect,
-                                       heard=heard, step=step, failed=failed)
         for case in READER_CASES:
-            case(reader)
+            case(t)
 
         manual_time_named_by_the_choice(t)
         stored_qso_tells_the_callsign_box(t)
@@ -454,9 +500,9 @@ def inside(program):
         step("the contest window")
         keys("ctrl+o")
         window("Logs de Concursos")
-        tab_to("Nombre")
+        reach(t, "Nombre", tries=8)
         type_text("PRUEBA")
-        tab_to("Aceptar")
+        reach(t, "Aceptar", tries=8)
         s.mark_now()
         keys("space")
         window("Concurso")
@@ -465,7 +511,7 @@ def inside(program):
             raise RuntimeError("the focus was not told in the callsign box")
         step("a contest QSO stored")
         type_text("EA4ZZ")
-        tab_to("Serie Recibida")
+        reach(t, "Serie Recibida", tries=8)
         type_text("5")
         s.mark_now()
         keys("Return")
@@ -506,19 +552,6 @@ def inside(program):
             shutil.rmtree(work, ignore_errors=True)
 
 
-# Tab (or Shift+Tab) until Orca tells the focus on a control whose speech holds name; each
-# press waits only for the focus to be told.
-def walk_to(t, name, back=False, presses=14):
-    for _ in range(presses):
-        t.s.mark_now()
-        t.keys("shift+Tab" if back else "Tab")
-        wait_for(lambda: any(said.strip() not in ("tab", "left shift") for said in t.s.spoken()), 3)
-        time.sleep(0.3)  # the rest of what the focus says
-        if any(name in said for said in t.s.spoken()):
-            return
-    raise RuntimeError(f'Tab did not reach "{name}"')
-
-
 # The contest window opens its keyer's port when it first comes up: the test's own terminal,
 # which has no modem lines to key with, is told once in a message, and Return closes it.
 def keyer_port_told_once(t):
@@ -539,19 +572,19 @@ def keyer_port_told_once(t):
 # Space, and the time box is named by the choice in force.
 def manual_time_named_by_the_choice(t):
     t.step("manual time: LU or UTC chosen by keyboard, the time box named by it")
-    walk_to(t, "QTR manual")
+    reach(t, "QTR manual", tries=14)
     t.s.mark_now()
     t.keys("space")  # ticked; the keyboard goes back to the callsign box
     if not t.heard("Corresponsal"):
         raise RuntimeError("the focus was not told in the callsign box")
     for now, then in (("LU", "UTC"), ("UTC", "LU")):
-        walk_to(t, now + " push button")
+        reach(t, now + " push button", tries=14)
         t.s.mark_now()
         t.keys("space")
         t.expect(f"the choice switched by Space to {then}", then)
-        walk_to(t, "Hora", back=True)
+        reach(t, "Hora", keys=("shift+Tab",), tries=14)
         t.expect(f"the time box named by {then}", "Hora " + then)
-    walk_to(t, "QTR manual")
+    reach(t, "QTR manual", tries=14)
     t.keys("space")  # manual time off again
     if not t.heard("Corresponsal"):
         raise RuntimeError("the focus was not told in the callsign box")
@@ -584,23 +617,26 @@ def page_down_tells_the_callsign_box(t):
 # edits it, and a reader is told so.
 def satellite_edit_frame_tells_its_name_box(t):
     t.step("a satellite edited from the list editor")
-    walk_to(t, "Vía Satélite")
+    reach(t, "Vía Satélite", tries=14)
     t.keys("space")
-    walk_to(t, "Editar")
+    reach(t, "Editar", tries=14)
     t.keys("space")
     t.window("Editar Satélites")
     if not t.heard("Editar Satélites"):
         raise RuntimeError("the satellite editor was not told")
-    time.sleep(0.5)
+    if not wait_for(t.s.idle):
+        raise RuntimeError("Orca did not come to the end of what the satellite editor told")
+    t.s.mark_now()
     t.keys("Down")  # the list has the keyboard: the second satellite
-    time.sleep(0.5)
+    if not wait_for(lambda: t.s.moved() and t.s.idle()):
+        raise RuntimeError("Down in the satellite list was not told")
     t.s.mark_now()
     t.keys("Return")
     t.expect("the frame that edits the satellite", "Editando")
     t.expect("its name box", "Nombre")
     t.keys("Escape")
     t.window("Tirvane")
-    walk_to(t, "Vía Satélite")
+    reach(t, "Vía Satélite", tries=14)
     t.keys("space")
 
 
@@ -609,7 +645,7 @@ def satellite_edit_frame_tells_its_name_box(t):
 def keyer_speed_told(t):
     def choose_mode(letter):
         asked = t.s.count("Comienza por serie 1")
-        walk_to(t, "Modo")
+        reach(t, "Modo", tries=14)
         t.keys(letter)  # the keyboard goes back to the callsign box
         if not wait_for(lambda: t.s.count("Comienza por serie 1") > asked):
             raise RuntimeError("the serial was not asked after")
