@@ -453,6 +453,12 @@ void pump(int ms)
         QTest::qWait(ms);
 }
 
+int deadlineMs()
+{
+    const int function = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT");
+    return function > 20000 ? function - 10000 : 290000; // QTest's own default is 300 s
+}
+
 QString lineTimes(const FakeSerialFactory& serial, qint64 t0)
 {
     QStringList out;

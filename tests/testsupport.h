@@ -176,6 +176,10 @@ QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu);
 void addMenuBarKeyRows();
 // Processes events for a while.
 void pump(int ms = 0);
+// How long a test waits for what comes by itself (the end of a run of requests): as long as its
+// test function may take (QTEST_FUNCTION_TIMEOUT) less a margin, so that a busy machine's
+// slowness fails nothing and what never comes fails the test, not the whole program.
+int deadlineMs();
 // The program's window of that class while it exists, shown or hidden; null once it is
 // deleted or before it is made.
 template <typename W>

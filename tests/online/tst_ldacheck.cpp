@@ -74,7 +74,7 @@ struct World {
     void run()
     {
         start();
-        QTRY_VERIFY_WITH_TIMEOUT(!LdaCheckRunning(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!LdaCheckRunning(), deadlineMs());
     }
     SentQuery sent(int i) const { return decodeQuery(lda.requests.at(i).query); }
     // The worked call of each request, in order.

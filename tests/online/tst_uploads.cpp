@@ -143,7 +143,8 @@ struct World {
         wake.start(100);
         QElapsedTimer t;
         t.start();
-        while (w->uploadRunning() && t.elapsed() < 100000) // 2,001 QSOs on a busy machine
+        const int deadline = deadlineMs(); // 2,001 QSOs on a busy machine
+        while (w->uploadRunning() && t.elapsed() < deadline)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY(!w->uploadRunning());
     }

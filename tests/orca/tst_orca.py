@@ -228,28 +228,40 @@ class Session:
 
     def list_left_behind(self, name):
         """Why Orca, since the mark, read the QSO list named only as its row's first cell, when
-        it did so by no fault of the program: it came to the list's focus too late, after the
-        row's had come, and so left it for the row's, which it then took for the row of the list
-        it was in before (their numbers match) and read no further. Else None."""
+        it did so by no fault of the program: it came to the list's focus after the row's had
+        come, and so left it for the row's, which it then took for the row of the list it was in
+        before (their numbers match) and read no further. It was behind: it came to the list's
+        focus later after the key's first event than the program waits to tell the row, or the
+        row came well after the list (a row told at once comes with it). Else None."""
         def seconds(line):
             h, m, sec = STAMP.match(line).groups()
             return int(h) * 3600 + int(m) * 60 + float(sec)
 
         focused = f"object:state-changed:focused [{QSO_LIST} | {name}] (1,"
-        queued = dequeued = None
+        first = queued = dequeued = row = None
+        skipped = False
         with self.lock:
             lines = self.lines[self.lines_mark:]
         for line in lines:
-            if queued is None and QUEUED + focused in line:
-                queued = seconds(line)
-            elif queued is not None and dequeued is None and DEQUEUED + focused in line:
+            if first is None and QUEUED in line:
+                first = seconds(line)
+            if queued is None:
+                if QUEUED + focused in line:
+                    queued = seconds(line)
+            elif row is None and QUEUED + "object:state-changed:focused [table cell |" in line and "(1," in line:
+                row = seconds(line)
+            if queued is not None and dequeued is None and DEQUEUED + focused in line:
                 dequeued = seconds(line)
-            elif dequeued is not None:
-                if SKIPPED_FOR_ANOTHER in line and dequeued - queued > ROW_AFTER_LIST:
-                    return (f"Orca came to the list {dequeued - queued:.2f} s after it was told, past the "
-                            f"{ROW_AFTER_LIST} s the program waits to tell its row, and left it for the row")
+            elif dequeued is not None and not skipped:
+                skipped = SKIPPED_FOR_ANOTHER in line
                 if line.startswith(HANDLED):
                     break
+        if not (skipped and row is not None and row < dequeued):
+            return None
+        if dequeued - first > ROW_AFTER_LIST or row - queued > ROW_AFTER_LIST / 2:
+            return (f"Orca came to the list {dequeued - first:.2f} s after the key's first event, the row "
+                    f"{row - queued:.2f} s after the list (the program waits {ROW_AFTER_LIST} s), and left "
+                    "the list for the row")
         return None
 
 
