@@ -621,8 +621,10 @@ void TestContestKeys::downThatTheMenuTakesKeysNothing()
     env.serial.events.clear();
     const qint64 t1 = real.monotonicMs();
     holdDown(w, marked);
+    // The line closes a moment after the release (a press may follow at once): on a busy
+    // machine that moment can come after holdDown has returned.
+    QTRY_COMPARE(keyLog(env.serial, "DTR COM1"), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
     qInfo("Down held and released in the call box: %s", qPrintable(lineTimes(env.serial, t1)));
-    QCOMPARE(keyLog(env.serial, "DTR COM1"), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
     QVERIFY(env.serial.events.at(1).ms - env.serial.events.at(0).ms >= 150);
 }
 

@@ -484,10 +484,11 @@ void TestWeb::accountTestTimesOut()
     writeServices(env, {{"LdA", s.base()}});
     s.script("/php/vodadoza_c2.php", {FakeWebServer::silence()});
     SettingsWindow* f = accountWindow("a@b.c", "x", "LU1ZZ");
-    f->Timer1->setInterval(1); // fifteen ticks without the fifteen seconds
+    f->Timer1->setInterval(3600000); // no tick before the request has reached the server
     f->Command4->click();
+    QTRY_COMPARE_WITH_TIMEOUT(s.requests.size(), 1, deadlineMs());
+    f->Timer1->setInterval(1); // then fifteen ticks without the fifteen seconds
     QTRY_VERIFY(f->Command4->isEnabled());
-    QCOMPARE(s.requests.size(), 1);
     QCOMPARE(f->Label3->text(), QString::fromUtf8("No parace haber conexión con internet!"));
     QCOMPARE(f->Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
     QCOMPARE(f->ProgressBar1->value(), 0);
