@@ -52,7 +52,9 @@ class SpeechServer(speechserver.SpeechServer):
 
 SILENT = SpeechServer()
 """
-TIMEOUT = 20  # seconds for one utterance or one window
+# Seconds for one utterance or one window: on a busy machine Orca may take that long to handle
+# what a window tells as it opens (some fifty events, a third of a second each).
+TIMEOUT = 60
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The text of an utterance, before the voice Orca gives it.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?(?:\{.*)?$")
@@ -495,7 +497,8 @@ def inside(program):
         # The text spoken since the mark. Where Orca left a QSO list's focus for its row's by no
         # fault of the program (a busy machine), the row read whole is not judged.
         def expect(what, text, row_of=None):
-            if wait_for(lambda: any(text in said for said in s.spoken())):
+            said = lambda: any(text in said for said in s.spoken())
+            if wait_for(lambda: said() or (row_of and s.idle() and s.list_left_behind(row_of))) and said():
                 print(f"PASS: {what}: " + next(said for said in s.spoken() if text in said))
                 return True
             if row_of and (why := s.list_left_behind(row_of)):
