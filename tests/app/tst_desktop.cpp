@@ -462,7 +462,7 @@ constexpr int kRounds = 10;
 // The program's loops run until the operator is done; each fault seen fails the test.
 void ranWithoutFault(const Operator& op)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(op.done(), 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(op.done(), deadlineMs());
     for (const QString& f : op.faults())
         qInfo().noquote() << "FAULT" << f;
     QCOMPARE(op.faults().join(QLatin1Char('\n')), QString());
