@@ -497,8 +497,8 @@ def inside(program):
         # The text spoken since the mark. Where Orca left a QSO list's focus for its row's by no
         # fault of the program (a busy machine), the row read whole is not judged.
         def expect(what, text, row_of=None):
-            said = lambda: any(text in said for said in s.spoken())
-            if wait_for(lambda: said() or (row_of and s.idle() and s.list_left_behind(row_of))) and said():
+            told = lambda: any(text in said for said in s.spoken())
+            if wait_for(lambda: told() or (row_of and s.idle() and s.list_left_behind(row_of))) and told():
                 print(f"PASS: {what}: " + next(said for said in s.spoken() if text in said))
                 return True
             if row_of and (why := s.list_left_behind(row_of)):
