@@ -1,6 +1,6 @@
 # Shared by run.sh and test.sh: install what is missing, then build.
 # (qt6-base-private-dev: the tests and benchmarks switch on Qt's accessibility as a screen
-# reader does, through Qt's platform interface.)
+# reader does, through Qt's platform interface; the program itself needs only public Qt.)
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev qt6-serialport-dev qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev gstreamer1.0-plugins-good fonts-dejavu-core hamradio-files qt6-translations-l10n"
 
 ensure_packages() {

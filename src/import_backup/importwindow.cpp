@@ -5,6 +5,7 @@
 #include "import_backup/adifimport.h"
 #include "main_window/mainwindow.h"
 #include "platform/dialogs.h"
+#include "platform/heldkeys.h"
 #include "platform/platform.h"
 #include "rules/entry_rules.h"
 #include "store/database.h"
@@ -248,6 +249,9 @@ void AdifImportWindow::OpenAndMeasureAdifFile()
         closingSteps();
         return;
     }
+    // Keys typed from here on (Tab to "Cargar", Return) act once the file is read and analysed,
+    // where the analysis leaves the keyboard, not on the way.
+    KeysHeld keysWait;
     const QString fileName = QFileInfo(path).fileName();
     Label2->setText(fileName);
     Label3->setText(path);

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/guardedfiles.h"
+#include "platform/heldkeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,12 +10,12 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QTimer>
-#include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 QString Dialogs::boxTitle(const QString& title)
 {
@@ -22,77 +23,84 @@ QString Dialogs::boxTitle(const QString& title)
 }
 
 namespace {
-// While a dialog's loop ends: the keys that come after the dialog has gone, before the code
-// that asked it has had the answer, wait for that code to be done. The loop goes on handling
-// events a while after the dialog has gone (on a busy machine, or as a screen reader asks the
-// program about the dialog gone), and the keys would reach the window beneath before the code
-// puts the focus where the answer sends it ("Falta el Corresponsal!": the callsign box), which
-// then undoes them (a Tab typed at once moved the focus on, and it went back). Made before
-// the dialog's loop runs; its end hands the keys on in their order, as if typed after.
-class KeysAfterDialog : public QObject {
+// A dialog's close hands the keyboard over to the window beneath with no gap: the window
+// system's keyboard is kept for that window before the dialog goes (keys typed in between
+// would reach no window of the program, and be lost), and the keys typed from then on wait
+// until the code that asked the dialog has acted on the answer ("Falta el Corresponsal!": the
+// focus back in the callsign box), then act there in their order.
+class DialogHandOver {
 public:
-    explicit KeysAfterDialog(QDialog* dialog)
-        : m_dialog(dialog)
+    explicit DialogHandOver(QDialog* dialog)
+        : m_dialog(dialog), m_activeBefore(QApplication::activeWindow())
     {
-        qApp->installEventFilter(this); // the latest filter: it sees the keys before the others
     }
-    ~KeysAfterDialog() override
+    DialogHandOver(const DialogHandOver&) = delete;
+    DialogHandOver& operator=(const DialogHandOver&) = delete;
+    ~DialogHandOver() { ended(); }
+    // The code that asked the dialog is done with it: the keys that wait go where it left the
+    // keyboard.
+    void ended()
     {
-        qApp->removeEventFilter(this);
-        if (m_held.isEmpty())
+        if (!m_held)
             return;
-        // Once the code is done (the program's loop runs again), each key goes where keys go
-        // then, at once, as the window system hands them over.
-        QTimer::singleShot(0, qApp, [held = m_held] {
-            QWindowSystemInterface::setSynchronousWindowSystemEvents(true);
-            for (const Key& k : held) {
-                QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : k.window.data();
-                if (target)
-                    QWindowSystemInterface::handleExtendedKeyEvent(target, k.timestamp, k.type, k.key, k.modifiers,
-                                                                   k.scanCode, k.virtualKey, k.nativeModifiers, k.text,
-                                                                   k.autoRepeat, k.count);
-            }
-            QWindowSystemInterface::setSynchronousWindowSystemEvents(false);
-        });
+        KeepKeyboardFor(m_beneath, true);
+        m_held.reset();
     }
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // The dialog is about to go.
+    void closing()
     {
-        const QEvent::Type type = event->type();
-        if (watched == m_dialog && type == QEvent::Show)
-            m_shown = true;
-        if (!m_shown || !m_dialog || m_dialog->isVisible() || !event->spontaneous())
-            return false;
-        if (type == QEvent::ShortcutOverride) { // no shortcut now: the key waits
-            event->accept();
-            return true;
-        }
-        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWindowType())
-            return false;
-        const auto* e = static_cast<QKeyEvent*>(event);
-        m_held.append({static_cast<QWindow*>(watched), e->timestamp(), type, e->key(), e->modifiers(),
-                       e->nativeScanCode(), e->nativeVirtualKey(), e->nativeModifiers(), e->text(), e->isAutoRepeat(),
-                       ushort(e->count())});
-        return true;
+        if (m_held || !m_dialog)
+            return;
+        m_beneath = WindowBeneath(m_dialog, m_activeBefore);
+        KeepKeyboardFor(m_beneath, false);
+        m_held.emplace();
     }
 
 private:
-    struct Key {
-        QPointer<QWindow> window;
-        ulong timestamp;
-        QEvent::Type type;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        quint32 scanCode;
-        quint32 virtualKey;
-        quint32 nativeModifiers;
-        QString text;
-        bool autoRepeat;
-        ushort count;
-    };
     QPointer<QDialog> m_dialog;
-    bool m_shown = false;
-    QList<Key> m_held;
+    QPointer<QWidget> m_activeBefore;
+    QPointer<QWidget> m_beneath;
+    std::optional<KeysHeld> m_held;
 };
+
+// A dialog of the program: it tells its hand-over before it goes.
+template <typename D>
+class HandingOver : public D {
+public:
+    template <typename... Args>
+    explicit HandingOver(Args&&... args)
+        : D(std::forward<Args>(args)...), m_handOver(this)
+    {
+    }
+    // Every way a dialog closes (an answer, Esc, a message box's button, the program) hides it
+    // here, before its window leaves the screen.
+    void setVisible(bool visible) override
+    {
+        if (!visible && this->isVisible())
+            m_handOver.closing();
+        D::setVisible(visible);
+    }
+    void ended() { m_handOver.ended(); }
+
+private:
+    DialogHandOver m_handOver;
+};
+
+// A dialog of the program, destroyed once the keys typed as it closed have come (see
+// DestroyOnceSettled()).
+template <typename D>
+struct DestroyedOnceSettled {
+    void operator()(HandingOver<D>* dialog) const
+    {
+        dialog->ended();
+        DestroyOnceSettled(dialog);
+    }
+};
+template <typename D, typename... Args>
+std::unique_ptr<HandingOver<D>, DestroyedOnceSettled<D>> newDialog(Args&&... args)
+{
+    return std::unique_ptr<HandingOver<D>, DestroyedOnceSettled<D>>(new HandingOver<D>(std::forward<Args>(args)...));
+}
 
 // Icons and types of the listed files from their names alone. The stock provider reads a file's
 // first bytes to guess its type, and every open and close of base0.db by this process drops
@@ -128,22 +136,21 @@ QString runFileDialog(QWidget* parent, const QString& title, const QString& fold
                       bool save)
 {
     static NameOnlyIcons icons;
-    QFileDialog dialog(parent, title, folder, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&icons);
+    auto dialog = newDialog<QFileDialog>(parent, title, folder, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(&icons);
     if (save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
         // The program asks about an existing file itself, in its own words: the dialog must
         // not ask first.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog->setFileMode(QFileDialog::ExistingFile);
     }
-    KeysAfterDialog keys(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
 }
 
 QMessageBox::StandardButton toButton(MsgResult r)
@@ -161,33 +168,30 @@ QMessageBox::StandardButton toButton(MsgResult r)
 MsgResult QtDialogs::message(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
                              MsgResult defaultButton, const QString& title)
 {
-    QMessageBox box(parent);
-    box.setWindowTitle(boxTitle(title));
-    box.setText(text);
+    auto box = newDialog<QMessageBox>(parent);
+    box->setWindowTitle(boxTitle(title));
+    box->setText(text);
     switch (icon) {
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
+    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
     case MsgIcon::None: break;
     }
     switch (buttons) {
-    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
     case MsgButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("Sí"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("No"));
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setButtonText(QMessageBox::Yes, QStringLiteral("Sí"));
+        box->setButtonText(QMessageBox::No, QStringLiteral("No"));
         break;
     case MsgButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setButtonText(QMessageBox::Cancel, QStringLiteral("Cancelar"));
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setButtonText(QMessageBox::Cancel, QStringLiteral("Cancelar"));
         break;
     }
-    box.setDefaultButton(toButton(defaultButton));
-    const int answer = [&] {
-        KeysAfterDialog keys(&box);
-        return box.exec();
-    }();
+    box->setDefaultButton(toButton(defaultButton));
+    const int answer = box->exec();
     switch (answer) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
@@ -200,13 +204,12 @@ MsgResult QtDialogs::message(QWidget* parent, const QString& text, MsgIcon icon,
 QString QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText)
 {
     // QInputDialog::getText() as it is, with the keys after it held.
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(boxTitle(title));
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(defaultText);
-    dialog.setTextEchoMode(QLineEdit::Normal);
-    KeysAfterDialog keys(&dialog);
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+    auto dialog = newDialog<QInputDialog>(parent);
+    dialog->setWindowTitle(boxTitle(title));
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(defaultText);
+    dialog->setTextEchoMode(QLineEdit::Normal);
+    return dialog->exec() == QDialog::Accepted ? dialog->textValue() : QString();
 }
 
 QString Dialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,

@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-#include <qpa/qwindowsysteminterface.h>
 
 KeyboardWatch::KeyboardWatch(QWidget* window)
     : QObject(window), m_window(window)
@@ -133,12 +132,7 @@ private:
             return false;
         if (QApplication::activeWindow() != owner && !QApplication::activePopupWidget())
             QApplication::setActiveWindow(owner);
-        QWindowSystemInterface::setSynchronousWindowSystemEvents(true);
-        QWindowSystemInterface::handleExtendedKeyEvent(owner->windowHandle(), key->timestamp(), key->type(), key->key(),
-                                                       key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                                                       key->nativeModifiers(), key->text(), key->isAutoRepeat(),
-                                                       ushort(key->count()));
-        QWindowSystemInterface::setSynchronousWindowSystemEvents(false);
+        HandKeyTo(owner, *key);
         return true;
     }
     // The windows that had the keyboard, the latest last, each once.

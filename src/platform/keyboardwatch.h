@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "platform/heldkeys.h"
+
 class QWidget;
 
 // Tells a top-level window that the window system has taken the keyboard from it. Qt reports
@@ -39,16 +41,3 @@ private:
 // to the window it gave it to last: another program's, when the operator visited one
 // meanwhile). Safe to call more than once.
 void ActivateWindowWithKeyboard();
-
-// The head of an X11 focus event as xcb hands it to the native event filters
-// (xcb_focus_in_event_t; a focus-out has the same shape).
-struct X11FocusEvent {
-    enum : quint8 { FocusIn = 9, FocusOut = 10 };
-    enum : quint8 { DetailInferior = 2, DetailNonlinear = 3, DetailPointer = 5 };
-    quint8 responseType; // the top bit marks an event sent by another client
-    quint8 detail;
-    quint16 sequence;
-    quint32 window;
-    quint8 mode;
-    quint8 pad[3];
-};

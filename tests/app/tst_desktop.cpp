@@ -14,6 +14,7 @@
 #include "main_window/mainwindow.h"
 #include "platform/platform.h"
 #include "screenreader.h"
+#include "store/database.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -278,6 +280,8 @@ public:
     static QString xdotool(const QStringList& args) { return runXdotool(args); }
     void keys(const QString& names) { xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + names.split(QLatin1Char(' '))); }
     void type(const QString& text) { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}); }
+    // Keys as a fast operator types them, one straight after the other.
+    void keysAtOnce(const QString& names) { xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")} + names.split(QLatin1Char(' '))); }
     // The window the window manager holds as the active one.
     static quint64 activeWindow() { return xdotool({QStringLiteral("getactivewindow")}).toULongLong(); }
 
@@ -499,6 +503,9 @@ private slots:
     void contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow_data();
     void contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow();
     void mainListKeepsTheQsoTheEditWindowLeft();
+    void keysTypedAtOnceAfterABoxLandWhole_data();
+    void keysTypedAtOnceAfterABoxLandWhole();
+    void qsoTypedAtOnceAfterABoxIsStoredExactly();
 };
 
 // Ctrl+I, Return on "Abrir", the file's name typed and Return: the analysis runs and the import
@@ -874,6 +881,83 @@ void TestDesktop::mainListKeepsTheQsoTheEditWindowLeft()
     });
     ranWithoutFault(op);
     QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 32 QSOs"));
+}
+
+// What a box is answered with, and the keys typed straight after it, with no pause.
+void TestDesktop::keysTypedAtOnceAfterABoxLandWhole_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("\"Falta el Corresponsal!\" answered by Return") << QStringLiteral("Return") << QStringLiteral("Return");
+    QTest::newRow("\"Falta el Corresponsal!\" closed by Esc") << QStringLiteral("Return") << QStringLiteral("Escape");
+    QTest::newRow("the new log's input box closed by Esc") << QStringLiteral("ctrl+n") << QStringLiteral("Escape");
+    QTest::newRow("the new log's input box answered empty") << QStringLiteral("ctrl+n") << QStringLiteral("Return");
+}
+
+// A box comes up over the main window with the keyboard in the callsign box ("Falta el
+// Corresponsal!", the new log's name); the operator answers it and types a callsign at once:
+// every key lands in the callsign box, in order.
+void TestDesktop::keysTypedAtOnceAfterABoxLandWhole()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, answer);
+    TestEnv env;
+    RealDialogs dialogs;
+    MainWindow* main = startedMainWindow(env, 1);
+    Operator op;
+    op.run([&](Operator& o) {
+        for (int round = 1; round <= kRounds; ++round) {
+            o.look([main] { main->Corresponsal->clear(); main->Corresponsal->setFocus(); return true; });
+            o.keys(opening);
+            if (!o.waitFor([] { return qobject_cast<QDialog*>(QApplication::activeWindow()) != nullptr; })) {
+                o.fault(round, QStringLiteral("the box did not come (the active one: %1)").arg(o.look(activeWindowName)));
+                return;
+            }
+            o.keysAtOnce(answer + QStringLiteral(" l u 1 a b c"));
+            if (!o.waitFor([main] { return g_answering == 0 && main->Corresponsal->text().size() >= 6; }))
+                o.fault(round, QStringLiteral("the callsign box holds \"%1\"").arg(o.look([main] { return main->Corresponsal->text(); })));
+            else if (const QString text = o.look([main] { return main->Corresponsal->text(); }); text != QStringLiteral("LU1ABC"))
+                o.fault(round, QStringLiteral("the callsign box holds \"%1\", not LU1ABC").arg(text));
+        }
+    });
+    ranWithoutFault(op);
+}
+
+// A whole QSO typed at once after "Falta el Corresponsal!": stored as typed, every time.
+void TestDesktop::qsoTypedAtOnceAfterABoxIsStoredExactly()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    MainWindow* main = startedMainWindow(env, 1);
+    main->mhz->setCurrentText(QStringLiteral("7"));
+    main->Text1->setText(QStringLiteral("050"));
+    Operator op;
+    QStringList typed;
+    op.run([&](Operator& o) {
+        for (int round = 1; round <= kRounds; ++round) {
+            o.look([main] { main->Corresponsal->clear(); main->Corresponsal->setFocus(); return true; });
+            o.keys(QStringLiteral("Return"));
+            if (!o.comes<QMessageBox>(round, QStringLiteral("the message")))
+                return;
+            const QString call = QStringLiteral("lu%1abc").arg(round);
+            typed << call.toUpper();
+            QStringList keys{QStringLiteral("Return")};
+            for (QChar c : call)
+                keys << QString(c);
+            keys << QStringLiteral("Return Return Return Return Return Return");
+            o.keysAtOnce(keys.join(QLatin1Char(' ')));
+            const int want = round + 1;
+            if (!o.waitFor([want] { return g_answering == 0 && qsosInTheDatabaseFile() >= want; }))
+                o.fault(round, QStringLiteral("the QSO was not stored (the callsign box holds \"%1\")").arg(o.look([main] { return main->Corresponsal->text(); })));
+        }
+    });
+    ranWithoutFault(op);
+    QSqlQuery q;
+    Db::select(q, "SELECT Estacion FROM Tabla1 WHERE id > 1 ORDER BY id");
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString();
+    QCOMPARE(stored, typed);
 }
 
 int main(int argc, char** argv)
