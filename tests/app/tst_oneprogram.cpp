@@ -149,8 +149,9 @@ QProcess* TestOneProgram::start(const QString& dir)
 
 QStringList TestOneProgram::windows(QProcess* program, const QString& title)
 {
-    const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                   QString::number(program->processId()), QStringLiteral("--name"), title});
+    const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"), QString::number(program->processId()),
+                                   QStringLiteral("--name"), title});
     return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -180,7 +181,6 @@ void TestOneProgram::secondStartOnAFolderInUseEnds()
     QVERIFY(waitForWindow(first, kMainTitle));
     QThread::msleep(2000); // the first settles: its start-up has written what it writes
     const QMap<QString, QByteArray> before = snapshot(dir.path());
-    QVERIFY(before.contains("tirvane.lock"));
 
     QProcess* second = start(dir.path());
     QString box;

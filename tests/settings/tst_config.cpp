@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QTimer>
+#include <QPushButton>
 
 namespace {
 const QString kKey = QStringLiteral("QQ9XZk38m");
@@ -390,9 +390,9 @@ void TestConfig::handEditedFileStartsTheLog()
     w->InitMainWindow();
     showActive(w);
     bool settingsShown = false;
-    QTimer::singleShot(0, [&] {
-        SettingsWindow* f = Windows::form2();
-        if (!f->isVisible())
+    ModalWatch watch([&](QWidget* m) {
+        auto* f = qobject_cast<SettingsWindow*>(m);
+        if (!f)
             return;
         settingsShown = true;
         // The refused value, typed again.
@@ -401,6 +401,7 @@ void TestConfig::handEditedFileStartsTheLog()
         if (f->Text2->text().isEmpty())
             f->Text2->setText("LU9OPR");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
+        f->hide(); // a refused Guardar leaves it open: a failing run does not hang
     });
     w->StartupLoadOrFirstRun();
     if (refused.isEmpty()) {
