@@ -179,8 +179,16 @@ void TestOneProgram::secondStartOnAFolderInUseEnds()
     writeSettings(dir.path());
     QProcess* first = start(dir.path());
     QVERIFY(waitForWindow(first, kMainTitle));
-    QThread::msleep(2000); // the first settles: its start-up has written what it writes
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    // The first settles: its start-up has written what it writes (the base's shared memory
+    // file, mapped, takes its new time a while after).
+    QMap<QString, QByteArray> before = snapshot(dir.path());
+    for (QDeadlineTimer deadline(kWaitMs); !deadline.hasExpired();) {
+        QThread::msleep(1500);
+        const QMap<QString, QByteArray> now = snapshot(dir.path());
+        if (now == before)
+            break;
+        before = now;
+    }
 
     QProcess* second = start(dir.path());
     QString box;
@@ -192,7 +200,14 @@ void TestOneProgram::secondStartOnAFolderInUseEnds()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QVERIFY(second->exitCode() != 0);
 
-    QCOMPARE(snapshot(dir.path()), before);
+    const QMap<QString, QByteArray> after = snapshot(dir.path());
+    QStringList changed;
+    for (const QString& name : before.keys() + after.keys()) {
+        if (before.value(name) != after.value(name) && !changed.contains(name))
+            changed << name + QStringLiteral(" [") + QString::fromLatin1(before.value(name)) + QStringLiteral(" -> ")
+                           + QString::fromLatin1(after.value(name)) + QStringLiteral("]");
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed: ") + changed.join(QStringLiteral(", "))));
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(windows(first, kMainTitle).size(), 1);
 }
