@@ -2,8 +2,10 @@
 
 #include "core/services.h"
 #include "formats/textfile.h"
+#include "platform/heldfile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -118,18 +120,28 @@ bool ProgramFolder::Lock::take(QString* message)
     qint64 pid = 0;
     QString host;
     QString program;
-    m_file.getLockInfo(&pid, &host, &program);
-    const QString dir = QFileInfo(m_file.fileName()).absolutePath();
-    QString text = QString::fromUtf8("El programa ya está abierto con la carpeta de datos %1 (proceso %2")
-                       .arg(QDir::toNativeSeparators(dir))
-                       .arg(pid);
-    const bool elsewhere = !host.isEmpty() && host != QSysInfo::machineHostName();
-    if (elsewhere)
-        text += QString::fromUtf8(" en el equipo %1").arg(host);
-    text += QString::fromUtf8(").\nUse la ventana que ya está abierta: este inicio se cierra sin cambiar nada.");
+    const bool named = m_file.getLockInfo(&pid, &host, &program);
+    const QString name = m_file.fileName();
+    const bool elsewhere = named && !host.isEmpty() && host != QSysInfo::machineHostName();
+    // A lock file of this computer that no process holds any more, and that Qt cannot tell as
+    // stale: one cut short by a power cut (no process number in it), or one naming a number
+    // that another program of the same name took after a restart. A file just made by a
+    // program that is starting is left to it: it takes its hold a moment after making the file.
+    const QDateTime made = QFileInfo(name).lastModified();
+    if (!elsewhere && !FileLockHeld(name) && made.isValid() && made.secsTo(QDateTime::currentDateTime()) > 5) {
+        m_file.removeStaleLockFile();
+        if (m_file.tryLock(0))
+            return true;
+    }
+    const QString dir = QFileInfo(name).absolutePath();
+    QString text = QString::fromUtf8("El programa ya está abierto con la carpeta de datos %1").arg(QDir::toNativeSeparators(dir));
+    if (pid > 0)
+        text += elsewhere ? QString::fromUtf8(" (proceso %1 en el equipo %2)").arg(pid).arg(host)
+                          : QString::fromUtf8(" (proceso %1)").arg(pid);
+    text += QString::fromUtf8(".\nUse la ventana que ya está abierta: este inicio se cierra sin cambiar nada.");
     if (elsewhere)
         text += QString::fromUtf8("\nSi el programa ya no está abierto en ese equipo, borre el archivo %1.")
-                    .arg(QDir::toNativeSeparators(m_file.fileName()));
+                    .arg(QDir::toNativeSeparators(name));
     if (message)
         *message = text;
     return false;

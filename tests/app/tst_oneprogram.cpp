@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSysInfo>
 #include <QThread>
 
 #include <memory>
@@ -33,6 +34,14 @@ void writeSettings(const QString& dir)
     QFile f(dir + QStringLiteral("/config.ini"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("Estacion=LU1ZZZ\r\nOperador=LU9OPR\r\nDiferUTC=-3\r\nLogenUso=Log inicial\r\n");
+}
+
+// Puts the file's time back by an hour.
+void age(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
 }
 
 // Every file of the folder with its size, time and content.
@@ -59,7 +68,8 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void secondStartOnAFolderInUseEnds();
-    void lockOfAProgramKilledHardDoesNotBlock();
+    void leftoverLockDoesNotBlock_data();
+    void leftoverLockDoesNotBlock();
     void twoFoldersRunSideBySide();
 
 private:
@@ -179,6 +189,7 @@ void TestOneProgram::secondStartOnAFolderInUseEnds()
     writeSettings(dir.path());
     QProcess* first = start(dir.path());
     QVERIFY(waitForWindow(first, kMainTitle));
+    age(dir.filePath("tirvane.lock")); // held for an hour, as a program left open
     // The first settles: its start-up has written what it writes (the base's shared memory
     // file, mapped, takes its new time a while after).
     QMap<QString, QByteArray> before = snapshot(dir.path());
@@ -209,22 +220,45 @@ void TestOneProgram::secondStartOnAFolderInUseEnds()
     }
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed: ") + changed.join(QStringLiteral(", "))));
     QCOMPARE(first->state(), QProcess::Running);
+    // (A search while the second's windows go away may miss windows: it is made again.)
+    QVERIFY(waitForWindow(first, kMainTitle));
     QCOMPARE(windows(first, kMainTitle).size(), 1);
 }
 
-// A program killed hard leaves its lock file behind; the next start takes the folder all the same.
-void TestOneProgram::lockOfAProgramKilledHardDoesNotBlock()
+void TestOneProgram::leftoverLockDoesNotBlock_data()
 {
+    QTest::addColumn<QByteArray>("left");
+    QTest::newRow("program killed hard") << QByteArray();
+    QTest::newRow("empty, cut short by a power cut") << QByteArray("");
+    // After a restart another program of the same name may run with the number the file holds.
+    QTest::newRow("number of a running program") << QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                                        + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLatin1()
+                                                        + '\n' + QSysInfo::machineHostName().toLatin1() + '\n';
+}
+
+// A lock file that no running program holds does not keep the next start from the folder.
+void TestOneProgram::leftoverLockDoesNotBlock()
+{
+    QFETCH(QByteArray, left);
     QTemporaryDir dir;
     writeSettings(dir.path());
-    QProcess* killed = start(dir.path());
-    QVERIFY(waitForWindow(killed, kMainTitle));
-    killed->kill();
-    QVERIFY(killed->waitForFinished(10000));
-    QVERIFY(QFile::exists(dir.filePath("tirvane.lock")));
+    const QString lock = dir.filePath("tirvane.lock");
+    if (left.isNull()) {
+        QProcess* killed = start(dir.path());
+        QVERIFY(waitForWindow(killed, kMainTitle));
+        killed->kill(); // SIGKILL: nothing of the program runs after it
+        QVERIFY(killed->waitForFinished(10000));
+    } else {
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(left);
+        f.close();
+        age(lock);
+    }
+    QVERIFY(QFile::exists(lock));
 
     QProcess* next = start(dir.path());
-    QVERIFY2(waitForWindow(next, kMainTitle), "the lock of the killed program blocked the start");
+    QVERIFY2(waitForWindow(next, kMainTitle), "the lock left behind blocked the start");
     QVERIFY(windows(next, kBoxTitle).isEmpty());
     QCOMPARE(next->state(), QProcess::Running);
 }
