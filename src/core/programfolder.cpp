@@ -134,7 +134,8 @@ bool ProgramFolder::Lock::take(QString* message)
             return true;
     }
     const QString dir = QFileInfo(name).absolutePath();
-    QString text = QString::fromUtf8("El programa ya está abierto con la carpeta de datos %1").arg(QDir::toNativeSeparators(dir));
+    QString text = QString::fromUtf8("El programa ya está abierto con la carpeta de datos %1")
+                       .arg(QDir::toNativeSeparators(dir));
     if (pid > 0)
         text += elsewhere ? QString::fromUtf8(" (proceso %1 en el equipo %2)").arg(pid).arg(host)
                           : QString::fromUtf8(" (proceso %1)").arg(pid);

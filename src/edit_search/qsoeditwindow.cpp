@@ -674,11 +674,12 @@ void QsoEditWindow::SaveEditedQso()
     if (!UpdateEditedQso(id, r, keepTime, &error, &missing)) {
         // The window stays with what was typed, to be copied or typed into a new QSO.
         if (missing)
-            platform().dialogs->message(this,
-                                        QStringLiteral("El QSO #%1 ya no existe: se borró después de abrirlo aquí.\r\n"
-                                                       "Los cambios no se guardaron.")
-                                            .arg(id),
-                                        MsgIcon::Exclamation);
+            platform().dialogs->message(
+                this,
+                QStringLiteral("El QSO #%1 ya no existe: se borró después de abrirlo aquí.\r\n"
+                               "Los cambios no se guardaron.")
+                    .arg(id),
+                MsgIcon::Exclamation);
         else
             platform().dialogs->message(
                 this, QStringLiteral("No se pudo guardar el QSO #%1:\n%2").arg(id).arg(error), MsgIcon::Critical);

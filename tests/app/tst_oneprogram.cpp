@@ -96,9 +96,9 @@ void TestOneProgram::initTestCase()
     }
     QVERIFY(QFileInfo(QStringLiteral(TIRVANE_PROGRAM)).isExecutable());
     // Xvfb picks a free display number and writes it to its output.
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1366x768x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(m_server.waitForStarted());
     for (QDeadlineTimer deadline(kWaitMs); !m_server.canReadLine() && !deadline.hasExpired();)
         m_server.waitForReadyRead(1000);
@@ -231,8 +231,8 @@ void TestOneProgram::leftoverLockDoesNotBlock_data()
     QTest::newRow("program killed hard") << QByteArray();
     QTest::newRow("empty, cut short by a power cut") << QByteArray("");
     // After a restart another program of the same name may run with the number the file holds.
-    QTest::newRow("number of a running program") << QByteArray::number(QCoreApplication::applicationPid()) + '\n'
-                                                        + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLatin1()
+    const QByteArray self = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLatin1();
+    QTest::newRow("number of a running program") << QByteArray::number(QCoreApplication::applicationPid()) + '\n' + self
                                                         + '\n' + QSysInfo::machineHostName().toLatin1() + '\n';
 }
 

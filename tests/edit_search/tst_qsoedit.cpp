@@ -771,9 +771,10 @@ void TestQsoEdit::saveOfAQsoDeletedMeanwhile()
     }));
     QVERIFY(visible);
     QCOMPARE(remarks, QString("nuevo"));
-    QCOMPARE(env.dialogs.texts(), QStringList{QString("El QSO #%1 ya no existe: se borró después de abrirlo aquí.\r\n"
-                                                      "Los cambios no se guardaron.")
-                                                  .arg(id)});
+    const QString said = QString("El QSO #%1 ya no existe: se borró después de abrirlo aquí.\r\n"
+                                 "Los cambios no se guardaron.")
+                             .arg(id);
+    QCOMPARE(env.dialogs.texts(), QStringList{said});
     QCOMPARE(env.dialogs.messages.first().icon, MsgIcon::Exclamation);
     QVERIFY(!rowInDb(id).isValid());
     QCOMPARE(rowInDb(other).value("Obs").toString(), QString("obs LU8XYZ"));
