@@ -17,6 +17,17 @@ int main(int argc, char** argv)
     WatchTheApplication();
     const QString dir = ProgramFolder::resolve(QApplication::arguments());
     QString error;
+    // The folder is taken before any file in it is touched: a second start on a folder in use
+    // says so and ends.
+    if (!ProgramFolder::create(dir, &error)) {
+        platform().dialogs->message(nullptr, error, MsgIcon::Critical);
+        return 1;
+    }
+    ProgramFolder::Lock lock(dir);
+    if (!lock.take(&error)) {
+        platform().dialogs->message(nullptr, error, MsgIcon::Exclamation);
+        return 1;
+    }
     if (!ProgramFolder::prepare(dir, &error)) {
         platform().dialogs->message(nullptr, error, MsgIcon::Critical);
         return 1;

@@ -88,19 +88,24 @@ QString EditBandFromFrequency(const QString& mhz, const QString& khz, bool* outs
     return band;
 }
 
-bool UpdateEditedQso(qint64 id, const QsoRow& r, bool keepTime, QString* error)
+bool UpdateEditedQso(qint64 id, const QsoRow& r, bool keepTime, QString* error, bool* missing)
 {
     // An empty text is stored as '' and never as NULL.
     const auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
     // A time to keep is bound as NULL: the row's own time stays.
     const QVariant time = keepTime ? QVariant() : QVariant(text(r.Hora));
-    return Db::exec(QStringLiteral("UPDATE Tabla1 SET [Modo]=?, [Banda]=?, [MyCall]=?, [Estacion]=?, [Fecha]=?, "
-                                   "[Hora]=COALESCE(?, [Hora]), [RSE]=?, [RSR]=?, [Obs]=?, [Operador]=?, [MiGrid]=?, "
-                                   "[SuGrid]=?, [Frecuencia]=?, [LdA]=?, [Nombre_Sat]=?, [Argento]=? WHERE [id]=?"),
-                    {text(r.Modo), text(r.Banda), text(r.MyCall), text(r.Estacion), text(StoredDate::toStored(r.Fecha)),
-                     time, text(r.RSE), text(r.RSR), text(r.Obs), text(r.Operador), text(r.MiGrid),
-                     text(r.SuGrid), text(r.Frecuencia), text(r.LdA), text(r.Nombre_Sat), text(r.Argento), id},
-                    error);
+    int rows = 0;
+    const bool ok = Db::exec(
+        QStringLiteral("UPDATE Tabla1 SET [Modo]=?, [Banda]=?, [MyCall]=?, [Estacion]=?, [Fecha]=?, "
+                       "[Hora]=COALESCE(?, [Hora]), [RSE]=?, [RSR]=?, [Obs]=?, [Operador]=?, [MiGrid]=?, "
+                       "[SuGrid]=?, [Frecuencia]=?, [LdA]=?, [Nombre_Sat]=?, [Argento]=? WHERE [id]=?"),
+        {text(r.Modo), text(r.Banda), text(r.MyCall), text(r.Estacion), text(StoredDate::toStored(r.Fecha)), time,
+         text(r.RSE), text(r.RSR), text(r.Obs), text(r.Operador), text(r.MiGrid), text(r.SuGrid), text(r.Frecuencia),
+         text(r.LdA), text(r.Nombre_Sat), text(r.Argento), id},
+        error, &rows);
+    if (missing)
+        *missing = ok && rows == 0;
+    return ok && rows > 0;
 }
 
 bool DeleteEditedQsoRow(qint64 id, QString* error)

@@ -31,8 +31,9 @@ QString PadEditKhz(const QString& khz);
 QString EditBandFromFrequency(const QString& mhz, const QString& khz, bool* outsideBand = nullptr);
 
 // Writes the columns from Modo to Argento (all but Nombre Log) of the row id; with keepTime
-// the row keeps the time it has (row.Hora is not written).
-bool UpdateEditedQso(qint64 id, const QsoRow& row, bool keepTime, QString* error);
+// the row keeps the time it has (row.Hora is not written). A row that is no longer there
+// (deleted since the window opened) is a failure too, with missing set and no error.
+bool UpdateEditedQso(qint64 id, const QsoRow& row, bool keepTime, QString* error, bool* missing = nullptr);
 bool DeleteEditedQsoRow(qint64 id, QString* error);
 
 // The search window's part in the refresh after a save or a delete.

@@ -670,9 +670,19 @@ void QsoEditWindow::SaveEditedQso()
     // A time box holding the time it was opened with keeps the stored time (its seconds too).
     const bool keepTime = Text5->text() == m_shownTime;
     QString error;
-    if (!UpdateEditedQso(id, r, keepTime, &error)) {
-        platform().dialogs->message(this, QStringLiteral("No se pudo guardar el QSO #%1:\n%2").arg(id).arg(error),
-                                    MsgIcon::Critical);
+    bool missing = false;
+    if (!UpdateEditedQso(id, r, keepTime, &error, &missing)) {
+        // The window stays with what was typed, to be copied or typed into a new QSO.
+        if (missing)
+            platform().dialogs->message(
+                this,
+                QStringLiteral("El QSO #%1 ya no existe: se borró después de abrirlo aquí.\r\n"
+                               "Los cambios no se guardaron.")
+                    .arg(id),
+                MsgIcon::Exclamation);
+        else
+            platform().dialogs->message(
+                this, QStringLiteral("No se pudo guardar el QSO #%1:\n%2").arg(id).arg(error), MsgIcon::Critical);
         return;
     }
     if (m_frequencyEdited)

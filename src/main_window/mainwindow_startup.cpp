@@ -181,7 +181,8 @@ void MainWindow::StartupLoadOrFirstRun()
     const bool found = TextFile::exists(ProgramFolder::file(QStringLiteral("config.ini")));
     // A config.ini that cannot be read, or holds no station callsign or no log in use (empty,
     // cut short, garbage), cannot start the log: it is completed in the settings window as at
-    // a first run. A file that cannot be read has been reported by the reader.
+    // a first run. A file that cannot be read, or a line of it that was refused (a NUL), has
+    // been reported by the reader.
     bool complete = false;
     if (found && ReadConfigFile()) {
         const QString missing = MissingConfigSettings();

@@ -140,6 +140,8 @@ private:
 // (the log in use, "Log inicial" when there was none, included).
 enum class OnWriteFailure { ShowSettings, KeepShown };
 bool WriteConfigFile(OnWriteFailure onFailure = OnWriteFailure::ShowSettings);
+// ReadConfigFile answers whether every line of config.ini was taken: false, said to the
+// operator, when the file cannot be read or a line holds what no setting can (a NUL).
 bool ReadConfigFile();
 // What the settings read last lack to start the log: "" when both the station callsign and
 // the log in use are set, else the missing one(s), as words for a message.

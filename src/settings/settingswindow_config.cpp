@@ -107,8 +107,9 @@ bool ReadConfigFile()
     fillList(f->Combo2, times);
 
     ConfigFile::Entries entries;
+    QList<ConfigFile::Refused> refused;
     QString error;
-    if (!ConfigFile::read(&entries, &error)) {
+    if (!ConfigFile::read(&entries, &error, &refused)) {
         report(QStringLiteral("No se pudo leer la configuración.\r\n%1").arg(error));
         return false;
     }
@@ -160,6 +161,11 @@ bool ReadConfigFile()
     Windows::ShowStation(f->Text1->text().toUpper(), f->Text2->text().toUpper(), grid, s.CurrentLogName);
     if (screenSeen)
         setCheckFromNumber(f->panta, screen);
+    // A setting left as it was is told, never taken silently for what the file said.
+    if (!refused.isEmpty()) {
+        report(ConfigFile::refusalMessage(refused));
+        return false;
+    }
     return true;
 }
 

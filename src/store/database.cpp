@@ -357,7 +357,7 @@ QSqlQuery* Db::prepared(const QString& sql, QString* error)
     return g_prepared.emplace(sql, std::move(q)).first->second.get();
 }
 
-bool Db::exec(const QString& sql, const QVariantList& values, QString* error)
+bool Db::exec(const QString& sql, const QVariantList& values, QString* error, int* rows)
 {
     QSqlQuery* q = prepared(sql, error);
     if (!q)
@@ -369,6 +369,8 @@ bool Db::exec(const QString& sql, const QVariantList& values, QString* error)
         if (error)
             *error = errorText(q->lastError());
     }
+    if (rows)
+        *rows = ok ? q->numRowsAffected() : 0;
     q->finish(); // resets the statement: it holds no lock between runs
     return ok;
 }

@@ -30,8 +30,9 @@ QString errorText(int code, sqlite3* connection);
 // The statement sql prepared on the open connection, kept for reuse until close(): bind its
 // values, run it and finish() it before the next call with the same text. Null on failure.
 QSqlQuery* prepared(const QString& sql, QString* error = nullptr);
-// Runs a statement with bound values; on failure returns false and sets error.
-bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+// Runs a statement with bound values; on failure returns false and sets error. rows, when
+// given, gets how many rows an INSERT, UPDATE or DELETE changed.
+bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr, int* rows = nullptr);
 // Prepares and runs a SELECT; query is ready to walk.
 bool select(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 

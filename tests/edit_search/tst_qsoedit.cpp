@@ -126,6 +126,7 @@ private slots:
     void saveKeepsTimeNotChanged_data();
     void saveKeepsTimeNotChanged();
     void saveThatFailsChangesNothing();
+    void saveOfAQsoDeletedMeanwhile();
     void saveKeepsRemarksNotTouched();
     void deleteFromMainList_data();
     void deleteFromMainList();
@@ -749,6 +750,34 @@ void TestQsoEdit::saveThatFailsChangesNothing()
     QVERIFY(env.dialogs.lastText().contains("bloqueada"));
     QCOMPARE(rowInDb(id).value("Obs").toString(), QString("obs LU7ABC"));
     QCOMPARE(rowInDb(id).value("LdA").toString(), QString("1"));
+}
+
+// The QSO is deleted while its window is open (from the search window, or another program):
+// Guardar says it no longer exists, and the window stays with what was typed.
+void TestQsoEdit::saveOfAQsoDeletedMeanwhile()
+{
+    TestEnv env;
+    const qint64 id = insertQso(testQso("LU7ABC"));
+    const qint64 other = insertQso(testQso("LU8XYZ"));
+    MainWindow* w = mainWindow();
+    bool visible = false;
+    QString remarks;
+    QVERIFY(editFromMainList(w, id, [&](QsoEditWindow* f) {
+        QVERIFY(Db::exec("DELETE FROM Tabla1 WHERE id=?", {id}));
+        typeAndLeave(f->Text8, "nuevo");
+        f->Command1->click();
+        visible = f->isVisible();
+        remarks = f->Text8->text();
+    }));
+    QVERIFY(visible);
+    QCOMPARE(remarks, QString("nuevo"));
+    const QString said = QString("El QSO #%1 ya no existe: se borró después de abrirlo aquí.\r\n"
+                                 "Los cambios no se guardaron.")
+                             .arg(id);
+    QCOMPARE(env.dialogs.texts(), QStringList{said});
+    QCOMPARE(env.dialogs.messages.first().icon, MsgIcon::Exclamation);
+    QVERIFY(!rowInDb(id).isValid());
+    QCOMPARE(rowInDb(other).value("Obs").toString(), QString("obs LU8XYZ"));
 }
 
 // Remarks the operator did not touch are written back as they were stored, apostrophes too.

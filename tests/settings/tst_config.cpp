@@ -6,12 +6,15 @@
 #include "rules/scramble.h"
 #include "settings/settingswindow.h"
 #include "store/database.h"
+#include "store/qso.h"
+#include "ui/lifecycle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 const QString kKey = QStringLiteral("QQ9XZk38m");
@@ -69,6 +72,8 @@ private slots:
     void writerLinesAndPlaceholderLog();
     void writeThenReadKeepsEverything();
     void failuresAreReported();
+    void handEditedFileStartsTheLog_data();
+    void handEditedFileStartsTheLog();
 };
 
 void TestConfig::scrambleKnownValues_data()
@@ -329,6 +334,124 @@ void TestConfig::failuresAreReported()
     QCOMPARE(env.dialogs.messages.size(), 2);
     QVERIFY(env.dialogs.lastText().contains("No se pudo guardar la configuración"));
     QCOMPARE(Windows::form1()->Label2->text(), QString("LU1ABC"));
+}
+
+namespace {
+// The settings of a hand-edited config.ini, as the file has them.
+QList<QByteArray> handEditedLines()
+{
+    return {"Estacion=LU1ZZZ", "Operador=LU9OPR", "DiferUTC=2", "LogenUso=Concurso", "GridLoca=GF05TJ",
+            "HAMQuser=yo", "HAMQpass=" + ScrambleText("clave", kKey, 0).toLatin1(), "ArcAudio=/home/op/cq.wav",
+            "TAntes  =200"};
+}
+
+QByteArray joined(const QList<QByteArray>& lines, const QList<QByteArray>& ends)
+{
+    QByteArray bytes;
+    for (int i = 0; i < lines.size(); ++i)
+        bytes += lines.at(i) + ends.at(i % ends.size());
+    return bytes;
+}
+}
+
+void TestConfig::handEditedFileStartsTheLog_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("refused"); // the line the message names; empty when all are read
+    const QList<QByteArray> lines = handEditedLines();
+    const QByteArray bom("\xEF\xBB\xBF");
+    QTest::newRow("LF") << joined(lines, {"\n"}) << "";
+    QTest::newRow("CR, last line unended") << joined(lines, {"\r"}).chopped(1) << "";
+    QTest::newRow("one LF among CR LF") << joined(lines, {"\r\n", "\n", "\r\n", "\r\n"}) << "";
+    QTest::newRow("mixed") << joined(lines, {"\n", "\r", "\r\n"}) << "";
+    QTest::newRow("byte-order mark") << bom + joined(lines, {"\r\n"}) << "";
+    QTest::newRow("byte-order mark and LF") << bom + joined(lines, {"\n"}) << "";
+    QList<QByteArray> nulValue = lines;
+    nulValue[0] = QByteArray("Estacion=LU1\0ZZZ", 16);
+    QTest::newRow("NUL in a value") << joined(nulValue, {"\r\n"})
+                                    << QString::fromUtf8("línea 1: la Señal Distintiva de la Estación");
+    QList<QByteArray> nulKey = lines;
+    nulKey[1] = QByteArray("Oper\0dor=LU9OPR", 15);
+    QTest::newRow("NUL in a key") << joined(nulKey, {"\n"}) << QString::fromUtf8("línea 2: el Operador");
+}
+
+// config.ini as an editor leaves it: every setting is read as written, or its line is refused
+// by name and typed again in the settings window; a QSO is stored with the file's station,
+// operator, log and UTC difference, and the file goes back CR LF with every value.
+void TestConfig::handEditedFileStartsTheLog()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, refused);
+    TestEnv env;
+    QVERIFY(QsoStore::insertPlaceholder("Concurso"));
+    env.clock.current = QDateTime(QDate(2024, 6, 1), QTime(12, 0));
+    env.writeRaw("config.ini", config);
+    MainWindow* w = Windows::form1();
+    w->InitMainWindow();
+    showActive(w);
+    bool settingsShown = false;
+    ModalWatch watch([&](QWidget* m) {
+        auto* f = qobject_cast<SettingsWindow*>(m);
+        if (!f)
+            return;
+        settingsShown = true;
+        // The refused value, typed again.
+        if (f->Text1->text().isEmpty())
+            f->Text1->setText("LU1ZZZ");
+        if (f->Text2->text().isEmpty())
+            f->Text2->setText("LU9OPR");
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        f->hide(); // a refused Guardar leaves it open: a failing run does not hang
+    });
+    w->StartupLoadOrFirstRun();
+    if (refused.isEmpty()) {
+        QCOMPARE(env.dialogs.texts(), QStringList());
+        QVERIFY(!settingsShown);
+    } else {
+        QCOMPARE(env.dialogs.texts(),
+                 QStringList{"La configuración guardada (config.ini) tiene un carácter nulo en:\r\n- " + refused +
+                             "\r\nEse valor no se leyó: escríbalo de nuevo en la Configuración y pulse Guardar."});
+        QVERIFY(settingsShown);
+    }
+    QVERIFY(!ProgramEnded());
+
+    SettingsWindow* f = Windows::form2();
+    QCOMPARE(f->Text1->text(), QString("LU1ZZZ"));
+    QCOMPARE(f->Text2->text(), QString("LU9OPR"));
+    QCOMPARE(f->Text3->text(), QString("2"));
+    QCOMPARE(app().CurrentLogName, QString("Concurso"));
+    QCOMPARE(f->Text4->text(), QString("GF05TJ"));
+    QCOMPARE(f->Text5->text(), QString("yo"));
+    QCOMPARE(f->Text6->text(), QString("clave"));
+    QCOMPARE(f->Label6->text(), QString("/home/op/cq.wav"));
+    QCOMPARE(f->Combo1->currentText(), QString("200"));
+    QCOMPARE(w->Label2->text(), QString("LU1ZZZ"));
+
+    w->TickUtcClock();
+    w->Corresponsal->setText("EA4XYZ");
+    w->Obs->setFocus(Qt::TabFocusReason);
+    pump();
+    QTest::keyClick(w->Obs, Qt::Key_Return);
+    pump();
+    QSqlQuery q;
+    Db::select(q, "SELECT * FROM Tabla1 WHERE [Modo]<>'' ORDER BY id DESC LIMIT 1");
+    QVERIFY(q.next());
+    const QsoRow row = QsoStore::fromQuery(q);
+    QCOMPARE(row.Estacion, QString("EA4XYZ"));
+    QCOMPARE(row.MyCall, QString("LU1ZZZ"));
+    QCOMPARE(row.Operador, QString("LU9OPR"));
+    QCOMPARE(row.NombreLog, QString("Concurso"));
+    QCOMPARE(row.Hora.left(5), QString("10:00")); // 12:00 local, two hours ahead of UTC
+
+    QVERIFY(WriteConfigFile());
+    const QByteArray written = env.readRaw("config.ini");
+    QCOMPARE(written.count("\r\n"), 20);
+    QCOMPARE(written.count('\n'), 20);
+    QCOMPARE(written.count('\r'), 20);
+    QVERIFY(!written.contains('\0'));
+    QVERIFY(written.startsWith("Estacion=LU1ZZZ\r\n"));
+    for (const QByteArray& line : handEditedLines())
+        QVERIFY2(written.contains(line + "\r\n"), line.constData());
 }
 
 QTEST_MAIN(TestConfig)
