@@ -384,7 +384,9 @@ namespace {
 // which Qt tells a reader before the focus itself: a reader (Orca) speaks the selected text,
 // "selected", and then the box with its text selected again. The box takes the focus as if the
 // program had given it, leaving its selection as it was, and selects its text once the focus has
-// been told, as the boxes of the main window's entry line do.
+// been told, as a box does that the program gives the keyboard to and then selects (Return in the
+// main window's entry line). A dialog that shows tells its first box of the keyboard before its
+// window has it: Qt's own selection stands there, the reader being told of the box later.
 class SelectionAfterFocus : public QObject {
 public:
     using QObject::QObject;
@@ -397,7 +399,7 @@ public:
         if (!box || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
                      reason != Qt::ShortcutFocusReason))
             return false;
-        if (!box->inputMask().isEmpty() || box->hasSelectedText() || box->text().isEmpty())
+        if (!box->hasFocus() || !box->inputMask().isEmpty() || box->hasSelectedText() || box->text().isEmpty())
             return false;
         QTimer::singleShot(0, box, [box] {
             if (box->hasFocus() && !box->hasSelectedText())
