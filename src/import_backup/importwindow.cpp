@@ -174,6 +174,11 @@ void AdifImportWindow::OpenAdifImport()
 {
     AdifImportWindow* w = Windows::form12();
     w->PrepareForOpening();
+    // The keyboard starts on Abrir every time. Hidden by Cargar with Abrir disabled, the window
+    // may still be made active by the window system's late word, which puts the keyboard in its
+    // first control that takes it then, the analysis list, and a window shown again starts
+    // where its keyboard was.
+    w->Command1->setFocus(Qt::OtherFocusReason);
     w->m_closedByUser = false;
     w->exec();
     if (w->m_closedByUser && !w->m_stageRunning)

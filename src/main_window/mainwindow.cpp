@@ -235,6 +235,9 @@ void MainWindow::buildEntryLine()
     Check3 = make<QCheckBox>(Frame1, QStringLiteral("Check3"), 124, 234, 100, 22);
     Check3->setText(QStringLiteral("No Borrar"));
     Check3->setFocusPolicy(Qt::NoFocus);
+    // A check box sends the keyboard back to the callsign box as it changes, and a reader, told
+    // of the box, is told of the check box's new state apart.
+    m_checkSaid = new Announcer(Frame1, QStringLiteral("checkSaid"), Announcer::Pace::Now);
     Command2 = button(Frame1, QStringLiteral("Command2"), QStringLiteral("Ingresar QSO"), 296, 230, 126, 30);
     Label5 = caption(Frame1, QStringLiteral("Label5"), QStringLiteral("F5 edita último QSO        <enter> tab"), 10, 266, 412);
 

@@ -325,6 +325,7 @@ private:
     Announcer* m_countrySaid = nullptr;
     Announcer* m_bandSaid = nullptr;
     Announcer* m_timeChoiceSaid = nullptr; // LU or UTC
+    Announcer* m_checkSaid = nullptr;      // the new state of a check box of the entry line
     QVector<QWidget*> m_entryFields;
     void relayoutNow();
     QRect m_designGeometry;       // the window's place and size on the design screen

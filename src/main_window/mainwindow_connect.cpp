@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "settings/settingswindow.h"
+#include "ui/announce.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,6 +76,12 @@ void MainWindow::connectHandlers()
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { focusIfPossible(Corresponsal); });
     connect(Check3, &QCheckBox::toggled, this, [this] { focusIfPossible(Corresponsal); });
     connect(Check1, &QCheckBox::toggled, this, &MainWindow::ToggleManualTime);
+    // Changed by the operator (not as the program starts), a check box's new state is told once
+    // the keyboard is back in the callsign box: told as the focus leaves it, a reader drops it.
+    for (QCheckBox* box : {Check1, Check2, Check3})
+        connect(box, &QCheckBox::clicked, this, [this, box](bool checked) {
+            m_checkSaid->say(box->text() + (checked ? QStringLiteral(" marcado") : QStringLiteral(" desmarcado")));
+        });
     connect(Label11, &ClickLabel::clicked, this, &MainWindow::ToggleLocalUtcTime);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::EnterQso);
     connect(Command7, &QPushButton::clicked, this, &MainWindow::ShowWorkedBefore);

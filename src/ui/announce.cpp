@@ -55,9 +55,13 @@ Announcer::Announcer(QWidget* parent, const QString& name, Pace pace)
 bool Announcer::eventFilter(QObject* watched, QEvent* event)
 {
     // A window shown again does not tell its last text again: the notification leaves the view
-    // with the window.
-    if (watched == window() && event->type() == QEvent::Hide)
-        withdraw();
+    // with the window. It keeps its name, as after its time in view: a reader behind with its
+    // events (the import's result, told as the window closes) still reads the text.
+    if (watched == window() && event->type() == QEvent::Hide) {
+        m_shown->stop();
+        if (!isHidden())
+            setVisible(false);
+    }
     return false;
 }
 

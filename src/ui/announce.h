@@ -14,9 +14,9 @@ class QTimer;
 // tells. Readers speak a notification when it comes into view (AT-SPI's "showing" state),
 // which a change of name or an alert does not make them do (Qt sends no AT-SPI event for an
 // alert, and Orca leaves a label's new name unsaid); so each announcement puts the text in and
-// shows the widget again. It leaves the view kShownMs later, keeping its name until the next
-// text, or at once and nameless when an empty text is given (what it told is gone from the
-// window). The labels the eye reads stay as they are. With no reader on (QAccessible::isActive()) it does nothing at all.
+// shows the widget again. It leaves the view kShownMs later or when the window hides, keeping
+// its name until the next text, or at once and nameless when an empty text is given (what it
+// told is gone from the window). The labels the eye reads stay as they are. With no reader on (QAccessible::isActive()) it does nothing at all.
 class Announcer : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +37,8 @@ public:
     // Tells the text. An empty text tells nothing, drops a text not told yet and takes the one
     // told out of the view.
     void say(const QString& text);
-    // The text told last, until an empty text is given or the window hides: the notification's
-    // name.
+    // The text told last, until an empty text is given: the notification's name, also once it
+    // has left the view or the window has hidden.
     QString told() const { return m_told; }
 
 protected:

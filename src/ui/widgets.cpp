@@ -380,6 +380,44 @@ void KnowCaretBeforeFocus()
 }
 
 namespace {
+// A text box that Tab (or a shortcut) brings the focus to selects its text as it takes the focus,
+// which Qt tells a reader before the focus itself: a reader (Orca) speaks the selected text,
+// "selected", and then the box with its text selected again. The box takes the focus as if the
+// program had given it, leaving its selection as it was, and selects its text once the focus has
+// been told, as a box does that the program gives the keyboard to and then selects (Return in the
+// main window's entry line). A dialog that shows tells its first box of the keyboard before its
+// window has it: Qt's own selection stands there, the reader being told of the box later.
+class SelectionAfterFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !QAccessible::isActive())
+            return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!box || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+                     reason != Qt::ShortcutFocusReason))
+            return false;
+        if (!box->hasFocus() || !box->inputMask().isEmpty() || box->hasSelectedText() || box->text().isEmpty())
+            return false;
+        QTimer::singleShot(0, box, [box] {
+            if (box->hasFocus() && !box->hasSelectedText())
+                box->selectAll();
+        });
+        QFocusEvent given(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(box, &given);
+        return true;
+    }
+};
+}
+
+void SelectTextAfterFocus()
+{
+    WatchOnce<SelectionAfterFocus>();
+}
+
+namespace {
 // Qt's list tells of its current row as it takes the keyboard (or not at all, when the row was
 // current before), and of the list itself after that: a reader (Orca) keeps the list as the
 // focus and says "Logs. List with 1 item." or "Logs tree." without the row, also where the
@@ -429,6 +467,7 @@ void WatchTheApplication()
     GuardPastedText();
     ReturnPressesButtons();
     KnowCaretBeforeFocus();
+    SelectTextAfterFocus();
     ActivateWindowWithKeyboard();
     FocusShownDialogsAfresh();
 }

@@ -174,6 +174,10 @@ void ReturnPressesButtons();
 // a box it has not been told of takes the box silently as the focus and leaves the focus unsaid.
 // A box is given its caret's place as it comes into view. Safe to call more than once.
 void KnowCaretBeforeFocus();
+// From the first call on, a text box that Tab or a shortcut brings the keyboard to selects its
+// text once a screen reader has been told of the box as the focus, not before (the reader would
+// speak the text before the box's name, and again after it). Safe to call more than once.
+void SelectTextAfterFocus();
 // From the first call on, a list (the logs to open or to back up, the earlier QSOs with a call)
 // that takes the keyboard tells a screen reader of its current row after the list itself, so a
 // reader reads the row and not only the list; a QSO list does so itself. Safe to call more than

@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,8 @@ private slots:
     void contestSpeedIsToldByTheArrows();
     void mainWindowTellsTheCountryAndTheBand_data();
     void mainWindowTellsTheCountryAndTheBand();
+    void checkBoxTellsItsNewState_data();
+    void checkBoxTellsItsNewState();
     void searchCountIsToldAfterBuscar();
     void importResultIsToldWhenTheAnalysisEnds();
     void clockTellsOnlyANewMinute_data();
@@ -271,6 +274,42 @@ void TestAnnouncements::mainWindowTellsTheCountryAndTheBand()
     QVERIFY(env.dialogs.messages.isEmpty());
 }
 
+void TestAnnouncements::checkBoxTellsItsNewState_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("manual time") << "Check1" << "QTR manual";
+    QTest::newRow("satellite") << "Check2" << "Vía Satélite";
+    QTest::newRow("keep the remarks") << "Check3" << "No Borrar";
+}
+
+// Space on a check box of the entry line sends the keyboard back to the callsign box, which a
+// reader is told of; the new state of the check box is told after it, each way. Set by the
+// program (as it starts), a check box tells nothing.
+void TestAnnouncements::checkBoxTellsItsNewState()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, caption);
+    TestEnv env;
+    ScreenReader reader;
+    MainWindow* w = mainWindow();
+    auto* check = w->findChild<QCheckBox*>(box);
+    QVERIFY(check);
+    QCOMPARE(check->text(), caption);
+    for (const QString state : {"marcado", "desmarcado"}) {
+        check->setFocus(Qt::TabFocusReason);
+        pump();
+        ReaderEvents events;
+        QTest::keyClick(check, Qt::Key_Space);
+        QCOMPARE(::heard(events), QStringList{caption + ' ' + state});
+        QVERIFY(w->Corresponsal->hasFocus());
+    }
+    ReaderEvents events;
+    check->setChecked(!check->isChecked());
+    QCOMPARE(::heard(events), QStringList{});
+    QVERIFY(env.dialogs.messages.isEmpty());
+}
+
 void TestAnnouncements::searchCountIsToldAfterBuscar()
 {
     TestEnv env;
@@ -308,9 +347,15 @@ void TestAnnouncements::importResultIsToldWhenTheAnalysisEnds()
     ReaderEvents events;
     press(w->Command1);
     QCOMPARE(heard(events), QStringList{"QSOs: 1. QSOs Duplicados: 0"});
-    // The window hidden and shown again does not tell the result again.
+    // Cargar hides the window: the result leaves the view with it, still named by the text, for
+    // a reader still behind with its events.
+    press(w->Command3);
+    QVERIFY(w->isHidden());
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(Announcer::of(w));
+    QVERIFY(said->state().invisible);
+    QCOMPARE(said->text(QAccessible::Name), QString("QSOs: 1. QSOs Duplicados: 0"));
+    // Shown again, the window does not tell the result again.
     events.clear();
-    w->hide();
     w->show();
     QCOMPARE(heard(events), QStringList{});
     importState() = AdifImportState();

@@ -1247,9 +1247,11 @@ void TestKeyboard::editWindowStartsInItsFirstBoxEveryTime()
 void TestKeyboard::windowShownAgainStartsWhereItFirstStarts_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("import window, after Cargar") << "Form12";
-    QTest::newRow("contest chooser, after a log opened") << "Form8";
-    QTest::newRow("Configuración, after Return in Diferencia UTC") << "Form2";
+    QTest::addColumn<bool>("lateActivation");
+    QTest::newRow("import window, after Cargar") << "Form12" << false;
+    QTest::newRow("import window, after Cargar, made active late") << "Form12" << true;
+    QTest::newRow("contest chooser, after a log opened") << "Form8" << false;
+    QTest::newRow("Configuración, after Return in Diferencia UTC") << "Form2" << false;
 }
 
 // A window used and left, and shown again by the same keys, has the keyboard where it had it
@@ -1257,6 +1259,7 @@ void TestKeyboard::windowShownAgainStartsWhereItFirstStarts_data()
 void TestKeyboard::windowShownAgainStartsWhereItFirstStarts()
 {
     QFETCH(QString, window);
+    QFETCH(bool, lateActivation);
     ScreenReader reader;
     TestEnv env;
     MainWindow* w = startedMainWindow(env, 1);
@@ -1320,6 +1323,13 @@ void TestKeyboard::windowShownAgainStartsWhereItFirstStarts()
                                        : static_cast<QWidget*>(Windows::form2());
     QVERIFY2(!used->isVisible(), "the window was not left");
     QVERIFY(left != focus.first());
+    if (lateActivation) {
+        // The window system's word that the window was active comes after the window hid (a
+        // message box before it closed, with its own activation), and then the main window's.
+        QApplication::setActiveWindow(used);
+        QApplication::setActiveWindow(w);
+        pump();
+    }
     open(false);
     qInfo("%s: first shown in %s, left from %s, shown again in %s", qPrintable(window), qPrintable(focus.value(0)),
           qPrintable(left), qPrintable(focus.value(1)));

@@ -324,6 +324,8 @@ private slots:
     void boxCharactersAreToldWhereTheyAreDrawn_data();
     void boxCharactersAreToldWhereTheyAreDrawn();
     void passwordsAreNeverReadOut();
+    void boxTextIsSelectedAfterTheBoxIsTold_data();
+    void boxTextIsSelectedAfterTheBoxIsTold();
 };
 
 // Each row of a table of controls twice: with the reader on before the window is made and once
@@ -922,6 +924,63 @@ void TestScreenReader::passwordsAreNeverReadOut()
         }
     }
     QCOMPARE(boxes, 4);
+}
+
+void TestScreenReader::boxTextIsSelectedAfterTheBoxIsTold_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("settings window, Operador") << "Form2" << "Text2" << false;
+    QTest::newRow("edit window, Corresponsal") << "Form5" << "Text2" << false;
+    QTest::newRow("edit window, Mi Grilla by Shift+Tab") << "Form5" << "Text10" << true;
+    QTest::newRow("contest record editor, Corresponsal") << "Form7" << "Text2" << false;
+    QTest::newRow("contest window, Serie Enviada") << "Form4" << "RSE" << false;
+    QTest::newRow("main window, RST r") << "Form1" << "RSR" << false;
+}
+
+// A box that Tab brings the keyboard to is told as the focus first, and its text selected after
+// that: told of the selection before the focus, a reader (Orca) speaks the text, "selected", then
+// the box and its text again.
+void TestScreenReader::boxTextIsSelectedAfterTheBoxIsTold()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, box);
+    QFETCH(bool, back);
+    TestEnv env;
+    ScreenReader reader;
+    fillLog();
+    onScreen(form, [&](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        if (edit->text().isEmpty())
+            edit->setText(QStringLiteral("LU1ZZZ"));
+        // The control Tab (or Shift+Tab) leaves for the box.
+        QWidget* from = edit;
+        do
+            from = back ? from->nextInFocusChain() : from->previousInFocusChain();
+        while (from != edit && !(from->focusPolicy() & Qt::TabFocus && from->isVisible() && from->isEnabled()));
+        from->setFocus(Qt::OtherFocusReason);
+        pump();
+        ReaderEvents events;
+        QTest::keyClick(from, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        pump();
+        QVERIFY2(edit->hasFocus(), qPrintable(from->objectName()));
+        QStringList told;
+        for (const ReaderEvents::Heard& h : events.heard) {
+            if (h.control != box)
+                continue;
+            if (h.type == QAccessible::Focus)
+                told << "focus";
+            else if (h.type == QAccessible::TextSelectionChanged)
+                told << "selection";
+            else if (h.type == QAccessible::TextCaretMoved)
+                told << "caret";
+        }
+        QVERIFY2(told.value(0) == "focus" && told.contains("selection"), qPrintable(told.join(", ")));
+        QCOMPARE(edit->selectedText(), edit->text());
+        w->close();
+    });
 }
 
 QTEST_MAIN(TestScreenReader)

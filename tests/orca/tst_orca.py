@@ -65,6 +65,7 @@ DEQUEUED = "EVENT MANAGER: Dequeued "
 PRUNED = re.compile(r"EVENT MANAGER: (\d+) events pruned")
 HANDLING, HANDLED = "vvvvv PROCESS OBJECT EVENT", "^^^^^ PROCESS OBJECT EVENT"
 FOCUS_MOVED = re.compile(r"ORCA: Changing locusOfFocus from .* to \[([^|\]]*) \|")
+NOTIFICATION_SHOWN = "object:state-changed:showing [notification"
 MENU_ENABLED = "object:state-changed:sensitive for [popup menu | ] in [application | tirvane] (1,"
 # A window the program has taken the keyboard into.
 ACTIVATED = re.compile(r"EVENT MANAGER: Queueing window:activate \[[^|]*\| (.*)\] \(")
@@ -205,6 +206,11 @@ class Session:
         self.serial = (master, slave)  # kept open while the program runs
         self.serial_path = os.ttyname(slave)
         return self.serial_path
+
+    def queued_since_mark(self, pattern):
+        """Orca has taken in an event of the pattern since the mark."""
+        with self.lock:
+            return any(QUEUED in line and pattern in line for line in self.lines[self.lines_mark:])
 
     def count(self, pattern):
         with self.lock:
@@ -469,6 +475,11 @@ def inside(program):
             f.write(b"<EOH>\r\n"
                     b"<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1AA<QSO_DATE:8>20240315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n"
                     b"<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1BB<QSO_DATE:8>20241315<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n")
+        # One QSO not in the log: loaded at once, the window closes.
+        adif_new = os.path.join(work, "import-new.adi")
+        with open(adif_new, "wb") as f:
+            f.write(b"<EOH>\r\n"
+                    b"<STATION_CALLSIGN:6>LU1ZZZ<CALL:5>EA1CC<QSO_DATE:8>20240316<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n")
         seed_logs(data)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         # The contest window opens its keyer's port, COM1: a terminal of the test's own, never
@@ -584,13 +595,9 @@ def inside(program):
         window("Importar ADIF")
         if not wait_for(lambda: any("Abrir" in said for said in s.spoken())):
             raise RuntimeError("the focus was not told on Abrir")
-        keys("space")
-        window("Abrir Archivo de ADIF")
-        if not wait_for(lambda: any("fichero" in said for said in s.spoken())):
-            raise RuntimeError("the focus was not told in the file name box")
-        type_text(adif)
-        keys("Return")
+        choose_import_file(t, adif)
         expect("a line of the analysis", "error(es) Fecha")
+        import_window_starts_on_abrir(t, adif, adif_new)
         return 1 if failed else 0
     except RuntimeError as e:
         print("FAIL:", e)
@@ -629,6 +636,7 @@ def manual_time_named_by_the_choice(t):
     t.keys("space")  # ticked; the keyboard goes back to the callsign box
     if not t.heard("Corresponsal"):
         raise RuntimeError("the focus was not told in the callsign box")
+    t.expect("the manual time ticked", "QTR manual marcado")
     for now, then in (("LU", "UTC"), ("UTC", "LU")):
         reach(t, now + " push button", tries=14)
         t.s.mark_now()
@@ -637,9 +645,18 @@ def manual_time_named_by_the_choice(t):
         reach(t, "Hora", keys=("shift+Tab",), tries=14)
         t.expect(f"the time box named by {then}", "Hora " + then)
     reach(t, "QTR manual", tries=14)
+    t.s.mark_now()
     t.keys("space")  # manual time off again
     if not t.heard("Corresponsal"):
         raise RuntimeError("the focus was not told in the callsign box")
+    t.expect("the manual time unticked", "QTR manual desmarcado")
+    reach(t, "No Borrar", tries=14)
+    for state in ("marcado", "desmarcado"):
+        t.s.mark_now()
+        t.keys("space")
+        t.expect(f"No Borrar {state}", "No Borrar " + state)
+        if state == "marcado":
+            reach(t, "No Borrar", tries=14)
 
 
 # A QSO stored by Enter leaves the keyboard in the callsign box, and a reader is told so.
@@ -670,7 +687,9 @@ def page_down_tells_the_callsign_box(t):
 def satellite_edit_frame_tells_its_name_box(t):
     t.step("a satellite edited from the list editor")
     reach(t, "Vía Satélite", tries=14)
+    t.s.mark_now()
     t.keys("space")
+    t.expect("satellite mode on", "Vía Satélite marcado")
     reach(t, "Editar", tries=14)
     t.keys("space")
     t.window("Editar Satélites")
@@ -689,7 +708,71 @@ def satellite_edit_frame_tells_its_name_box(t):
     t.keys("Escape")
     t.window("Tirvane")
     reach(t, "Vía Satélite", tries=14)
+    t.s.mark_now()
     t.keys("space")
+    t.expect("satellite mode off", "Vía Satélite desmarcado")
+
+
+def choose_import_file(t, path):
+    """Abrir, which has the keyboard, chooses the file by its name in the file dialog."""
+    t.keys("space")
+    t.window("Abrir Archivo de ADIF")
+    if not t.heard("fichero"):
+        raise RuntimeError("the focus was not told in the file name box")
+    t.type_text(path)
+    # Orca comes to the end of the name typed first: the file dialog tells each letter in a
+    # flood of events, in which Orca drops those of what shows away from the focus.
+    if not wait_for(t.s.idle):
+        raise RuntimeError("Orca did not come to the end of the file name typed")
+    t.s.mark_now()
+    t.keys("Return")
+
+
+def import_window_opened_on_abrir(t, how):
+    t.s.mark_now()
+    t.keys("ctrl+i")
+    t.window("Importar ADIF")
+    on_abrir = t.expect(f"the keyboard on Abrir, the window shown again after {how}", "Abrir")
+    if any("Análisis del archivo" in said for said in t.s.spoken()):
+        print(f"FAIL: the analysis list was told as the window came again after {how}")
+        t.failed.append("the analysis list told as the window came again")
+    if not on_abrir:
+        reach(t, "Abrir", tries=6)  # on with the rest
+
+
+# The import window shown again starts with the keyboard on Abrir, after a load and after No to
+# replacing duplicates; the result of an analysis is told, though Cargar closes the window
+# before a reader has come to it.
+def import_window_starts_on_abrir(t, adif, adif_new):
+    t.step("the import window's Cargar, then the window again")
+    if not wait_for(t.s.idle):
+        raise RuntimeError("Orca did not come to the end of the analysis")
+    reach(t, "Cargar", tries=6)
+    t.keys("space")
+    t.window("Tirvane")
+    import_window_opened_on_abrir(t, "a load")
+
+    t.step("the same file again: its QSO a duplicate, not replaced")
+    choose_import_file(t, adif)
+    if not (t.heard("QSOs Duplicados: 1") and wait_for(t.s.idle)):
+        raise RuntimeError("the analysis of the duplicate was not told")
+    reach(t, "Cargar", tries=6)
+    t.s.mark_now()
+    t.keys("space")
+    if not t.heard("No push button"):
+        raise RuntimeError("the question on the duplicates was not told with its default, No")
+    t.keys("Return")
+    t.window("Tirvane")
+    import_window_opened_on_abrir(t, "No to replacing the duplicates")
+
+    t.step("the result of an analysis, the window closed at once by Cargar")
+    choose_import_file(t, adif_new)
+    # Cargar as soon as the result is told, with Orca still on the list that took the keyboard.
+    if not wait_for(lambda: t.s.queued_since_mark(NOTIFICATION_SHOWN)):
+        raise RuntimeError("the result of the analysis was not told")
+    t.keys("Tab", "space")
+    t.window("Tirvane")
+    t.expect("the result told, the window gone", "QSOs: 1. QSOs Duplicados: 0")
 
 
 # Left and Right in the contest window change the keyer's speed; in CW, where the keyer's panel
