@@ -716,7 +716,7 @@ qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
 
 // Rule 7 where the QSO before is not whole: a stretch of the file lost with an <EOR> (a length
 // shown wrong ran into the next record, say) took its CALL, date or time. When a field is given
-// again after the record holds a date or a time, and the fields from there to its end hold a CALL
+// again after the record holds a date or a time but no whole QSO, and the fields from there to its end hold a CALL
 // with a date or a time, the fields before are a record of their own, which the analysis tells
 // by its line, and the QSO after them is read as one.
 void AdifFile::Walk::partBeforeRepeat(qint32 end)
@@ -751,7 +751,7 @@ void AdifFile::Walk::partBeforeRepeat(qint32 end)
         time |= name == "TIME_ON";
     }
     if ((call && date && time) || !(date || time))
-        return; // a whole QSO, told by lostQsos; or no part of one
+        return; // a whole QSO, told by lostQsos; or no date or time, no sign of a QSO before
     qint32 calls = 0;
     bool dateOrTime = false;
     for (qint32 i = at; i < end; ++i) {
