@@ -1654,6 +1654,8 @@ void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
             for (qsizetype at = record.indexOf(encode(QStringLiteral(">")), afterDateAndTime - hit.from); at >= 0 && hit.from + at < eor;
                  at = record.indexOf(encode(QStringLiteral(">")), at + unit))
                 values << hit.from + at + unit;
+            if (values.isEmpty())
+                continue;
             pos = values[random.bounded(int(values.size()))] + unit * random.bounded(3);
             if (pos >= eor)
                 continue;
