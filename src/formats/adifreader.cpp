@@ -717,8 +717,8 @@ qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
 // Rule 7 where the QSO before is not whole: a stretch of the file lost with an <EOR> (a length
 // shown wrong ran into the next record, say) took its CALL, date or time. When a field is given
 // again after the record holds a date or a time but no whole QSO, and the fields from there to its end hold a CALL
-// with a date or a time, the fields before are a record of their own, which the analysis tells
-// by its line, and the QSO after them is read as one.
+// with a date or a time, and that field begins a line, the fields before are a record of their
+// own, which the analysis tells by its line, and the QSO after them is read as one.
 void AdifFile::Walk::partBeforeRepeat(qint32 end)
 {
     if (unitCalls == 0)
@@ -752,6 +752,13 @@ void AdifFile::Walk::partBeforeRepeat(qint32 end)
     }
     if ((call && date && time) || !(date || time))
         return; // a whole QSO, told by lostQsos; or no date or time, no sign of a QSO before
+    // The QSO after begins a line, as a record of the file does.
+    const qint32 from = f.m_fields[size_t(at)].tagPos - 1;
+    qint32 b = from;
+    while (b > 0 && isSpace(p[b - 1]))
+        --b;
+    if (b > 0 && p[b - 1] != '\n' && p[b - 1] != '\r')
+        return;
     qint32 calls = 0;
     bool dateOrTime = false;
     for (qint32 i = at; i < end; ++i) {
@@ -762,7 +769,6 @@ void AdifFile::Walk::partBeforeRepeat(qint32 end)
     if (calls == 0 || !dateOrTime)
         return;
     const qint32 record = qint32(f.m_records.size());
-    const qint32 from = f.m_fields[size_t(at)].tagPos;
     qsoBegins(unitLine);
     f.m_records.append({unitFirst, at - unitFirst, unitLine, false});
     qint32 notes = qint32(f.m_notes.size());

@@ -513,6 +513,15 @@ QString brokenPromise(const QByteArray& file)
         const qint32 lost = AdifFileFields::lostFrom(f, record);
         if (lost >= 0 && faceAt >= lost)
             return true;
+        // A field at face value that the reading puts in a QSO named as lost after another
+        // record (the records at face value and as read part differently).
+        for (int r = 0; faceAt >= 0 && r < f.recordCount(); ++r) {
+            const qint32 from = AdifFileFields::lostFrom(f, r);
+            const QVector<AdifFileFields::Span> next = r + 1 < f.recordCount() ? AdifFileFields::of(f, r + 1)
+                                                                               : QVector<AdifFileFields::Span>();
+            if (from >= 0 && faceAt >= from && (next.isEmpty() || faceAt < next[0].tagPos))
+                return true;
+        }
         // A record that ends before a field given again, its QSO not whole, the QSO after it
         // read as the next record: the field is that record's, and the analysis names the
         // record before by its line.
