@@ -1723,10 +1723,12 @@ void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
                           .arg(lines)
                           .arg(encoding)
                           .arg(what, found,
-                               QString::fromLatin1(damaged.toPercentEncoding("<>:/ _")).left(600));
+                               QString::fromLatin1(damaged.toPercentEncoding("<>:/ _")).left(400));
     }
     qInfo("%d files, %d with a changed length on a field boundary", files, honoured);
-    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    for (const QString& b : broken)
+        qWarning().noquote() << b;
+    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("%1 files lost a QSO untold").arg(broken.size())));
 }
 
 QTEST_MAIN(TestAdifSweeps)
