@@ -63,7 +63,10 @@ struct TagIndex;
 //     one line, a value of a record that starts and ends on one line is too long when it runs
 //     over the last <EOR> of that line, and stops there. And a value whose length ends inside
 //     a tag that the file reads whole (the tag, and a field's value by its length, followed by
-//     a field boundary) ends at that tag's "<".
+//     a field boundary) has a length shown wrong: it ends at that tag's "<", or, where it runs
+//     over a line break into the next record (a stretch of the file lost with its <EOR>), at
+//     the "<" of the first tag after that line break that reads whole, so that no tag of that
+//     record is kept in the value.
 //  4. Lengths in characters (unitsEnd, in Walk::field): in a UTF-8 file, a length that counted in bytes
 //     ends inside a character or off a field boundary, and counted in characters (else in
 //     UTF-16 units, as JavaScript, Java and C# count) ends on one, counts that way.
@@ -76,14 +79,19 @@ struct TagIndex;
 //     than the ends and <EOF>), with a length that is no number, or whose name holds a blank, a
 //     control byte or a byte above 127 (whatever its length) is passed over as text. Text
 //     between fields is passed over. Both are noted. A name may be of any length, and a length
-//     of any number of digits.
+//     of any number of digits. Text right after a CALL's value, with no blank between, shows
+//     the callsign cut by a short length (callCut).
 //  7. A field given twice (firstFields): the first counts; the walk says which were twice. A
 //     record holds another QSO whose <EOR> before it is lost only when a QSO follows: a field
 //     is given again after the record holds a whole QSO (a CALL, a date and a time), and the
 //     fields from there to its end hold another CALL with a date or a time, in whatever order
 //     the fields stand (Walk::lostQsos). The record then ends before that field and keeps its
 //     own fields; the QSOs after it are told by the lines where they begin (lostQsos) and not
-//     read.
+//     read. Where the record gives a field again before it holds a whole QSO but after its date
+//     or time (the rest of a QSO whose CALL, date or time went with a stretch of the file), and
+//     that field begins a line and the fields from it hold a CALL with a date or a time, the
+//     fields before are a record of their own and the QSO from there is read
+//     (Walk::partBeforeRepeat).
 //  8. Line breaks (lineBreaksToBlanks, in readValue): a line break inside a value reads as one blank.
 //
 // The reading has three steps: an index of the file made in one pass over its bytes (every tag
