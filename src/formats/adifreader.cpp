@@ -323,7 +323,7 @@ private:
     qint32 unitNotes = 0;  // its first note
     bool unitCall = false; // it has a CALL field (a CALL inside a value read whole is none)
     qint32 unitCalls = 0;  // its CALL fields
-    qint32 unitDates = 0, unitTimes = 0; // its QSO_DATE and TIME_ON fields
+    qint32 unitDatesAndTimes = 0; // its QSO_DATE and TIME_ON fields
     qint32 onLine = -1, qsosOnLine = 0; // the line where the last QSO begins, and how many begin there
     qint32 headerRecordFirst = 0; // the first field of the header text after its last <EOR>
     bool headerRecordTold = false;
@@ -429,10 +429,9 @@ void AdifFile::Walk::field(size_t ti)
         // Rule 7: the record's end decides whether a CALL after its first begins another QSO.
         ++unitCalls;
         unitCall = true;
-    } else if (t.nameLen == 8 && sameTag(p + q + 1, 8, QLatin1StringView("QSO_DATE"))) {
-        ++unitDates;
-    } else if (t.nameLen == 7 && sameTag(p + q + 1, 7, QLatin1StringView("TIME_ON"))) {
-        ++unitTimes;
+    } else if ((t.nameLen == 8 && upper(p[q + 1]) == 'Q' && sameTag(p + q + 1, 8, QLatin1StringView("QSO_DATE")))
+               || (t.nameLen == 7 && upper(p[q + 1]) == 'T' && sameTag(p + q + 1, 7, QLatin1StringView("TIME_ON")))) {
+        ++unitDatesAndTimes;
     }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
     bool boundary = onBoundary(e, ti + 1);
@@ -651,7 +650,7 @@ void AdifFile::Walk::nextUnit(qint32 at)
     unitNotes = qint32(f.m_notes.size());
     unitCall = false;
     unitCalls = 0;
-    unitDates = unitTimes = 0;
+    unitDatesAndTimes = 0;
     pos = at;
     unit = Unit::Records;
 }
@@ -727,8 +726,8 @@ qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
 // own, which the analysis tells by its line, and the QSO after them is read as one.
 void AdifFile::Walk::partBeforeRepeat(qint32 end)
 {
-    // A date or a time on both sides of the field given again: one of them twice.
-    if (unitCalls == 0 || (unitDates < 2 && unitTimes < 2))
+    // A date or a time on both sides of the field given again.
+    if (unitCalls == 0 || unitDatesAndTimes < 3)
         return;
     auto nameOf = [this](const FieldRef& r) {
         QByteArray name(p + r.tagPos, r.tagLen);
