@@ -5,6 +5,8 @@
 #include "formats/textfile.h"
 #include "formats/windows1252.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -282,6 +284,7 @@ private:
     qint32 tagInside(qint32 v, qint64 e);
     void text(qint32 from, qint32 to);
     void endRecord(qint32 at);
+    void partBeforeRepeat(qint32 end);
     void endHeader(qint32 eoh, qint32 at);
     void nextUnit(qint32 at);
     void endOfFile(const Tag* cut);
@@ -320,6 +323,7 @@ private:
     qint32 unitNotes = 0;  // its first note
     bool unitCall = false; // it has a CALL field (a CALL inside a value read whole is none)
     qint32 unitCalls = 0;  // its CALL fields
+    qint32 unitDatesAndTimes = 0; // its QSO_DATE and TIME_ON fields
     qint32 onLine = -1, qsosOnLine = 0; // the line where the last QSO begins, and how many begin there
     qint32 headerRecordFirst = 0; // the first field of the header text after its last <EOR>
     bool headerRecordTold = false;
@@ -405,6 +409,10 @@ void AdifFile::Walk::text(qint32 from, qint32 to)
     if (from >= to || unit == Unit::HeaderText)
         return;
     const FieldRef* before = shortValue >= 0 ? &f.m_fields[size_t(shortValue)] : nullptr;
+    // Text right after a CALL's value, with no blank between, is the rest of the callsign: its
+    // length was short.
+    if (before && before->valuePos + before->valueLen == from && f.tagIs(*before, QLatin1StringView("CALL")))
+        f.m_cutCalls.push_back(shortValue);
     note(NoteKind::Text, false, from, to - from, from, before ? before->tagPos : -1, before ? before->tagLen : 0);
 }
 
@@ -421,6 +429,9 @@ void AdifFile::Walk::field(size_t ti)
         // Rule 7: the record's end decides whether a CALL after its first begins another QSO.
         ++unitCalls;
         unitCall = true;
+    } else if ((t.nameLen == 8 && upper(p[q + 1]) == 'Q' && sameTag(p + q + 1, 8, QLatin1StringView("QSO_DATE")))
+               || (t.nameLen == 7 && upper(p[q + 1]) == 'T' && sameTag(p + q + 1, 7, QLatin1StringView("TIME_ON")))) {
+        ++unitDatesAndTimes;
     }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
     bool boundary = onBoundary(e, ti + 1);
@@ -474,11 +485,28 @@ void AdifFile::Walk::field(size_t ti)
         return;
     }
     if (e < n && !boundary) {
-        // Rule 3: a length that ends inside a tag read whole ends at its "<".
+        // Rule 3: a length that ends inside a tag read whole (or inside the value of a field
+        // whose tag reads whole) is shown wrong, and says nothing of where the value ends. It
+        // ends at that tag; where it runs over a line break into the next record (a stretch of
+        // the file lost with its <EOR>), before the first tag after that line break that reads
+        // whole, so that no tag of that record is kept in the value and its fields are read as
+        // fields.
         const qint32 inside = tagInside(v, e);
         if (inside >= 0) {
-            const Tag& tag = x.tags[size_t(inside)];
+            const qint32 lineBreak = TagIndex::firstFrom(x.lineBreaks, v, n);
+            size_t first = size_t(inside);
+            if (lineBreak < x.tags[size_t(inside)].pos) {
+                first = x.tagFrom(lineBreak);
+                while (first < size_t(inside) && whole[leaves + first] == 0)
+                    ++first;
+            }
+            const Tag& tag = x.tags[first];
+            const Tag& in = x.tags[size_t(inside)];
             cutAt(tag.pos, NoteKind::EndsInTag, false, tag.pos, tag.end - tag.pos);
+            if (first != size_t(inside)) {
+                f.m_notes.last().insidePos = in.pos;
+                f.m_notes.last().insideLen = in.end - in.pos;
+            }
             return;
         }
     }
@@ -622,49 +650,61 @@ void AdifFile::Walk::nextUnit(qint32 at)
     unitNotes = qint32(f.m_notes.size());
     unitCall = false;
     unitCalls = 0;
+    unitDatesAndTimes = 0;
     pos = at;
     unit = Unit::Records;
 }
 
-// Rule 7: a CALL after the record's first begins another QSO, whose <EOR> before it is lost,
-// when a QSO follows it: before the next CALL, a date or a time that the QSO before it has
-// given already is given again. Otherwise it is a CALL given twice, and the first counts.
-// Returns where the record ends among the fields [unitFirst, end): at the first CALL that
-// begins a lost QSO (split), else at end. The lost QSOs are kept with their lines for the record,
-// and what was noted of their fields stands outside it, on their own lines.
+// Rule 7: a record holds another QSO, whose <EOR> before it is lost, where a field is given
+// again after the record holds a whole QSO (a CALL, a date and a time) and the fields from there
+// to the record's end hold another CALL with a date or a time; the same in any order of fields,
+// CALL first or last. The QSO before ends before that field and keeps only its own fields; the
+// next begins there, and the rule applies to it in turn. A field given again with no such QSO
+// after it is a field given twice, and the first counts.
+// Returns where the record ends among the fields [unitFirst, end): before the first field that
+// begins a lost QSO (split), else at end. The lost QSOs are kept with the lines where they begin
+// for the record, and what was noted of their fields stands outside it, on their own lines.
 qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
 {
     if (unitCalls < 2)
         return end;
     const qint32 record = qint32(f.m_records.size());
-    auto is = [this](const FieldRef& r, const char* tag) { return f.tagIs(r, QLatin1StringView(tag)); };
+    const qint32 count = end - unitFirst;
+    enum : quint8 { Other, Call, Date, Time };
+    std::vector<quint8> kinds(size_t(count), Other);
+    for (qint32 i = 0; i < count; ++i) {
+        const FieldRef& r = f.m_fields[size_t(unitFirst + i)];
+        kinds[size_t(i)] = f.tagIs(r, QLatin1StringView("CALL"))       ? Call
+                           : f.tagIs(r, QLatin1StringView("QSO_DATE")) ? Date
+                           : f.tagIs(r, QLatin1StringView("TIME_ON"))  ? Time
+                                                                       : Other;
+    }
+    // From each field to the end: a CALL, and a date or a time.
+    std::vector<quint8> after(size_t(count) + 1, 0);
+    for (qint32 i = count; i-- > 0;)
+        after[size_t(i)] = after[size_t(i) + 1] | (kinds[size_t(i)] == Call ? 1 : kinds[size_t(i)] == Other ? 0 : 2);
     qint32 own = end;
+    QSet<QByteArray> given;
     bool call = false, date = false, time = false;
-    for (qint32 i = unitFirst; i < end; ++i) {
-        const FieldRef& r = f.m_fields[size_t(i)];
-        if (is(r, "CALL")) {
-            bool again = false;
-            for (qint32 k = i + 1; call && k < end && !again; ++k) {
-                const FieldRef& a = f.m_fields[size_t(k)];
-                if (is(a, "CALL"))
-                    break;
-                again = (date && is(a, "QSO_DATE")) || (time && is(a, "TIME_ON"));
+    for (qint32 i = 0; i < count; ++i) {
+        const FieldRef& r = f.m_fields[size_t(unitFirst + i)];
+        QByteArray name(p + r.tagPos, r.tagLen);
+        for (char& c : name)
+            c = upper(c);
+        if (call && date && time && after[size_t(i)] == 3 && given.contains(name)) {
+            if (own == end) {
+                own = unitFirst + i;
+                qsoBegins(unitLine);
             }
-            if (again) {
-                if (own == end) {
-                    own = i;
-                    qsoBegins(unitLine);
-                }
-                const qint32 line = x.lineOf(r.tagPos);
-                f.m_laterCalls.push_back({record, line, qsoBegins(line), r.tagPos - 1});
-                date = time = false;
-            }
-            call = true;
-        } else if (is(r, "QSO_DATE")) {
-            date = true;
-        } else if (is(r, "TIME_ON")) {
-            time = true;
+            const qint32 line = x.lineOf(r.tagPos);
+            f.m_laterCalls.push_back({record, line, qsoBegins(line), r.tagPos - 1});
+            given.clear();
+            call = date = time = false;
         }
+        given.insert(name);
+        call |= kinds[size_t(i)] == Call;
+        date |= kinds[size_t(i)] == Date;
+        time |= kinds[size_t(i)] == Time;
     }
     if (own == end)
         return end;
@@ -679,8 +719,83 @@ qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
     return split ? own : end;
 }
 
+// Rule 7 where the QSO before is not whole: a stretch of the file lost with an <EOR> (a length
+// shown wrong ran into the next record, say) took its CALL, date or time. When a field is given
+// again after the record holds a date or a time but no whole QSO, and the fields from there to its end hold a CALL
+// with a date or a time, and that field begins a line, the fields before are a record of their
+// own, which the analysis tells by its line, and the QSO after them is read as one.
+void AdifFile::Walk::partBeforeRepeat(qint32 end)
+{
+    // A date or a time on both sides of the field given again.
+    if (unitCalls == 0 || unitDatesAndTimes < 3)
+        return;
+    auto nameOf = [this](const FieldRef& r) {
+        QByteArray name(p + r.tagPos, r.tagLen);
+        for (char& c : name)
+            c = upper(c);
+        return name;
+    };
+    QSet<QByteArray> before;
+    bool call = false, date = false, time = false;
+    qint32 at = -1;
+    for (qint32 i = unitFirst; i < end && at < 0; ++i) {
+        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
+        if (before.contains(name))
+            at = i;
+        call |= name == "CALL";
+        date |= name == "QSO_DATE";
+        time |= name == "TIME_ON";
+        before.insert(name);
+    }
+    if (at < 0)
+        return;
+    call = date = time = false;
+    for (qint32 i = unitFirst; i < at; ++i) {
+        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
+        call |= name == "CALL";
+        date |= name == "QSO_DATE";
+        time |= name == "TIME_ON";
+    }
+    if ((call && date && time) || !(date || time))
+        return; // a whole QSO, told by lostQsos; or no date or time, no sign of a QSO before
+    // The QSO after begins a line, as a record of the file does.
+    const qint32 from = f.m_fields[size_t(at)].tagPos - 1;
+    qint32 b = from;
+    while (b > 0 && isSpace(p[b - 1]))
+        --b;
+    if (b > 0 && p[b - 1] != '\n' && p[b - 1] != '\r')
+        return;
+    qint32 calls = 0;
+    bool dateOrTime = false;
+    for (qint32 i = at; i < end; ++i) {
+        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
+        calls += name == "CALL";
+        dateOrTime |= name == "QSO_DATE" || name == "TIME_ON";
+    }
+    if (calls == 0 || !dateOrTime)
+        return;
+    const qint32 record = qint32(f.m_records.size());
+    qsoBegins(unitLine);
+    f.m_records.append({unitFirst, at - unitFirst, unitLine, false});
+    qint32 notes = qint32(f.m_notes.size());
+    for (qsizetype i = f.m_notes.size(); i-- > unitNotes;) {
+        NoteRef& n = f.m_notes[i];
+        if (n.pos < from)
+            break;
+        if (n.place == Place::Record && n.record == record)
+            n.record = record + 1;
+        notes = qint32(i);
+    }
+    unitFirst = at;
+    unitLine = x.lineOf(from);
+    unitNotes = notes;
+    unitCall = true;
+    unitCalls = calls;
+}
+
 void AdifFile::Walk::endRecord(qint32 at)
 {
+    partBeforeRepeat(qint32(f.m_fields.size()));
     const qint32 fields = qint32(f.m_fields.size());
     const qint32 own = lostQsos(fields, true);
     const qint32 count = own - unitFirst;
@@ -717,8 +832,10 @@ void AdifFile::Walk::endHeader(qint32 eoh, qint32 at)
 void AdifFile::Walk::endOfFile(const Tag* cut)
 {
     const qint32 fields = qint32(f.m_fields.size());
-    const qint32 count = fields - unitFirst;
     bool cutField = cutInField || (cut && cut->cutInField);
+    if (!cutField && fields > unitFirst)
+        partBeforeRepeat(fields);
+    const qint32 count = fields - unitFirst;
     // A record that lost its <EOR> before another QSO ends there; that QSO is the one the end of
     // the file leaves without its <EOR>, and it is not read.
     const qint32 own = cutField || count == 0 ? fields : lostQsos(fields, true);
@@ -809,6 +926,7 @@ bool AdifFile::parse(const QByteArray& bytes)
         m_notes.clear();
         m_notUtf8.clear();
         m_laterCalls.clear();
+        m_cutCalls.clear();
         m_fields.reserve(index.tags.size());
         m_hasHeader = m_own = false;
         m_headerCount = 0;
@@ -914,6 +1032,8 @@ AdifFile::Note AdifFile::note(int i) const
     if (r.textPos >= 0)
         out.text = r.kind == NoteKind::Text ? QString::fromLatin1(p + r.textPos, r.textLen).toUpper()
                                             : quote(r.textPos, r.textLen);
+    if (r.insidePos >= 0)
+        out.endsIn = quote(r.insidePos, r.insideLen);
     return out;
 }
 
@@ -939,7 +1059,9 @@ bool AdifFile::sameNote(int a, int b) const
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     case NoteKind::EndsInTag:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len))
-               && std::memcmp(p + x.textPos, p + y.textPos, size_t(x.textLen)) == 0;
+               && std::memcmp(p + x.textPos, p + y.textPos, size_t(x.textLen)) == 0
+               && x.insideLen == y.insideLen && (x.insidePos < 0) == (y.insidePos < 0)
+               && (x.insidePos < 0 || std::memcmp(p + x.insidePos, p + y.insidePos, size_t(x.insideLen)) == 0);
     case NoteKind::HeaderRecord: // each is told by its line
         return false;
     default:
@@ -1017,6 +1139,17 @@ QList<int> AdifFile::laterCallLines(int record) const
     for (const LostQso& q : lostQsos(record))
         out << q.line;
     return out;
+}
+
+bool AdifFile::callCut(int record) const
+{
+    if (m_cutCalls.empty())
+        return false;
+    const RecordRef& r = m_records[record];
+    for (qint32 i = r.first; i < r.first + r.count; ++i)
+        if (tagIs(m_fields[size_t(i)], QLatin1StringView("CALL")))
+            return std::binary_search(m_cutCalls.cbegin(), m_cutCalls.cend(), i);
+    return false;
 }
 
 bool AdifFile::field(int record, QLatin1StringView tag, QString* value) const

@@ -63,7 +63,10 @@ struct TagIndex;
 //     one line, a value of a record that starts and ends on one line is too long when it runs
 //     over the last <EOR> of that line, and stops there. And a value whose length ends inside
 //     a tag that the file reads whole (the tag, and a field's value by its length, followed by
-//     a field boundary) ends at that tag's "<".
+//     a field boundary) has a length shown wrong: it ends at that tag's "<", or, where it runs
+//     over a line break into the next record (a stretch of the file lost with its <EOR>), at
+//     the "<" of the first tag after that line break that reads whole, so that no tag of that
+//     record is kept in the value.
 //  4. Lengths in characters (unitsEnd, in Walk::field): in a UTF-8 file, a length that counted in bytes
 //     ends inside a character or off a field boundary, and counted in characters (else in
 //     UTF-16 units, as JavaScript, Java and C# count) ends on one, counts that way.
@@ -76,12 +79,19 @@ struct TagIndex;
 //     than the ends and <EOF>), with a length that is no number, or whose name holds a blank, a
 //     control byte or a byte above 127 (whatever its length) is passed over as text. Text
 //     between fields is passed over. Both are noted. A name may be of any length, and a length
-//     of any number of digits.
+//     of any number of digits. Text right after a CALL's value, with no blank between, shows
+//     the callsign cut by a short length (callCut).
 //  7. A field given twice (firstFields): the first counts; the walk says which were twice. A
-//     CALL after the record's first begins another QSO whose <EOR> before it is lost only when
-//     a QSO follows it: a date or time the record has given, given again before the next CALL
-//     (Walk::lostQsos). The record then ends at that CALL and keeps its own fields; the QSOs
-//     after it are told by their lines (lostQsos) and not read.
+//     record holds another QSO whose <EOR> before it is lost only when a QSO follows: a field
+//     is given again after the record holds a whole QSO (a CALL, a date and a time), and the
+//     fields from there to its end hold another CALL with a date or a time, in whatever order
+//     the fields stand (Walk::lostQsos). The record then ends before that field and keeps its
+//     own fields; the QSOs after it are told by the lines where they begin (lostQsos) and not
+//     read. Where the record gives a field again before it holds a whole QSO but after its date
+//     or time (the rest of a QSO whose CALL, date or time went with a stretch of the file), and
+//     that field begins a line and the fields from it hold a CALL with a date or a time, the
+//     fields before are a record of their own and the QSO from there is read
+//     (Walk::partBeforeRepeat).
 //  8. Line breaks (lineBreaksToBlanks, in readValue): a line break inside a value reads as one blank.
 //
 // The reading has three steps: an index of the file made in one pass over its bytes (every tag
@@ -133,14 +143,17 @@ public:
     // The first field of the record with that tag (any letter case); false when absent.
     bool field(int record, QLatin1StringView tag, QString* value = nullptr) const;
     bool hasTag(int record, QLatin1StringView tag) const { return field(record, tag); }
-    // Rule 7 for CALL: the QSOs that follow the record after its <EOR> was lost, in order, each
-    // by the line of its CALL and which QSO of that line it is (1 for the first that begins
+    // Rule 7: the QSOs that follow the record after its <EOR> was lost, in order, each by the
+    // line where it begins and which QSO of that line it is (1 for the first that begins
     // there). The record keeps only its own fields; these QSOs are not read.
     struct LostQso {
         int line;
         int ordinal;
     };
     QList<LostQso> lostQsos(int record) const;
+    // Rule 6 for CALL: the record's CALL is followed right away, with no blank between, by text
+    // outside the fields: its length was short, and the value read is a cut callsign.
+    bool callCut(int record) const;
     QList<int> laterCallLines(int record) const;
     // Rule 7 for several tags in one walk over the record's fields: values[k] gets the first
     // field of tags[k] (tags in upper case), present[k] whether there is one; twice[k] (when
@@ -157,7 +170,8 @@ public:
         NotUtf8Value,   // 1: a value of a UTF-8 file holding bytes that are not UTF-8: code page 1252
         LengthCut,      // 3: a length past its record's end (the header's) ends there
         KeptWhole,      // 3: a value kept whole by its length though it holds an end
-        EndsInTag,      // 3: a length that ends inside a tag read whole ends at its "<"
+        EndsInTag,      // 3: a length that ends inside a tag read whole ends before the first
+                        // tag from its value's start that reads whole
         CharLengths,    // 4: a length of a UTF-8 file counted in characters
         Utf16Lengths,   // 4: a length of a UTF-8 file counted in UTF-16 units
         HeaderRecord,   // 2: an <EOR> inside a header text: no record
@@ -198,6 +212,8 @@ public:
         int count;      // Encoding: the line of the first byte that is not UTF-8
         QString asOther; // Utf8InCp1252: the value as it would read in UTF-8; Utf8AmongNotUtf8:
                          // in code page 1252
+        QString endsIn;  // EndsInTag: the tag the length ends inside, when the value is cut
+                         // before an earlier tag (text); empty when cut before that one
     };
     int noteCount() const { return int(m_notes.size()); }
     Note note(int i) const;
@@ -236,6 +252,10 @@ private:
         qint32 textPos; // EndsInTag: the tag; Text: the field before it (-1 none); Utf8InCp1252
                         // and Utf8AmongNotUtf8: the value
         qint32 textLen;
+        // EndsInTag, when the value is cut before a tag that stands before the one its length
+        // ends inside: that one.
+        qint32 insidePos = -1;
+        qint32 insideLen = 0;
     };
     bool tagIs(const FieldRef& f, QLatin1StringView tag) const;
     // Bytes of the file in its encoding (rule 1), line breaks as they are.
@@ -284,8 +304,9 @@ private:
     std::vector<Utf16Damage> m_damage;
     struct LaterCall {
         qint32 record, line, ordinal;
-        qint32 tagPos; // its CALL's "<"
+        qint32 tagPos; // the "<" of its first field
     };
+    std::vector<qint32> m_cutCalls; // rule 6: the CALL fields whose value loose text touches, in order
     std::vector<LaterCall> m_laterCalls; // rule 7: the QSOs whose <EOR> before them is lost, in file order
     qint32 m_start = 0; // after a byte-order mark
     qint32 m_headerCount = 0;

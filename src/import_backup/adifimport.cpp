@@ -264,12 +264,12 @@ qsizetype ReadingNotes::add(const AdifFile::Note& note)
     const Place place = ownLine ? Place::Outside : counted ? Place::File : note.place;
     const QString key = QString(QChar(u'a' + int(note.kind) + (note.headerEnd ? 32 : 0))) + QChar(u'0' + int(place))
                         + (note.kind == NoteKind::Text || counted ? QString() : note.what) + QChar(0)
-                        + (asRead ? QString() : note.text);
+                        + (asRead ? QString() : note.text) + QChar(0) + note.endsIn;
     const auto it = m_byKey.constFind(key);
     if (it == m_byKey.constEnd()) {
         m_byKey.insert(key, m_notes.size());
         m_notes.append({note.kind, place, note.headerEnd, note.what, note.text, note.record, 1, note.line,
-                        note.record, 1, note.asOther, {}});
+                        note.record, 1, note.asOther, {}, note.endsIn});
         if (note.kind == NoteKind::HeaderRecord)
             m_notes.last().lines << note.line;
         return m_notes.size() - 1;
@@ -403,6 +403,9 @@ QStringList ReadingNotes::lines() const
                             inCp1252 ? QLatin1String("UTF-8") : QLatin1String("Windows-1252"), quoted(n->asOther));
         } else if (n->kind == NoteKind::Utf16Damaged && what.isEmpty()) {
             text = QStringLiteral("carácter UTF-16 dañado; se lee como \"\uFFFD\"");
+        } else if (n->kind == NoteKind::EndsInTag && !n->endsIn.isEmpty()) {
+            text = QStringLiteral("%1 termina dentro de %2; se corta antes de %3, la primera etiqueta entera de su valor")
+                       .arg(what, quoted(n->endsIn), quoted(more));
         } else if (n->kind == NoteKind::EndsInTag)
             text = text.arg(what, quoted(more));
         else if (text.contains(QLatin1String("%1"))) // some say no more than their line
@@ -597,8 +600,10 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         }
     }
 
-    r->GRIDSQUARE = v[GRIDSQUARE];
-    r->MY_GRIDSQUARE = v[MY_GRIDSQUARE];
+    // The log keeps the grids without blanks around them: those blanks are taken off before
+    // the cut to six characters, and are no part of what is cut.
+    r->GRIDSQUARE = v[GRIDSQUARE].trimmed();
+    r->MY_GRIDSQUARE = v[MY_GRIDSQUARE].trimmed();
     if (ldaFile)
         r->QSL_RCVD = v[QSL_RCVD];
     r->STATION_CALLSIGN = v[STATION_CALLSIGN];
@@ -672,6 +677,8 @@ RecordFault AnalyseRecord(const AdifFile& file, int record, bool ldaFile, const 
         return RecordFault::CallControl;
     if (r->CALL.contains(QChar::ReplacementCharacter))
         return RecordFault::CallDamaged;
+    if (file.callCut(record))
+        return RecordFault::CallCut;
     if (r->CALL.size() > 20)
         return RecordFault::CallLength;
 

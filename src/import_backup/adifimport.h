@@ -43,6 +43,7 @@ enum class RecordFault {
     CallControl, // CALL holds a control character (a NUL would cut it short in SQL and C strings)
     CallLength,  // CALL is longer than the 20 characters the log keeps
     CallDamaged, // CALL holds a character a damaged UTF-16 file could not give (U+FFFD)
+    CallCut,     // text touches CALL's value: its length was short and the callsign is cut
     CutByEndOfFile, // the last record, cut inside a field by the end of the file
 };
 
@@ -113,6 +114,7 @@ private:
         int number;     // the notes it tells (lengths counted in characters: how many)
         QString asOther; // a value told as it reads: as it would read in the other encoding
         QList<int> lines; // a record in the header: the line where each begins
+        QString endsIn;   // a length that ends inside this tag, the value cut before an earlier one
         // One more record with this note (the same record once).
         void addRecord(int r)
         {

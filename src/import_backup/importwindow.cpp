@@ -381,7 +381,8 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
     int newQsos = 0, dupes = 0, cleaned = 0;
     int cuts[int(CutValue::Count)] = {};
     // The records each error counter counts, by the line of the file where each begins.
-    QList<int> dateErrors, timeErrors, adifErrors, modeErrors, callControlErrors, callLengthErrors, callDamagedErrors;
+    QList<int> dateErrors, timeErrors, adifErrors, modeErrors, callControlErrors, callLengthErrors, callDamagedErrors,
+        callCutErrors;
     // The QSOs that begin at a CALL after the first of a record: the <EOR> before them is missing.
     QList<AdifFile::LostQso> lostQsos;
     // A time whose seconds are past 59: the QSO loads with its hours and minutes.
@@ -453,6 +454,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
         case RecordFault::CallControl: callControlErrors << line; break;
         case RecordFault::CallLength: callLengthErrors << line; break;
         case RecordFault::CallDamaged: callDamagedErrors << line; break;
+        case RecordFault::CallCut: callCutErrors << line; break;
         case RecordFault::CutByEndOfFile: break;
         case RecordFault::None: break;
         }
@@ -529,6 +531,7 @@ AdifImportWindow::AnalysisEnd AdifImportWindow::AnalyseAdifRecords()
          "CALL de más de 20 caracteres"},
         {callDamagedErrors, none, ErrorFate::NotLoaded, " error(es) CALL con caracteres ilegibles",
          "CALL con caracteres ilegibles"},
+        {callCutErrors, none, ErrorFate::NotLoaded, " error(es) CALL cortado por su largo", "CALL cortado por su largo"},
         {secondsErrors, none, ErrorFate::LoadedWithoutSeconds, " error(es) QTR con segundos de más de 59",
          "QTR con segundos de más de 59"}};
     for (const auto& e : errors) {

@@ -238,16 +238,18 @@ void TestAdifReader::records_data()
                                          << QStringList{"EA1X|ok|1"};
     QTest::newRow("first field of a tag wins") << QByteArray("<CALL:4>EA1X<CALL:4>EA2Y<EOR>") << QString()
                                                << QStringList{"EA1X||1"};
-    // Rule 7: a CALL after a record's first begins a QSO whose <EOR> before it is lost when its
-    // date or time comes again after it; the record ends there. A CALL inside a value read
-    // whole, or in the header, is none.
+    // Rule 7: a field given again after a record holds a whole QSO begins a QSO whose <EOR>
+    // before it is lost when another CALL with a date or a time follows; the record ends there.
+    // A CALL inside a value read whole, or in the header, is none.
     const QByteArray dt = "<QSO_DATE:8>20240101<TIME_ON:4>1200";
     QTest::newRow("7: lost <EOR>s, each later CALL named by its line")
         << "<CALL:2>K1" + dt + "<COMMENT:1>1\r\n<CALL:2>K2" + dt + "<COMMENT:1>2\r\n<CALL:2>K3<TIME_ON:4>1300<EOR>\r\n<CALL:2>K4<EOR>"
         << QString() << QStringList{"K1|1|1 +2,3", "K4||4"};
-    QTest::newRow("7: a later CALL with no date or time again is a field given twice")
+    QTest::newRow("7: a later CALL with no date or time after it is a field given twice")
+        << "<CALL:2>K1" + dt + "<CALL:2>K2<COMMENT:1>2<CALL:2>K3<EOR>" << QString() << QStringList{"K1|2|1"};
+    QTest::newRow("7: a field given again after a whole QSO, another CALL with a date after it")
         << "<CALL:2>K1" + dt + "<CALL:2>K2<COMMENT:1>2<CALL:2>K3<QSO_DATE:8>20240102<EOR>"
-        << QString() << QStringList{"K1|2|1 +1"};
+        << QString() << QStringList{"K1||1 +1"};
     QTest::newRow("7: a CALL quoted in a value or in the header is no later CALL")
         << QByteArray("Log <call:1>A<call:1>B<EOR>\r\n<EOH>\r\n<COMMENT:9><CALL:1>X<CALL:2>K1<EOR>")
         << QString("Log <call:1>A<call:1>B<EOR>\r\n") << QStringList{"K1|<CALL:1>X|3"};

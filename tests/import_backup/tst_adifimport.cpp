@@ -467,8 +467,10 @@ void TestAdifImport::cutValuesAreTold()
                                                  + adifField("STATION_CALLSIGN", QByteArray(21, 'L')));
     file += qso("EA1EE", "20241315", "1234", adifField("COMMENT", longRemark)); // date error: not staged
     file += qso("EA1FF", "20240315", "1235", adifField("COMMENT", longRemark.left(100)));
+    // Blanks around a grid are taken off before its cut: no cut.
+    file += qso("EA1GG", "20240315", "1236", adifField("MY_GRIDSQUARE", "FF78AA ") + adifField("GRIDSQUARE", " IN80dk "));
     f.open(file);
-    QCOMPARE(f.w->Label9->text(), QString("5"));
+    QCOMPARE(f.w->Label9->text(), QString("6"));
     QCOMPARE(listEntries(f.w->List2),
              (QStringList{"> 1 error(es) Fecha", QString::fromUtf8("> El QSO de la línea 8 (error Fecha) no se carga"),
                           "> Modo cortado a 7 caracteres en 1 QSO",
@@ -483,7 +485,8 @@ void TestAdifImport::cutValuesAreTold()
                           QString::fromUtf8("> QSO de la línea 7: Banda está dos veces; vale el primero (regla 7)"),
                           QString::fromUtf8("> QSO de la línea 7: Frec está dos veces; vale el primero (regla 7)"),
                           QString::fromUtf8("> QSO de la línea 7: Modo está dos veces; vale el primero (regla 7)")}));
-    QCOMPARE(column("SELECT length(Obs) FROM Tabla3 ORDER BY id"), (QStringList{"100", "100", "0", "0", "100"}));
+    QCOMPARE(column("SELECT length(Obs) FROM Tabla3 ORDER BY id"), (QStringList{"100", "100", "0", "0", "100", "0"}));
+    QCOMPARE(column("SELECT MiGrid || '|' || SuGrid FROM Tabla3 WHERE Estacion='EA1GG'"), QStringList{"FF78AA|IN80dk"});
 }
 
 void TestAdifImport::readingIsTold_data()
@@ -1767,6 +1770,71 @@ void TestAdifImport::linesSayWhatLoads_data()
         << QStringList{line("> 1 error(es) sin <EOR> antes de su CALL"),
                        line("> El segundo QSO de la línea 4 (error sin <EOR> antes de su CALL) no se carga")}
         << QStringList{"X|2024-03-15|12:00|20m|14.100|"} << QList<int>{4};
+    // A lost <EOR> wherever the file writes CALL: the first QSO ends before the first field
+    // given again once it is whole (CALL, date and time), keeps only its own fields, and the
+    // second is named by the line where it begins, whatever stands before its CALL.
+    const QByteArray k1ab = "<QSO_DATE:8>20240101 <TIME_ON:4>1200 <MODE:3>SSB <BAND:3>20m ";
+    const QByteArray w1aw = "<QSO_DATE:8>20240102 <TIME_ON:4>1300 <MODE:2>CW <BAND:3>40m ";
+    const QByteArray station = "<STATION_CALLSIGN:6>EA1ABC ";
+    const QStringList lostSecond{"> 1 error(es) sin <EOR> antes de su CALL",
+                                 line("> El QSO de la línea 2 (error sin <EOR> antes de su CALL) no se carga")};
+    const QString k1abLoaded = "K1AB|2024-01-01|12:00|20m|14.100|";
+    QTest::newRow("a lost <EOR>, CALL last")
+        << station + k1ab + "<CALL:4>K1AB\n" + station + w1aw + "<CALL:4>W1AW <EOR>\n" << lostSecond
+        << QStringList{k1abLoaded} << QList<int>{1};
+    QTest::newRow("a lost <EOR>, CALL last, a remark before the second CALL")
+        << station + k1ab + "<CALL:4>K1AB\n" + station + w1aw + "<COMMENT:4>hola <CALL:4>W1AW <EOR>\n" << lostSecond
+        << QStringList{k1abLoaded} << QList<int>{1};
+    QTest::newRow("a lost <EOR>, CALL in the middle")
+        << station + "<QSO_DATE:8>20240101 <CALL:4>K1AB <TIME_ON:4>1200 <MODE:3>SSB <BAND:3>20m\r\n" + station
+               + "<QSO_DATE:8>20240102 <CALL:4>W1AW <TIME_ON:4>1300 <MODE:2>CW <BAND:3>40m <EOR>\r\n"
+        << lostSecond << QStringList{k1abLoaded} << QList<int>{1};
+    {
+        // One field a line: the second QSO is named by its first line, not its CALL's.
+        QByteArray file;
+        for (const QByteArray& record : {station + k1ab + "<CALL:4>K1AB", station + w1aw + "<CALL:4>W1AW <EOR>"})
+            file += record.trimmed().replace(" <", "\r\n<") + "\r\n";
+        QTest::newRow("a lost <EOR>, CALL last, one field a line")
+            << file
+            << QStringList{"> 1 error(es) sin <EOR> antes de su CALL",
+                           line("> El QSO de la línea 7 (error sin <EOR> antes de su CALL) no se carga")}
+            << QStringList{k1abLoaded} << QList<int>{1};
+    }
+    // Fields given again with no second whole QSO after them: one QSO, told.
+    QTest::newRow("the station callsign given again, CALL last")
+        << station + k1ab + station + "<CALL:4>K1AB <EOR>\r\n"
+        << QStringList{line("> QSO de la línea 1: MiCall está dos veces; vale el primero (regla 7)")}
+        << QStringList{k1abLoaded} << QList<int>{1};
+    // A length that runs over a line break into the next record, whose <EOR> before it was lost:
+    // shown wrong where it ends inside a tag or inside a value after whole tags, it ends before
+    // the first whole tag, no tag's text is kept, and the next QSO is named as lost.
+    const QByteArray lima = station + "<CALL:4>K1AB " + k1ab + "<COMMENT:%1>QTH Lima\r\n" + station + "<CALL:4>W1AW " + w1aw
+                            + "<EOR>\r\n";
+    for (const auto& [length, inside] : {std::pair(40, "<CALL:4>"), std::pair(55, "<QSO_DATE:8>")})
+        QTest::addRow("a length that runs into the next record, into %s", inside)
+            << QByteArray(lima).replace("%1", QByteArray::number(length))
+            << QStringList{"> 1 error(es) sin <EOR> antes de su CALL",
+                           line("> El QSO de la línea 2 (error sin <EOR> antes de su CALL) no se carga"),
+                           line("> QSO de la línea 1: Observaciones termina dentro de \"%1\"; se corta antes de "
+                                "\"<STATION_CALLSIGN:6>\", la primera etiqueta entera de su valor (regla 3)")
+                               .arg(QLatin1String(inside))}
+            << QStringList{k1abLoaded + "QTH Lima"} << QList<int>{1};
+    // The same where the lost text took the first QSO's CALL: what is left of it is told by its
+    // line, and the QSO after it, whole, loads.
+    QTest::newRow("a length that runs into the next record, the first CALL lost with the text")
+        << station + k1ab + "<COMMENT:20>QTH L\r\n" + station + w1aw + "<CALL:4>W1AW <EOR>\r\n"
+        << QStringList{"> 1 error(es) ADIF.", line("> El QSO de la línea 1 (error ADIF) no se carga"),
+                       line("> QSO de la línea 1: Observaciones termina dentro de \"<STATION_CALLSIGN:6>\"; se corta "
+                            "antes de esa etiqueta (regla 3)")}
+        << QStringList{"W1AW|2024-01-02|13:00|40m|7.100|"} << QList<int>{2};
+    // A CALL whose length is short: the text left touches it, the callsign read is cut. The QSO
+    // is refused by its line; the next loads.
+    QTest::newRow("a CALL length one short")
+        << "<CALL:4>VK2IO " + k1ab + "<EOR>\r\n<CALL:4>W1AW " + w1aw + "<EOR>\r\n"
+        << QStringList{"> 1 error(es) CALL cortado por su largo",
+                       line("> El QSO de la línea 1 (error CALL cortado por su largo) no se carga"),
+                       line("> Línea 1: texto suelto \"O\" tras Estación; se saltea (regla 6)")}
+        << QStringList{"W1AW|2024-01-02|13:00|40m|7.100|"} << QList<int>{2};
     // A CALL given again with no QSO after it (no date or time again) is a field given twice,
     // however it is written.
     for (const QByteArray& again : {QByteArray("<CALL:4>K8AA"), QByteArray("<call:4>K8AA"), QByteArray("<CALL:4:S>K8AA"),

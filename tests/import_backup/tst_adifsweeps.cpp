@@ -13,6 +13,7 @@
 #include "edit_search/searchwindow.h"
 #include "formats/adifreader.h"
 #include "formats/windows1252.h"
+#include "import_backup/adifimport.h"
 #include "import_backup/backupwindow.h"
 #include "store/database.h"
 
@@ -47,8 +48,8 @@ struct AdifFileFields {
         }
         return out;
     }
-    // Where the first QSO that follows the record after a lost <EOR> begins (its CALL's "<"), -1
-    // when none does.
+    // Where the first QSO that follows the record after a lost <EOR> begins (the "<" of its first
+    // field), -1 when none does.
     static qint32 lostFrom(const AdifFile& f, int record)
     {
         for (const AdifFile::LaterCall& c : f.m_laterCalls)
@@ -512,6 +513,23 @@ QString brokenPromise(const QByteArray& file)
         const qint32 lost = AdifFileFields::lostFrom(f, record);
         if (lost >= 0 && faceAt >= lost)
             return true;
+        // A field at face value that the reading puts in a QSO named as lost after another
+        // record (the records at face value and as read part differently).
+        for (int r = 0; faceAt >= 0 && r < f.recordCount(); ++r) {
+            const qint32 from = AdifFileFields::lostFrom(f, r);
+            const QVector<AdifFileFields::Span> next = r + 1 < f.recordCount() ? AdifFileFields::of(f, r + 1)
+                                                                               : QVector<AdifFileFields::Span>();
+            if (from >= 0 && faceAt >= from && (next.isEmpty() || faceAt < next[0].tagPos))
+                return true;
+        }
+        // A record that ends before a field given again, its QSO not whole, the QSO after it
+        // read as the next record: the field is that record's, and the analysis names the
+        // record before by its line.
+        if (faceAt >= 0 && record + 1 < f.recordCount()) {
+            const QVector<AdifFileFields::Span> next = AdifFileFields::of(f, record + 1);
+            if (!next.isEmpty() && faceAt >= next[0].tagPos)
+                return true;
+        }
         for (const AdifFile::Note& n : ofRecord.value(record)) {
             const bool namesField = n.kind == Kind::LengthCut || n.kind == Kind::KeptWhole || n.kind == Kind::EndsInTag
                                     || n.kind == Kind::CharLengths || n.kind == Kind::Utf16Lengths
@@ -804,6 +822,7 @@ private slots:
     void damagedUtf16ReadsAsBefore_data();
     void damagedUtf16ReadsAsBefore();
     void textOfAnyScriptReadsExactly();
+    void damagedFilesKeepOrNameEveryQso();
 };
 
 // 2,000 QSOs whose remarks, operators and exchanges are drawn from ordinary text, accented
@@ -1443,6 +1462,273 @@ void TestAdifSweeps::textOfAnyScriptReadsExactly()
     }
     qInfo("%d files", files);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.mid(0, 20).join(QLatin1Char('\n'))));
+}
+
+// Damaged files ---------------------------------------------------------------------------
+namespace {
+// A QSO as written, where it stands in the file (from its first field to after its line end).
+struct WrittenQso {
+    QString call, date, time, band, mode, comment, station;
+    qsizetype from = 0, to = 0;
+};
+
+// What a damaged file lost untold; empty when every QSO the damage did not touch is staged
+// exactly as written, or named by the line where it begins as not loaded, no staged value
+// holds the text of a tag, and no QSO said not to load is staged. The damage took removed bytes
+// at pos and put inserted there; skipField is a value whose length the damage changed (its
+// record's CALL and its tag): it may hold what its length takes in.
+QString lostUntold(const QByteArray& damaged, const QList<WrittenQso>& qsos, bool utf16Text, qsizetype pos,
+                   qsizetype removed, qsizetype inserted, const QString& skipCall = {}, const QString& skipTag = {})
+{
+    AdifFile f;
+    f.parse(damaged);
+    // The lines the analysis names as not loaded, and what it stages.
+    QSet<int> named;
+    QList<ImportedRecord> staged;
+    QList<int> stagedLines;
+    for (int r = 0; r < f.recordCount(); ++r) {
+        for (const AdifFile::LostQso& q : f.lostQsos(r))
+            named << q.line;
+        ImportedRecord rec;
+        bool noBand = false;
+        const RecordFault fault = AnalyseRecord(f, r, false, QString(), &rec, &noBand);
+        if (fault != RecordFault::None) {
+            named << f.line(r);
+            continue;
+        }
+        staged << rec;
+        stagedLines << f.line(r);
+    }
+    static const QRegularExpression tagText(QStringLiteral("<[A-Za-z_]+:\\d+|<eo[rh]>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const ImportedRecord& rec : staged) {
+        const std::pair<const char*, const QString*> values[] = {
+            {"CALL", &rec.CALL}, {"BAND", &rec.BAND}, {"MODE", &rec.MODE}, {"COMMENT", &rec.COMMENT},
+            {"STATION_CALLSIGN", &rec.STATION_CALLSIGN}};
+        for (const auto& [tag, value] : values)
+            if (value->contains(tagText) && !(rec.CALL == skipCall && QLatin1String(tag) == skipTag))
+                return QStringLiteral("%1 of %2 holds tag text: \"%3\"").arg(QLatin1String(tag), rec.CALL, *value);
+    }
+    // The line where an untouched QSO begins in the damaged file.
+    const QString text = utf16Text ? QStringDecoder(QStringConverter::Utf16LE)(damaged.mid(2)) : QString();
+    auto lineAt = [&](qsizetype at) {
+        int line = 1;
+        if (utf16Text) {
+            const qsizetype units = (at - 2) / 2;
+            for (qsizetype i = 0; i < units; ++i)
+                if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+                    ++line;
+        } else {
+            for (qsizetype i = 0; i < at; ++i)
+                if (damaged[i] == '\n' || (damaged[i] == '\r' && (i + 1 >= damaged.size() || damaged[i + 1] != '\n')))
+                    ++line;
+        }
+        return line;
+    };
+    for (const WrittenQso& q : qsos) {
+        // Touched: the damage stands in it (a file cut touches every QSO after the cut).
+        if (q.to > pos && q.from < pos + std::max<qsizetype>(removed, 1))
+            continue;
+        const qsizetype at = q.from < pos ? q.from : q.from - removed + inserted;
+        const int line = lineAt(at);
+        bool exact = false;
+        for (qsizetype i = 0; i < staged.size() && !exact; ++i) {
+            const ImportedRecord& r = staged[i];
+            exact = r.CALL == q.call && r.QSO_DATE == q.date && r.TIME_ON == q.time && r.BAND == q.band
+                    && r.MODE == q.mode && r.COMMENT == q.comment && r.STATION_CALLSIGN == q.station;
+            if (exact && named.contains(line) && stagedLines[i] == line)
+                return QStringLiteral("the QSO of line %1 (%2) is staged and said not to load").arg(line).arg(q.call);
+        }
+        if (!exact && !named.contains(line))
+            return QStringLiteral("the QSO of line %1 (%2) is neither staged as written nor named").arg(line).arg(q.call);
+    }
+    return {};
+}
+}
+
+// Random valid files in the layouts other programs write (CALL first, in the middle or last;
+// one QSO a line, one field a line, a QSO over several lines; with and without the station's
+// callsign and a header; in Windows-1252, UTF-8 and UTF-16), each given one damage: an <EOR>
+// lost, a length 1 to 40 off either way, a block lost from inside a value after the QSO's date
+// and time through its <EOR>,
+// the file cut at any byte, a stray "<", a byte lost or added (not a line break; in UTF-8, not
+// outside ASCII, which is the encoding's to weigh). Every QSO the
+// damage did not touch is staged as written or named by its line, no staged value holds tag
+// text, and no QSO said not to load is staged.
+void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
+{
+    QRandomGenerator random(7070);
+    const QStringList words{"QTH", "Lima", "73", "gracias", "buen", "QSO", "Córdoba", "Peña", "tnx", "ant", "dipolo"};
+    QStringList broken;
+    int files = 0, honoured = 0;
+    for (int file = 0; file < 1500 && broken.size() < 10; ++file) {
+        const int layout = random.bounded(3);   // CALL first, in the middle, last
+        const int lines = random.bounded(3);    // one QSO a line, one field a line, several lines
+        const int encoding = random.bounded(3); // Windows-1252, UTF-8, UTF-16 LE
+        const bool station = random.bounded(2), header = random.bounded(2);
+        auto encode = [&](const QString& t) {
+            return encoding == 0 ? Windows1252::encode(t) : encoding == 1 ? t.toUtf8() : utf16(t, false, false);
+        };
+        auto field = [&](const char* tag, const QString& value) {
+            const qsizetype length = encoding == 0 ? Windows1252::encode(value).size()
+                                     : encoding == 1 ? value.toUtf8().size()
+                                                     : value.size();
+            return QStringLiteral("<%1:%2>%3").arg(QLatin1String(tag)).arg(length).arg(value);
+        };
+        QByteArray bytes = encoding == 2 ? QByteArray("\xFF\xFE") : QByteArray();
+        if (header)
+            bytes += encode(QStringLiteral("Exportado por otro programa\r\n<ADIF_VER:5>3.1.4 <PROGRAMID:4>Otro <EOH>\r\n"));
+        QList<WrittenQso> qsos;
+        const int count = 2 + random.bounded(6);
+        for (int i = 0; i < count; ++i) {
+            WrittenQso q;
+            q.call = QStringLiteral("EA%1X%2").arg(1 + random.bounded(9)).arg(QChar(u'A' + random.bounded(26)))
+                     + QString::number(i);
+            const QDate date = QDate(2024, 1, 1).addDays(random.bounded(300));
+            const QTime time = QTime(0, 0).addSecs(60 * random.bounded(1440));
+            q.date = date.toString("dd/MM/yyyy");
+            q.time = time.toString("HH:mm");
+            q.band = QStringList{"20m", "40m", "15m"}[random.bounded(3)];
+            q.mode = QStringList{"SSB", "CW", "FT8"}[random.bounded(3)];
+            for (int w = random.bounded(4); w > 0; --w)
+                q.comment += (q.comment.isEmpty() ? "" : " ") + words[random.bounded(int(words.size()))];
+            if (encoding == 2)
+                q.comment.replace(QStringLiteral("ó"), QStringLiteral("o")).replace(QStringLiteral("ñ"), QStringLiteral("n"));
+            q.station = station ? QStringLiteral("LU1ZZZ") : QString();
+            const QString call = field("CALL", q.call), dt = field("QSO_DATE", date.toString("yyyyMMdd")),
+                          tm = field("TIME_ON", time.toString("HHmm"));
+            QStringList fs;
+            if (station)
+                fs << field("STATION_CALLSIGN", q.station);
+            if (layout == 0)
+                fs.prepend(call);
+            fs << dt << tm;
+            if (layout == 1)
+                fs << call;
+            fs << field("BAND", q.band) << field("MODE", q.mode);
+            if (!q.comment.isEmpty())
+                fs << field("COMMENT", q.comment);
+            if (layout == 2)
+                fs << call;
+            fs << QStringLiteral("<EOR>");
+            QString text;
+            for (int k = 0; k < fs.size(); ++k)
+                text += fs[k] + (lines == 1 || (lines == 2 && k == 2) ? QStringLiteral("\r\n") : k + 1 < fs.size() ? QStringLiteral(" ") : QString());
+            if (lines != 1)
+                text += QStringLiteral("\r\n");
+            q.from = bytes.size();
+            bytes += encode(text);
+            q.to = bytes.size();
+            qsos << q;
+        }
+        // The damage.
+        const int kind = random.bounded(encoding == 2 ? 5 : 7);
+        const WrittenQso& hit = qsos[random.bounded(int(qsos.size()))];
+        const QByteArray record = bytes.mid(hit.from, hit.to - hit.from);
+        const int unit = encoding == 2 ? 2 : 1;
+        auto find = [&](const QString& what, qsizetype from = 0) {
+            const qsizetype at = record.indexOf(encode(what), from);
+            return at < 0 ? at : hit.from + at;
+        };
+        qsizetype pos = 0, removed = 0;
+        QByteArray inserted;
+        QString skipTag, what;
+        switch (kind) {
+        case 0: // an <EOR> lost
+            pos = find(QStringLiteral("<EOR>"));
+            removed = 5 * unit;
+            what = QStringLiteral("the <EOR> of %1 lost").arg(hit.call);
+            break;
+        case 1: { // a length off
+            static const QStringList tags{"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE", "COMMENT"};
+            skipTag = tags[random.bounded(int(tags.size()))];
+            const qsizetype tagAt = find("<" + skipTag + ":");
+            if (tagAt < 0)
+                continue;
+            pos = tagAt + (skipTag.size() + 2) * unit;
+            const qsizetype close = bytes.indexOf(encode(QStringLiteral(">")), pos);
+            const QByteArray digits = encoding == 2 ? QString(QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(pos, close - pos))).toLatin1()
+                                                    : bytes.mid(pos, close - pos);
+            const int off = (1 + random.bounded(40)) * (random.bounded(2) ? 1 : -1);
+            removed = close - pos;
+            inserted = encode(QString::number(std::max(0, digits.toInt() + off)));
+            what = QStringLiteral("the length of %1's %2 off by %3").arg(hit.call, skipTag).arg(off);
+            break;
+        }
+        case 2: { // a block lost from inside a value after the date and time through the <EOR>,
+                  // the line end kept (one that takes the date or time too is not weighed yet)
+            const qsizetype eor = find(QStringLiteral("<EOR>"));
+            QList<qsizetype> values;
+            const qsizetype afterDateAndTime = std::max(find(QStringLiteral("<QSO_DATE:")), find(QStringLiteral("<TIME_ON:")));
+            for (qsizetype at = record.indexOf(encode(QStringLiteral(">")), afterDateAndTime - hit.from); at >= 0 && hit.from + at < eor;
+                 at = record.indexOf(encode(QStringLiteral(">")), at + unit))
+                values << hit.from + at + unit;
+            if (values.isEmpty())
+                continue;
+            pos = values[random.bounded(int(values.size()))] + unit * random.bounded(3);
+            if (pos >= eor)
+                continue;
+            removed = eor + 5 * unit - pos;
+            what = QStringLiteral("a block of %1 lost from byte %2 through its <EOR>").arg(hit.call).arg(pos);
+            break;
+        }
+        case 3: // the file cut
+            pos = (bytes.size() - random.bounded(int(bytes.size() / 2))) / unit * unit;
+            removed = bytes.size() - pos;
+            what = QStringLiteral("cut at byte %1").arg(pos);
+            break;
+        case 4: // a stray "<"
+            pos = (hit.from + random.bounded(int(hit.to - hit.from))) / unit * unit;
+            inserted = encode(QStringLiteral("<"));
+            what = QStringLiteral("a \"<\" before byte %1").arg(pos);
+            break;
+        case 5: // a byte lost, no line break (nor, in UTF-8, a byte of a character: the encoding work's)
+            pos = hit.from + random.bounded(int(hit.to - hit.from));
+            if (bytes[pos] == '\r' || bytes[pos] == '\n' || (encoding == 1 && uchar(bytes[pos]) >= 0x80))
+                continue;
+            removed = 1;
+            what = QStringLiteral("byte %1 lost").arg(pos);
+            break;
+        default: // a byte added, no line break
+            pos = hit.from + random.bounded(int(hit.to - hit.from));
+            inserted = QByteArray(1, char(QByteArray(" <>:0123456789AZaz\xB1\x80")[random.bounded(encoding == 1 ? 18 : 20)]));
+            what = QStringLiteral("byte %1 added before byte %2").arg(int(uchar(inserted[0]))).arg(pos);
+            break;
+        }
+        if (pos < 0)
+            continue;
+        const QByteArray damaged = bytes.left(pos) + inserted + bytes.mid(pos + removed);
+        ++files;
+        // A length the damage changed that lands on a field boundary (only blanks and line
+        // breaks, then "<", after it) is honoured as the format says: what it takes in is that
+        // value's, and cannot be told from a value quoting tags. Counted, not weighed.
+        if ((kind == 1 || kind == 2) && encoding != 2) {
+            const qsizetype close = kind == 1 ? pos + inserted.size() : damaged.lastIndexOf('>', pos - 1);
+            const qsizetype colon = damaged.lastIndexOf(':', close);
+            const qsizetype end = close + 1 + damaged.mid(colon + 1, close - colon - 1).toInt();
+            qsizetype k = end;
+            while (k < damaged.size() && (damaged[k] == ' ' || damaged[k] == '\r' || damaged[k] == '\n'))
+                ++k;
+            if (end < damaged.size() && (k >= damaged.size() || damaged[k] == '<')) {
+                ++honoured;
+                continue;
+            }
+        }
+        const QString found = lostUntold(damaged, qsos, encoding == 2, pos, removed, inserted.size(),
+                                         kind == 1 ? hit.call : QString(), skipTag);
+        if (!found.isEmpty())
+            broken << QStringLiteral("file %1 (layout %2, lines %3, encoding %4), %5: %6\n%7")
+                          .arg(file)
+                          .arg(layout)
+                          .arg(lines)
+                          .arg(encoding)
+                          .arg(what, found,
+                               QString::fromLatin1(damaged.toPercentEncoding("<>:/ _")).left(400));
+    }
+    qInfo("%d files, %d with a changed length on a field boundary", files, honoured);
+    for (const QString& b : broken)
+        qWarning().noquote() << b;
+    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("%1 files lost a QSO untold").arg(broken.size())));
 }
 
 QTEST_MAIN(TestAdifSweeps)
