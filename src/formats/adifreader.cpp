@@ -424,18 +424,12 @@ void AdifFile::Walk::field(size_t ti)
     }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
     bool boundary = onBoundary(e, ti + 1);
-    if (utf8 && t.length > 0 && !boundary) {
-        // Rule 4: a length in characters, else in UTF-16 units, where one in bytes ends inside
-        // a character or off a boundary.
-        const qint64 c = unitsEnd(p, n, v, t.length, false, charsBefore);
-        if (c >= 0 && onBoundary(c)) {
-            e = c;
+    if (utf8 && t.length > 0 && (!boundary || f.m_utf16 != EncodingReason::NoneNeeded)) {
+        // Rule 4: a length in characters or in UTF-16 units.
+        const NoteKind kind = f.lengthCount(x, v, t.length, boundary, &e, charsBefore, unitsBefore);
+        if (kind != NoteKind::Encoding) {
             boundary = true;
-            note(NoteKind::CharLengths, false, q + 1, t.nameLen, q);
-        } else if (const qint64 u = unitsEnd(p, n, v, t.length, true, unitsBefore); u >= 0 && onBoundary(u)) {
-            e = u;
-            boundary = true;
-            note(NoteKind::Utf16Lengths, false, q + 1, t.nameLen, q);
+            note(kind, false, q + 1, t.nameLen, q);
         }
     }
     // Rule 3: the first end the value may run over: an <EOR>, and in the header its <EOH>.
@@ -808,6 +802,8 @@ bool AdifFile::parse(const QByteArray& bytes)
         m_records.clear();
         m_notes.clear();
         m_notUtf8.clear();
+        m_brokenUtf8.clear();
+        m_countsUnits = -1;
         m_laterCalls.clear();
         m_fields.reserve(index.tags.size());
         m_hasHeader = m_own = false;
@@ -892,6 +888,7 @@ AdifFile::Note AdifFile::note(int i) const
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
     case NoteKind::Utf16Damaged:
+    case NoteKind::Utf8Damaged:
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
         break;
     case NoteKind::Encoding:
@@ -936,6 +933,7 @@ bool AdifFile::sameNote(int a, int b) const
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
     case NoteKind::Utf16Damaged:
+    case NoteKind::Utf8Damaged:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     case NoteKind::EndsInTag:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len))

@@ -44,8 +44,8 @@ struct TagIndex;
 //     could be read either way, every value that reads otherwise in the other is told, as it
 //     reads and as it would read in the other, and kept as it reads: in code page 1252, each
 //     value whose bytes above 127 all form UTF-8 characters; in UTF-8, each value holding
-//     multi-byte characters, when the file also holds bytes that are not UTF-8 or none of its
-//     lengths counts characters.
+//     multi-byte characters, when the file also holds bytes that are not UTF-8 (a file all of
+//     valid UTF-8 points to no other reading: a length in bytes is no sign either way).
 //  2. The header (Walk::Unit): when the first character other than blanks and line breaks is
 //     not "<", the file opens with a header text that runs to its <EOH>, and an <EOR> inside it
 //     ends no record (each record it holds is told by the line where it begins); when no <EOH>
@@ -171,12 +171,13 @@ public:
         LineBreak,      // 8: a value holding a line break, read as a blank (told by the import)
         Utf8InCp1252,   // 1: a value of a code page 1252 file whose bytes above 127 all form UTF-8
         Utf8AmongNotUtf8, // 1: a value read as UTF-8, holding multi-byte characters, in a file
-                          // that could be code page 1252 (it also holds bytes that are not
-                          // UTF-8, or none of its lengths counts characters)
+                          // that also holds bytes that are not UTF-8
         Utf16Damaged,   // 1: a character of a UTF-16 file that cannot be read whole: U+FFFD
         Utf16Shift,     // 1: a byte lost or added in a UTF-16 file: read again from the next byte
         Utf16OddEnd,    // 1: a UTF-16 file of an odd number of bytes
         Tab,            // 8: a value holding a tab, read as a blank (by the import, which tells it)
+        Utf8Damaged,    // 1: a value of a UTF-8 file otherwise UTF-8 whose character lost a byte:
+                        // read in UTF-8, U+FFFD for what is left of that character
     };
     // Where a note stands.
     enum class Place {
@@ -252,6 +253,12 @@ private:
     void nameEncoding(const TagIndex& index);
     // Rule 1: the lengths of a file of this program that is all valid UTF-8 count characters.
     bool lengthsCountCharacters(const TagIndex& index) const;
+    // Rule 4: which count the length of the value at v uses, in a text read as UTF-8 (a UTF-16
+    // or UTF-32 file's included); bytesLand: counted in bytes it ends on a field boundary. Moves
+    // *e, its end counted in bytes, where another count ends, and returns that count's note
+    // (CharLengths or Utf16Lengths); NoteKind::Encoding where the bytes stand.
+    NoteKind lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
+                         std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const;
     // What a UTF-16 file could not give whole (Utf16Damaged, Utf16Shift, Utf16OddEnd), where it
     // stands in the text read.
     struct Utf16Damage {
@@ -281,6 +288,10 @@ private:
     QVector<RecordRef> m_records;
     QVector<NoteRef> m_notes;
     std::vector<qint32> m_notUtf8; // where the bytes that are not UTF-8 stand, when read as UTF-8
+    std::vector<qint32> m_brokenUtf8; // those of them in values read as UTF-8 all the same
+    // Rule 4: where a count in characters and one in UTF-16 units both fit, the file's other
+    // lengths favour units (1), characters (0), or neither (2); -1 before it is asked.
+    mutable qint8 m_countsUnits = -1;
     std::vector<Utf16Damage> m_damage;
     struct LaterCall {
         qint32 record, line, ordinal;

@@ -380,14 +380,14 @@ void TestAdifReader::notesTellEachRule_data()
         << utf16(QStringLiteral("<CALL:2>K1<COMMENT:7>") + QChar(0xD83D) + QChar(0xDE00) + QChar(0xDC00) + "<EOR>", false)
         << QStringList{"E file  1", "R 0 COMMENT 1"};
     // A NUL added right after an emoji whose second unit, read a byte further on, begins the
-    // ASCII that follows: the reading goes on a byte further from that unit's first byte (read
-    // alone, U+0001), the first unit, without its pair, reads as U+FFFD, and what is left of
-    // the second is text.
+    // ASCII that follows: the emoji, a pair that no reading a byte off makes, stays whole; the
+    // NUL read alone reads as U+FFFD, text after the value, and the reading goes on a byte
+    // further from there.
     const QByteArray emoji = utf16(QStringLiteral("<CALL:2>K1<COMMENT:4>") + QChar(0xD83D) + QChar(0xDE01) + "<EOR>\r\n" + k1,
                                    false);
     QTest::newRow("UTF-16, a NUL added after a surrogate pair")
         << QByteArray(emoji).insert(emoji.indexOf("\x01\xDE") + 2, '\0')
-        << QStringList{"E file  1", QString::fromUtf8("S 0 Þ 1"), "R 0 COMMENT 1", "F out  1"};
+        << QStringList{"E file  1", QString::fromUtf8("S 0 \uFFFD 1"), "F out  1", "R out  1"};
     // A NUL added after a NUL character, where the text goes on at the other parity: the NUL
     // read alone reads as U+FFFD (the value's length then ends before "bcd").
     const QByteArray nul = utf16(QStringLiteral("<CALL:2>K1<COMMENT:5>") + QChar(0) + "abcd<EOR>\r\n" + k1, true);
@@ -424,7 +424,7 @@ void TestAdifReader::notesTellEachRule()
     QStringList notes;
     for (int i = 0; i < f.noteCount(); ++i) {
         const AdifFile::Note g = f.note(i);
-        const char* kind = "EVCKIUWHONXTBSDQGARFL";
+        const char* kind = "EVCKIUWHONXTBSDQGARFLPY";
         const char* places[] = {"file", "hdr", "", "out"};
         const QString place = g.place == AdifFile::Place::Record ? QString::number(g.record)
                                                                   : QString::fromLatin1(places[int(g.place)]);
@@ -556,9 +556,10 @@ void TestAdifReader::ownFileSavedInUtf8_data()
     // tag) tells nothing.
     QTest::newRow("a length that fits in bytes and in characters")
         << QByteArray("<CALL:2>K1<COMMENT:2>\xc3\xb1 <EOR>") << false << QString::fromUtf8("Ã±");
-    // Only the records' lengths count: the header's are the program's own.
+    // The editor saved the header too: a length of it in characters says UTF-8 as well, also
+    // where the records' text is all ASCII or their lengths count bytes.
     QTest::newRow("a length in characters in the header only")
-        << QByteArray("<CALL:2>K1<COMMENT:3>\xc3\xb1" "b<EOR>") << false << QString::fromUtf8("Ã±b");
+        << QByteArray("<CALL:2>K1<COMMENT:3>\xc3\xb1" "b<EOR>") << true << QString::fromUtf8("ñb");
 }
 
 // The program writes code page 1252, one byte a character; an editor that saved its file again in
