@@ -603,61 +603,72 @@ bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
     return false;
 }
 
-// Rule 4. A UTF-8 file counts bytes first, as most programs write; a UTF-16 or UTF-32 file
-// characters first (its writer counted them in its own text), though not over a tag where its
-// bytes fit; then UTF-16 units (an emoji counts 2, as JavaScript, Java and C# count) and
-// characters. Where a count in characters and one in UTF-16 units both end on a boundary, the
-// blanks or the line break between them hold the choice: the file's other lengths that fit one
-// count only make it, else a UTF-8 file's units (the blanks are the separator before the next
-// tag) and a UTF-16 file's characters. A count other than bytes is told.
+// Rule 4. A UTF-8 file counts bytes first, as most programs write, then UTF-16 units (an emoji
+// counts 2, as JavaScript, Java and C# count), then characters; a UTF-16 or UTF-32 file
+// characters first (its writer counted them in its own text), then UTF-16 units, then bytes.
+// A count fits where it ends on a field boundary, not over a tag when the bytes fit. Where two
+// counts fit, what lies between their ends is blanks or a line break, which the choice would add
+// or take off: the file's other lengths that fit one count only choose, the most of them, and
+// where they do not, the order above. A count other than bytes is told.
 AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
                                          std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const
 {
     const char* p = m_bytes.constData();
+    const uchar* u8 = reinterpret_cast<const uchar*>(p);
     const qint32 n = qint32(m_bytes.size());
-    const qint32 to = qint32(std::min<qint64>(*e, n));
-    if (nextHighByte(reinterpret_cast<const uchar*>(p), v, to) >= to)
-        return NoteKind::Encoding; // every count ends where the bytes do
-    const bool wide = m_utf16 != EncodingReason::NoneNeeded;
-    if (!wide && bytesLand)
-        return NoteKind::Encoding;
-    // Another count ends elsewhere, on a boundary, and over no tag where the bytes fit.
     const qint64 bytesEnd = *e;
-    auto lands = [&](qint64 at) { return at >= 0 && at != bytesEnd && index.boundaryAt(at, n, index.tagFrom(at)); };
-    auto fits = [&](qint64 at) { return lands(at) && (!bytesLand || index.tagFrom(v) == index.tagFrom(at)); };
+    const qint32 to = qint32(std::min<qint64>(bytesEnd, n));
+    if (nextHighByte(u8, v, to) >= to)
+        return NoteKind::Encoding; // every count ends where the bytes do
+    // With the bytes fitting, another count, which reaches further, fits only over the blanks
+    // or line breaks that follow them.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (bytesLand && (bytesEnd >= n || !blank(p[bytesEnd])))
+        return NoteKind::Encoding;
+    auto boundary = [&](qint64 at) { return at >= 0 && index.boundaryAt(at, n, index.tagFrom(at)); };
+    auto fits = [&](qint64 at) {
+        return at != bytesEnd && boundary(at) && (!bytesLand || index.tagFrom(v) == index.tagFrom(at));
+    };
     const qint64 c = unitsEnd(p, n, v, length, false, charsBefore);
     const qint64 u = unitsEnd(p, n, v, length, true, unitsBefore);
-    const bool inCharacters = fits(c), inUnits = u != c && fits(u);
-    if (inCharacters && inUnits) {
-        if (m_countsUnits < 0) {
-            // The lengths of the file that fit one of the two counts only.
-            int units = 0, characters = 0;
+    enum { Bytes, Units, Characters };
+    const bool fit[3] = {bytesLand, u != c && fits(u), fits(c)};
+    const bool wide = m_utf16 != EncodingReason::NoneNeeded;
+    const int order[3] = {wide ? Characters : Bytes, Units, wide ? Bytes : Characters};
+    int chosen = -1, fitting = 0;
+    for (const int k : order)
+        if (fit[k] && fitting++ == 0)
+            chosen = k;
+    if (fitting > 1) {
+        if (m_lengthCounts[0] < 0) {
+            // The lengths of the file that fit one count only (in characters or in UTF-16 units
+            // alike where a value has no emoji).
+            int counts[3] = {0, 0, 0};
             for (const Tag& t : index.tags) {
                 const qint64 end = qint64(t.end) + t.length;
-                if (t.kind != TagKind::Field || t.length == 0 || end > n
-                    || nextHighByte(reinterpret_cast<const uchar*>(p), t.end, qint32(end)) >= end
-                    || index.boundaryAt(end, n, index.tagFrom(end)))
+                if (t.kind != TagKind::Field || t.length == 0 || end > n || nextHighByte(u8, t.end, qint32(end)) >= end)
                     continue;
                 const qint64 tc = unitsEnd(p, n, t.end, t.length, false, charsBefore);
                 const qint64 tu = unitsEnd(p, n, t.end, t.length, true, unitsBefore);
-                if (tc == tu)
-                    continue;
-                const bool cl = tc >= 0 && index.boundaryAt(tc, n, index.tagFrom(tc));
-                const bool ul = tu >= 0 && index.boundaryAt(tu, n, index.tagFrom(tu));
-                units += ul && !cl;
-                characters += cl && !ul;
+                const bool inBytes = boundary(end), inChars = boundary(tc), inUnits = tu != tc && boundary(tu);
+                if (inBytes && !inChars && !inUnits)
+                    ++counts[Bytes];
+                else if (!inBytes && inChars && !inUnits) {
+                    ++counts[Characters];
+                    counts[Units] += tu == tc;
+                } else if (!inBytes && !inChars && inUnits)
+                    ++counts[Units];
             }
-            m_countsUnits = units > characters ? 1 : characters > units ? 0 : 2;
+            std::copy(std::begin(counts), std::end(counts), m_lengthCounts);
         }
-        const bool units = m_countsUnits == 1 || (m_countsUnits == 2 && !wide);
-        *e = units ? u : c;
-        return units ? NoteKind::Utf16Lengths : NoteKind::CharLengths;
+        for (const int k : order)
+            if (fit[k] && m_lengthCounts[k] > m_lengthCounts[chosen])
+                chosen = k;
     }
-    if (inCharacters || inUnits) {
-        *e = inUnits ? u : c;
-        return inUnits ? NoteKind::Utf16Lengths : NoteKind::CharLengths;
-    }
-    return NoteKind::Encoding;
+    if (chosen < 0 || chosen == Bytes)
+        return NoteKind::Encoding;
+    *e = chosen == Units ? u : c;
+    return chosen == Units ? NoteKind::Utf16Lengths : NoteKind::CharLengths;
 }
 
 // Rule 1, after the walk: the note that names the encoding, with the first text outside ASCII

@@ -424,7 +424,8 @@ void AdifFile::Walk::field(size_t ti)
     }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
     bool boundary = onBoundary(e, ti + 1);
-    if (utf8 && t.length > 0 && (!boundary || f.m_utf16 != EncodingReason::NoneNeeded)) {
+    if (utf8 && t.length > 0
+        && (!boundary || f.m_utf16 != EncodingReason::NoneNeeded || (e < n && isBlank(p[e])))) {
         // Rule 4: a length in characters or in UTF-16 units.
         const NoteKind kind = f.lengthCount(x, v, t.length, boundary, &e, charsBefore, unitsBefore);
         if (kind != NoteKind::Encoding) {
@@ -803,7 +804,7 @@ bool AdifFile::parse(const QByteArray& bytes)
         m_notes.clear();
         m_notUtf8.clear();
         m_brokenUtf8.clear();
-        m_countsUnits = -1;
+        std::fill(std::begin(m_lengthCounts), std::end(m_lengthCounts), -1);
         m_laterCalls.clear();
         m_fields.reserve(index.tags.size());
         m_hasHeader = m_own = false;

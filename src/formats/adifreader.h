@@ -33,15 +33,20 @@ struct TagIndex;
 //     file; a UTF-16 text whose tags all stand at the parity of its units reads unit by unit,
 //     whatever its characters; half a surrogate pair reads as U+FFFD, a byte lost or added is
 //     found where the tags go on at the other parity, between the last tag at the old parity
-//     and the first at the new, and read again from there, and a last byte without its pair is
+//     and the first at the new, where the reading is likeliest, and read again from there (a
+//     byte read alone that is no ASCII character reads as U+FFFD; tags at the other parity
+//     inside a value, by its length, are text), and a last byte without its pair is
 //     passed over, each noted); UTF-8 when it begins with a UTF-8 byte-order mark; otherwise,
 //     when its header names this program as its writer, code page 1252, or UTF-8 when all of it
-//     is valid UTF-8 and a length counts characters in UTF-8, fitting no other way (an editor
+//     is valid UTF-8 and a length, of the header or a record, counts characters in UTF-8,
+//     fitting no other way (an editor
 //     saved it in UTF-8; a length in bytes fits either reading and tells nothing); otherwise
 //     UTF-8 when all of it is valid UTF-8, or when its valid multi-byte UTF-8 characters
 //     outnumber its bytes that are not UTF-8 (a value holding such a byte then reads in code
-//     page 1252, noted); otherwise code page 1252, as Windows programs write. Where the file
-//     could be read either way, every value that reads otherwise in the other is told, as it
+//     page 1252, noted, unless its valid multi-byte characters outnumber its broken ones: it
+//     then reads in UTF-8, U+FFFD for each broken character, noted); otherwise code page
+//     1252, as Windows programs write. Where the file could be read either way, every value
+//     that reads otherwise in the other is told, as it
 //     reads and as it would read in the other, and kept as it reads: in code page 1252, each
 //     value whose bytes above 127 all form UTF-8 characters; in UTF-8, each value holding
 //     multi-byte characters, when the file also holds bytes that are not UTF-8 (a file all of
@@ -64,9 +69,12 @@ struct TagIndex;
 //     over the last <EOR> of that line, and stops there. And a value whose length ends inside
 //     a tag that the file reads whole (the tag, and a field's value by its length, followed by
 //     a field boundary) ends at that tag's "<".
-//  4. Lengths in characters (unitsEnd, in Walk::field): in a UTF-8 file, a length that counted in bytes
-//     ends inside a character or off a field boundary, and counted in characters (else in
-//     UTF-16 units, as JavaScript, Java and C# count) ends on one, counts that way.
+//  4. Lengths in characters (lengthCount, in Walk::field): in a UTF-8 file, a length that counted
+//     in bytes ends inside a character or off a field boundary, and counted in UTF-16 units (as
+//     JavaScript, Java and C# count) or in characters ends on one, counts that way; a UTF-16 or
+//     UTF-32 file counts characters first, then UTF-16 units, then bytes. Where units and
+//     characters both fit, the file's other lengths choose, else units in UTF-8 and characters
+//     in UTF-16.
 //  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
 //     same for <EOH>). A last record without <EOR> is read when its fields are whole (without a
 //     CALL it is no QSO, told on its line); one that the end of the file cuts inside a field, or
@@ -289,9 +297,9 @@ private:
     QVector<NoteRef> m_notes;
     std::vector<qint32> m_notUtf8; // where the bytes that are not UTF-8 stand, when read as UTF-8
     std::vector<qint32> m_brokenUtf8; // those of them in values read as UTF-8 all the same
-    // Rule 4: where a count in characters and one in UTF-16 units both fit, the file's other
-    // lengths favour units (1), characters (0), or neither (2); -1 before it is asked.
-    mutable qint8 m_countsUnits = -1;
+    // Rule 4: the file's lengths that fit one count only: in bytes, in UTF-16 units, in
+    // characters; -1 before they are asked for.
+    mutable int m_lengthCounts[3] = {-1, -1, -1};
     std::vector<Utf16Damage> m_damage;
     struct LaterCall {
         qint32 record, line, ordinal;

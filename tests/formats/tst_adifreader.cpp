@@ -521,6 +521,21 @@ void TestAdifReader::valueDecoding_data()
                              + QChar(0x4100);
     QTest::newRow("1: UTF-16, characters that form a tag a byte further on")
         << utf16(QStringLiteral("<COMMENT:18>") + formsTag + "<CALL:2>K1<EOR>", true) << formsTag;
+    // Rule 4: which count a length uses where two end on a boundary, a blank between them: the
+    // file's other lengths that fit one count only, else bytes in UTF-8 and characters in
+    // UTF-16.
+    QTest::newRow("4: UTF-8, a blank after a length in bytes or in characters")
+        << QByteArray("<COMMENT:3>\xC3\xB1" "b <CALL:2>K1<EOR>") << QString::fromUtf8("ñb");
+    QTest::newRow("4: UTF-8, the same where another length counts characters")
+        << QByteArray("<NAME:4>Pe\xC3\xB1" "a<COMMENT:3>\xC3\xB1" "b <CALL:2>K1<EOR>") << QString::fromUtf8("ñb ");
+    QTest::newRow("4: UTF-8, a blank after a length in UTF-16 units or in characters")
+        << QByteArray("<COMMENT:2>\xF0\x9F\x98\x80 <CALL:2>K1<EOR>") << QString::fromUtf8("😀");
+    QTest::newRow("4: UTF-8, the same where another length counts characters only")
+        << QByteArray("<NAME:2>\xF0\x9F\x98\x80x<COMMENT:2>\xF0\x9F\x98\x80 <CALL:2>K1<EOR>") << QString::fromUtf8("😀 ");
+    QTest::newRow("4: UTF-16, a blank after a length in bytes or in characters")
+        << utf16(QString::fromUtf8("<COMMENT:3>ñb <CALL:2>K1<EOR>"), false) << QString::fromUtf8("ñb ");
+    QTest::newRow("4: UTF-16, the same where another length counts bytes")
+        << utf16(QString::fromUtf8("<NAME:3>ña<COMMENT:3>ñb <CALL:2>K1<EOR>"), false) << QString::fromUtf8("ñb");
 }
 
 void TestAdifReader::valueDecoding()
