@@ -626,11 +626,36 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
     if (bytesLand && (bytesEnd >= n || !blank(p[bytesEnd])))
         return NoteKind::Encoding;
     auto boundary = [&](qint64 at) { return at >= 0 && index.boundaryAt(at, n, index.tagFrom(at)); };
-    auto fits = [&](qint64 at) {
-        return at != bytesEnd && boundary(at) && (!bytesLand || index.tagFrom(v) == index.tagFrom(at));
+    // The value at from ends at at on a boundary, other than its bytes' end, and, where the
+    // bytes fit, over no tag.
+    auto fitsFrom = [&](qint64 from, qint64 at, qint64 bytes, bool inBytes) {
+        return at != bytes && boundary(at) && (!inBytes || index.tagFrom(from) == index.tagFrom(at));
     };
-    const qint64 c = unitsEnd(p, n, v, length, false, charsBefore);
-    const qint64 u = unitsEnd(p, n, v, length, true, unitsBefore);
+    auto fits = [&](qint64 at) { return fitsFrom(v, at, bytesEnd, bytesLand); };
+    // Where the length of the value at from ends counted in characters and in UTF-16 units.
+    auto ends = [&](qint64 from, qint64 count, qint64 bytes, bool inBytes, qint64* c, qint64* u) {
+        if (!inBytes) {
+            *c = unitsEnd(p, n, qint32(from), count, false, charsBefore);
+            *u = unitsEnd(p, n, qint32(from), count, true, unitsBefore);
+            return;
+        }
+        // Both end past the bytes, by the characters and the units the value's bytes are short
+        // of its length: ASCII bytes from there on, else no boundary. (No look-up in the
+        // whole text for values that end on a boundary anyway.)
+        qint64 characters = 0, units = 0;
+        for (qint64 i = from; i < bytes; ++i) {
+            characters += !continues(p[i]);
+            units += !continues(p[i]) + (uchar(p[i]) >= 0xF0);
+        }
+        auto past = [&](qint64 short_) {
+            const qint64 at = bytes + short_;
+            return at <= n && nextHighByte(u8, qint32(bytes), qint32(at)) >= at ? at : -1;
+        };
+        *c = past(count - characters);
+        *u = past(count - units);
+    };
+    qint64 c, u;
+    ends(v, length, bytesEnd, bytesLand, &c, &u);
     enum { Bytes, Units, Characters };
     const bool fit[3] = {bytesLand, u != c && fits(u), fits(c)};
     const bool wide = m_utf16 != EncodingReason::NoneNeeded;
@@ -648,9 +673,11 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
                 const qint64 end = qint64(t.end) + t.length;
                 if (t.kind != TagKind::Field || t.length == 0 || end > n || nextHighByte(u8, t.end, qint32(end)) >= end)
                     continue;
-                const qint64 tc = unitsEnd(p, n, t.end, t.length, false, charsBefore);
-                const qint64 tu = unitsEnd(p, n, t.end, t.length, true, unitsBefore);
-                const bool inBytes = boundary(end), inChars = boundary(tc), inUnits = tu != tc && boundary(tu);
+                const bool inBytes = boundary(end);
+                qint64 tc, tu;
+                ends(t.end, t.length, end, inBytes, &tc, &tu);
+                const bool inChars = fitsFrom(t.end, tc, end, inBytes);
+                const bool inUnits = tu != tc && fitsFrom(t.end, tu, end, inBytes);
                 if (inBytes && !inChars && !inUnits)
                     ++counts[Bytes];
                 else if (!inBytes && inChars && !inUnits) {
