@@ -626,38 +626,39 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
     if (bytesLand && (bytesEnd >= n || !blank(p[bytesEnd])))
         return NoteKind::Encoding;
     auto boundary = [&](qint64 at) { return at >= 0 && index.boundaryAt(at, n, index.tagFrom(at)); };
-    // The value at from ends at at on a boundary, other than its bytes' end, and, where the
-    // bytes fit, over no tag.
-    auto fitsFrom = [&](qint64 from, qint64 at, qint64 bytes, bool inBytes) {
-        return at != bytes && boundary(at) && (!inBytes || index.tagFrom(from) == index.tagFrom(at));
-    };
-    auto fits = [&](qint64 at) { return fitsFrom(v, at, bytesEnd, bytesLand); };
-    // Where the length of the value at from ends counted in characters and in UTF-16 units.
-    auto ends = [&](qint64 from, qint64 count, qint64 bytes, bool inBytes, qint64* c, qint64* u) {
+    // Where the length of the value at from ends counted in characters and in UTF-16 units,
+    // and whether each fits: on a boundary other than its bytes' end (inBytes: they end on one)
+    // and, where the bytes fit, over no tag.
+    auto ends = [&](qint64 from, qint64 count, qint64 bytes, bool inBytes, qint64* c, qint64* u, bool* inC,
+                    bool* inU) {
         if (!inBytes) {
             *c = unitsEnd(p, n, qint32(from), count, false, charsBefore);
             *u = unitsEnd(p, n, qint32(from), count, true, unitsBefore);
+            *inC = *c != bytes && boundary(*c);
+            *inU = *u != *c && *u != bytes && boundary(*u);
             return;
         }
         // Both end past the bytes, by the characters and the units the value's bytes are short
-        // of its length: ASCII bytes from there on, else no boundary. (No look-up in the
-        // whole text for values that end on a boundary anyway.)
+        // of its length, and fit where only blanks or line breaks stand between (a tag follows
+        // them): no look-up in the whole text for a value that ends on a boundary anyway.
         qint64 characters = 0, units = 0;
         for (qint64 i = from; i < bytes; ++i) {
             characters += !continues(p[i]);
             units += !continues(p[i]) + (uchar(p[i]) >= 0xF0);
         }
-        auto past = [&](qint64 short_) {
-            const qint64 at = bytes + short_;
-            return at <= n && nextHighByte(u8, qint32(bytes), qint32(at)) >= at ? at : -1;
-        };
-        *c = past(count - characters);
-        *u = past(count - units);
+        qint64 blanks = bytes;
+        while (blanks < n && blank(p[blanks]))
+            ++blanks;
+        *c = bytes + count - characters;
+        *u = bytes + count - units;
+        *inC = *c > bytes && *c <= blanks;
+        *inU = *u != *c && *u > bytes && *u <= blanks;
     };
     qint64 c, u;
-    ends(v, length, bytesEnd, bytesLand, &c, &u);
+    bool inC, inU;
+    ends(v, length, bytesEnd, bytesLand, &c, &u, &inC, &inU);
     enum { Bytes, Units, Characters };
-    const bool fit[3] = {bytesLand, u != c && fits(u), fits(c)};
+    const bool fit[3] = {bytesLand, inU, inC};
     const bool wide = m_utf16 != EncodingReason::NoneNeeded;
     const int order[3] = {wide ? Characters : Bytes, Units, wide ? Bytes : Characters};
     int chosen = -1, fitting = 0;
@@ -668,16 +669,17 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
         if (m_lengthCounts[0] < 0) {
             // The lengths of the file that fit one count only (in characters or in UTF-16 units
             // alike where a value has no emoji).
+            // The first 64 of them are enough.
             int counts[3] = {0, 0, 0};
-            for (const Tag& t : index.tags) {
+            for (size_t i = 0; i < index.tags.size() && counts[Bytes] + counts[Characters] + counts[Units] < 64; ++i) {
+                const Tag& t = index.tags[i];
                 const qint64 end = qint64(t.end) + t.length;
                 if (t.kind != TagKind::Field || t.length == 0 || end > n || nextHighByte(u8, t.end, qint32(end)) >= end)
                     continue;
                 const bool inBytes = boundary(end);
                 qint64 tc, tu;
-                ends(t.end, t.length, end, inBytes, &tc, &tu);
-                const bool inChars = fitsFrom(t.end, tc, end, inBytes);
-                const bool inUnits = tu != tc && fitsFrom(t.end, tu, end, inBytes);
+                bool inChars, inUnits;
+                ends(t.end, t.length, end, inBytes, &tc, &tu, &inChars, &inUnits);
                 if (inBytes && !inChars && !inUnits)
                     ++counts[Bytes];
                 else if (!inBytes && inChars && !inUnits) {

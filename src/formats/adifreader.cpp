@@ -299,6 +299,13 @@ private:
         f.m_notes.append({kind, Place::Record, headerEnd, qint32(f.m_records.size()), pos, len, x.lineOf(where), 0,
                           textPos, textLen});
     }
+    // The first byte above 127 from a position not before the last one asked for (n: none).
+    qint32 highFrom(qint32 at)
+    {
+        if (highCursor < at)
+            highCursor = nextHighByte(reinterpret_cast<const uchar*>(p), at, n);
+        return highCursor;
+    }
     // The line of a position not before the last one asked for.
     qint32 lineAt(qint32 at)
     {
@@ -325,6 +332,7 @@ private:
     bool headerRecordTold = false;
     size_t nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
     size_t lineCursor = 0;
+    qint32 highCursor = -1;
     bool cutInField = false;   // the end of the file came inside a field
     qint32 shortValue = -1;    // a field whose value ended off a boundary, at pos
     std::vector<qint32> charsBefore, unitsBefore;
@@ -424,9 +432,9 @@ void AdifFile::Walk::field(size_t ti)
     }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
     bool boundary = onBoundary(e, ti + 1);
-    if (utf8 && t.length > 0
-        && (!boundary || f.m_utf16 != EncodingReason::NoneNeeded || (e < n && isBlank(p[e])))) {
-        // Rule 4: a length in characters or in UTF-16 units.
+    if (utf8 && t.length > 0 && (!boundary || f.m_utf16 != EncodingReason::NoneNeeded || (e < n && isBlank(p[e])))
+        && highFrom(v) < e) {
+        // Rule 4: a length in characters or in UTF-16 units (all counts are one in ASCII).
         const NoteKind kind = f.lengthCount(x, v, t.length, boundary, &e, charsBefore, unitsBefore);
         if (kind != NoteKind::Encoding) {
             boundary = true;
