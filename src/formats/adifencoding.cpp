@@ -617,13 +617,9 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
     const uchar* u8 = reinterpret_cast<const uchar*>(p);
     const qint32 n = qint32(m_bytes.size());
     const qint64 bytesEnd = *e;
-    const qint32 to = qint32(std::min<qint64>(bytesEnd, n));
-    if (nextHighByte(u8, v, to) >= to)
-        return NoteKind::Encoding; // every count ends where the bytes do
     // With the bytes fitting, another count, which reaches further, fits only over the blanks
     // or line breaks that follow them.
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    if (bytesLand && (bytesEnd >= n || !blank(p[bytesEnd])))
+    if (bytesLand && (bytesEnd >= n || (p[bytesEnd] != ' ' && p[bytesEnd] != '\t' && p[bytesEnd] != '\r' && p[bytesEnd] != '\n')))
         return NoteKind::Encoding;
     auto boundary = [&](qint64 at) { return at >= 0 && index.boundaryAt(at, n, index.tagFrom(at)); };
     // Where the length of the value at from ends counted in characters and in UTF-16 units,
@@ -639,18 +635,26 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
             return;
         }
         // Both end past the bytes, by the characters and the units the value's bytes are short
-        // of its length, and fit where only blanks or line breaks stand between (a tag follows
-        // them): no look-up in the whole text for a value that ends on a boundary anyway.
-        qint64 characters = 0, units = 0;
-        for (qint64 i = from; i < bytes; ++i) {
-            characters += !continues(p[i]);
-            units += !continues(p[i]) + (uchar(p[i]) >= 0xF0);
+        // of its length, and fit where only blanks or line breaks stand between (a tag or the
+        // end of the text follows them). A short value is counted by itself, without a look-up
+        // in the whole text.
+        if (bytes - from <= 1024) {
+            qint64 characters = 0, units = 0;
+            for (qint64 i = from; i < bytes; ++i) {
+                characters += !continues(p[i]);
+                units += !continues(p[i]) + (uchar(p[i]) >= 0xF0);
+            }
+            *c = bytes + count - characters;
+            *u = bytes + count - units;
+        } else {
+            *c = unitsEnd(p, n, qint32(from), count, false, charsBefore);
+            *u = unitsEnd(p, n, qint32(from), count, true, unitsBefore);
         }
-        qint64 blanks = bytes;
-        while (blanks < n && blank(p[blanks]))
-            ++blanks;
-        *c = bytes + count - characters;
-        *u = bytes + count - units;
+        qint64 blanks = n;
+        if (bytes < index.trailingBlanks) {
+            const size_t next = index.tagFrom(bytes);
+            blanks = next < index.tags.size() && index.tags[next].blankFrom <= bytes ? index.tags[next].pos : bytes;
+        }
         *inC = *c > bytes && *c <= blanks;
         *inU = *u != *c && *u > bytes && *u <= blanks;
     };
@@ -671,10 +675,15 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
             // alike where a value has no emoji).
             // The first 64 of them are enough.
             int counts[3] = {0, 0, 0};
+            qint32 high = -1; // the first byte above 127 from the last value's start on
             for (size_t i = 0; i < index.tags.size() && counts[Bytes] + counts[Characters] + counts[Units] < 64; ++i) {
                 const Tag& t = index.tags[i];
                 const qint64 end = qint64(t.end) + t.length;
-                if (t.kind != TagKind::Field || t.length == 0 || end > n || nextHighByte(u8, t.end, qint32(end)) >= end)
+                if (t.kind != TagKind::Field || t.length == 0 || end > n)
+                    continue;
+                if (high < t.end)
+                    high = nextHighByte(u8, t.end, n);
+                if (high >= end)
                     continue;
                 const bool inBytes = boundary(end);
                 qint64 tc, tu;

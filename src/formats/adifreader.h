@@ -262,7 +262,8 @@ private:
     // Rule 1: the lengths of a file of this program that is all valid UTF-8 count characters.
     bool lengthsCountCharacters(const TagIndex& index) const;
     // Rule 4: which count the length of the value at v uses, in a text read as UTF-8 (a UTF-16
-    // or UTF-32 file's included); bytesLand: counted in bytes it ends on a field boundary. Moves
+    // or UTF-32 file's included), for a value whose bytes hold one above 127 (in ASCII every
+    // count ends alike); bytesLand: counted in bytes it ends on a field boundary. Moves
     // *e, its end counted in bytes, where another count ends, and returns that count's note
     // (CharLengths or Utf16Lengths); NoteKind::Encoding where the bytes stand.
     NoteKind lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
