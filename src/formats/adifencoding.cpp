@@ -650,10 +650,17 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
             *c = unitsEnd(p, n, qint32(from), count, false, charsBefore);
             *u = unitsEnd(p, n, qint32(from), count, true, unitsBefore);
         }
-        qint64 blanks = n;
-        if (bytes < index.trailingBlanks) {
-            const size_t next = index.tagFrom(bytes);
-            blanks = next < index.tags.size() && index.tags[next].blankFrom <= bytes ? index.tags[next].pos : bytes;
+        // Where the blanks from the bytes' end stop: read when few, else found in the index.
+        qint64 blanks = bytes;
+        while (blanks < n && blanks - bytes < 64
+               && (p[blanks] == ' ' || p[blanks] == '\t' || p[blanks] == '\r' || p[blanks] == '\n'))
+            ++blanks;
+        if (blanks - bytes == 64) {
+            blanks = n;
+            if (bytes < index.trailingBlanks) {
+                const size_t next = index.tagFrom(bytes);
+                blanks = next < index.tags.size() && index.tags[next].blankFrom <= bytes ? index.tags[next].pos : bytes;
+            }
         }
         *inC = *c > bytes && *c <= blanks;
         *inU = *u != *c && *u > bytes && *u <= blanks;
