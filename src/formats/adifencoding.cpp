@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -134,16 +135,65 @@ AdifFile::EncodingReason unmarkedText(const QByteArray& bytes)
     return Reason::NoneNeeded;
 }
 
+// The length a field's tag that begins with the unit at s declares (each character in a unit
+// of two bytes); -1 for an end, or where no length can be read.
+qint64 declaredLength(const uchar* b, qint64 n, qint64 s, bool bigEndian)
+{
+    auto at = [&](qint64 i) { return asciiUnit<2>(b, n, i, bigEndian); };
+    qint64 i = s + 2;
+    while (isTagNameChar(at(i)))
+        i += 2;
+    if (at(i) != ':')
+        return -1;
+    qint64 length = 0;
+    char c;
+    for (i += 2; (c = at(i)) >= '0' && c <= '9' && length < n; i += 2)
+        length = length * 10 + (c - '0');
+    return length;
+}
+
+// How likely a unit is in a text of the kind a log holds, in a reading by units of [.., end):
+// a surrogate pair is seldom made by chance (1 for each of its units); a control character, a
+// multiple of 256 (a byte read with the NUL of the ASCII character beside it), half a surrogate
+// pair, a private or no character are what a reading one byte off makes (-1); a NUL
+// is hardly ever text (-2); any other, 0.
+struct Likelihood {
+    const uchar* b;
+    qint64 n;
+    bool bigEndian;
+    char16_t unit(qint64 i) const
+    {
+        return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i] | b[i + 1] << 8);
+    }
+    int operator()(qint64 i, qint64 from, qint64 end) const
+    {
+        const char16_t u = unit(i);
+        if (u == '\t' || u == '\n' || u == '\r')
+            return 0;
+        if (u == 0)
+            return -2;
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u & 0xFF) == 0)
+            return -1;
+        if (QChar::isHighSurrogate(u))
+            return i + 3 < end && QChar::isLowSurrogate(unit(i + 2)) ? 1 : -1;
+        if (QChar::isLowSurrogate(u))
+            return i - 2 >= from && QChar::isHighSurrogate(unit(i - 2)) ? 1 : -1;
+        return (u >= 0xE000 && u < 0xF900) || u >= 0xFFFE ? -1 : 0;
+    }
+};
+
 // Rule 1: the places of the bytes of a UTF-16 text (n bytes, in the order given) at which the
 // reading goes on one byte further, each the place of a byte read alone, in order. A byte lost
 // or added breaks the text's structure: its readable tags (readableTagEnd), written at the
 // parity of the text's units, stand at the other parity from that byte on. Where they switch
 // parity, the byte stands between the end of the last tag at the old parity and the first at
-// the new: within that window, where the units from the next byte on are characters of one byte
-// with a NUL beside them (ASCII tags, line breaks) though the unit there is not, else right
-// before that first tag. Tags at the other parity that the reading at this parity goes on
-// after are text whose characters happen to form them when a single tag (it takes five
-// characters, each a multiple of 256, in a row): no byte was lost there.
+// the new: where the reading, by units at the old parity up to it and at the new after it, is
+// the likeliest (Likelihood), a byte read alone that is no ASCII character counting as an
+// unlikely unit; the first such place. Tags at the other parity that the reading at this
+// parity goes on after are text whose characters happen to form them: one tag alone (it takes
+// five characters, each a multiple of 256, in a row), or tags inside the value of the field
+// before them, whose length, counted in characters, in UTF-16 units or in UTF-8 bytes, ends
+// where the tags at this parity go on: no byte was lost there.
 std::vector<qint64> realignments(const uchar* b, qint64 n, bool bigEndian)
 {
     struct Readable {
@@ -161,18 +211,34 @@ std::vector<qint64> realignments(const uchar* b, qint64 n, bool bigEndian)
             q = e - 1;
         }
     }
-    auto unit = [&](qint64 i) { return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i] | b[i + 1] << 8); };
-    // From byte i on, units of one byte with a NUL beside: four, or all there are.
-    auto oneByteUnits = [&](qint64 i) {
-        int k = 0;
-        for (; k < 4 && i + 1 < n; ++k, i += 2) {
-            const char16_t u = unit(i);
-            if (u == 0 || u > 0xFF)
+    const Likelihood likely{b, n, bigEndian};
+    // The value of the field of tag k, by its length in any count, holds the tags up to last
+    // and ends where blanks, then tag next, follow.
+    auto holds = [&](size_t k, size_t last, size_t next) {
+        const qint64 length = declaredLength(b, n, tags[k].at, bigEndian);
+        if (length < 0)
+            return false;
+        qint64 characters = 0, units = 0, bytes = 0;
+        for (qint64 i = tags[k].end; i + 1 < n && i <= tags[next].at; i += 2) {
+            if ((characters == length || units == length || bytes == length) && i >= tags[last].end) {
+                qint64 j = i;
+                while (j + 1 < n && j < tags[next].at
+                       && (likely.unit(j) == ' ' || likely.unit(j) == '\r' || likely.unit(j) == '\n'))
+                    j += 2;
+                if (j == tags[next].at)
+                    return true;
+            }
+            if (characters > length && units > length && bytes > length)
                 return false;
+            const char16_t u = likely.unit(i);
+            characters += QChar::isLowSurrogate(u) ? 0 : 1;
+            units += 1;
+            bytes += u < 0x80 ? 1 : u < 0x800 || QChar::isSurrogate(u) ? 2 : 3;
         }
-        return k > 0;
+        return false;
     };
     std::vector<qint64> out;
+    std::vector<int> before, after;
     qint64 parity = 0, from = 0; // from: after the last tag at this parity
     for (size_t k = 0; k < tags.size();) {
         if ((tags[k].at & 1) == parity) {
@@ -183,16 +249,35 @@ std::vector<qint64> realignments(const uchar* b, qint64 n, bool bigEndian)
         size_t run = k;
         while (run < tags.size() && (tags[run].at & 1) != parity)
             ++run;
-        if (run - k < 2 && run < tags.size()) {
+        if (run < tags.size() && (run - k < 2 || (k > 0 && holds(k - 1, run - 1, run)))) {
             k = run; // the reading goes on at this parity after it
             continue;
         }
-        qint64 at = tags[k].at - 1;
-        for (qint64 i = from; i + 1 < tags[k].at; i += 2) {
-            const char16_t u = unit(i);
-            if ((u == 0 || u >= 0x80) && oneByteUnits(i + 1)) {
-                at = i;
-                break;
+        // The places the byte may stand at: from, from + 2, ... up to the tag's "<" less one.
+        const qint64 end = tags[k].at;
+        const size_t places = size_t((end - from + 1) / 2);
+        before.assign(places + 1, 0); // the likelihood of the units at the old parity before each place
+        after.assign(places + 1, 0);  // and at the new parity after it
+        for (size_t j = 0; j < places; ++j)
+            before[j + 1] = before[j] + likely(from + 2 * qint64(j), from, end);
+        for (size_t j = places; j-- > 0;) {
+            const qint64 i = from + 2 * qint64(j) + 1;
+            after[j] = after[j + 1] + (i + 1 < end ? likely(i, from + 1, end) : 0);
+        }
+        auto pair = [&](qint64 high, qint64 low) {
+            return high >= from && low + 1 < end && QChar::isHighSurrogate(likely.unit(high))
+                   && QChar::isLowSurrogate(likely.unit(low));
+        };
+        qint64 at = end - 1;
+        int likeliest = std::numeric_limits<int>::min();
+        for (size_t j = 0; j < places; ++j) {
+            const qint64 place = from + 2 * qint64(j);
+            int score = before[j] + after[j] + (b[place] != 0 && b[place] < 0x80 ? 0 : -1);
+            // A surrogate pair the byte parts: each half alone.
+            score -= (pair(place - 2, place) ? 2 : 0) + (pair(place - 1, place + 1) ? 2 : 0);
+            if (score > likeliest) {
+                likeliest = score;
+                at = place;
             }
         }
         out.push_back(at);
@@ -240,6 +325,36 @@ bool plainUnits(const char16_t* u, qsizetype count, const uchar* b, qint64 n, bo
 
 using namespace AdifScan;
 
+// UTF-8 text some of whose characters lost a byte: each such character, a byte that begins one
+// and the bytes that continue it up to where it breaks off, reads as one U+FFFD, as does a byte
+// that stands alone.
+static QString brokenUtf8(const char* data, qint32 size)
+{
+    const uchar* u = reinterpret_cast<const uchar*>(data);
+    QString out;
+    out.reserve(size);
+    qint32 from = 0; // the first byte not in out
+    for (qint32 i = 0; i < size;) {
+        if (u[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (const int length = utf8Sequence(u + i, size - i); length > 0) {
+            i += length;
+            continue;
+        }
+        out += QString::fromUtf8(data + from, i - from);
+        out += QChar(QChar::ReplacementCharacter);
+        const int wanted = u[i] >= 0xC2 && u[i] <= 0xF4 ? (u[i] < 0xE0 ? 1 : u[i] < 0xF0 ? 2 : 3) : 0;
+        ++i;
+        for (int k = 0; k < wanted && i < size && continues(char(u[i])); ++k)
+            ++i;
+        from = i;
+    }
+    out += QString::fromUtf8(data + from, size - from);
+    return out;
+}
+
 QString AdifFile::decode(qint32 pos, qint32 size) const
 {
     const char* data = m_bytes.constData() + pos;
@@ -247,8 +362,14 @@ QString AdifFile::decode(qint32 pos, qint32 size) const
     case Encoding::Ascii:
         return QString::fromLatin1(data, size);
     case Encoding::Utf8:
-        // Rule 1: a value holding bytes that are not UTF-8 reads in code page 1252.
-        return holdsNotUtf8(pos, size) ? Windows1252::decode(data, size) : QString::fromUtf8(data, size);
+        // Rule 1: a value holding bytes that are not UTF-8 reads in code page 1252, unless it is
+        // otherwise UTF-8 (a character that lost a byte).
+        if (holdsNotUtf8(pos, size))
+            return Windows1252::decode(data, size);
+        if (!m_brokenUtf8.empty() && std::lower_bound(m_brokenUtf8.cbegin(), m_brokenUtf8.cend(), pos)
+                                           != std::lower_bound(m_brokenUtf8.cbegin(), m_brokenUtf8.cend(), pos + size))
+            return brokenUtf8(data, size);
+        return QString::fromUtf8(data, size);
     case Encoding::Windows1252:
         break;
     }
@@ -263,8 +384,8 @@ bool AdifFile::holdsNotUtf8(qint32 pos, qint32 size) const
 
 // Rule 1. Each unit is read as its character; what the text cannot give whole is read as
 // best it can and told in damage: half a surrogate pair reads as U+FFFD; a byte lost or added
-// (realignments) is read alone, as its character (a character that lost its NUL) or, a NUL, as
-// U+FFFD (what is left of a character that lost its other byte), and the text is read again
+// (realignments) is read alone, as its character when ASCII (a character that lost its NUL),
+// else as U+FFFD (what is left of a character that lost its other byte), and the text is read again
 // from the next byte; a last byte without its pair is read as its character, or passed over
 // when it is a NUL. A text whose readable tags all stand at the parity of its units, whatever
 // its characters, is read unit by unit (a unit from U+3C00 to U+3CFF may hold the "<" of a tag
@@ -345,9 +466,12 @@ QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::ve
         for (const qint64 at : realignments(b, n, bigEndian)) {
             read(i, at, false);
             damaged(NoteKind::Utf16Shift);
-            if (b[at] == 0)
+            // An ASCII character that lost its NUL reads as itself; what is left of another
+            // character, as U+FFFD.
+            const bool ascii = b[at] != 0 && b[at] < 0x80;
+            if (!ascii)
                 damaged(NoteKind::Utf16Damaged);
-            putUtf8(o, b[at] != 0 ? char32_t(b[at]) : char32_t(0xFFFD));
+            putUtf8(o, ascii ? char32_t(b[at]) : char32_t(0xFFFD));
             i = at + 1;
         }
         read(i, n, false);
@@ -457,14 +581,15 @@ void AdifFile::decideEncoding(const TagIndex& index)
 }
 
 // Rule 1, for a file of this program that is all valid UTF-8: a value that holds multi-byte
-// characters ends on a field boundary only by its length counted in characters. A length counted
-// in bytes fits both readings (code page 1252 counts a byte a character) and tells nothing.
+// characters, in the header or in a record, ends on a field boundary only by its length counted
+// in characters. A length counted in bytes fits both readings (code page 1252 counts a byte a
+// character) and tells nothing.
 bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
 {
     const char* p = m_bytes.constData();
     const qint32 n = qint32(m_bytes.size());
     std::vector<qint32> before;
-    for (size_t i = index.tagFrom(m_headerEnd); i < index.tags.size(); ++i) {
+    for (size_t i = 0; i < index.tags.size(); ++i) {
         const Tag& t = index.tags[i];
         if (t.kind != TagKind::Field || t.length == 0)
             continue;
@@ -476,6 +601,119 @@ bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
             return true;
     }
     return false;
+}
+
+// Rule 4. A UTF-8 file counts bytes first, as most programs write, then UTF-16 units (an emoji
+// counts 2, as JavaScript, Java and C# count), then characters; a UTF-16 or UTF-32 file
+// characters first (its writer counted them in its own text), then UTF-16 units, then bytes.
+// A count fits where it ends on a field boundary, not over a tag when the bytes fit. Where two
+// counts fit, what lies between their ends is blanks or a line break, which the choice would add
+// or take off: the file's other lengths that fit one count only choose, the most of them, and
+// where they do not, the order above. A count other than bytes is told.
+AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
+                                         std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const
+{
+    const char* p = m_bytes.constData();
+    const uchar* u8 = reinterpret_cast<const uchar*>(p);
+    const qint32 n = qint32(m_bytes.size());
+    const qint64 bytesEnd = *e;
+    // With the bytes fitting, another count, which reaches further, fits only over the blanks
+    // or line breaks that follow them.
+    if (bytesLand && (bytesEnd >= n || (p[bytesEnd] != ' ' && p[bytesEnd] != '\t' && p[bytesEnd] != '\r' && p[bytesEnd] != '\n')))
+        return NoteKind::Encoding;
+    auto boundary = [&](qint64 at) { return at >= 0 && index.boundaryAt(at, n, index.tagFrom(at)); };
+    // Where the length of the value at from ends counted in characters and in UTF-16 units,
+    // and whether each fits: on a boundary other than its bytes' end (inBytes: they end on one)
+    // and, where the bytes fit, over no tag.
+    auto ends = [&](qint64 from, qint64 count, qint64 bytes, bool inBytes, qint64* c, qint64* u, bool* inC,
+                    bool* inU) {
+        if (!inBytes) {
+            *c = unitsEnd(p, n, qint32(from), count, false, charsBefore);
+            *u = unitsEnd(p, n, qint32(from), count, true, unitsBefore);
+            *inC = *c != bytes && boundary(*c);
+            *inU = *u != *c && *u != bytes && boundary(*u);
+            return;
+        }
+        // Both end past the bytes, by the characters and the units the value's bytes are short
+        // of its length, and fit where only blanks or line breaks stand between (a tag or the
+        // end of the text follows them). A short value is counted by itself, without a look-up
+        // in the whole text.
+        if (bytes - from <= 1024) {
+            qint64 characters = 0, units = 0;
+            for (qint64 i = from; i < bytes; ++i) {
+                characters += !continues(p[i]);
+                units += !continues(p[i]) + (uchar(p[i]) >= 0xF0);
+            }
+            *c = bytes + count - characters;
+            *u = bytes + count - units;
+        } else {
+            *c = unitsEnd(p, n, qint32(from), count, false, charsBefore);
+            *u = unitsEnd(p, n, qint32(from), count, true, unitsBefore);
+        }
+        // Where the blanks from the bytes' end stop: read when few, else found in the index.
+        qint64 blanks = bytes;
+        while (blanks < n && blanks - bytes < 64
+               && (p[blanks] == ' ' || p[blanks] == '\t' || p[blanks] == '\r' || p[blanks] == '\n'))
+            ++blanks;
+        if (blanks - bytes == 64) {
+            blanks = n;
+            if (bytes < index.trailingBlanks) {
+                const size_t next = index.tagFrom(bytes);
+                blanks = next < index.tags.size() && index.tags[next].blankFrom <= bytes ? index.tags[next].pos : bytes;
+            }
+        }
+        *inC = *c > bytes && *c <= blanks;
+        *inU = *u != *c && *u > bytes && *u <= blanks;
+    };
+    qint64 c, u;
+    bool inC, inU;
+    ends(v, length, bytesEnd, bytesLand, &c, &u, &inC, &inU);
+    enum { Bytes, Units, Characters };
+    const bool fit[3] = {bytesLand, inU, inC};
+    const bool wide = m_utf16 != EncodingReason::NoneNeeded;
+    const int order[3] = {wide ? Characters : Bytes, Units, wide ? Bytes : Characters};
+    int chosen = -1, fitting = 0;
+    for (const int k : order)
+        if (fit[k] && fitting++ == 0)
+            chosen = k;
+    if (fitting > 1) {
+        if (m_lengthCounts[0] < 0) {
+            // The lengths of the file that fit one count only (in characters or in UTF-16 units
+            // alike where a value has no emoji).
+            // The first 64 of them are enough.
+            int counts[3] = {0, 0, 0};
+            qint32 high = -1; // the first byte above 127 from the last value's start on
+            for (size_t i = 0; i < index.tags.size() && counts[Bytes] + counts[Characters] + counts[Units] < 64; ++i) {
+                const Tag& t = index.tags[i];
+                const qint64 end = qint64(t.end) + t.length;
+                if (t.kind != TagKind::Field || t.length == 0 || end > n)
+                    continue;
+                if (high < t.end)
+                    high = nextHighByte(u8, t.end, n);
+                if (high >= end)
+                    continue;
+                const bool inBytes = boundary(end);
+                qint64 tc, tu;
+                bool inChars, inUnits;
+                ends(t.end, t.length, end, inBytes, &tc, &tu, &inChars, &inUnits);
+                if (inBytes && !inChars && !inUnits)
+                    ++counts[Bytes];
+                else if (!inBytes && inChars && !inUnits) {
+                    ++counts[Characters];
+                    counts[Units] += tu == tc;
+                } else if (!inBytes && !inChars && inUnits)
+                    ++counts[Units];
+            }
+            std::copy(std::begin(counts), std::end(counts), m_lengthCounts);
+        }
+        for (const int k : order)
+            if (fit[k] && m_lengthCounts[k] > m_lengthCounts[chosen])
+                chosen = k;
+    }
+    if (chosen < 0 || chosen == Bytes)
+        return NoteKind::Encoding;
+    *e = chosen == Units ? u : c;
+    return chosen == Units ? NoteKind::Utf16Lengths : NoteKind::CharLengths;
 }
 
 // Rule 1, after the walk: the note that names the encoding, with the first text outside ASCII
@@ -494,20 +732,15 @@ void AdifFile::nameEncoding(const TagIndex& index)
         return;
     const char* p = m_bytes.constData();
     // A UTF-8 file that also holds bytes that are not UTF-8: its values read in one encoding
-    // or the other, each by its bytes.
+    // or the other, each by its bytes. A file all of valid UTF-8, whose lengths count bytes as
+    // most programs write them, points to no other reading: nothing of it is in doubt.
     const bool mixed = m_encoding == Encoding::Utf8 && !index.notUtf8.empty();
-    // A file all of valid UTF-8 whose lengths fit code page 1252 as well (none of them counts
-    // characters) could be either.
-    const bool either = m_encodingReason == EncodingReason::ValidUtf8
-                        && std::none_of(m_notes.cbegin(), m_notes.cend(), [](const NoteRef& r) {
-                               return r.kind == NoteKind::CharLengths || r.kind == NoteKind::Utf16Lengths;
-                           });
-    if ((m_encoding == Encoding::Windows1252 || mixed || either) && index.utf8Characters > 0) {
+    if ((m_encoding == Encoding::Windows1252 || mixed) && index.utf8Characters > 0) {
         // A value whose bytes above 127 all form UTF-8 characters may be UTF-8 text in a code
         // page 1252 file (logs joined from two programs, or saved by an editor), or code page
         // 1252 text that happens to form UTF-8 ("PERÚ…"): kept as it reads, and told. In a
-        // UTF-8 file that could be code page 1252, such a value reads in UTF-8 and may be code
-        // page 1252 ("JOSÉ’S"): told as well.
+        // UTF-8 file that also holds bytes that are not UTF-8, such a value reads in UTF-8 and
+        // may be code page 1252 ("JOSÉ’S"): told as well.
         // The values that hold a UTF-8 character, found from the characters (fields stand in
         // file order): a file with few of them is not read again.
         const NoteKind kind = m_encoding == Encoding::Utf8 ? NoteKind::Utf8AmongNotUtf8 : NoteKind::Utf8InCp1252;
@@ -560,16 +793,50 @@ void AdifFile::nameEncoding(const TagIndex& index)
     }
     if (mixed) {
         m_notUtf8 = index.notUtf8;
-        // A note for each value that holds one of them, in the header or in a record.
+        // A note for each value that holds one of them, in the header or in a record. A value
+        // whose valid multi-byte characters outnumber its characters broken off (a byte that
+        // begins one with the bytes that continue it, or a byte alone) lost a byte of one:
+        // it reads in UTF-8, each broken character as U+FFFD; another reads in code page 1252.
+        const uchar* u = reinterpret_cast<const uchar*>(p);
+        std::vector<std::pair<qint32, qint32>> broken; // the values read in UTF-8 all the same
         auto add = [&](const FieldRef& f, Place place, qint32 record, qint32 line) {
-            if (holdsNotUtf8(f.valuePos, f.valueLen))
-                m_notes.append({NoteKind::NotUtf8Value, place, false, record, f.tagPos, f.tagLen, line, 0, -1, 0});
+            if (!holdsNotUtf8(f.valuePos, f.valueLen))
+                return;
+            int characters = 0, breaks = 0;
+            qint32 lastBad = -2;
+            for (qint32 i = f.valuePos, end = f.valuePos + f.valueLen; i < end;) {
+                if (u[i] < 0x80) {
+                    ++i;
+                } else if (const int length = utf8Sequence(u + i, end - i); length > 0) {
+                    ++characters;
+                    i += length;
+                } else {
+                    breaks += continues(char(u[i])) && lastBad == i - 1 ? 0 : 1;
+                    lastBad = i++;
+                }
+            }
+            const bool utf8 = characters > breaks;
+            if (utf8)
+                broken.push_back({f.valuePos, f.valuePos + f.valueLen});
+            m_notes.append({utf8 ? NoteKind::Utf8Damaged : NoteKind::NotUtf8Value, place, false, record, f.tagPos,
+                            f.tagLen, line, 0, -1, 0});
         };
         for (qint32 i = 0; i < m_headerCount; ++i)
             add(m_fields[size_t(i)], Place::Header, 0, index.lineOf(m_fields[size_t(i)].valuePos));
         for (qint32 r = 0; r < m_records.size(); ++r)
             for (qint32 i = m_records[r].first; i < m_records[r].first + m_records[r].count; ++i)
                 add(m_fields[size_t(i)], Place::Record, r, m_records[r].line);
+        // Their bytes that are not UTF-8 move to the broken characters' list.
+        if (!broken.empty()) {
+            std::vector<qint32> rest;
+            auto range = broken.cbegin();
+            for (const qint32 at : m_notUtf8) {
+                while (range != broken.cend() && range->second <= at)
+                    ++range;
+                (range != broken.cend() && range->first <= at ? m_brokenUtf8 : rest).push_back(at);
+            }
+            m_notUtf8.swap(rest);
+        }
     }
     // The first value with a byte above 127, in file order.
     qint32 quotePos = index.firstHigh, quoteLen = 0;

@@ -302,6 +302,13 @@ private:
         f.m_notes.append({kind, Place::Record, headerEnd, qint32(f.m_records.size()), pos, len, x.lineOf(where), 0,
                           textPos, textLen});
     }
+    // The first byte above 127 from a position not before the last one asked for (n: none).
+    qint32 highFrom(qint32 at)
+    {
+        if (highCursor < at)
+            highCursor = nextHighByte(reinterpret_cast<const uchar*>(p), at, n);
+        return highCursor;
+    }
     // The line of a position not before the last one asked for.
     qint32 lineAt(qint32 at)
     {
@@ -329,6 +336,7 @@ private:
     bool headerRecordTold = false;
     size_t nextEor = 0, nextEoh = 0; // the first end of each kind not before the value read
     size_t lineCursor = 0;
+    qint32 highCursor = -1;
     bool cutInField = false;   // the end of the file came inside a field
     qint32 shortValue = -1;    // a field whose value ended off a boundary, at pos
     std::vector<qint32> charsBefore, unitsBefore;
@@ -435,18 +443,13 @@ void AdifFile::Walk::field(size_t ti)
     }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
     bool boundary = onBoundary(e, ti + 1);
-    if (utf8 && t.length > 0 && !boundary) {
-        // Rule 4: a length in characters, else in UTF-16 units, where one in bytes ends inside
-        // a character or off a boundary.
-        const qint64 c = unitsEnd(p, n, v, t.length, false, charsBefore);
-        if (c >= 0 && onBoundary(c)) {
-            e = c;
+    if (utf8 && t.length > 0 && (!boundary || f.m_utf16 != EncodingReason::NoneNeeded || (e < n && isBlank(p[e])))
+        && highFrom(v) < e) {
+        // Rule 4: a length in characters or in UTF-16 units (all counts are one in ASCII).
+        const NoteKind kind = f.lengthCount(x, v, t.length, boundary, &e, charsBefore, unitsBefore);
+        if (kind != NoteKind::Encoding) {
             boundary = true;
-            note(NoteKind::CharLengths, false, q + 1, t.nameLen, q);
-        } else if (const qint64 u = unitsEnd(p, n, v, t.length, true, unitsBefore); u >= 0 && onBoundary(u)) {
-            e = u;
-            boundary = true;
-            note(NoteKind::Utf16Lengths, false, q + 1, t.nameLen, q);
+            note(kind, false, q + 1, t.nameLen, q);
         }
     }
     // Rule 3: the first end the value may run over: an <EOR>, and in the header its <EOH>.
@@ -925,6 +928,8 @@ bool AdifFile::parse(const QByteArray& bytes)
         m_records.clear();
         m_notes.clear();
         m_notUtf8.clear();
+        m_brokenUtf8.clear();
+        std::fill(std::begin(m_lengthCounts), std::end(m_lengthCounts), -1);
         m_laterCalls.clear();
         m_cutCalls.clear();
         m_fields.reserve(index.tags.size());
@@ -1010,6 +1015,7 @@ AdifFile::Note AdifFile::note(int i) const
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
     case NoteKind::Utf16Damaged:
+    case NoteKind::Utf8Damaged:
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
         break;
     case NoteKind::Encoding:
@@ -1056,6 +1062,7 @@ bool AdifFile::sameNote(int a, int b) const
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
     case NoteKind::Utf16Damaged:
+    case NoteKind::Utf8Damaged:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     case NoteKind::EndsInTag:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len))

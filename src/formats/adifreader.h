@@ -33,19 +33,24 @@ struct TagIndex;
 //     file; a UTF-16 text whose tags all stand at the parity of its units reads unit by unit,
 //     whatever its characters; half a surrogate pair reads as U+FFFD, a byte lost or added is
 //     found where the tags go on at the other parity, between the last tag at the old parity
-//     and the first at the new, and read again from there, and a last byte without its pair is
+//     and the first at the new, where the reading is likeliest, and read again from there (a
+//     byte read alone that is no ASCII character reads as U+FFFD; tags at the other parity
+//     inside a value, by its length, are text), and a last byte without its pair is
 //     passed over, each noted); UTF-8 when it begins with a UTF-8 byte-order mark; otherwise,
 //     when its header names this program as its writer, code page 1252, or UTF-8 when all of it
-//     is valid UTF-8 and a length counts characters in UTF-8, fitting no other way (an editor
+//     is valid UTF-8 and a length, of the header or a record, counts characters in UTF-8,
+//     fitting no other way (an editor
 //     saved it in UTF-8; a length in bytes fits either reading and tells nothing); otherwise
 //     UTF-8 when all of it is valid UTF-8, or when its valid multi-byte UTF-8 characters
 //     outnumber its bytes that are not UTF-8 (a value holding such a byte then reads in code
-//     page 1252, noted); otherwise code page 1252, as Windows programs write. Where the file
-//     could be read either way, every value that reads otherwise in the other is told, as it
+//     page 1252, noted, unless its valid multi-byte characters outnumber its broken ones: it
+//     then reads in UTF-8, U+FFFD for each broken character, noted); otherwise code page
+//     1252, as Windows programs write. Where the file could be read either way, every value
+//     that reads otherwise in the other is told, as it
 //     reads and as it would read in the other, and kept as it reads: in code page 1252, each
 //     value whose bytes above 127 all form UTF-8 characters; in UTF-8, each value holding
-//     multi-byte characters, when the file also holds bytes that are not UTF-8 or none of its
-//     lengths counts characters.
+//     multi-byte characters, when the file also holds bytes that are not UTF-8 (a file all of
+//     valid UTF-8 points to no other reading: a length in bytes is no sign either way).
 //  2. The header (Walk::Unit): when the first character other than blanks and line breaks is
 //     not "<", the file opens with a header text that runs to its <EOH>, and an <EOR> inside it
 //     ends no record (each record it holds is told by the line where it begins); when no <EOH>
@@ -67,9 +72,12 @@ struct TagIndex;
 //     over a line break into the next record (a stretch of the file lost with its <EOR>), at
 //     the "<" of the first tag after that line break that reads whole, so that no tag of that
 //     record is kept in the value.
-//  4. Lengths in characters (unitsEnd, in Walk::field): in a UTF-8 file, a length that counted in bytes
-//     ends inside a character or off a field boundary, and counted in characters (else in
-//     UTF-16 units, as JavaScript, Java and C# count) ends on one, counts that way.
+//  4. Lengths in characters (lengthCount, in Walk::field): in a UTF-8 file, a length that counted
+//     in bytes ends inside a character or off a field boundary, and counted in UTF-16 units (as
+//     JavaScript, Java and C# count) or in characters ends on one, counts that way; a UTF-16 or
+//     UTF-32 file counts characters first, then UTF-16 units, then bytes. Where units and
+//     characters both fit, the file's other lengths choose, else units in UTF-8 and characters
+//     in UTF-16.
 //  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
 //     same for <EOH>). A last record without <EOR> is read when its fields are whole (without a
 //     CALL it is no QSO, told on its line); one that the end of the file cuts inside a field, or
@@ -185,12 +193,13 @@ public:
         LineBreak,      // 8: a value holding a line break, read as a blank (told by the import)
         Utf8InCp1252,   // 1: a value of a code page 1252 file whose bytes above 127 all form UTF-8
         Utf8AmongNotUtf8, // 1: a value read as UTF-8, holding multi-byte characters, in a file
-                          // that could be code page 1252 (it also holds bytes that are not
-                          // UTF-8, or none of its lengths counts characters)
+                          // that also holds bytes that are not UTF-8
         Utf16Damaged,   // 1: a character of a UTF-16 file that cannot be read whole: U+FFFD
         Utf16Shift,     // 1: a byte lost or added in a UTF-16 file: read again from the next byte
         Utf16OddEnd,    // 1: a UTF-16 file of an odd number of bytes
         Tab,            // 8: a value holding a tab, read as a blank (by the import, which tells it)
+        Utf8Damaged,    // 1: a value of a UTF-8 file otherwise UTF-8 whose character lost a byte:
+                        // read in UTF-8, U+FFFD for what is left of that character
     };
     // Where a note stands.
     enum class Place {
@@ -272,6 +281,13 @@ private:
     void nameEncoding(const TagIndex& index);
     // Rule 1: the lengths of a file of this program that is all valid UTF-8 count characters.
     bool lengthsCountCharacters(const TagIndex& index) const;
+    // Rule 4: which count the length of the value at v uses, in a text read as UTF-8 (a UTF-16
+    // or UTF-32 file's included), for a value whose bytes hold one above 127 (in ASCII every
+    // count ends alike); bytesLand: counted in bytes it ends on a field boundary. Moves
+    // *e, its end counted in bytes, where another count ends, and returns that count's note
+    // (CharLengths or Utf16Lengths); NoteKind::Encoding where the bytes stand.
+    NoteKind lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
+                         std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const;
     // What a UTF-16 file could not give whole (Utf16Damaged, Utf16Shift, Utf16OddEnd), where it
     // stands in the text read.
     struct Utf16Damage {
@@ -301,6 +317,10 @@ private:
     QVector<RecordRef> m_records;
     QVector<NoteRef> m_notes;
     std::vector<qint32> m_notUtf8; // where the bytes that are not UTF-8 stand, when read as UTF-8
+    std::vector<qint32> m_brokenUtf8; // those of them in values read as UTF-8 all the same
+    // Rule 4: the file's lengths that fit one count only: in bytes, in UTF-16 units, in
+    // characters; -1 before they are asked for.
+    mutable int m_lengthCounts[3] = {-1, -1, -1};
     std::vector<Utf16Damage> m_damage;
     struct LaterCall {
         qint32 record, line, ordinal;

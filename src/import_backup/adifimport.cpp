@@ -155,8 +155,9 @@ const NoteText kNoteTexts[] = {
     {1, "al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un byte", ""}, // Utf16Shift
     {1, "el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte", ""}, // Utf16OddEnd
     {8, "%1 trae tabulaciones; cada una se lee como un blanco", ""}, // Tab
+    {1, "%1 tiene un carácter UTF-8 dañado; se lee como \"\uFFFD\"", ""}, // Utf8Damaged
 };
-static_assert(std::size(kNoteTexts) == size_t(NoteKind::Tab) + 1);
+static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf8Damaged) + 1);
 
 QString quoted(const QString& text)
 {
@@ -372,6 +373,7 @@ QStringList ReadingNotes::lines() const
         case NoteKind::NotUtf8Value:
         case NoteKind::Twice:
         case NoteKind::Utf16Damaged:
+        case NoteKind::Utf8Damaged:
         case NoteKind::LineBreak:
         case NoteKind::Tab:
             what = fieldName(what);

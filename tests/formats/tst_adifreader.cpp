@@ -382,14 +382,14 @@ void TestAdifReader::notesTellEachRule_data()
         << utf16(QStringLiteral("<CALL:2>K1<COMMENT:7>") + QChar(0xD83D) + QChar(0xDE00) + QChar(0xDC00) + "<EOR>", false)
         << QStringList{"E file  1", "R 0 COMMENT 1"};
     // A NUL added right after an emoji whose second unit, read a byte further on, begins the
-    // ASCII that follows: the reading goes on a byte further from that unit's first byte (read
-    // alone, U+0001), the first unit, without its pair, reads as U+FFFD, and what is left of
-    // the second is text.
+    // ASCII that follows: the emoji, a pair that no reading a byte off makes, stays whole; the
+    // NUL read alone reads as U+FFFD, text after the value, and the reading goes on a byte
+    // further from there.
     const QByteArray emoji = utf16(QStringLiteral("<CALL:2>K1<COMMENT:4>") + QChar(0xD83D) + QChar(0xDE01) + "<EOR>\r\n" + k1,
                                    false);
     QTest::newRow("UTF-16, a NUL added after a surrogate pair")
         << QByteArray(emoji).insert(emoji.indexOf("\x01\xDE") + 2, '\0')
-        << QStringList{"E file  1", QString::fromUtf8("S 0 Þ 1"), "R 0 COMMENT 1", "F out  1"};
+        << QStringList{"E file  1", QString::fromUtf8("S 0 \uFFFD 1"), "F out  1", "R out  1"};
     // A NUL added after a NUL character, where the text goes on at the other parity: the NUL
     // read alone reads as U+FFFD (the value's length then ends before "bcd").
     const QByteArray nul = utf16(QStringLiteral("<CALL:2>K1<COMMENT:5>") + QChar(0) + "abcd<EOR>\r\n" + k1, true);
@@ -426,7 +426,7 @@ void TestAdifReader::notesTellEachRule()
     QStringList notes;
     for (int i = 0; i < f.noteCount(); ++i) {
         const AdifFile::Note g = f.note(i);
-        const char* kind = "EVCKIUWHONXTBSDQGARFL";
+        const char* kind = "EVCKIUWHONXTBSDQGARFLPY";
         const char* places[] = {"file", "hdr", "", "out"};
         const QString place = g.place == AdifFile::Place::Record ? QString::number(g.record)
                                                                   : QString::fromLatin1(places[int(g.place)]);
@@ -523,6 +523,21 @@ void TestAdifReader::valueDecoding_data()
                              + QChar(0x4100);
     QTest::newRow("1: UTF-16, characters that form a tag a byte further on")
         << utf16(QStringLiteral("<COMMENT:18>") + formsTag + "<CALL:2>K1<EOR>", true) << formsTag;
+    // Rule 4: which count a length uses where two end on a boundary, a blank between them: the
+    // file's other lengths that fit one count only, else bytes in UTF-8 and characters in
+    // UTF-16.
+    QTest::newRow("4: UTF-8, a blank after a length in bytes or in characters")
+        << QByteArray("<COMMENT:3>\xC3\xB1" "b <CALL:2>K1<EOR>") << QString::fromUtf8("ñb");
+    QTest::newRow("4: UTF-8, the same where another length counts characters")
+        << QByteArray("<NAME:4>Pe\xC3\xB1" "a<COMMENT:3>\xC3\xB1" "b <CALL:2>K1<EOR>") << QString::fromUtf8("ñb ");
+    QTest::newRow("4: UTF-8, a blank after a length in UTF-16 units or in characters")
+        << QByteArray("<COMMENT:2>\xF0\x9F\x98\x80 <CALL:2>K1<EOR>") << QString::fromUtf8("😀");
+    QTest::newRow("4: UTF-8, the same where another length counts characters only")
+        << QByteArray("<NAME:2>\xF0\x9F\x98\x80x<COMMENT:2>\xF0\x9F\x98\x80 <CALL:2>K1<EOR>") << QString::fromUtf8("😀 ");
+    QTest::newRow("4: UTF-16, a blank after a length in bytes or in characters")
+        << utf16(QString::fromUtf8("<COMMENT:3>ñb <CALL:2>K1<EOR>"), false) << QString::fromUtf8("ñb ");
+    QTest::newRow("4: UTF-16, the same where another length counts bytes")
+        << utf16(QString::fromUtf8("<NAME:3>ña<COMMENT:3>ñb <CALL:2>K1<EOR>"), false) << QString::fromUtf8("ñb");
 }
 
 void TestAdifReader::valueDecoding()
@@ -558,9 +573,10 @@ void TestAdifReader::ownFileSavedInUtf8_data()
     // tag) tells nothing.
     QTest::newRow("a length that fits in bytes and in characters")
         << QByteArray("<CALL:2>K1<COMMENT:2>\xc3\xb1 <EOR>") << false << QString::fromUtf8("Ã±");
-    // Only the records' lengths count: the header's are the program's own.
+    // The editor saved the header too: a length of it in characters says UTF-8 as well, also
+    // where the records' text is all ASCII or their lengths count bytes.
     QTest::newRow("a length in characters in the header only")
-        << QByteArray("<CALL:2>K1<COMMENT:3>\xc3\xb1" "b<EOR>") << false << QString::fromUtf8("Ã±b");
+        << QByteArray("<CALL:2>K1<COMMENT:3>\xc3\xb1" "b<EOR>") << true << QString::fromUtf8("ñb");
 }
 
 // The program writes code page 1252, one byte a character; an editor that saved its file again in

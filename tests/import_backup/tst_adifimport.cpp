@@ -940,17 +940,14 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                        line("> QSO de la línea 1: NAME se lee \"PeÃ±a\" en Windows-1252; en UTF-8 sería \"Peña\" (no se "
                             "cambia) (regla 1)")}
         << QStringList{line("X|Nº 5|"), line("Y|MÃ¼ller|"), line("Z||")};
-    // A code page 1252 file whose letters happen to form UTF-8, its lengths fitting either:
-    // read as UTF-8, every value that would read otherwise in code page 1252 is told.
+    // A code page 1252 file whose letters happen to form UTF-8, its lengths fitting either: all
+    // of it valid UTF-8 with lengths in bytes, as most programs write, nothing in it points to
+    // code page 1252: read as UTF-8, and no value is in doubt.
     QTest::newRow("a 1252 file whose letters form UTF-8")
         << "<CALL:1>X" + r + "<COMMENT:5>PER\xda\x85<EOR>\r\n<CALL:1>Y" + r + "<COMMENT:10>JOS\xc9\x92S RIG<EOR>\r\n"
                + "<CALL:1>Z" + r + "<QTH:4>AS\xcd\x94<EOR>\r\n"
         << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
-                            "línea 1: \"PERڅ\" (regla 1)"),
-                       line("> 2 QSOs, el primero en la línea 1: Observaciones se lee \"PERڅ\" en UTF-8; en Windows-1252 "
-                            "sería \"PERÚ…\" (no se cambia) (regla 1)"),
-                       line("> QSO de la línea 3: QTH se lee \"AS\u0354\" en UTF-8; en Windows-1252 sería \"ASÍ”\" (no se "
-                            "cambia) (regla 1)")}
+                            "línea 1: \"PERڅ\" (regla 1)")}
         << QStringList{line("X|PERڅ|"), line("Y|JOSɒS RIG|"), line("Z||")};
     // A code page 1252 file with values written in UTF-8 (logs of two programs joined): told,
     // as they read and as they would read in UTF-8, each field on one line; nothing changed.
@@ -1008,6 +1005,84 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << "Ejemplo: <call:4>XXXX<qso_date:8>20240301<time_on:4>1300<band:3>40m<mode:3>SSB<eor>\r\n" + cwQso("AAAA")
         << QStringList{line("> Línea 1: texto suelto \"Ejemplo:\"; se saltea (regla 6)")}
         << QStringList{"XXXX||", "AAAA||"};
+    // Another program's valid UTF-8 file, its lengths in bytes: named once, no value in doubt,
+    // fields the log keeps or not.
+    QTest::newRow("a valid UTF-8 file, lengths in bytes")
+        << "Exportado por otro programa\r\n<PROGRAMID:5>Otros<EOH>\r\n" + cwQso("EA1AA", adifField("QTH", "Logro\xC3\xB1o"))
+               + cwQso("HL1AA", adifField("COMMENT", "\xEC\x84\x9C\xEC\x9A\xB8") + adifField("QTH", "\xEC\x84\x9C\xEC\x9A\xB8"))
+        << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
+                            "línea 3: \"Logroño\" (regla 1)")}
+        << QStringList{"EA1AA||", line("HL1AA|서울|")};
+    // The program's own file saved again in UTF-8 whose only text outside ASCII is in its
+    // header: the header's lengths in characters say so.
+    QTest::newRow("the program's own file in UTF-8, text outside ASCII in the header only")
+        << "ADIF exportado por ZQ Logger Tirvane\r\n<PROGRAMID:17>ZQ Logger Tirvane\r\n<APP_TIRVANE_QTH:7>Logro\xC3\xB1o"
+           "\r\n<EOH>\r\n" + cwQso("EA1AA") + cwQso("EA2BB")
+        << QStringList{line("> Codificación UTF-8, porque lo escribió Tirvane (PROGRAMID \"ZQ Logger Tirvane\") y un "
+                            "editor lo guardó en UTF-8: todo el archivo es UTF-8 válido y hay largos que cuentan "
+                            "caracteres; primer texto fuera de ASCII, línea 3: \"Logroño\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)")}
+        << QStringList{"EA1AA||", "EA2BB||"};
+    // Lengths in UTF-16 units (an emoji counts 2): neither the blank before the next tag nor
+    // the line break of a file of one field a line is taken into the value.
+    QTest::newRow("UTF-8, lengths in UTF-16 units")
+        << cwQso("EA1AA", "<COMMENT:11>Buen QSO \xF0\x9F\x91\x8D ")
+               + "<CALL:5>EA2BB\r\n<QSO_DATE:8>20240301\r\n<TIME_ON:4>1010\r\n<MODE:2>CW\r\n<BAND:3>20m\r\n"
+                 "<COMMENT:11>Buen QSO \xF0\x9F\x91\x8D\r\n<EOR>\r\n"
+        << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
+                            "línea 1: \"Buen QSO 👍\" (regla 1)"),
+                       line("> Archivo UTF-8: 2 largos contados en unidades UTF-16, no en bytes (regla 4)")}
+        << QStringList{line("EA1AA|Buen QSO 👍|"), line("EA2BB|Buen QSO 👍|")};
+    // A UTF-16 file counts characters first: a blank the length holds stays in the value, told.
+    QTest::newRow("UTF-16, a length in characters that holds a blank")
+        << utf16(QString::fromUtf8("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<COMMENT:4>0©k <EOR>\r\n"),
+                 false)
+        << QStringList{line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"0©k\" (regla 1)"),
+                       line("> Archivo UTF-16: 1 largo contado en caracteres, no en bytes (regla 4)")}
+        << QStringList{line("EA1AA|0©k |")};
+    // One byte of a Cyrillic letter lost in a UTF-8 file: the remark stays UTF-8, the broken
+    // letter read as "�", and told.
+    QTest::newRow("UTF-8, one byte of a letter lost")
+        << cwQso("EA1AA", "<COMMENT:17>\xD0\xD1\x82\xD0\xBB\xD0\xB8\xD1\x87\xD0\xBD\xD0\xBE 73<GRIDSQUARE:4>GF05")
+               + cwQso("EA2BB")
+        << QStringList{line("> Codificación UTF-8, porque tiene 6 caracteres UTF-8 y solo 1 byte que no lo es, el primero "
+                            "en la línea 1; primer texto fuera de ASCII, línea 1: \"�тлично 73\" (regla 1)"),
+                       line("> QSO de la línea 1: Observaciones termina dentro de \"<GRIDSQUARE:4>\"; se corta antes de "
+                            "esa etiqueta (regla 3)"),
+                       line("> QSO de la línea 1: Observaciones tiene un carácter UTF-8 dañado; se lee como \"�\" "
+                            "(regla 1)")}
+        << QStringList{line("EA1AA|�тлично 73|GF05"), "EA2BB||"};
+    // One byte of a Hangul syllable lost in a UTF-16 file: the text is read again one byte
+    // further from the broken character, which reads as "�"; the remark keeps to itself.
+    QByteArray hangul = utf16(QString::fromUtf8("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW"
+                                                "<COMMENT:9>서울 73<SUBMODE:3>FT4<EOR>\r\n"
+                                                "<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n"),
+                              true);
+    hangul.remove(hangul.indexOf(QByteArray("\xC1\x1C", 2)) + 1, 1);
+    QTest::newRow("UTF-16 BE, one byte of a letter lost")
+        << hangul
+        << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"�울 73\" (regla 1)"),
+                       line("> Línea 1: al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un byte "
+                            "(regla 1)"),
+                       line("> QSO de la línea 1: Observaciones tiene un carácter UTF-16 dañado; se lee como \"�\" "
+                            "(regla 1)")}
+        << QStringList{line("EA1AA|�울 73|"), "EA2BB||"};
+    // Valid UTF-16 BE text whose characters read, a byte further on, as tags (U+4100 U+3C00
+    // U+4300 ... reads "<C..."), twice in a remark: no byte was lost.
+    QString formsTags;
+    for (int k = 0; k < 2; ++k)
+        for (const char c : QByteArray("A<CALL:1>X"))
+            formsTags += QChar(char16_t(uchar(c) << 8));
+    QTest::newRow("UTF-16 BE, text that reads as tags a byte further on")
+        << utf16("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<COMMENT:20>" + formsTags
+                     + "<EOR>\r\n<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n",
+                 true)
+        << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
+                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"%1\" (regla 1)").arg(formsTags),
+                       line("> Archivo UTF-16: 1 largo contado en caracteres, no en bytes (regla 4)")}
+        << QStringList{"EA1AA|" + formsTags + "|", "EA2BB||"};
 }
 
 // Files as file transfers, editors and careless writers leave them: every value that is not

@@ -1361,10 +1361,13 @@ void TestAdifSweeps::damagedUtf16ReadsAsBefore()
 
 // Valid files whose values hold text of many scripts: CJK, Hangul, runs of ideographic spaces
 // and of other characters that are multiples of 256 (each reads, a byte further on, as an ASCII
-// character with its NUL beside it), emoji, combining marks and Latin letters. Each is written
-// in UTF-16 of either order, with and without its byte-order mark, and in UTF-8, its lengths
-// counted in UTF-8 bytes or in characters; every file reads back field for field, and the
-// reading tells nothing but the encoding and how the lengths count.
+// character with its NUL beside it), emoji, combining marks and Latin letters, some ending in a
+// blank. Each is written in UTF-16 of either order, with and without its byte-order mark, and
+// in UTF-8, its lengths counted in UTF-8 bytes, in characters or in UTF-16 units (an emoji
+// counts 2); every file reads back field for field, and the reading tells nothing but the
+// encoding and how the lengths count, no value in doubt. (A value that ends in a blank may end
+// before it counted another way: only the file's other lengths tell the counts apart, so each
+// file's first value is one that fits its own count only.)
 void TestAdifSweeps::textOfAnyScriptReadsExactly()
 {
     QRandomGenerator random(1965);
@@ -1406,21 +1409,28 @@ void TestAdifSweeps::textOfAnyScriptReadsExactly()
         const int count = 1 + random.bounded(6);
         for (int r = 0; r < count; ++r) {
             QList<std::pair<QByteArray, QString>> fields{{"CALL", QStringLiteral("EA%1XYZ").arg(r)}};
+            if (r == 0)
+                fields.append({"APP_X", QString::fromUtf8("Peña 😀x")});
             for (const QByteArray& tag : tags) {
                 std::u32string value = word();
                 for (int w = random.bounded(4); w > 0; --w)
                     value += (random.bounded(2) ? U" " : U"") + word();
+                if (random.bounded(3) == 0)
+                    value += U" ";
                 fields.append({tag, QString::fromStdU32String(value)});
             }
             records << fields;
         }
         const bool header = random.bounded(2);
-        for (const bool characters : {false, true}) {
+        // Lengths in bytes, in characters, in UTF-16 units.
+        for (const int count : {0, 1, 2}) {
             QString text = header ? QStringLiteral("Prueba de escrituras\r\n<ADIF_VER:5>3.1.4<EOH>\r\n") : QString();
             for (const auto& fields : records) {
                 for (const auto& [tag, value] : fields)
                     text += QStringLiteral("<%1:%2>%3").arg(QString::fromLatin1(tag))
-                                .arg(characters ? value.toStdU32String().size() : value.toUtf8().size())
+                                .arg(count == 1   ? qsizetype(value.toStdU32String().size())
+                                     : count == 2 ? value.size()
+                                                  : value.toUtf8().size())
                                 .arg(value);
                 text += QStringLiteral("<EOR>\r\n");
             }
@@ -1434,7 +1444,7 @@ void TestAdifSweeps::textOfAnyScriptReadsExactly()
                 ++files;
                 const QString what = QStringLiteral("file %1 in %2, lengths in %3: ")
                                          .arg(file)
-                                         .arg(how, characters ? QStringLiteral("characters") : QStringLiteral("bytes"));
+                                         .arg(how, QStringList{"bytes", "characters", "UTF-16 units"}[count]);
                 AdifFile f;
                 f.parse(bytes);
                 if (f.recordCount() != records.size()) {
@@ -1443,10 +1453,8 @@ void TestAdifSweeps::textOfAnyScriptReadsExactly()
                 }
                 for (int i = 0; i < f.noteCount(); ++i) {
                     const AdifFile::NoteKind kind = f.note(i).kind;
-                    // A value of a file all of UTF-8 whose lengths fit code page 1252 as well is
-                    // told as it would read there: that names the encoding, it tells no damage.
                     if (kind != AdifFile::NoteKind::Encoding && kind != AdifFile::NoteKind::CharLengths
-                        && kind != AdifFile::NoteKind::Utf16Lengths && kind != AdifFile::NoteKind::Utf8AmongNotUtf8)
+                        && kind != AdifFile::NoteKind::Utf16Lengths)
                         broken << what + QStringLiteral("a note of kind %1 on line %2").arg(int(kind)).arg(f.note(i).line);
                 }
                 for (int r = 0; r < records.size(); ++r)
