@@ -506,6 +506,7 @@ private slots:
     void keysTypedAtOnceAfterABoxLandWhole_data();
     void keysTypedAtOnceAfterABoxLandWhole();
     void qsoTypedAtOnceAfterABoxIsStoredExactly();
+    void importLoadsWithTabAndReturnTypedAtOnce();
 };
 
 // Ctrl+I, Return on "Abrir", the file's name typed and Return: the analysis runs and the import
@@ -958,6 +959,38 @@ void TestDesktop::qsoTypedAtOnceAfterABoxIsStoredExactly()
     while (q.next())
         stored << q.value(0).toString();
     QCOMPARE(stored, typed);
+}
+
+// Ctrl+I, the file chosen, and Tab and Return typed straight after the file's name: once the
+// analysis ends, Tab reaches "Cargar" and Return loads the file. A new file each round.
+void TestDesktop::importLoadsWithTabAndReturnTypedAtOnce()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    startedMainWindow(env, 1);
+    Operator op;
+    op.run([&](Operator& o) {
+        for (int round = 1; round <= kRounds; ++round) {
+            const QString name = QStringLiteral("r%1.adi").arg(round);
+            env.writeRaw(name, QStringLiteral("<EOH>\r\n<STATION_CALLSIGN:6>LU1ZZZ<CALL:6>EA%1ABC<QSO_DATE:8>20240315"
+                                              "<TIME_ON:4>1230<MODE:2>CW<BAND:3>20m<EOR>\r\n").arg(round % 10).toLatin1());
+            o.keys(QStringLiteral("ctrl+i"));
+            if (!o.comes<AdifImportWindow>(round, QStringLiteral("the import window")))
+                return;
+            o.keys(QStringLiteral("Return"));
+            if (!o.comes<QFileDialog>(round, QStringLiteral("the file dialog")))
+                return;
+            o.type(env.file(name));
+            o.waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
+            o.keysAtOnce(QStringLiteral("Return Tab Return"));
+            const int want = round + 1;
+            if (!o.waitFor([want] { return g_answering == 0 && qsosInTheDatabaseFile() >= want; }))
+                o.fault(round, QStringLiteral("the file was not loaded"));
+            if (!o.waitFor([] { return !Windows::form12() || !Windows::form12()->isVisible(); }))
+                o.fault(round, QStringLiteral("the import window stayed open"));
+        }
+    });
+    ranWithoutFault(op);
 }
 
 int main(int argc, char** argv)
