@@ -69,6 +69,8 @@ private slots:
     void outOfBandWarning();
     void outOfBandWarningFromTheMhzListOnce();
     void wheelTurnsOnlyAFocusedList();
+    void typedIntoAList_data();
+    void typedIntoAList();
 };
 
 void TestEntryLine::callsignKeys()
@@ -492,6 +494,55 @@ void TestEntryLine::wheelTurnsOnlyAFocusedList()
     wheel(w->Combo1);
     QCOMPARE(w->Combo1->currentText(), QString("FM"));
     QCOMPARE(w->RSE->text(), QString("59"));
+}
+
+void TestEntryLine::typedIntoAList_data()
+{
+    // Keys typed through the window, where the keyboard is, with no pause between them; "|"
+    // waits until the list's search has ended (the keyboard input interval).
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("callsign");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("reports");
+    QTest::newRow("fm, the callsign at once") << "Combo1" << "fmlu2" << "FM" << "LU2" << "Corresponsal" << "59";
+    QTest::newRow("cw, a pause, the callsign") << "Combo1" << "cw|lu2" << "CW" << "LU2" << "Corresponsal" << "599";
+    QTest::newRow("cs: the S is the list's") << "Combo1" << "cs|" << "CW" << "" << "Corresponsal" << "599";
+    QTest::newRow("a letter of an entry, then the callsign") << "Combo1" << "fmea1" << "FM" << "EA1" << "Corresponsal" << "59";
+    QTest::newRow("the same letter again") << "Combo1" << "ee|" << "Echo IP" << "" << "Corresponsal" << "59";
+    QTest::newRow("the entry already chosen") << "Combo1" << "ss|" << "SSB" << "" << "Combo1" << "57";
+    QTest::newRow("14, the callsign at once") << "mhz" << "14lu2" << "14" << "LU2" << "Corresponsal" << "57";
+    QTest::newRow("144, a pause") << "mhz" << "144|" << "144" << "" << "Corresponsal" << "57";
+}
+
+// The list shows what is typed as its own search finds it, and the choice, made when the typing
+// ends, sends the keyboard to the callsign box: the keys typed meanwhile land there whole. No
+// entry passed on the way (10 MHz on the way to 14) runs the choice's handler.
+void TestEntryLine::typedIntoAList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, keys);
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    w->Text1->setText("050"); // in the band at 14 and 144 MHz, out of it at 10
+    w->RSE->setText("57");
+    w->RSR->setText("57");
+    auto* box = w->findChild<QComboBox*>(list);
+    box->setFocus(Qt::TabFocusReason);
+    pump();
+    const QStringList parts = keys.split('|');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            QTest::qWait(QApplication::keyboardInputInterval() + 200);
+        for (QChar c : parts.at(i))
+            keyClickToWindow(w, c.toUpper().unicode());
+    }
+    QTEST(box->currentText(), "chosen");
+    QTEST(w->Corresponsal->text(), "callsign");
+    QTEST(QApplication::focusWidget()->objectName(), "focus");
+    QTEST(w->RSE->text(), "reports");
+    QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
 QTEST_MAIN(TestEntryLine)
