@@ -5,6 +5,7 @@
 #include "main_window/mainwindow.h"
 #include "rules/country.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -71,6 +72,7 @@ private slots:
     void wheelTurnsOnlyAFocusedList();
     void typedIntoAList_data();
     void typedIntoAList();
+    void modeChosenFromTheDroppedDownList();
 };
 
 void TestEntryLine::callsignKeys()
@@ -543,6 +545,27 @@ void TestEntryLine::typedIntoAList()
     QTEST(QApplication::focusWidget()->objectName(), "focus");
     QTEST(w->RSE->text(), "reports");
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// A click drops the mode list down, "CW" is typed into it and Return chooses it, each key as the
+// window system hands it to the list: the Return is the list's alone, the window's Enter does
+// not run ("Falta el Corresponsal!"), and the keyboard is in the callsign box.
+void TestEntryLine::modeChosenFromTheDroppedDownList()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->Corresponsal);
+    QTest::mouseClick(w->Combo1, Qt::LeftButton);
+    QTRY_VERIFY(w->Combo1->view()->isVisible());
+    QWidget* popup = w->Combo1->view()->window();
+    for (int key : {int(Qt::Key_C), int(Qt::Key_W), int(Qt::Key_Return)})
+        keyClickToWindow(popup, key);
+    QTRY_VERIFY(!popup->isVisible());
+    pump();
+    QCOMPARE(w->Combo1->currentText(), QString("CW"));
+    QCOMPARE(w->RSE->text(), QString("599"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    QVERIFY(w->Corresponsal->hasFocus());
 }
 
 QTEST_MAIN(TestEntryLine)
