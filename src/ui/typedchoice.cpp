@@ -52,8 +52,9 @@ TypedChoice::~TypedChoice()
 
 bool TypedChoice::searchKey(const QKeyEvent* key)
 {
+    // Space drops the list down, as ever.
     const QString text = key->text();
-    return text.size() == 1 && text.at(0).isPrint() &&
+    return text.size() == 1 && text.at(0).isPrint() && key->key() != Qt::Key_Space &&
            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 

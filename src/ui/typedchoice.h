@@ -32,7 +32,8 @@ public:
 
 private:
     enum class End { Pause, Key, Left };
-    // A key the search can use: a printable character, with no Ctrl, Alt or Meta.
+    // A key the search can use: a printable character other than Space, with no Ctrl, Alt or
+    // Meta.
     static bool searchKey(const QKeyEvent* key);
     // While a typed choice waits: the list takes the key (it searches on, or is held).
     bool takesWhileWaiting(const QKeyEvent* key) const;

@@ -72,6 +72,7 @@ private slots:
     void wheelTurnsOnlyAFocusedList();
     void typedIntoAList_data();
     void typedIntoAList();
+    void modeChosenFromTheDroppedDownList_data();
     void modeChosenFromTheDroppedDownList();
 };
 
@@ -547,15 +548,29 @@ void TestEntryLine::typedIntoAList()
     QCOMPARE(env.dialogs.texts(), QStringList());
 }
 
-// A click drops the mode list down, "CW" is typed into it and Return chooses it, each key as the
-// window system hands it to the list: the Return is the list's alone, the window's Enter does
-// not run ("Falta el Corresponsal!"), and the keyboard is in the callsign box.
+void TestEntryLine::modeChosenFromTheDroppedDownList_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("dropped down by a click") << true;
+    QTest::newRow("dropped down by Space") << false;
+}
+
+// A click (or Space on the list) drops the mode list down, "CW" is typed into it and Return
+// chooses it, each key as the window system hands it to the list: the Return is the list's
+// alone, the window's Enter does not run ("Falta el Corresponsal!"), and the keyboard is in the
+// callsign box.
 void TestEntryLine::modeChosenFromTheDroppedDownList()
 {
+    QFETCH(bool, byClick);
     TestEnv env;
     MainWindow* w = shownWindow(env);
     enter(w->Corresponsal);
-    QTest::mouseClick(w->Combo1, Qt::LeftButton);
+    if (byClick) {
+        QTest::mouseClick(w->Combo1, Qt::LeftButton);
+    } else {
+        w->Combo1->setFocus(Qt::TabFocusReason);
+        keyClickToWindow(w, Qt::Key_Space);
+    }
     QTRY_VERIFY(w->Combo1->view()->isVisible());
     QWidget* popup = w->Combo1->view()->window();
     for (int key : {int(Qt::Key_C), int(Qt::Key_W), int(Qt::Key_Return)})
