@@ -37,7 +37,7 @@ TypedChoice::TypedChoice(QComboBox* list, std::function<void()> chosen)
     : QObject(list), m_list(list), m_chosen(std::move(chosen))
 {
     m_pause.setSingleShot(true);
-    connect(&m_pause, &QTimer::timeout, this, [this] { finish(End::Pause); });
+    connect(&m_pause, &QTimer::timeout, this, &TypedChoice::pauseTimedOut);
     connect(list, &QComboBox::currentIndexChanged, this, &TypedChoice::listChanged);
     // Before the windows' own filters, which act on a key where the keyboard is: a key that
     // ends the choice acts where the choice sends the keyboard.
@@ -76,6 +76,26 @@ int TypedChoice::find(const QString& typed, bool goingOn) const
     return -1;
 }
 
+bool TypedChoice::pausedBefore(const QKeyEvent* key) const
+{
+    // By the keys' own times where the window system gives them: a busy program may handle keys
+    // typed together well apart, or two typed apart at once.
+    const int interval = QApplication::keyboardInputInterval();
+    if (m_lastStamp && key->timestamp() >= m_lastStamp)
+        return key->timestamp() - m_lastStamp > quint64(interval);
+    return !m_sinceKey.isValid() || m_sinceKey.elapsed() > interval;
+}
+
+void TypedChoice::pauseTimedOut()
+{
+    // Keys typed before the pause ended may still wait to be handled: they come first.
+    const quint64 last = m_lastStamp;
+    QCoreApplication::processEvents();
+    if (m_pause.isActive() || !m_waiting || m_lastStamp != last)
+        return;
+    finish(End::Pause);
+}
+
 bool TypedChoice::takesWhileWaiting(const QKeyEvent* key) const
 {
     if (!searchKey(key) || !m_held.empty())
@@ -85,10 +105,10 @@ bool TypedChoice::takesWhileWaiting(const QKeyEvent* key) const
 
 void TypedChoice::typed(const QKeyEvent* key)
 {
-    const bool goingOn = !m_typed.isEmpty() && m_sinceKey.isValid() &&
-                         m_sinceKey.elapsed() <= QApplication::keyboardInputInterval();
+    const bool goingOn = !m_typed.isEmpty() && !pausedBefore(key);
     const QString search = goingOn ? m_typed + key->text() : key->text();
     m_sinceKey.start();
+    m_lastStamp = key->timestamp();
     m_typed = search;
     const int row = find(search, goingOn);
     if (row >= 0) {
@@ -160,7 +180,18 @@ void TypedChoice::finish(End how)
 
 bool TypedChoice::endsTheChoice(const QKeyEvent* key) const
 {
-    return m_waiting && !modifierAlone(key) && !takesWhileWaiting(key);
+    return m_waiting && !modifierAlone(key) && (pausedBefore(key) || !takesWhileWaiting(key));
+}
+
+bool TypedChoice::handOn(QKeyEvent* key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == m_list)
+        return false;
+    std::unique_ptr<QKeyEvent> again(key->clone());
+    again->setAccepted(true);
+    QCoreApplication::sendEvent(focus, again.get());
+    return true;
 }
 
 bool TypedChoice::eventFilter(QObject* watched, QEvent* event)
@@ -168,24 +199,28 @@ bool TypedChoice::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_list)
         return false;
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
+    case QEvent::ShortcutOverride: {
         // Asked before the key is handed to anyone: a key that ends the choice then goes where
         // the choice sends the keyboard, a window's shortcut too.
-        if (endsTheChoice(static_cast<QKeyEvent*>(event)))
-            finish(End::Key);
+        auto* key = static_cast<QKeyEvent*>(event);
+        m_endedBy = {};
+        if (endsTheChoice(key)) {
+            m_endedBy = {key->timestamp(), key->key()};
+            finish(pausedBefore(key) ? End::Pause : End::Key);
+        }
         return false;
+    }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // A key sent to the list itself is asked of the list too, and comes to it after that
+        // ended the choice: it goes on to the keyboard.
+        if (m_endedBy.key && m_endedBy.key == key->key() && m_endedBy.timestamp == key->timestamp()) {
+            m_endedBy = {};
+            return handOn(key);
+        }
         if (endsTheChoice(key)) {
-            // A key sent to the list itself, with no question first.
-            finish(End::Key);
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus || focus == m_list)
-                return false;
-            std::unique_ptr<QKeyEvent> again(key->clone());
-            again->setAccepted(true);
-            QCoreApplication::sendEvent(focus, again.get());
-            return true;
+            finish(pausedBefore(key) ? End::Pause : End::Key);
+            return handOn(key);
         }
         if (!searchKey(key) || m_list->view()->isVisible())
             return false;

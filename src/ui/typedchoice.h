@@ -37,6 +37,9 @@ private:
     static bool searchKey(const QKeyEvent* key);
     // While a typed choice waits: the list takes the key (it searches on, or is held).
     bool takesWhileWaiting(const QKeyEvent* key) const;
+    // The typing paused (the keyboard input interval) before the key.
+    bool pausedBefore(const QKeyEvent* key) const;
+    void pauseTimedOut();
     // While a typed choice waits: a key, other than Shift and the like alone, that the list
     // does not take.
     bool endsTheChoice(const QKeyEvent* key) const;
@@ -44,11 +47,14 @@ private:
     void typed(const QKeyEvent* key);
     void listChanged();
     void finish(End how);
+    // Hands the key to the widget with the keyboard, when that is not the list; true when so.
+    bool handOn(QKeyEvent* key);
 
     QComboBox* m_list;
     std::function<void()> m_chosen;
     QTimer m_pause;
     QElapsedTimer m_sinceKey;
+    quint64 m_lastStamp = 0;  // the window system's time of the last key the search took
     QString m_typed;          // the search so far
     bool m_waiting = false;   // an entry chosen by typing waits for the typing to end
     bool m_searching = false; // the search itself sets the list's entry
@@ -58,4 +64,9 @@ private:
         bool released = false;
     };
     std::vector<Held> m_held;
+    struct Key {
+        quint64 timestamp = 0;
+        int key = 0;
+    };
+    Key m_endedBy; // the key whose question ended the choice
 };

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QThread>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -72,6 +73,7 @@ private slots:
     void wheelTurnsOnlyAFocusedList();
     void typedIntoAList_data();
     void typedIntoAList();
+    void keysTypedTogetherAndHandledLate();
     void modeChosenFromTheDroppedDownList_data();
     void modeChosenFromTheDroppedDownList();
 };
@@ -546,6 +548,35 @@ void TestEntryLine::typedIntoAList()
     QTEST(QApplication::focusWidget()->objectName(), "focus");
     QTEST(w->RSE->text(), "reports");
     QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// On a busy machine keys typed together reach the program late, after the pause that ends the
+// list's search is due: they are judged by the times they were typed at ("fm" is one search)
+// and are handled before the choice is made.
+void TestEntryLine::keysTypedTogetherAndHandledLate()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    w->Combo1->setFocus(Qt::TabFocusReason);
+    pump();
+    const quint64 t0 = 1000000;
+    auto typed = [w](quint64 at, int key, const QString& text) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* e = new QKeyEvent(type, key, Qt::NoModifier, text);
+            e->setTimestamp(at);
+            QCoreApplication::postEvent(w->windowHandle(), e); // to the focus, as it is then
+        }
+    };
+    typed(t0, Qt::Key_F, "f");
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(w->Combo1->currentText(), QString("FM"));
+    QThread::msleep(QApplication::keyboardInputInterval() + 200); // busy: the pause is due
+    typed(t0 + 30, Qt::Key_M, "m");
+    typed(t0 + 60, Qt::Key_L, "l");
+    typed(t0 + 90, Qt::Key_U, "u");
+    typed(t0 + 120, Qt::Key_2, "2");
+    QTRY_COMPARE(w->Corresponsal->text(), QString("LU2"));
+    QCOMPARE(w->Combo1->currentText(), QString("FM"));
 }
 
 void TestEntryLine::modeChosenFromTheDroppedDownList_data()
