@@ -216,12 +216,14 @@ bool TypedChoice::eventFilter(QObject* watched, QEvent* event)
         // ended the choice: it goes on to the keyboard.
         if (m_endedBy.key && m_endedBy.key == key->key() && m_endedBy.timestamp == key->timestamp()) {
             m_endedBy = {};
-            return handOn(key);
-        }
-        if (endsTheChoice(key)) {
+            if (handOn(key))
+                return true;
+        } else if (endsTheChoice(key)) {
             finish(pausedBefore(key) ? End::Pause : End::Key);
-            return handOn(key);
+            if (handOn(key))
+                return true;
         }
+        // The list kept the keyboard (the typing chose the entry it had): the key is its own.
         if (!searchKey(key) || m_list->view()->isVisible())
             return false;
         typed(key);
@@ -239,11 +241,12 @@ bool TypedChoice::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::FocusOut: {
-        // Left for another control: the choice is made. A message box or the list's own
-        // drop-down takes the keyboard for a while only.
+        // Left for another control: the choice is made, once the focus has moved (not inside
+        // its move). A message box or the list's own drop-down takes the keyboard for a while
+        // only.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            finish(End::Left);
+        if (m_waiting && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            QTimer::singleShot(0, this, [this] { finish(End::Left); });
         return false;
     }
     default:

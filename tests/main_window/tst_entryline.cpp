@@ -74,6 +74,7 @@ private slots:
     void typedIntoAList_data();
     void typedIntoAList();
     void keysTypedTogetherAndHandledLate();
+    void listLeftBeforeThePause();
     void modeChosenFromTheDroppedDownList_data();
     void modeChosenFromTheDroppedDownList();
 };
@@ -577,6 +578,28 @@ void TestEntryLine::keysTypedTogetherAndHandledLate()
     typed(t0 + 120, Qt::Key_2, "2");
     QTRY_COMPARE(w->Corresponsal->text(), QString("LU2"));
     QCOMPARE(w->Combo1->currentText(), QString("FM"));
+}
+
+// The list left for another box (a click) before the typing paused: the typed choice is made
+// there and then, once, and the keyboard goes where the choice sends it.
+void TestEntryLine::listLeftBeforeThePause()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    w->Combo1->setFocus(Qt::TabFocusReason);
+    pump();
+    keyClickToWindow(w, Qt::Key_C);
+    QCOMPARE(w->Combo1->currentText(), QString("CW"));
+    QCOMPARE(w->RSE->text(), QString("59")); // not chosen yet
+    w->RSR->setFocus(Qt::MouseFocusReason);
+    pump();
+    pump();
+    QCOMPARE(w->RSE->text(), QString("599"));
+    QCOMPARE(w->RSR->text(), QString("599"));
+    QVERIFY(w->Corresponsal->hasFocus());
+    QTest::qWait(QApplication::keyboardInputInterval() + 200);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    QVERIFY(w->Corresponsal->hasFocus());
 }
 
 void TestEntryLine::modeChosenFromTheDroppedDownList_data()
