@@ -15,6 +15,7 @@
 #include "rules/entry_rules.h"
 #include "ui/announce.h"
 #include "ui/controlreaders.h"
+#include "ui/typedchoice.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -120,6 +121,12 @@ ContestWindow::ContestWindow(QWidget* parent)
     // The window previews every key and follows the focus of the entry fields; it also sees
     // the program's other windows shown over it come and go.
     qApp->installEventFilter(this);
+    // What is typed into the mode, band and MHz lists chooses as their own search does, and
+    // the choice is made once the typing ends; their watch, made after the window's own, sees
+    // the keys first.
+    new TypedChoice(Combo1, [this] { ChangeContestMode(); });
+    new TypedChoice(Combo2, [this] { ChangeContestBand(); });
+    new TypedChoice(mhz, [this] { ShowContestBandForMhz(); });
 
     CaptureContestLayout();
     Timer1->start();
@@ -427,11 +434,8 @@ void ContestWindow::connectHandlers()
 
     connect(Corresponsal, &QLineEdit::textChanged, this, &ContestWindow::UpdateContestCallAids);
     connect(Text2, &QLineEdit::textChanged, this, &ContestWindow::LabelOwnCallMacroKey);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &ContestWindow::ChangeContestMode);
-    connect(Combo2, &QComboBox::currentIndexChanged, this, &ContestWindow::ChangeContestBand);
     // The count's name to readers holds the serial in the box, typed or set.
     connect(RSE, &QLineEdit::textChanged, this, &ContestWindow::RenewContestCount);
-    connect(mhz, &QComboBox::currentIndexChanged, this, &ContestWindow::ShowContestBandForMhz);
     connect(Check6, &QCheckBox::toggled, this, &ContestWindow::FocusContestCallsign);
     connect(Picture1, &ClickLabel::clicked, this, &ContestWindow::FocusContestCallsign);
 

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "settings/settingswindow.h"
 #include "ui/announce.h"
+#include "ui/typedchoice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -71,8 +72,10 @@ void MainWindow::connectHandlers()
     connect(Corresponsal, &QLineEdit::textChanged, this, &MainWindow::UpdateCallsignAids);
     connect(Text1, &QLineEdit::textChanged, this, &MainWindow::KhzAutoAdvance);
     connect(Text2, &QLineEdit::textChanged, this, &MainWindow::CheckTheirGridCharAsTyped);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &MainWindow::SetDefaultReports);
-    connect(mhz, &QComboBox::currentIndexChanged, this, &MainWindow::CheckFrequencyBand);
+    // What is typed into the mode and MHz lists chooses as their own search does, and the
+    // choice is made once the typing ends.
+    new TypedChoice(Combo1, [this] { SetDefaultReports(); });
+    new TypedChoice(mhz, [this] { CheckFrequencyBand(); });
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { focusIfPossible(Corresponsal); });
     connect(Check3, &QCheckBox::toggled, this, [this] { focusIfPossible(Corresponsal); });
     connect(Check1, &QCheckBox::toggled, this, &MainWindow::ToggleManualTime);

@@ -80,6 +80,8 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType())
+            noteKeyAtAPopup(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType() &&
             event->spontaneous())
             return keyToAClosedPopup(static_cast<QWindow*>(watched), static_cast<QKeyEvent*>(event));
@@ -110,6 +112,11 @@ private:
     // machine: the window system's focus events of its grab come after it has gone. Qt then
     // hands every key to the hidden popup, and the file name typed is lost. Such a key goes to
     // the window the popup stood over, as the window system meant it; true when it went.
+    //
+    // A key the open popup took as it came, before it was handed over (a drop-down list takes
+    // Return so, and closes with its entry chosen), is the popup's: Qt hands it over all the
+    // same once the popup is gone, and it is used up there, never passed on to the window (the
+    // Return that chose a mode in the contest window's list would store the QSO).
     bool keyToAClosedPopup(QWindow* window, QKeyEvent* key)
     {
         QWidget* popup = nullptr;
@@ -121,6 +128,11 @@ private:
         }
         if (!popup || popup->windowType() != Qt::Popup || popup->isVisible())
             return false;
+        if (key->type() == QEvent::KeyPress && m_takenByPopup.window == window &&
+            m_takenByPopup.timestamp == key->timestamp() && m_takenByPopup.key == key->key()) {
+            m_takenByPopup = {};
+            return true;
+        }
         // A completion list has no parent: the box it completes is its focus proxy.
         QWidget* owner = shownOwner(popup);
         if (!owner && popup->focusProxy() && popup->focusProxy()->window()->isVisible())
@@ -134,6 +146,14 @@ private:
             QApplication::setActiveWindow(owner);
         HandKeyTo(owner, *key);
         return true;
+    }
+    // Qt asks the keyboard's widget whether it takes a key before handing the key over: a
+    // popup that is open then may take it.
+    void noteKeyAtAPopup(QWidget* widget, const QKeyEvent* key)
+    {
+        QWidget* window = widget->window();
+        if (window->windowType() == Qt::Popup && window->isVisible() && window->windowHandle())
+            m_takenByPopup = {window->windowHandle(), key->timestamp(), key->key()};
     }
     // The windows that had the keyboard, the latest last, each once.
     void remember(QWidget* window)
@@ -181,6 +201,12 @@ private:
     bool m_handOver = false; // a window of the program closed with the keyboard
     QPointer<QWidget> m_beneath; // the window beneath the last one closed with the keyboard
     QList<QPointer<QWidget>> m_activeBefore;
+    struct KeyAtPopup {
+        QPointer<QWindow> window;
+        quint64 timestamp = 0;
+        int key = 0;
+    };
+    KeyAtPopup m_takenByPopup; // the last key asked of an open popup
 };
 }
 

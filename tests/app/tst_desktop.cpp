@@ -507,6 +507,8 @@ private slots:
     void keysTypedAtOnceAfterABoxLandWhole();
     void qsoTypedAtOnceAfterABoxIsStoredExactly();
     void importLoadsWithTabAndReturnTypedAtOnce();
+    void contestModeChosenWithTheMouseLeavesTheKeyboardInTheCallBox();
+    void modeTypedIntoItsListThenTheCallsign();
 };
 
 // Ctrl+I, Return on "Abrir", the file's name typed and Return: the analysis runs and the import
@@ -988,6 +990,108 @@ void TestDesktop::importLoadsWithTabAndReturnTypedAtOnce()
                 o.fault(round, QStringLiteral("the file was not loaded"));
             if (!o.waitFor([] { return !Windows::form12() || !Windows::form12()->isVisible(); }))
                 o.fault(round, QStringLiteral("the import window stayed open"));
+        }
+    });
+    ranWithoutFault(op);
+}
+
+// The contest window on a log whose last QSO was sent serial 1 in SSB: a click on its Modo
+// list, "FM" typed into the list that drops down and Return, Return again on "Comienza por
+// serie 1?"; then a click again, "CW" and Return (asked nothing now). Each time the Return is
+// the list's alone (it stored no QSO and brought no "Falta el Corresponsal!"), and the keyboard
+// is in the callsign box, where Down keys the transmitter and typing lands.
+void TestDesktop::contestModeChosenWithTheMouseLeavesTheKeyboardInTheCallBox()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    MainWindow* main = startedMainWindow(env, 1);
+    main->Label2->setText("LU1ZZZ");
+    Operator op;
+    op.run([&](Operator& o) {
+        o.keys(QStringLiteral("ctrl+o"));
+        if (!o.comes<ContestChooser>(0, QStringLiteral("the chooser")))
+            return;
+        ContestChooser* chooser = o.look([] { return Windows::form8(); });
+        o.look([chooser] { chooser->ListView1->setFocus(); return true; });
+        o.keys(QStringLiteral("Down Return"));
+        if (!o.comes<ContestWindow>(0, QStringLiteral("the contest window")))
+            return;
+        ContestWindow* w = o.look([] { return Windows::form4(); });
+        const QPoint at = o.look([w] { return w->Combo1->mapToGlobal(w->Combo1->rect().center()); });
+        int round = 0;
+        for (const QString mode : {QStringLiteral("FM"), QStringLiteral("CW")}) {
+            ++round;
+            Operator::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                               QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+            if (!o.waitFor([] { return QApplication::activePopupWidget() != nullptr; })) {
+                o.fault(round, QStringLiteral("the click did not drop the list down"));
+                return;
+            }
+            o.type(mode);
+            o.keys(QStringLiteral("Return"));
+            if (round == 1) {
+                if (!o.comes<QMessageBox>(round, QStringLiteral("the question")))
+                    return;
+                o.keys(QStringLiteral("Return"));
+            }
+            if (!o.waitFor([w, mode] { return w->Combo1->currentText() == mode && g_answering == 0; })) {
+                o.fault(round, QStringLiteral("the mode is %1 (%2 chosen), a message open: %3")
+                                   .arg(o.look([w] { return w->Combo1->currentText(); }), mode, o.look([] {
+                                       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                       return box ? box->text() : QStringLiteral("none");
+                                   })));
+                return;
+            }
+            if (!o.waitFor([w] { return w->Corresponsal->hasFocus(); }, 5000))
+                o.fault(round, QStringLiteral("after %1 chosen the keyboard is in %2, not the callsign box")
+                                   .arg(mode, o.look([] { return focusedWidgetName(); })));
+            // The Return was the list's: the window takes it for no Enter of its own.
+            if (o.waitFor([] { return g_answering > 0; }, 1000)) {
+                o.fault(round, QStringLiteral("after %1 chosen a message came: %2").arg(mode, o.look([] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    return box ? box->text() : QStringLiteral("?");
+                })));
+                return;
+            }
+        }
+        o.look([&env] { env.serial.events.clear(); return true; });
+        o.keys(QStringLiteral("Down"));
+        if (!o.waitFor([&env] { return env.serial.log().size() >= 2; }, 5000))
+            o.fault(3, QStringLiteral("Down keyed: ") + o.look([&env] { return env.serial.log().join(QLatin1Char(' ')); }));
+        o.type(QStringLiteral("lu1"));
+        if (!o.waitFor([w] { return w->Corresponsal->text() == QLatin1String("LU1"); }, 5000))
+            o.fault(3, QStringLiteral("the callsign box holds \"%1\" after lu1").arg(o.look([w] { return w->Corresponsal->text(); })));
+        o.look([w] { w->Corresponsal->clear(); w->hide(); return true; });
+    });
+    ranWithoutFault(op);
+}
+
+// Tab to the main window's Modo list, "fm" and at once "lu2" typed: the list chose FM and the
+// callsign box holds LU2, round after round (back to SSB between them).
+void TestDesktop::modeTypedIntoItsListThenTheCallsign()
+{
+    TestEnv env;
+    MainWindow* main = startedMainWindow(env, 1);
+    Operator op;
+    op.run([&](Operator& o) {
+        for (int round = 1; round <= 5; ++round) {
+            o.look([main] {
+                main->Corresponsal->clear();
+                setComboText(main->Combo1, QStringLiteral("SSB"));
+                main->Corresponsal->setFocus();
+                return true;
+            });
+            o.keysUntilFocus(QStringLiteral("Tab"), main->Combo1);
+            o.type(QStringLiteral("fmlu2"));
+            if (!o.waitFor([main] { return main->Corresponsal->text().size() >= 3; }, 5000)) {
+                o.fault(round, QStringLiteral("the callsign box holds \"%1\"").arg(o.look([main] { return main->Corresponsal->text(); })));
+                continue;
+            }
+            const QString seen = o.look([main] { return main->Combo1->currentText() + QLatin1Char(' ') + main->Corresponsal->text(); });
+            if (seen != QLatin1String("FM LU2"))
+                o.fault(round, QStringLiteral("mode and callsign: ") + seen);
         }
     });
     ranWithoutFault(op);

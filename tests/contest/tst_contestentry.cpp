@@ -73,6 +73,8 @@ private slots:
     void modeQuestion();
     void bandChange_data();
     void bandChange();
+    void typedIntoAList_data();
+    void typedIntoAList();
     void duplicateShownAndHidden();
     void callAids();
     void ownCallCheck();
@@ -404,6 +406,53 @@ void TestContestEntry::bandChange()
     QCOMPARE(env.dialogs.texts(), QStringList());
     if (!fija)
         QVERIFY(w->Corresponsal->hasFocus());
+}
+
+void TestContestEntry::typedIntoAList_data()
+{
+    // Keys typed through the window, where the keyboard is, with no pause between them; "|"
+    // waits until the list's search has ended (the keyboard input interval).
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("callsign");
+    QTest::addColumn<QString>("sentAfter");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("fm, the callsign at once") << "Combo1" << "1" << "fmlu2" << "FM" << "LU2" << "1" << 0;
+    QTest::newRow("cw on serial 25: one question") << "Combo1" << "25" << "cwlu2" << "CW" << "LU2" << "1" << 1;
+    QTest::newRow("cs, a pause") << "Combo1" << "25" << "cs|" << "CW" << "" << "1" << 1;
+    QTest::newRow("20m, the callsign at once") << "Combo2" << "7" << "20lu2" << "20m" << "LU2" << "1" << 0;
+    QTest::newRow("2m, a pause, the callsign") << "Combo2" << "7" << "2m|lu2" << "2m" << "LU2" << "1" << 0;
+}
+
+// The mode and band lists show what is typed as their own search finds it; the choice, made
+// when the typing ends, asks its question once and sends the keyboard to the callsign box,
+// where the keys typed meanwhile land whole.
+void TestContestEntry::typedIntoAList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, sent);
+    QFETCH(QString, keys);
+    TestEnv env;
+    ContestWindow* w = ready(env);
+    w->RSE->setText(sent);
+    env.dialogs.answers << MsgResult::Yes;
+    auto* box = w->findChild<QComboBox*>(list);
+    box->setFocus(Qt::TabFocusReason);
+    pump();
+    const QStringList parts = keys.split('|');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            QTest::qWait(QApplication::keyboardInputInterval() + 200);
+        for (QChar c : parts.at(i))
+            keyClickToWindow(w, c.toUpper().unicode());
+    }
+    QTEST(box->currentText(), "chosen");
+    QTEST(w->Corresponsal->text(), "callsign");
+    QVERIFY(w->Corresponsal->hasFocus());
+    QTEST(w->RSE->text(), "sentAfter");
+    QTEST(int(env.dialogs.messages.size()), "questions");
 }
 
 void TestContestEntry::duplicateShownAndHidden()

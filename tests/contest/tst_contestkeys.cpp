@@ -130,6 +130,7 @@ private slots:
     void arrows();
     void handKey();
     void downOnAListNeverKeys();
+    void modeChosenWithTheMouseLeavesTheKeyboardInTheCallBox();
     void handKeyRepeats_data();
     void handKeyRepeats();
     void handKeyHeldThroughAMacro();
@@ -476,6 +477,32 @@ void TestContestKeys::downOnAListNeverKeys()
     QVERIFY(w->Corresponsal->hasFocus());
     QTest::keyClick(w->Corresponsal, Qt::Key_Down);
     QTRY_COMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
+}
+
+// A click drops the mode list down, "CW" is typed into it and Return chooses it, each key as the
+// window system hands it to the list: the Return is the list's alone (the window stores no QSO
+// and says nothing), and the keyboard is in the callsign box, where Down keys the transmitter
+// and typing lands.
+void TestContestKeys::modeChosenWithTheMouseLeavesTheKeyboardInTheCallBox()
+{
+    TestEnv env;
+    ContestWindow* w = station("SSB");
+    env.dialogs.answers << MsgResult::No; // the serial stays
+    QTest::mouseClick(w->Combo1, Qt::LeftButton);
+    QTRY_VERIFY(w->Combo1->view()->isVisible());
+    QWidget* popup = w->Combo1->view()->window();
+    for (int key : {int(Qt::Key_C), int(Qt::Key_W), int(Qt::Key_Return)})
+        keyClickToWindow(popup, key);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(w->Combo1->currentText(), QString("CW"));
+    QCOMPARE(env.dialogs.texts(), QStringList{"Serie Incremental y cambia de modo ...\r\nComienza por serie 1?"});
+    QTRY_VERIFY(w->Corresponsal->hasFocus());
+    env.serial.events.clear();
+    keyClickToWindow(w, Qt::Key_Down);
+    QTRY_COMPARE(env.serial.log(), (QStringList{"DTR COM1 1", "DTR COM1 0"}));
+    for (int key : {int(Qt::Key_L), int(Qt::Key_U), int(Qt::Key_1)})
+        keyClickToWindow(w, key);
+    QCOMPARE(w->Corresponsal->text(), QString("LU1"));
 }
 
 void TestContestKeys::handKeyRepeats_data()

@@ -5,7 +5,9 @@
 #include "main_window/mainwindow.h"
 #include "rules/country.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QThread>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -69,6 +71,12 @@ private slots:
     void outOfBandWarning();
     void outOfBandWarningFromTheMhzListOnce();
     void wheelTurnsOnlyAFocusedList();
+    void typedIntoAList_data();
+    void typedIntoAList();
+    void keysTypedTogetherAndHandledLate();
+    void listLeftBeforeThePause();
+    void modeChosenFromTheDroppedDownList_data();
+    void modeChosenFromTheDroppedDownList();
 };
 
 void TestEntryLine::callsignKeys()
@@ -492,6 +500,141 @@ void TestEntryLine::wheelTurnsOnlyAFocusedList()
     wheel(w->Combo1);
     QCOMPARE(w->Combo1->currentText(), QString("FM"));
     QCOMPARE(w->RSE->text(), QString("59"));
+}
+
+void TestEntryLine::typedIntoAList_data()
+{
+    // Keys typed through the window, where the keyboard is, with no pause between them; "|"
+    // waits until the list's search has ended (the keyboard input interval).
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("callsign");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("reports");
+    QTest::newRow("fm, the callsign at once") << "Combo1" << "fmlu2" << "FM" << "LU2" << "Corresponsal" << "59";
+    QTest::newRow("cw, a pause, the callsign") << "Combo1" << "cw|lu2" << "CW" << "LU2" << "Corresponsal" << "599";
+    QTest::newRow("cs: the S is the list's") << "Combo1" << "cs|" << "CW" << "" << "Corresponsal" << "599";
+    QTest::newRow("a letter of an entry, then the callsign") << "Combo1" << "fmea1" << "FM" << "EA1" << "Corresponsal" << "59";
+    QTest::newRow("the same letter again") << "Combo1" << "ee|" << "Echo IP" << "" << "Corresponsal" << "59";
+    QTest::newRow("the entry already chosen") << "Combo1" << "ss|" << "SSB" << "" << "Combo1" << "57";
+    QTest::newRow("14, the callsign at once") << "mhz" << "14lu2" << "14" << "LU2" << "Corresponsal" << "57";
+    QTest::newRow("144, a pause") << "mhz" << "144|" << "144" << "" << "Corresponsal" << "57";
+}
+
+// The list shows what is typed as its own search finds it, and the choice, made when the typing
+// ends, sends the keyboard to the callsign box: the keys typed meanwhile land there whole. No
+// entry passed on the way (10 MHz on the way to 14) runs the choice's handler.
+void TestEntryLine::typedIntoAList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, keys);
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    w->Text1->setText("050"); // in the band at 14 and 144 MHz, out of it at 10
+    w->RSE->setText("57");
+    w->RSR->setText("57");
+    auto* box = w->findChild<QComboBox*>(list);
+    box->setFocus(Qt::TabFocusReason);
+    pump();
+    const QStringList parts = keys.split('|');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            QTest::qWait(QApplication::keyboardInputInterval() + 200);
+        for (QChar c : parts.at(i))
+            keyClickToWindow(w, c.toUpper().unicode());
+    }
+    QTEST(box->currentText(), "chosen");
+    QTEST(w->Corresponsal->text(), "callsign");
+    QTEST(QApplication::focusWidget()->objectName(), "focus");
+    QTEST(w->RSE->text(), "reports");
+    QCOMPARE(env.dialogs.texts(), QStringList());
+}
+
+// On a busy machine keys typed together reach the program late, after the pause that ends the
+// list's search is due: they are judged by the times they were typed at ("fm" is one search)
+// and are handled before the choice is made.
+void TestEntryLine::keysTypedTogetherAndHandledLate()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    w->Combo1->setFocus(Qt::TabFocusReason);
+    pump();
+    const quint64 t0 = 1000000;
+    auto typed = [w](quint64 at, int key, const QString& text) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* e = new QKeyEvent(type, key, Qt::NoModifier, text);
+            e->setTimestamp(at);
+            QCoreApplication::postEvent(w->windowHandle(), e); // to the focus, as it is then
+        }
+    };
+    typed(t0, Qt::Key_F, "f");
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(w->Combo1->currentText(), QString("FM"));
+    QThread::msleep(QApplication::keyboardInputInterval() + 200); // busy: the pause is due
+    typed(t0 + 30, Qt::Key_M, "m");
+    typed(t0 + 60, Qt::Key_L, "l");
+    typed(t0 + 90, Qt::Key_U, "u");
+    typed(t0 + 120, Qt::Key_2, "2");
+    QTRY_COMPARE(w->Corresponsal->text(), QString("LU2"));
+    QCOMPARE(w->Combo1->currentText(), QString("FM"));
+}
+
+// The list left for another box (a click) before the typing paused: the typed choice is made
+// there and then, once, and the keyboard goes where the choice sends it.
+void TestEntryLine::listLeftBeforeThePause()
+{
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    w->Combo1->setFocus(Qt::TabFocusReason);
+    pump();
+    keyClickToWindow(w, Qt::Key_C);
+    QCOMPARE(w->Combo1->currentText(), QString("CW"));
+    QCOMPARE(w->RSE->text(), QString("59")); // not chosen yet
+    w->RSR->setFocus(Qt::MouseFocusReason);
+    pump();
+    pump();
+    QCOMPARE(w->RSE->text(), QString("599"));
+    QCOMPARE(w->RSR->text(), QString("599"));
+    QVERIFY(w->Corresponsal->hasFocus());
+    QTest::qWait(QApplication::keyboardInputInterval() + 200);
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    QVERIFY(w->Corresponsal->hasFocus());
+}
+
+void TestEntryLine::modeChosenFromTheDroppedDownList_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("dropped down by a click") << true;
+    QTest::newRow("dropped down by Space") << false;
+}
+
+// A click (or Space on the list) drops the mode list down, "CW" is typed into it and Return
+// chooses it, each key as the window system hands it to the list: the Return is the list's
+// alone, the window's Enter does not run ("Falta el Corresponsal!"), and the keyboard is in the
+// callsign box.
+void TestEntryLine::modeChosenFromTheDroppedDownList()
+{
+    QFETCH(bool, byClick);
+    TestEnv env;
+    MainWindow* w = shownWindow(env);
+    enter(w->Corresponsal);
+    if (byClick) {
+        QTest::mouseClick(w->Combo1, Qt::LeftButton);
+    } else {
+        w->Combo1->setFocus(Qt::TabFocusReason);
+        keyClickToWindow(w, Qt::Key_Space);
+    }
+    QTRY_VERIFY(w->Combo1->view()->isVisible());
+    QWidget* popup = w->Combo1->view()->window();
+    for (int key : {int(Qt::Key_C), int(Qt::Key_W), int(Qt::Key_Return)})
+        keyClickToWindow(popup, key);
+    QTRY_VERIFY(!popup->isVisible());
+    pump();
+    QCOMPARE(w->Combo1->currentText(), QString("CW"));
+    QCOMPARE(w->RSE->text(), QString("599"));
+    QCOMPARE(env.dialogs.texts(), QStringList());
+    QVERIFY(w->Corresponsal->hasFocus());
 }
 
 QTEST_MAIN(TestEntryLine)

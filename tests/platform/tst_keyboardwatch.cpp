@@ -6,7 +6,9 @@
 #include "platform/keyboardwatch.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <qpa/qwindowsysteminterface.h>
@@ -26,6 +28,7 @@ private slots:
     void windowOfItsOwnLeavesTheKeyboardToTheOneActiveBefore();
     void keyToAClosedPopupGoesToItsWindow_data();
     void keyToAClosedPopupGoesToItsWindow();
+    void keyThatClosedAPopupStaysItsOwn();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver_data();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver();
 };
@@ -253,6 +256,44 @@ void TestKeyboardWatch::keyToAClosedPopupGoesToItsWindow()
             popup.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(letter));
     }
     QCOMPARE(name->text(), QStringLiteral("ab"));
+}
+
+// Return in a dropped-down list chooses its entry and closes the list, as Qt asks the list
+// before it hands the key over; handed over after that, to the list gone, the key is used up:
+// the window beneath never sees it (the contest window would have stored the QSO).
+void TestKeyboardWatch::keyThatClosedAPopupStaysItsOwn()
+{
+    QDialog dialog;
+    auto* list = new QComboBox(&dialog);
+    list->addItems({QStringLiteral("SSB"), QStringLiteral("FM"), QStringLiteral("CW")});
+    shownWithKeyboard(&dialog);
+    list->setFocus();
+    struct ReturnsSeen : QObject {
+        QWidget* window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return &&
+                o->isWidgetType() && static_cast<QWidget*>(o)->window() == window)
+                ++count;
+            return false;
+        }
+    } seen;
+    seen.window = &dialog;
+    qApp->installEventFilter(&seen);
+    list->showPopup();
+    settle();
+    QWidget* popup = list->view()->window();
+    QVERIFY(popup->isVisible());
+    list->view()->setCurrentIndex(list->model()->index(2, 0));
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            popup->windowHandle(), type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    qApp->removeEventFilter(&seen);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(list->currentText(), QStringLiteral("CW"));
+    QCOMPARE(seen.count, 0);
 }
 
 QTEST_MAIN(TestKeyboardWatch)
