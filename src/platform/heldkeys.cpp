@@ -56,7 +56,18 @@ public:
             keys = new HeldKeys;
         return *keys;
     }
-    void begin() { ++m_scopes; }
+    void begin()
+    {
+        if (m_scopes++ > 0)
+            return;
+        // The windows up when the keys began to wait: a dialog among them (the import window,
+        // modal while it reads a file) is where the keys wait for, not one that came up.
+        m_shownBefore.clear();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                m_shownBefore.append(w);
+        }
+    }
     void end()
     {
         if (--m_scopes == 0)
@@ -72,6 +83,8 @@ public:
             return false;
         const bool holding = m_scopes > 0 || !m_keys.isEmpty();
         QWidget* modal = shown(QApplication::activeModalWidget());
+        if (holding && m_shownBefore.contains(modal))
+            modal = nullptr; // up before the keys began to wait: they wait for it too
         if (type == QEvent::ShortcutOverride) {
             // No shortcut for a key that waits: the key comes as a key press, and is held.
             if (!holding || !watched->isWidgetType() || (modal && static_cast<QWidget*>(watched)->window() == modal))
@@ -160,6 +173,7 @@ private:
     QList<Key> m_keys;
     QHash<quint32, QPointer<QWidget>> m_pressedIn;
     QPointer<QWidget> m_beneath;
+    QList<QPointer<QWidget>> m_shownBefore;
 };
 
 // The X11 keyboard grabbed for a window until the window manager has given it the keyboard.

@@ -57,6 +57,7 @@ class TestHeldKeys : public QObject {
 private slots:
     void keysWaitForTheCodeThenLandWhereItPutTheFocus();
     void keysGoToADialogThatComesUpMeanwhile();
+    void keysWaitForTheDialogTheyWereTypedIn();
     void pressesAndReleasesStayPaired();
     void keysAfterAMessageBoxLandInTheBoxTheCallerChose();
 };
@@ -109,6 +110,31 @@ void TestHeldKeys::keysGoToADialogThatComesUpMeanwhile()
     pump();
     QCOMPARE(typedInTheDialog, QString("lu2"));
     QCOMPARE(w.first->text(), QString());
+}
+
+// A dialog up before the keys began to wait (the import window, modal while it reads the file
+// the operator chose) is no dialog that came up: the keys typed into it wait like any other.
+void TestHeldKeys::keysWaitForTheDialogTheyWereTypedIn()
+{
+    TwoBoxes w;
+    QDialog dialog(&w.window);
+    auto* box = new QLineEdit(&dialog);
+    dialog.setModal(true);
+    showActive(&dialog);
+    box->setFocus();
+    pump();
+    QLineEdit* later = new QLineEdit(&dialog);
+    later->hide();
+    {
+        KeysHeld held;
+        typeToWindow(&dialog, "lu1");
+        QCOMPARE(box->text(), QString());
+        later->show(); // what the reading ends with: the keyboard put elsewhere
+        later->setFocus();
+    }
+    pump();
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(later->text(), QString("lu1"));
 }
 
 // A release goes where its press went: one whose press went to a dialog since gone is dropped,
