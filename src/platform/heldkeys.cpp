@@ -237,11 +237,13 @@ private:
             s_kept = nullptr;
         destroyRetired();
     }
+    // The keys the window system sent the closed windows before the keyboard came may still be
+    // on their way through Qt: the windows stay a while longer for them.
     void destroyRetired()
     {
         for (const QPointer<QWidget>& w : std::exchange(m_retired, {})) {
             if (w)
-                w->deleteLater();
+                QTimer::singleShot(kRetiredMs, w, &QObject::deleteLater);
         }
     }
     void release()
@@ -257,6 +259,7 @@ private:
     }
     // Longest the keyboard is kept: the window manager of a busy machine may take seconds.
     static constexpr int kMostMs = 3000;
+    static constexpr int kRetiredMs = 1000;
     static inline KeyboardKept* s_kept = nullptr;
     QPointer<QWidget> m_window;
     QPointer<QWindow> m_handle;
