@@ -608,13 +608,14 @@ bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
 // characters first (its writer counted them in its own text), then UTF-16 units, then bytes.
 // A count fits where it ends on a field boundary, not over a tag when the bytes fit. Where two
 // counts fit, what lies between their ends is blanks or a line break, which the choice would add
-// or take off: the file's lengths choose. A length that fits one count only speaks for it; one
-// that fits the first count in the order above and another over the blanks after it speaks for
-// the first, as its writer gives a blank after a value, where the other count would need the
-// value to end in blanks. A later count wins where more lengths fit it only than the first, and
-// no fewer than speak for the first in all: a single length a damage made fit another count (a
-// byte added to or lost from its value) does not turn how a whole file reads. Otherwise the
-// order above stands. A count other than bytes is told.
+// or take off: the file's lengths choose. A length that fits one count only speaks for it, and
+// a later count in the order above wins where more lengths fit it only than the first. Between
+// the bytes and another count, a length that fits the first of them and the other over the
+// blanks after it speaks for the first too (its writer gave a blank after the value; the other
+// count would need the value to end in blanks), and the later one wins only where no fewer
+// lengths fit it only than speak for the first in all: one length that a damage made fit
+// another count (a byte added to or lost from its value) does not turn how the file's other
+// values read. Otherwise the order above stands. A count other than bytes is told.
 AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
                                          std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const
 {
@@ -725,7 +726,7 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
         const int plain = chosen;
         for (const int k : order)
             if (fit[k] && m_lengthCounts[k] > m_lengthCounts[chosen]
-                && m_lengthCounts[k] >= m_lengthCounts[plain] + m_lengthsFirst[plain])
+                && ((plain != Bytes && k != Bytes) || m_lengthCounts[k] >= m_lengthCounts[plain] + m_lengthsFirst[plain]))
                 chosen = k;
     }
     if (chosen < 0 || chosen == Bytes)
