@@ -608,8 +608,14 @@ bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
 // characters first (its writer counted them in its own text), then UTF-16 units, then bytes.
 // A count fits where it ends on a field boundary, not over a tag when the bytes fit. Where two
 // counts fit, what lies between their ends is blanks or a line break, which the choice would add
-// or take off: the file's other lengths that fit one count only choose, the most of them, and
-// where they do not, the order above. A count other than bytes is told.
+// or take off: the file's lengths choose. A length that fits one count only speaks for it, and
+// a later count in the order above wins where more lengths fit it only than the first. Between
+// the bytes and another count, a length that fits the first of them and the other over the
+// blanks after it speaks for the first too (its writer gave a blank after the value; the other
+// count would need the value to end in blanks), and the later one wins only where no fewer
+// lengths fit it only than speak for the first in all: one length that a damage made fit
+// another count (a byte added to or lost from its value) does not turn how the file's other
+// values read. Otherwise the order above stands. A count other than bytes is told.
 AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
                                          std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const
 {
@@ -681,7 +687,7 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
             // The lengths of the file that fit one count only (in characters or in UTF-16 units
             // alike where a value has no emoji).
             // The first 64 of them are enough.
-            int counts[3] = {0, 0, 0};
+            int counts[3] = {0, 0, 0}, first[3] = {0, 0, 0};
             qint32 high = -1; // the first byte above 127 from the last value's start on
             for (size_t i = 0; i < index.tags.size() && counts[Bytes] + counts[Characters] + counts[Units] < 64; ++i) {
                 const Tag& t = index.tags[i];
@@ -701,13 +707,26 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
                 else if (!inBytes && inChars && !inUnits) {
                     ++counts[Characters];
                     counts[Units] += tu == tc;
-                } else if (!inBytes && !inChars && inUnits)
+                } else if (!inBytes && !inChars && inUnits) {
                     ++counts[Units];
+                } else if (inBytes && (inChars || inUnits)) {
+                    // Fits the bytes and another count over the blanks after them: speaks for
+                    // the first of those in the order.
+                    const bool fits[3] = {true, inUnits, inChars};
+                    for (const int k : order)
+                        if (fits[k]) {
+                            ++first[k];
+                            break;
+                        }
+                }
             }
             std::copy(std::begin(counts), std::end(counts), m_lengthCounts);
+            std::copy(std::begin(first), std::end(first), m_lengthsFirst);
         }
+        const int plain = chosen;
         for (const int k : order)
-            if (fit[k] && m_lengthCounts[k] > m_lengthCounts[chosen])
+            if (fit[k] && m_lengthCounts[k] > m_lengthCounts[chosen]
+                && ((plain != Bytes && k != Bytes) || m_lengthCounts[k] >= m_lengthCounts[plain] + m_lengthsFirst[plain]))
                 chosen = k;
     }
     if (chosen < 0 || chosen == Bytes)

@@ -321,6 +321,9 @@ private:
     // Rule 4: the file's lengths that fit one count only: in bytes, in UTF-16 units, in
     // characters; -1 before they are asked for.
     mutable int m_lengthCounts[3] = {-1, -1, -1};
+    // Rule 4: the file's lengths that fit the bytes and another count over the blanks after
+    // them, by the first of those counts in the order; asked for with m_lengthCounts.
+    mutable int m_lengthsFirst[3] = {0, 0, 0};
     std::vector<Utf16Damage> m_damage;
     struct LaterCall {
         qint32 record, line, ordinal;

@@ -538,6 +538,16 @@ void TestAdifReader::valueDecoding_data()
         << utf16(QString::fromUtf8("<COMMENT:3>ñb <CALL:2>K1<EOR>"), false) << QString::fromUtf8("ñb ");
     QTest::newRow("4: UTF-16, the same where another length counts bytes")
         << utf16(QString::fromUtf8("<NAME:3>ña<COMMENT:3>ñb <CALL:2>K1<EOR>"), false) << QString::fromUtf8("ñb");
+    // A length that fits the first count with a blank after it, and the next count over that
+    // blank, speaks for the first: one length that fits the next count only (a byte added to
+    // its value) does not turn the file's other values.
+    QTest::newRow("4: UTF-8, one length in characters only against more in bytes with a blank after")
+        << QByteArray("<NAME:4>Pe\xC3\xB1" "a<QTH:4>\xC3\xB1" "cd <ADDRESS:3>\xC3\xB1" "d <COMMENT:3>\xC3\xB1"
+                      "b <CALL:2>K1<EOR>")
+        << QString::fromUtf8("ñb");
+    QTest::newRow("4: UTF-16, one length in bytes only against more in characters with a blank after")
+        << utf16(QString::fromUtf8("<NAME:3>ña<QTH:3>ñc <ADDRESS:3>ñd <COMMENT:3>ñb <CALL:2>K1<EOR>"), false)
+        << QString::fromUtf8("ñb ");
 }
 
 void TestAdifReader::valueDecoding()
