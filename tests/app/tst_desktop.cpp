@@ -464,6 +464,31 @@ MainWindow* startedMainWindow(TestEnv& env, int qsos)
 constexpr int kRounds = 10;
 
 // The program's loops run until the operator is done; each fault seen fails the test.
+// Ctrl+O, the chooser's first contest and Return: the contest window, or null with a fault
+// naming what did not come.
+ContestWindow* openedContestWindow(Operator& o, int round)
+{
+    o.keys(QStringLiteral("ctrl+o"));
+    if (!o.comes<ContestChooser>(round, QStringLiteral("the chooser")))
+        return nullptr;
+    ContestChooser* chooser = o.look([] { return Windows::form8(); });
+    o.look([chooser] { chooser->ListView1->setFocus(); return true; });
+    o.keys(QStringLiteral("Down Return"));
+    if (!o.comes<ContestWindow>(round, QStringLiteral("the contest window")))
+        return nullptr;
+    return o.look([] { return Windows::form4(); });
+}
+
+// The main window of station LU1ZZZ on a contest log "T" whose last QSO was sent serial 1 in SSB.
+MainWindow* startedWithAContestLog(TestEnv& env)
+{
+    contest::header("T");
+    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
+    MainWindow* main = startedMainWindow(env, 1);
+    main->Label2->setText("LU1ZZZ");
+    return main;
+}
+
 void ranWithoutFault(const Operator& op)
 {
     QTRY_VERIFY_WITH_TIMEOUT(op.done(), deadlineMs());
@@ -621,21 +646,12 @@ void TestDesktop::mainWindowHasTheKeyboardAfterADeleteAnsweredNo()
 void TestDesktop::contestWindowStaysAboveTheMainWindow()
 {
     TestEnv env;
-    contest::header("T");
-    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
-    MainWindow* main = startedMainWindow(env, 1);
-    main->Label2->setText("LU1ZZZ");
+    MainWindow* main = startedWithAContestLog(env);
     Operator op;
     op.run([&](Operator& o) {
-        o.keys(QStringLiteral("ctrl+o"));
-        if (!o.comes<ContestChooser>(0, QStringLiteral("the chooser")))
+        ContestWindow* contest = openedContestWindow(o, 0);
+        if (!contest)
             return;
-        ContestChooser* chooser = o.look([] { return Windows::form8(); });
-        o.look([chooser] { chooser->ListView1->setFocus(); return true; });
-        o.keys(QStringLiteral("Down Return"));
-        if (!o.comes<ContestWindow>(0, QStringLiteral("the contest window")))
-            return;
-        ContestWindow* contest = o.look([] { return Windows::form4(); });
         // What the desktop shows at the places of the contest window that the main window
         // also covers and the dialog does not, once the window manager has framed and placed
         // the dialog (till then the program does not know the dialog's frame).
@@ -778,10 +794,7 @@ void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow
 {
     QFETCH(QString, closing);
     TestEnv env;
-    contest::header("T");
-    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
-    MainWindow* main = startedMainWindow(env, 1);
-    main->Label2->setText("LU1ZZZ");
+    MainWindow* main = startedWithAContestLog(env);
     const quint64 mainId = main->winId();
     const AnotherProgram other;
     QVERIFY(other.pid > 0);
@@ -791,15 +804,10 @@ void TestDesktop::contestWindowClosedAfterAVisitLeavesTheKeyboardToTheMainWindow
         if (!window)
             return;
         for (int round = 1; round <= 3; ++round) {
-            o.keys(QStringLiteral("ctrl+o"));
-            if (!o.comes<ContestChooser>(round, QStringLiteral("the chooser")))
+            ContestWindow* opened = openedContestWindow(o, round);
+            if (!opened)
                 return;
-            ContestChooser* chooser = o.look([] { return Windows::form8(); });
-            o.look([chooser] { chooser->ListView1->setFocus(); return true; });
-            o.keys(QStringLiteral("Down Return"));
-            if (!o.comes<ContestWindow>(round, QStringLiteral("the contest window")))
-                return;
-            const quint64 contest = o.look([] { return quint64(Windows::form4()->winId()); });
+            const quint64 contest = o.look([opened] { return quint64(opened->winId()); });
             if (!Operator::turnTo(window)) {
                 o.fault(round, QStringLiteral("the other program did not get the keyboard"));
                 return;
@@ -1004,21 +1012,12 @@ void TestDesktop::contestModeChosenWithTheMouseLeavesTheKeyboardInTheCallBox()
 {
     TestEnv env;
     RealDialogs dialogs;
-    contest::header("T");
-    contest::qso("T", "LU1AAA", "40m", "SSB", "1");
-    MainWindow* main = startedMainWindow(env, 1);
-    main->Label2->setText("LU1ZZZ");
+    MainWindow* main = startedWithAContestLog(env);
     Operator op;
     op.run([&](Operator& o) {
-        o.keys(QStringLiteral("ctrl+o"));
-        if (!o.comes<ContestChooser>(0, QStringLiteral("the chooser")))
+        ContestWindow* w = openedContestWindow(o, 0);
+        if (!w)
             return;
-        ContestChooser* chooser = o.look([] { return Windows::form8(); });
-        o.look([chooser] { chooser->ListView1->setFocus(); return true; });
-        o.keys(QStringLiteral("Down Return"));
-        if (!o.comes<ContestWindow>(0, QStringLiteral("the contest window")))
-            return;
-        ContestWindow* w = o.look([] { return Windows::form4(); });
         const QPoint at = o.look([w] { return w->Combo1->mapToGlobal(w->Combo1->rect().center()); });
         int round = 0;
         for (const QString mode : {QStringLiteral("FM"), QStringLiteral("CW")}) {
