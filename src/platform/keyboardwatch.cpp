@@ -1,4 +1,5 @@
 #include "platform/keyboardwatch.h"
+#include "platform/heldkeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -46,11 +47,7 @@ namespace {
 // The window a hidden window stands over: the nearest of its owners still shown.
 QWidget* shownOwner(QWidget* window)
 {
-    for (QWidget* w = window->parentWidget(); w; w = w->parentWidget()) {
-        if (w->window()->isVisible())
-            return w->window();
-    }
-    return nullptr;
+    return WindowBeneath(window, nullptr);
 }
 
 // Watches the windows and popups of the whole application close, and the keyboard move
