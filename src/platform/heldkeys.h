@@ -53,3 +53,16 @@ struct X11FocusEvent {
     quint8 mode;
     quint8 pad[3];
 };
+
+// The head of an X11 key event as xcb hands it to the native event filters
+// (xcb_key_press_event_t; a release has the same shape).
+struct X11KeyEvent {
+    enum : quint8 { KeyPress = 2, KeyRelease = 3 };
+    quint8 responseType; // the top bit marks an event sent by another client
+    quint8 keycode;
+    quint16 sequence;
+    quint32 time;
+    quint32 root;
+    quint32 window; // the window the key is addressed to
+    quint32 child;
+};

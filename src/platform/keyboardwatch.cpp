@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cstring>
+#include <utility>
 
 
 KeyboardWatch::KeyboardWatch(QWidget* window)
@@ -52,13 +53,52 @@ QWidget* shownOwner(QWidget* window)
 
 // Watches the windows and popups of the whole application close, and the keyboard move
 // between windows.
-class KeyboardWindowActivation : public QObject {
+class KeyboardWindowActivation : public QObject, public QAbstractNativeEventFilter {
 public:
     KeyboardWindowActivation()
         : QObject(qApp)
     {
         qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyboardWindowActivation::later);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            qApp->installNativeEventFilter(this);
+    }
+    ~KeyboardWindowActivation() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (message && eventType == "xcb_generic_event_t")
+            readdressKeyOfAClosedWindow(message);
+        return false; // Qt handles the event as ever, a key readdressed included
+    }
+    // See ReaddressKeyOfAClosedWindow().
+    bool readdressKeyOfAClosedWindow(void* message)
+    {
+        X11KeyEvent key;
+        std::memcpy(&key, message, sizeof key);
+        const quint8 type = key.responseType & 0x7f;
+        if (type != X11KeyEvent::KeyPress && type != X11KeyEvent::KeyRelease)
+            return false;
+        for (QWindow* w : QGuiApplication::allWindows()) {
+            if (w->handle() && quint32(w->winId()) == key.window)
+                return false; // its window is there: Qt hands the key on itself
+        }
+        QWidget* closed = nullptr;
+        for (const auto& [id, w] : std::as_const(m_closed)) {
+            if (id == key.window)
+                closed = w;
+        }
+        QWidget* to = windowForKeysAfter(closed);
+        const WId id = to ? to->internalWinId() : 0;
+        if (!id)
+            return false;
+        key.window = quint32(id);
+        key.child = 0;
+        std::memcpy(message, &key, sizeof key);
+        return true;
     }
     // The window beneath a window: its nearest owner still shown; for a window of its own (the
     // contest window), the one of the program that had the keyboard before it and is still
@@ -66,7 +106,7 @@ public:
     // it gave it to last, which may be another program's the operator visited meanwhile.
     QWidget* windowBeneath(QWidget* window) const
     {
-        if (QWidget* owner = shownOwner(window))
+        if (QWidget* owner = window ? shownOwner(window) : nullptr)
             return owner;
         for (qsizetype i = m_activeBefore.size() - 1; i >= 0; --i) {
             QWidget* w = m_activeBefore.at(i);
@@ -88,6 +128,8 @@ public:
         if (event->type() != QEvent::Hide || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->internalWinId())
+            rememberClosed(w);
         if (w->windowType() == Qt::Popup) {
             later();
         } else if (w->isWindow() && !event->spontaneous()) {
@@ -152,6 +194,31 @@ private:
         if (window->windowType() == Qt::Popup && window->isVisible() && window->windowHandle())
             m_takenByPopup = {window->windowHandle(), key->timestamp(), key->key()};
     }
+    // Where the keys addressed to a window that closed go: to an open popup, a dialog up, else
+    // the window the closed one stood over (for a window not known, the program's window that
+    // had the keyboard last).
+    QWidget* windowForKeysAfter(QWidget* closed) const
+    {
+        for (QWidget* w : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+            if (w && w != closed && w->isVisible())
+                return w;
+        }
+        if (closed)
+            return windowBeneath(closed);
+        if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+            return active;
+        return windowBeneath(nullptr);
+    }
+    // The window system's windows of the last windows hidden: Qt takes such a window from the
+    // window system as the widget closes, and keys may still come addressed to it.
+    void rememberClosed(QWidget* window)
+    {
+        const quint32 id = quint32(window->internalWinId());
+        m_closed.removeIf([id](const std::pair<quint32, QPointer<QWidget>>& c) { return c.first == id || !c.second; });
+        m_closed.append({id, window});
+        if (m_closed.size() > kClosedKept)
+            m_closed.removeFirst();
+    }
     // The windows that had the keyboard, the latest last, each once.
     void remember(QWidget* window)
     {
@@ -198,6 +265,8 @@ private:
     bool m_handOver = false; // a window of the program closed with the keyboard
     QPointer<QWidget> m_beneath; // the window beneath the last one closed with the keyboard
     QList<QPointer<QWidget>> m_activeBefore;
+    static constexpr qsizetype kClosedKept = 16;
+    QList<std::pair<quint32, QPointer<QWidget>>> m_closed;
     struct KeyAtPopup {
         QPointer<QWindow> window;
         quint64 timestamp = 0;
@@ -207,9 +276,23 @@ private:
 };
 }
 
-void ActivateWindowWithKeyboard()
+namespace {
+KeyboardWindowActivation* keyboardWindowActivation()
 {
     static QPointer<KeyboardWindowActivation> watch;
     if (!watch && qApp)
         watch = new KeyboardWindowActivation;
+    return watch;
+}
+}
+
+void ActivateWindowWithKeyboard()
+{
+    keyboardWindowActivation();
+}
+
+bool ReaddressKeyOfAClosedWindow(void* message)
+{
+    KeyboardWindowActivation* watch = keyboardWindowActivation();
+    return watch && message && watch->readdressKeyOfAClosedWindow(message);
 }

@@ -41,3 +41,11 @@ private:
 // to the window it gave it to last: another program's, when the operator visited one
 // meanwhile). Safe to call more than once.
 void ActivateWindowWithKeyboard();
+
+// A key the window system addressed to a window of the program that has closed since. Qt takes
+// a dialog's window from the window system as it gives its answer, while the keys typed at once
+// after it are still on their way to that window, and drops every key whose window is gone. The
+// key is addressed instead to the window that has the keyboard now: an open popup, a dialog
+// up, else the window the closed one stood over. message is an xcb event; true when it was
+// such a key and has been readdressed. ActivateWindowWithKeyboard() has every key go so.
+bool ReaddressKeyOfAClosedWindow(void* message);

@@ -29,6 +29,8 @@ private slots:
     void keyToAClosedPopupGoesToItsWindow_data();
     void keyToAClosedPopupGoesToItsWindow();
     void keyThatClosedAPopupStaysItsOwn();
+    void keyToAClosedWindowGoesWhereTheKeyboardIs_data();
+    void keyToAClosedWindowGoesWhereTheKeyboardIs();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver_data();
     void anotherProgramKeepsTheKeyboardAfterTheHandOver();
 };
@@ -294,6 +296,57 @@ void TestKeyboardWatch::keyThatClosedAPopupStaysItsOwn()
     QVERIFY(!popup->isVisible());
     QCOMPARE(list->currentText(), QStringLiteral("CW"));
     QCOMPARE(seen.count, 0);
+}
+
+void TestKeyboardWatch::keyToAClosedWindowGoesWhereTheKeyboardIs_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QString>("goesTo");
+    QTest::newRow("a message box answered") << "box answered" << "main";
+    QTest::newRow("a second box up at once") << "second box up" << "second box";
+    QTest::newRow("a window of its own closed") << "own window closed" << "main";
+    QTest::newRow("a window the program never knew") << "unknown window" << "main";
+    QTest::newRow("a window still there") << "window still there" << "";
+    QTest::newRow("not a key: a focus event") << "focus event" << "";
+}
+
+// Keys typed at once after a dialog's answer come addressed to the dialog's window, which Qt
+// has taken from the window system as the dialog closed (and would drop them): they go to the
+// window that has the keyboard now. Others are left as they are.
+void TestKeyboardWatch::keyToAClosedWindowGoesWhereTheKeyboardIs()
+{
+    QFETCH(QString, closing);
+    QFETCH(QString, goesTo);
+    QWidget main;
+    shownWithKeyboard(&main);
+    QDialog box(&main);
+    QDialog second(&main);
+    second.setModal(true); // as a message box
+    QWidget own;
+    quint32 addressed = quint32(main.winId());
+    if (closing == QLatin1String("box answered") || closing == QLatin1String("second box up")) {
+        shownWithKeyboard(&box);
+        addressed = quint32(box.winId());
+        box.accept();
+        QVERIFY(!box.windowHandle() || !box.windowHandle()->handle()); // Qt took its window away
+        if (closing == QLatin1String("second box up"))
+            shownWithKeyboard(&second);
+    } else if (closing == QLatin1String("own window closed")) {
+        shownWithKeyboard(&own);
+        addressed = quint32(own.winId());
+        own.close();
+    } else if (closing == QLatin1String("unknown window")) {
+        addressed = 0x7ffffff0;
+    }
+    X11KeyEvent key{};
+    key.responseType = closing == QLatin1String("focus event") ? 9 : X11KeyEvent::KeyPress;
+    key.keycode = 46;
+    key.window = addressed;
+    key.child = addressed;
+    const QMap<QString, QWidget*> windows{{"main", &main}, {"second box", &second}};
+    QCOMPARE(ReaddressKeyOfAClosedWindow(&key), !goesTo.isEmpty());
+    QCOMPARE(key.window, goesTo.isEmpty() ? addressed : quint32(windows.value(goesTo)->winId()));
+    QCOMPARE(key.keycode, quint8(46));
 }
 
 QTEST_MAIN(TestKeyboardWatch)
