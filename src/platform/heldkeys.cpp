@@ -141,14 +141,19 @@ private:
         });
     }
     // Where keys go now: the open popup, the dialog up, the active window, the window beneath
-    // the last one closed, the key's own window; none when all are hidden.
+    // the last one closed, the key's own window; when the one beneath or the key's own has
+    // closed too (the edit window after "Elimina el QSO?"), the nearest of its owners still
+    // shown. None when all are hidden.
     QWidget* target(const Key& k) const
     {
         for (QWidget* w : {QApplication::activePopupWidget(), QApplication::activeModalWidget(),
-                           QApplication::activeWindow(), widgetOf(QGuiApplication::focusWindow()), m_beneath.data(),
-                           widgetOf(k.window.data())}) {
+                           QApplication::activeWindow(), widgetOf(QGuiApplication::focusWindow())}) {
             if (shown(w))
                 return w;
+        }
+        for (QWidget* w : {m_beneath.data(), widgetOf(k.window.data())}) {
+            if (QWidget* open = w ? (w->isVisible() ? w : WindowBeneath(w, nullptr)) : nullptr)
+                return open;
         }
         return nullptr;
     }

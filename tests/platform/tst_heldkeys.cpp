@@ -7,6 +7,7 @@
 #include "platform/heldkeys.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -60,6 +61,7 @@ private slots:
     void keysWaitForTheDialogTheyWereTypedIn();
     void pressesAndReleasesStayPaired();
     void keysAfterAMessageBoxLandInTheBoxTheCallerChose();
+    void keysLandBeneathTheWindowThatAskedWhenItClosesToo();
 };
 
 // Keys typed while a KeysHeld lives (the file read, the answer acted on) wait; at its end, and
@@ -178,6 +180,30 @@ void TestHeldKeys::keysAfterAMessageBoxLandInTheBoxTheCallerChose()
     dialogs.QtDialogs::message(&w.window, QStringLiteral("Falta el Corresponsal!"), MsgIcon::Exclamation,
                              MsgButtons::Ok, MsgResult::Ok, QString());
     w.second->setFocus(); // where the caller sends the keyboard
+    QTRY_COMPARE(w.second->text(), QString("lu1abc"));
+    QCOMPARE(w.first->text(), QString());
+}
+
+// "Elimina el QSO?" answered No, and the edit window that asked it closes at once: the keys
+// typed after the answer land in the window beneath the edit window (the main list), where the
+// caller put the focus, though the window beneath the box is gone.
+void TestHeldKeys::keysLandBeneathTheWindowThatAskedWhenItClosesToo()
+{
+    TwoBoxes w;
+    QDialog edit(&w.window);
+    showActive(&edit);
+    QtDialogs dialogs;
+    QTimer::singleShot(0, &edit, [] {
+        QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
+        QWidget* box = QApplication::activeModalWidget();
+        keyToWindow(box, QEvent::KeyPress, Qt::Key_Escape);
+        typeToWindow(box, "lu1abc");
+    });
+    dialogs.QtDialogs::message(&edit, QStringLiteral("Elimina el QSO #2?"), MsgIcon::Question, MsgButtons::YesNo,
+                               MsgResult::No, QString());
+    edit.hide();
+    QApplication::setActiveWindow(&edit); // the window system's word on the edit window, late
+    w.second->setFocus();
     QTRY_COMPARE(w.second->text(), QString("lu1abc"));
     QCOMPARE(w.first->text(), QString());
 }
