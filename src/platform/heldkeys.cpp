@@ -208,6 +208,18 @@ public:
         s_kept->m_retired.append(window);
         return true;
     }
+    // The window closes too before the window system has given it the keyboard (the edit
+    // window, at once after "Elimina el QSO?"): the window system would let the keyboard go
+    // with it, so it is kept for the window beneath that one first.
+    void keptWindowCloses()
+    {
+        if (s_kept != this || !m_window)
+            return;
+        if (QWidget* beneath = WindowBeneath(m_window, nullptr))
+            KeepKeyboardFor(beneath, false);
+        else
+            release();
+    }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (!message || eventType != "xcb_generic_event_t")
@@ -231,6 +243,12 @@ private:
     explicit KeyboardKept(QWidget* window)
         : QObject(qApp), m_window(window), m_handle(window->windowHandle())
     {
+        // Told as the window is about to leave the screen, before the window system lets the
+        // keyboard go with it.
+        connect(m_handle, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                keptWindowCloses();
+        });
         QCoreApplication::instance()->installNativeEventFilter(this);
         QTimer::singleShot(kMostMs, this, &KeyboardKept::release);
     }
