@@ -322,7 +322,10 @@ public:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        // The focused button of the window the key went to: Qt hands a key to a window's focus
+        // widget also before the window system has made that window the active one, as with a
+        // key typed at once after a dialog closed.
+        auto* button = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(watched)->window()->focusWidget());
         const bool pressable = (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) &&
                                IsReturnKey(key) &&
                                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;

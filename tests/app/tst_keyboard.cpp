@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -196,6 +197,7 @@ private slots:
     void masterCheckIsToldAsTheFocusBeforeItsCaret();
     void returnOnAButtonPressesIt_data() { addReturnRows(); }
     void returnOnAButtonPressesIt();
+    void returnPressesTheButtonOfAWindowNotYetActive();
     void returnInTheChooserCreatesTheLog_data();
     void returnInTheChooserCreatesTheLog();
     void enteringAListReadsItsFirstRow_data();
@@ -1476,5 +1478,30 @@ void TestKeyboard::windowsOpenOnTheFirstRowOfTheirList()
 }
 
 QTEST_MAIN(TestKeyboard)
+
+// Return typed at once after a file dialog closed by Esc reaches the import window before the
+// window system has made it the active one again: Qt hands it to the window's focused button
+// ("Abrir"), which it presses all the same.
+void TestKeyboard::returnPressesTheButtonOfAWindowNotYetActive()
+{
+    TestEnv env;
+    startedMainWindow(env, 1); // the program's key handling
+    QDialog window;
+    auto* open = new QPushButton(QStringLiteral("Abrir"), &window);
+    open->setAutoDefault(false);
+    int clicks = 0;
+    QObject::connect(open, &QPushButton::clicked, [&clicks] { ++clicks; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    open->setFocus();
+    QWidget other; // the window the window system still holds as the active one
+    showActive(&other);
+    QVERIFY(QApplication::activeWindow() != &window);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(window.windowHandle(), &key);
+    }
+    QCOMPARE(clicks, 1);
+}
 
 #include "tst_keyboard.moc"
