@@ -46,6 +46,14 @@ QWidget* shown(QWidget* w)
     return w && w->isVisible() ? w : nullptr;
 }
 
+// The window a popup belongs to is shown: its parent's, or for a completion list (no parent)
+// the window of the box it completes, its focus proxy.
+bool ownerShown(const QWidget* popup)
+{
+    const QWidget* owner = popup->parentWidget() ? popup->parentWidget() : popup->focusProxy();
+    return owner && owner->window()->isVisible();
+}
+
 // The keys held while a KeysHeld lives, and where each key's press went.
 class HeldKeys : public QObject {
 public:
@@ -96,8 +104,12 @@ public:
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         QWidget* window = widgetOf(watched);
-        if (window && window->windowType() == Qt::Popup)
-            return false; // a popup has the keyboard to itself
+        // An open popup has the keyboard to itself, and a closed one hands its keys to the
+        // window it stood over. A closed one whose window has closed too (the completions of a
+        // file dialog's name box, typed into at once after the dialog's answer) leaves them to
+        // wait with the others.
+        if (window && window->windowType() == Qt::Popup && (window->isVisible() || !holding || ownerShown(window)))
+            return false;
         if (modal && window == modal) {
             // A dialog that came up has the keyboard: the keys that wait go to it first.
             handOn(modal);

@@ -5,6 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/heldkeys.h"
+#include "platform/keyboardwatch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -56,12 +57,15 @@ void typeToWindow(QWidget* window, const char* text)
 class TestHeldKeys : public QObject {
     Q_OBJECT
 private slots:
+    // As the program starts: its windows keep the keyboard as windows close, before any key is held.
+    void initTestCase() { ActivateWindowWithKeyboard(); }
     void keysWaitForTheCodeThenLandWhereItPutTheFocus();
     void keysGoToADialogThatComesUpMeanwhile();
     void keysWaitForTheDialogTheyWereTypedIn();
     void pressesAndReleasesStayPaired();
     void keysAfterAMessageBoxLandInTheBoxTheCallerChose();
     void keysLandBeneathTheWindowThatAskedWhenItClosesToo();
+    void keysToTheCompletionsOfAClosedDialogWait();
 };
 
 // Keys typed while a KeysHeld lives (the file read, the answer acted on) wait; at its end, and
@@ -206,6 +210,33 @@ void TestHeldKeys::keysLandBeneathTheWindowThatAskedWhenItClosesToo()
     w.second->setFocus();
     QTRY_COMPARE(w.second->text(), QString("lu1abc"));
     QCOMPARE(w.first->text(), QString());
+}
+
+// The completions of a file dialog's name box are still up as the dialog's answer closes it, and
+// the keys typed at once (Tab, Return) go to the list, gone by then: they wait with the others
+// and land where the code that asked puts the focus, not in the window beneath at once.
+void TestHeldKeys::keysToTheCompletionsOfAClosedDialogWait()
+{
+    TwoBoxes w;
+    QDialog dialog(&w.window);
+    auto* name = new QLineEdit(&dialog);
+    showActive(&dialog);
+    name->setFocus();
+    QWidget completions(nullptr, Qt::Popup); // as QCompleter makes its list
+    completions.setFocusProxy(name);
+    completions.show();
+    pump();
+    {
+        KeysHeld held;
+        completions.hide();
+        dialog.hide();
+        typeToWindow(&completions, "ab");
+        QCOMPARE(w.first->text(), QString());
+        w.second->setFocus();
+    }
+    pump();
+    QCOMPARE(w.first->text(), QString());
+    QCOMPARE(w.second->text(), QString("ab"));
 }
 
 QTEST_MAIN(TestHeldKeys)
