@@ -532,6 +532,8 @@ private slots:
     void keysTypedAtOnceAfterABoxLandWhole();
     void qsoTypedAtOnceAfterABoxIsStoredExactly();
     void importLoadsWithTabAndReturnTypedAtOnce();
+    void questionAndFileDialogClosedWithTheNextKeyTypedAtOnce();
+    void contestQuestionsAnsweredWithTheQsoTypedAtOnce();
     void contestModeChosenWithTheMouseLeavesTheKeyboardInTheCallBox();
     void modeTypedIntoItsListThenTheCallsign();
 };
@@ -968,6 +970,130 @@ void TestDesktop::qsoTypedAtOnceAfterABoxIsStoredExactly()
     QStringList stored;
     while (q.next())
         stored << q.value(0).toString();
+    QCOMPARE(stored, typed);
+}
+
+// "Elimina el QSO #n?" closed by Esc (No) with Return typed at once: the main list has the
+// keyboard on the same QSO, and the Return opens it again. The import window's file dialog
+// closed by Esc with Return typed at once: the Return reaches Abrir, and the dialog comes again.
+void TestDesktop::questionAndFileDialogClosedWithTheNextKeyTypedAtOnce()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    MainWindow* main = startedMainWindow(env, 3);
+    Operator op;
+    op.run([&](Operator& o) {
+        o.keysUntilFocus(QStringLiteral("shift+Tab"), main->ListView2);
+        o.keys(QStringLiteral("Down Return"));
+        if (!o.comes<QsoEditWindow>(0, QStringLiteral("the edit window")))
+            return;
+        QsoEditWindow* edit = o.look([] { return Windows::form5(); });
+        const QString title = o.look([edit] { return edit->windowTitle(); });
+        for (int round = 1; round <= kRounds; ++round) {
+            o.keysUntilFocus(QStringLiteral("Tab"), edit->Command2, 20);
+            o.keys(QStringLiteral("Return"));
+            if (!o.comes<QMessageBox>(round, QStringLiteral("the question")))
+                return;
+            o.keysAtOnce(QStringLiteral("Escape Return"));
+            // The edit window goes and comes again on the same QSO.
+            if (!o.waitFor([edit, title] {
+                    return g_answering == 0 && edit->isVisible() && QApplication::activeWindow() == edit &&
+                           edit->windowTitle() == title;
+                })) {
+                o.fault(round, QStringLiteral("the QSO was not opened again (the active window: %1)").arg(o.look(activeWindowName)));
+                return;
+            }
+        }
+        o.keys(QStringLiteral("Escape"));
+        o.waitFor([edit] { return !edit->isVisible(); });
+
+        o.keys(QStringLiteral("ctrl+i"));
+        if (!o.comes<AdifImportWindow>(0, QStringLiteral("the import window")))
+            return;
+        o.keys(QStringLiteral("Return"));
+        for (int round = 1; round <= kRounds; ++round) {
+            if (!o.comes<QFileDialog>(round, QStringLiteral("the file dialog")))
+                return;
+            o.keysAtOnce(QStringLiteral("Escape Return"));
+            // The dialog goes, and the Return brings it again.
+            o.waitFor([] { return !activeIs<QFileDialog>(); }, 2000);
+        }
+        o.keys(QStringLiteral("Escape"));
+    });
+    ranWithoutFault(op);
+    QCOMPARE(main->Label6->text(), QString("Log: Base 1, con 3 QSOs"));
+}
+
+// The contest window's questions answered with the QSO typed at once: "Serie Incremental y
+// cambia de modo ... Comienza por serie 1?" answered by Return (Sí), then a callsign, Tab Tab
+// and the received serial, and Return; "Falta la Serie Recibida" answered by Return, then the
+// serial and Return. Every QSO stored as typed.
+void TestDesktop::contestQuestionsAnsweredWithTheQsoTypedAtOnce()
+{
+    TestEnv env;
+    RealDialogs dialogs;
+    startedWithAContestLog(env);
+    Operator op;
+    QStringList typed;
+    op.run([&](Operator& o) {
+        ContestWindow* w = openedContestWindow(o, 0);
+        if (!w)
+            return;
+        const int before = o.look([] { return contest::rowCount("T"); });
+        for (int round = 1; round <= kRounds; ++round) {
+            // A mode changed with a serial sent past 1 asks the question.
+            o.look([w, round] {
+                w->Corresponsal->clear();
+                w->RSR->clear();
+                w->RSE->setText(QStringLiteral("5"));
+                w->Corresponsal->setFocus();
+                QTimer::singleShot(0, w, [w, round] { w->Combo1->setCurrentText(round % 2 ? QStringLiteral("CW") : QStringLiteral("SSB")); });
+                return true;
+            });
+            if (!o.comes<QMessageBox>(round, QStringLiteral("the serial question")))
+                return;
+            QStringList keys{QStringLiteral("Return")};
+            for (QChar c : QStringLiteral("lu%1md").arg(round))
+                keys << QString(c);
+            keys << QStringLiteral("Tab Tab 7 1 Return");
+            o.keysAtOnce(keys.join(QLatin1Char(' ')));
+            typed << QStringLiteral("LU%1MD 1 71").arg(round);
+            if (!o.waitFor([&typed, before] { return g_answering == 0 && contest::rowCount("T") == before + typed.size(); })) {
+                o.fault(round, QStringLiteral("the QSO after the question was not stored (the callsign box holds \"%1\")")
+                                   .arg(o.look([w] { return w->Corresponsal->text(); })));
+                return;
+            }
+            // The received serial left out.
+            o.look([w, round] {
+                w->Corresponsal->setText(QStringLiteral("LU%1RR").arg(round));
+                w->RSR->clear();
+                w->Corresponsal->setFocus();
+                return true;
+            });
+            const QString sent = o.look([w] { return w->RSE->text(); });
+            o.keys(QStringLiteral("Return"));
+            if (!o.comes<QMessageBox>(round, QStringLiteral("\"Falta la Serie Recibida\"")))
+                return;
+            o.keysAtOnce(QStringLiteral("Return 7 2 Return"));
+            typed << QStringLiteral("LU%1RR %2 72").arg(round).arg(sent);
+            if (!o.waitFor([&typed, before] { return g_answering == 0 && contest::rowCount("T") == before + typed.size(); })) {
+                o.fault(round, QStringLiteral("the QSO after \"Falta la Serie Recibida\" was not stored (the received serial box holds \"%1\")")
+                                   .arg(o.look([w] { return w->RSR->text(); })));
+                return;
+            }
+        }
+        o.look([w] { w->hide(); return true; });
+    });
+    ranWithoutFault(op);
+    QList<ContestQsoRow> rows;
+    ContestStore::ContestQsos(QStringLiteral("T"), &rows);
+    QStringList stored;
+    for (const ContestQsoRow& r : rows) {
+        if (r.Estacion != QLatin1String("LU1AAA"))
+            stored << QStringLiteral("%1 %2 %3").arg(r.Estacion, r.RSE, r.RSR);
+    }
+    stored.sort();
+    typed.sort();
     QCOMPARE(stored, typed);
 }
 
