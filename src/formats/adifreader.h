@@ -200,6 +200,9 @@ public:
         Tab,            // 8: a value holding a tab, read as a blank (by the import, which tells it)
         Utf8Damaged,    // 1: a value of a UTF-8 file otherwise UTF-8 whose character lost a byte:
                         // read in UTF-8, U+FFFD for what is left of that character
+        Utf32Damaged,   // 1: a unit of a UTF-32 file that is no character (a surrogate, or past
+                        // U+10FFFF): U+FFFD
+        Utf32OddEnd,    // 1: a UTF-32 file whose length is no multiple of four bytes
     };
     // Where a note stands.
     enum class Place {
@@ -288,29 +291,26 @@ private:
     // (CharLengths or Utf16Lengths); NoteKind::Encoding where the bytes stand.
     NoteKind lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
                          std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const;
-    // What a UTF-16 file could not give whole (Utf16Damaged, Utf16Shift, Utf16OddEnd), where it
-    // stands in the text read.
-    struct Utf16Damage {
+    // What a UTF-16 file (Utf16Damaged, Utf16Shift, Utf16OddEnd) or a UTF-32 file (Utf32Damaged,
+    // Utf32OddEnd) could not give whole, where it stands in the text read.
+    struct TextDamage {
         qint32 pos;
         NoteKind kind;
     };
-    // Rule 1: the text to read, a UTF-16 file's in UTF-8 (m_bytes, m_utf16, m_damage); false
-    // when that is too large.
+    // Rule 1: the text to read, a UTF-16 or UTF-32 file's in UTF-8 (m_bytes, m_wide,
+    // m_damage); false when that is too large.
     bool takeText(const QByteArray& bytes);
     // Rule 1: a UTF-16 text (after its byte-order mark) in UTF-8, what it could not give whole
     // told in damage.
-    static QByteArray fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage);
+    static QByteArray fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<TextDamage>* damage);
     // The same for a UTF-32 text.
-    static QByteArray fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage);
-    // Rule 1: what a UTF-16 file could not give whole, noted where it stands.
-    void noteUtf16Damage(const TagIndex& index);
+    static QByteArray fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::vector<TextDamage>* damage);
+    // Rule 1: what a UTF-16 or UTF-32 file could not give whole, noted where it stands.
+    void noteTextDamage(const TagIndex& index);
     // The field whose value holds the bytes [at, at + size), -1 when none; the record that
     // field is in, -1 for the header's.
     qint32 fieldHolding(qint32 at, qint32 size) const;
     qint32 recordOfField(qint32 field) const;
-    // Where the quote of the text [pos, pos + len) begins: there, or near its first byte
-    // above 127 when that stands further in (so that a quote shows text outside ASCII).
-    qint32 quoteStart(qint32 pos, qint32 len) const;
 
     QByteArray m_bytes;
     std::vector<FieldRef> m_fields;
@@ -324,7 +324,7 @@ private:
     // Rule 4: the file's lengths that fit the bytes and another count over the blanks after
     // them, by the first of those counts in the order; asked for with m_lengthCounts.
     mutable int m_lengthsFirst[3] = {0, 0, 0};
-    std::vector<Utf16Damage> m_damage;
+    std::vector<TextDamage> m_damage;
     struct LaterCall {
         qint32 record, line, ordinal;
         qint32 tagPos; // the "<" of its first field
@@ -337,7 +337,8 @@ private:
     qint32 m_headerEnd = 0;
     bool m_hasHeader = false;
     bool m_own = false;
-    EncodingReason m_utf16 = EncodingReason::NoneNeeded; // a Utf16 or Utf32 reason: read from it
+    // A UTF-16 or UTF-32 file: why it reads so (a Utf16 or Utf32 reason); NoneNeeded for others.
+    EncodingReason m_wide = EncodingReason::NoneNeeded;
     Encoding m_encoding = Encoding::Ascii;
     EncodingReason m_encodingReason = EncodingReason::NoneNeeded;
     int m_utf8Characters = 0;

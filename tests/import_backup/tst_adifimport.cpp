@@ -893,6 +893,15 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                        line("> Línea 4: el archivo UTF-32 tiene un largo que no es múltiplo de 4: le faltan o le sobran "
                             "bytes (regla 1)")}
         << QStringList{"EA1AA||", "EA2BB||", line("EA3CC|Peña 😀|"), "EA4DD||"};
+    // A unit that is no character (past U+10FFFF) in a value: told in the file's own name.
+    QTest::newRow("UTF-32 LE, a unit past U+10FFFF")
+        << utf32(four, false, true).replace(QByteArray("\xF1\0\0\0", 4), QByteArray("\0\0\x11\0", 4))
+        << QStringList{line("> Codificación UTF-32 LE, porque empieza con la marca UTF-32 (BOM); los largos se cuentan "
+                            "como en UTF-8; primer texto fuera de ASCII, línea 3: \"Pe�a 😀\" (regla 1)"),
+                       line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)"),
+                       line("> QSO de la línea 3: Observaciones tiene un carácter UTF-32 dañado; se lee como \"�\" "
+                            "(regla 1)")}
+        << QStringList{"EA1AA||", "EA2BB||", line("EA3CC|Pe�a 😀|"), "EA4DD||"};
     // A file read as UTF-8 that also holds bytes that are not: each value read as multi-byte
     // UTF-8 is told with how it would read in Windows-1252 ("JOSÉ’S" written in Windows-1252
     // reads "JOSɒS"), and the encoding line quotes text outside ASCII, also past a long ASCII
