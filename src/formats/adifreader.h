@@ -29,8 +29,8 @@ struct TagIndex;
 //     byte-order mark (either order; FF FE 00 00 is UTF-32's), or when, without one, its first
 //     characters are ASCII with a NUL beside each byte, or its first readable tag is written in
 //     units of four or two bytes, each ASCII character with its NULs beside it, whatever
-//     characters come before (read as its text in UTF-8, lengths then counted as in a UTF-8
-//     file; a UTF-16 text whose tags all stand at the parity of its units reads unit by unit,
+//     characters come before (read as its text in UTF-8, its lengths counted as rule 4 says,
+//     characters first; a UTF-16 text whose tags all stand at the parity of its units reads unit by unit,
 //     whatever its characters; half a surrogate pair reads as U+FFFD, a byte lost or added is
 //     found where the tags go on at the other parity, between the last tag at the old parity
 //     and the first at the new, where the reading is likeliest, and read again from there (a

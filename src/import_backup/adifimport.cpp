@@ -200,21 +200,21 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
         break;
     case Reason::Utf16LE:
     case Reason::Utf16BE:
-        why = QStringLiteral("porque empieza con la marca UTF-16 (BOM); los largos se cuentan como en UTF-8");
+        why = QStringLiteral("porque empieza con la marca UTF-16 (BOM); los largos se cuentan primero en caracteres");
         break;
     case Reason::Utf16LEUnmarked:
     case Reason::Utf16BEUnmarked:
         why = QStringLiteral("porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un byte 0 al lado; los largos "
-                             "se cuentan como en UTF-8");
+                             "se cuentan primero en caracteres");
         break;
     case Reason::Utf32LE:
     case Reason::Utf32BE:
-        why = QStringLiteral("porque empieza con la marca UTF-32 (BOM); los largos se cuentan como en UTF-8");
+        why = QStringLiteral("porque empieza con la marca UTF-32 (BOM); los largos se cuentan primero en caracteres");
         break;
     case Reason::Utf32LEUnmarked:
     case Reason::Utf32BEUnmarked:
         why = QStringLiteral("porque, sin marca UTF-32 (BOM), cada carácter ASCII lleva tres bytes 0 al lado; los "
-                             "largos se cuentan como en UTF-8");
+                             "largos se cuentan primero en caracteres");
         break;
     case Reason::OwnProgram:
         why = QStringLiteral("porque lo escribió Tirvane (PROGRAMID %1)").arg(quoted(QString::fromLatin1(Adif::kProgramId)));

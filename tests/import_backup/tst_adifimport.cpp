@@ -619,7 +619,7 @@ void TestAdifImport::readingIsTold_data()
                    + extra + end;
     };
     const QString le = line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; ");
+                            "primero en caracteres; ");
     const QString refused = line("> 1 error(es) CALL con caracteres ilegibles");
     const QString damagedCall = line("QSO de la línea %1: Estación tiene un carácter UTF-16 dañado; se lee como \"�\" "
                                      "(regla 1)");
@@ -656,7 +656,7 @@ void TestAdifImport::readingIsTold_data()
     QTest::newRow("the last byte lost")
         << utf16(qso16("K1") + qso16("K2", {}, QStringLiteral("<EOR>")), true).chopped(1)
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; todo el texto es ASCII (regla 1)"),
+                            "primero en caracteres; todo el texto es ASCII (regla 1)"),
                        line("> QSO de la línea 2: el archivo termina sin su <EOR>, en \"<EOR\"; se trae con sus campos "
                             "enteros (regla 5)"),
                        line("> Línea 2: el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte (regla 1)")}
@@ -798,14 +798,14 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("UTF-16, little-endian")
         << le
         << QStringList{line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 2: \"Peña 😀 b\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 2: \"Peña 😀 b\" (regla 1)"),
                        line("> Archivo UTF-16: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
         << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
     QTest::newRow("UTF-16, big-endian, only ASCII")
         << be.left(be.indexOf(QByteArray("\0<\0C\0O\0M", 8)))
                + QByteArray("\0<\0E\0O\0R\0>", 10)
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; todo el texto es ASCII (regla 1)")}
+                            "primero en caracteres; todo el texto es ASCII (regla 1)")}
         << QStringList{"EA1AA||", "EA2BB||"};
     // UTF-16 without its byte-order mark ("Unicode" text some editors save): a NUL beside each
     // ASCII byte. Read as UTF-16 of that order, its lines counted as lines.
@@ -813,7 +813,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         QTest::addRow("UTF-16 without a byte-order mark, %s", bigEndian ? "big-endian" : "little-endian")
             << utf16(text16, bigEndian, false)
             << QStringList{line("> Codificación UTF-16 %1, porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un "
-                                "byte 0 al lado; los largos se cuentan como en UTF-8; primer texto fuera de ASCII, línea "
+                                "byte 0 al lado; los largos se cuentan primero en caracteres; primer texto fuera de ASCII, línea "
                                 "2: \"Peña 😀 b\" (regla 1)").arg(bigEndian ? "BE" : "LE"),
                            line("> Archivo UTF-16: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
             << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
@@ -831,7 +831,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         QTest::addRow("UTF-16 %s, characters that are multiples of 256", bigEndian ? "BE" : "LE")
             << utf16(wide, bigEndian)
             << QStringList{line("> Codificación UTF-16 %1, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                                "como en UTF-8; primer texto fuera de ASCII, línea 1: \"日 本\" (regla 1)")
+                                "primero en caracteres; primer texto fuera de ASCII, línea 1: \"日 本\" (regla 1)")
                                .arg(bigEndian ? "BE" : "LE"),
                            line("> Archivo UTF-16: 3 largos contados en caracteres, no en bytes (regla 4)")}
             << QStringList{line("AAAA|日　　　　本|"), line("BBBB|가가가가가 73|"), line("CCCC|一一一一一|")};
@@ -842,7 +842,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                                              "<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n"
                                              "<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n");
     const QString unmarked = line("> Codificación UTF-16 %1, porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un "
-                                  "byte 0 al lado; los largos se cuentan como en UTF-8; ");
+                                  "byte 0 al lado; los largos se cuentan primero en caracteres; ");
     for (const bool bigEndian : {false, true})
         QTest::addRow("UTF-16 %s without a byte-order mark, an em dash in its first line", bigEndian ? "BE" : "LE")
             << utf16(dashed, bigEndian, false)
@@ -877,9 +877,9 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
             QTest::addRow("UTF-32 %s %s", bigEndian ? "BE" : "LE", mark ? "with its byte-order mark" : "without it")
                 << utf32(four, bigEndian, mark)
                 << QStringList{(mark ? line("> Codificación UTF-32 %1, porque empieza con la marca UTF-32 (BOM); los "
-                                            "largos se cuentan como en UTF-8; ")
+                                            "largos se cuentan primero en caracteres; ")
                                      : line("> Codificación UTF-32 %1, porque, sin marca UTF-32 (BOM), cada carácter "
-                                            "ASCII lleva tres bytes 0 al lado; los largos se cuentan como en UTF-8; "))
+                                            "ASCII lleva tres bytes 0 al lado; los largos se cuentan primero en caracteres; "))
                                        .arg(bigEndian ? "BE" : "LE")
                                    + line("primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
                                line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
@@ -888,7 +888,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("UTF-32 LE, its last byte lost")
         << utf32(four, false, true).chopped(1)
         << QStringList{line("> Codificación UTF-32 LE, porque empieza con la marca UTF-32 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
                        line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)"),
                        line("> Línea 4: el archivo UTF-32 tiene un largo que no es múltiplo de 4: le faltan o le sobran "
                             "bytes (regla 1)")}
@@ -897,7 +897,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("UTF-32 LE, a unit past U+10FFFF")
         << utf32(four, false, true).replace(QByteArray("\xF1\0\0\0", 4), QByteArray("\0\0\x11\0", 4))
         << QStringList{line("> Codificación UTF-32 LE, porque empieza con la marca UTF-32 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 3: \"Pe�a 😀\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 3: \"Pe�a 😀\" (regla 1)"),
                        line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)"),
                        line("> QSO de la línea 3: Observaciones tiene un carácter UTF-32 dañado; se lee como \"�\" "
                             "(regla 1)")}
@@ -1047,7 +1047,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << utf16(QString::fromUtf8("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<COMMENT:4>0©k <EOR>\r\n"),
                  false)
         << QStringList{line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"0©k\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 1: \"0©k\" (regla 1)"),
                        line("> Archivo UTF-16: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{line("EA1AA|0©k |")};
     // One byte of a Cyrillic letter lost in a UTF-8 file: the remark stays UTF-8, the broken
@@ -1072,7 +1072,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("UTF-16 BE, one byte of a letter lost")
         << hangul
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"�울 73\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 1: \"�울 73\" (regla 1)"),
                        line("> Línea 1: al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un byte "
                             "(regla 1)"),
                        line("> QSO de la línea 1: Observaciones tiene un carácter UTF-16 dañado; se lee como \"�\" "
@@ -1089,7 +1089,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                      + "<EOR>\r\n<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n",
                  true)
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"%1\" (regla 1)").arg(formsTags),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 1: \"%1\" (regla 1)").arg(formsTags),
                        line("> Archivo UTF-16: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{"EA1AA|" + formsTags + "|", "EA2BB||"};
 }
