@@ -540,7 +540,8 @@ bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
 // count would need the value to end in blanks), and the later one wins only where no fewer
 // lengths fit it only than speak for the first in all: one length that a damage made fit
 // another count (a byte added to or lost from its value) does not turn how the file's other
-// values read. Otherwise the order above stands. A count other than bytes is told.
+// values read. Otherwise the order above stands. A value holding a byte that is not UTF-8
+// speaks for no count: it lost or gained a byte. A count other than bytes is told.
 AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
                                          std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const
 {
@@ -607,7 +608,14 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
     for (const int k : order)
         if (fit[k] && fitting++ == 0)
             chosen = k;
-    if (fitting > 1) {
+    // A UTF-8 file's length that fits another count than bytes only, and so runs over an end
+    // (<EOR>, <EOH>) that its value holds, is weighed against the file's lengths too: a damaged
+    // length may fit that count by chance, and keeping the value whole would take in the next
+    // record's fields.
+    const qint64 otherEnd = chosen == Units ? u : c;
+    const bool lone = fitting == 1 && chosen != Bytes && !wide
+                      && (TagIndex::firstFrom(index.eors, v, n) < otherEnd || TagIndex::firstFrom(index.eohs, v, n) < otherEnd);
+    if (fitting > 1 || lone) {
         if (m_lengthCounts[0] < 0) {
             // The lengths of the file that fit one count only (in characters or in UTF-16 units
             // alike where a value has no emoji).
@@ -622,6 +630,11 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
                 if (high < t.end)
                     high = nextHighByte(u8, t.end, n);
                 if (high >= end)
+                    continue;
+                // A value holding a byte that is not UTF-8 lost or gained a byte, or is in another
+                // encoding: how its length counts tells nothing of the file's.
+                if (const auto bad = std::lower_bound(index.notUtf8.cbegin(), index.notUtf8.cend(), t.end);
+                    bad != index.notUtf8.cend() && *bad < end)
                     continue;
                 const bool inBytes = boundary(end);
                 qint64 tc, tu;
@@ -648,6 +661,10 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
             std::copy(std::begin(counts), std::end(counts), m_lengthCounts);
             std::copy(std::begin(first), std::end(first), m_lengthsFirst);
         }
+        // Where more of the file's lengths fit bytes only than fit that count only, the length is
+        // shown wrong: rule 3 decides where the value ends.
+        if (lone && m_lengthCounts[Bytes] > m_lengthCounts[chosen])
+            return NoteKind::Encoding;
         const int plain = chosen;
         for (const int k : order)
             if (fit[k] && m_lengthCounts[k] > m_lengthCounts[chosen]

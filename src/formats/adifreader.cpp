@@ -124,11 +124,15 @@ private:
     qint32 highCursor = -1;
     bool cutInField = false;   // the end of the file came inside a field
     qint32 shortValue = -1;    // a field whose value ended off a boundary, at pos
+    std::vector<qint32> shownWrong; // where the unit's lengths shown wrong were cut (rule 3)
     std::vector<qint32> charsBefore, unitsBefore;
     // The tags read whole (rule 3): for each, where it ends, 0 for the others, as the leaves of
     // a tree of maxima; made when first asked.
     std::vector<qint32> whole;
     size_t leaves = 0;
+    // For each tag, the first tag from it on that reads whole, and the first end (<EOR>,
+    // <EOH>); made with whole.
+    std::vector<qint32> nextWhole, nextEnd;
     // For each tag, the first tag from it on that can be read; made when first asked.
     mutable std::vector<qint32> readable;
 };
@@ -258,6 +262,8 @@ void AdifFile::Walk::field(size_t ti)
         pos = stop;
         note(kind, headerEnd, q + 1, t.nameLen, q, tagPos, tagLen);
         f.m_fields.push_back({q + 1, t.nameLen, v, length});
+        if (kind == NoteKind::EndsInTag)
+            shownWrong.push_back(stop);
     };
     bool keptWhole = false;
     if (first >= 0 && first < e) {
@@ -278,15 +284,18 @@ void AdifFile::Walk::field(size_t ti)
         // ends at that tag; where it runs over a line break into the next record (a stretch of
         // the file lost with its <EOR>), before the first tag after that line break that reads
         // whole, so that no tag of that record is kept in the value and its fields are read as
-        // fields.
+        // fields. Likewise before the first tag from its start that reads whole, where no end
+        // (<EOR>, <EOH>) stands between that tag and the one the length ends in: the fields of a
+        // QSO whose start was lost, which stay in the record. (A value that quotes a record,
+        // its end included, keeps it; a CALL, which quotes nothing, never does.)
         const qint32 inside = tagInside(v, e);
         if (inside >= 0) {
             const qint32 lineBreak = TagIndex::firstFrom(x.lineBreaks, v, n);
-            size_t first = size_t(inside);
-            if (lineBreak < x.tags[size_t(inside)].pos) {
-                first = x.tagFrom(lineBreak);
-                while (first < size_t(inside) && whole[leaves + first] == 0)
-                    ++first;
+            size_t first = std::min(size_t(nextWhole[x.tagFrom(v)]), size_t(inside));
+            if (!t.call && size_t(nextEnd[first]) < size_t(inside)) {
+                first = size_t(inside);
+                if (lineBreak < x.tags[size_t(inside)].pos)
+                    first = std::min(size_t(nextWhole[x.tagFrom(lineBreak)]), size_t(inside));
             }
             const Tag& tag = x.tags[first];
             const Tag& in = x.tags[size_t(inside)];
@@ -410,6 +419,12 @@ qint32 AdifFile::Walk::tagInside(qint32 v, qint64 e)
         }
         for (size_t i = leaves - 1; i > 0; --i)
             whole[i] = std::max(whole[2 * i], whole[2 * i + 1]);
+        nextWhole.assign(tags.size() + 1, qint32(tags.size()));
+        nextEnd.assign(tags.size() + 1, qint32(tags.size()));
+        for (size_t i = tags.size(); i-- > 0;) {
+            nextWhole[i] = whole[leaves + i] != 0 ? qint32(i) : nextWhole[i + 1];
+            nextEnd[i] = tags[i].kind == TagKind::Eor || tags[i].kind == TagKind::Eoh ? qint32(i) : nextEnd[i + 1];
+        }
     }
     const size_t from = x.tagFrom(v), to = x.tagFrom(e);
     // The leftmost leaf in [from, to) whose end is past e.
@@ -439,6 +454,7 @@ void AdifFile::Walk::nextUnit(qint32 at)
     unitCall = false;
     unitCalls = 0;
     unitDatesAndTimes = 0;
+    shownWrong.clear();
     pos = at;
     unit = Unit::Records;
 }
@@ -509,9 +525,10 @@ qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
 
 // Rule 7 where the QSO before is not whole: a stretch of the file lost with an <EOR> (a length
 // shown wrong ran into the next record, say) took its CALL, date or time. When a field is given
-// again after the record holds a date or a time but no whole QSO, and the fields from there to its end hold a CALL
-// with a date or a time, and that field begins a line, the fields before are a record of their
-// own, which the analysis tells by its line, and the QSO after them is read as one.
+// again after the record holds a date or a time but no whole QSO, and the fields from there to
+// its end hold a CALL with a date or a time, and that field begins a line or stands where a
+// length shown wrong was cut, the fields before are a record of their own, which the analysis
+// tells by its line, and the QSO after them is read as one.
 void AdifFile::Walk::partBeforeRepeat(qint32 end)
 {
     // A date or a time on both sides of the field given again.
@@ -546,12 +563,14 @@ void AdifFile::Walk::partBeforeRepeat(qint32 end)
     }
     if ((call && date && time) || !(date || time))
         return; // a whole QSO, told by lostQsos; or no date or time, no sign of a QSO before
-    // The QSO after begins a line, as a record of the file does.
+    // The QSO after begins a line, as a record of the file does, or where a length shown wrong
+    // was cut (the stretch lost ended there).
     const qint32 from = f.m_fields[size_t(at)].tagPos - 1;
     qint32 b = from;
     while (b > 0 && isSpace(p[b - 1]))
         --b;
-    if (b > 0 && p[b - 1] != '\n' && p[b - 1] != '\r')
+    if (b > 0 && p[b - 1] != '\n' && p[b - 1] != '\r'
+        && std::find(shownWrong.cbegin(), shownWrong.cend(), from) == shownWrong.cend())
         return;
     qint32 calls = 0;
     bool dateOrTime = false;

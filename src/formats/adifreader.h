@@ -68,16 +68,20 @@ struct TagIndex;
 //     one line, a value of a record that starts and ends on one line is too long when it runs
 //     over the last <EOR> of that line, and stops there. And a value whose length ends inside
 //     a tag that the file reads whole (the tag, and a field's value by its length, followed by
-//     a field boundary) has a length shown wrong: it ends at that tag's "<", or, where it runs
-//     over a line break into the next record (a stretch of the file lost with its <EOR>), at
-//     the "<" of the first tag after that line break that reads whole, so that no tag of that
-//     record is kept in the value.
+//     a field boundary) has a length shown wrong: it ends at the "<" of the first tag from its
+//     start that reads whole, so that no tag is kept in the value; but where an end (<EOR>,
+//     <EOH>) stands between that tag and the one the length ends in (a value quoting a record),
+//     at that tag's "<", or, where it runs over a line break into the next record, at the "<"
+//     of the first tag after that line break that reads whole (a CALL, which quotes nothing,
+//     always at the first).
 //  4. Lengths in characters (lengthCount, in Walk::field): in a UTF-8 file, a length that counted
 //     in bytes ends inside a character or off a field boundary, and counted in UTF-16 units (as
 //     JavaScript, Java and C# count) or in characters ends on one, counts that way; a UTF-16 or
 //     UTF-32 file counts characters first, then UTF-16 units, then bytes. Where units and
 //     characters both fit, the file's other lengths choose, else units in UTF-8 and characters
-//     in UTF-16.
+//     in UTF-16. A value holding a byte that is not UTF-8 speaks for no count. In a UTF-8 file,
+//     a length that fits characters or UTF-16 units only, and so runs over an <EOR> or <EOH>,
+//     is shown wrong (rule 3) where more of the file's lengths fit bytes only than that count.
 //  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
 //     same for <EOH>). A last record without <EOR> is read when its fields are whole (without a
 //     CALL it is no QSO, told on its line); one that the end of the file cuts inside a field, or
@@ -97,8 +101,9 @@ struct TagIndex;
 //     own fields; the QSOs after it are told by the lines where they begin (lostQsos) and not
 //     read. Where the record gives a field again before it holds a whole QSO but after its date
 //     or time (the rest of a QSO whose CALL, date or time went with a stretch of the file), and
-//     that field begins a line and the fields from it hold a CALL with a date or a time, the
-//     fields before are a record of their own and the QSO from there is read
+//     that field begins a line or stands where a length shown wrong was cut, and the fields from
+//     it hold a CALL with a date or a time, the fields before are a record of their own and the
+//     QSO from there is read
 //     (Walk::partBeforeRepeat).
 //  8. Line breaks (lineBreaksToBlanks, in readValue): a line break inside a value reads as one blank.
 //

@@ -1092,6 +1092,58 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                             "primero en caracteres; primer texto fuera de ASCII, línea 1: \"%1\" (regla 1)").arg(formsTags),
                        line("> Archivo UTF-16: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{"EA1AA|" + formsTags + "|", "EA2BB||"};
+    // A byte added inside a letter of one remark: its length fits characters only by the
+    // damage, which says nothing of how the file's other lengths count.
+    QTest::newRow("UTF-8, a byte added inside a letter")
+        << cwQso("EA1AA", "<COMMENT:5>Pe\xC3\x80\xB1" "a ") + cwQso("EA2BB", "<COMMENT:5>Pe\xC3\xB1" "a ")
+        << QStringList{line("> Codificación UTF-8, porque tiene 2 caracteres UTF-8 y solo 1 byte que no lo es, el primero "
+                            "en la línea 1; primer texto fuera de ASCII, línea 1: \"PeÃ€±a\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)"),
+                       line("> QSO de la línea 1: Observaciones tiene bytes que no son UTF-8; se lee en Windows-1252 "
+                            "(regla 1)"),
+                       line("> QSO de la línea 2: Observaciones se lee \"Peña\" en UTF-8; en Windows-1252 sería "
+                            "\"PeÃ±a\" (no se cambia) (regla 1)")}
+        << QStringList{line("EA1AA|PeÃ€±a |"), line("EA2BB|Peña|")};
+    // A length that ends inside a later tag ends before the first tag of its value that reads
+    // whole: the callsign keeps no tag.
+    QTest::newRow("a CALL's length runs over the next field")
+        << QByteArray("<QSO_DATE:8>20240106 <TIME_ON:4>0103 <CALL:28>EA4XJ3 <BAND:3>15m <MODE:2>CW <EOR>\r\n"
+                      "<QSO_DATE:8>20240107 <TIME_ON:4>0200 <CALL:5>EA1AA <BAND:3>20m <MODE:2>CW <EOR>\r\n")
+        << QStringList{line("> QSO de la línea 1: Estación termina dentro de \"<MODE:2>\"; se corta antes de \"<BAND:3>\", "
+                            "la primera etiqueta entera de su valor (regla 3)")}
+        << QStringList{"EA4XJ3||", "EA1AA||"};
+    // CALL last, a stretch lost from inside a remark up to the next QSO's date: the rest of the
+    // first QSO is no QSO, and the next is read with its own fields.
+    QTest::newRow("a stretch lost up to the next QSO's date, CALL last")
+        << QByteArray("<QSO_DATE:8>20240619 <TIME_ON:4>1913 <BAND:3>40m <MODE:3>SSB <COMMENT:17>b"
+                      "<QSO_DATE:8>20240515 <TIME_ON:4>1045 <BAND:3>20m <MODE:3>FT8 <COMMENT:4>buen <CALL:6>EA2XM1 <EOR>\r\n"
+                      "<QSO_DATE:8>20240619 <TIME_ON:4>1920 <BAND:3>20m <MODE:3>SSB <COMMENT:2>73 <CALL:6>EA8XE2 <EOR>\r\n")
+        << QStringList{line("> QSO de la línea 1: Observaciones termina dentro de \"<QSO_DATE:8>\"; se corta antes de esa "
+                            "etiqueta (regla 3)")}
+        << QStringList{"EA2XM1|buen|", "EA8XE2|73|"};
+    // The same over several lines, the remark's length ending inside the next QSO's time: the
+    // remark keeps none of that QSO's tags, and that QSO, whose <EOR> before it was lost, is
+    // named.
+    QTest::newRow("a stretch lost up to the next QSO's date, a QSO over two lines")
+        << QByteArray("<QSO_DATE:8>20240310 <TIME_ON:4>0708 <CALL:6>EA5XR0\r\n<BAND:3>40m <MODE:2>CW <COMMENT:29>"
+                      "<QSO_DATE:8>20240411 <TIME_ON:4>0859 <CALL:6>EA9XS1\r\n<BAND:3>40m <MODE:2>CW <EOR>\r\n"
+                      "<QSO_DATE:8>20240311 <TIME_ON:4>2348 <CALL:6>EA1XU2\r\n<BAND:3>15m <MODE:3>FT8 <EOR>\r\n")
+        << QStringList{line("> QSO de la línea 1: Observaciones termina dentro de \"<TIME_ON:4>\"; se corta antes de "
+                            "\"<QSO_DATE:8>\", la primera etiqueta entera de su valor (regla 3)")}
+        << QStringList{"EA5XR0||", "EA1XU2||"};
+    // A digit added to a length in a file whose lengths count bytes: counted in characters it
+    // lands on a field boundary past the record's <EOR>, by chance; the next QSO keeps its own.
+    QTest::newRow("a length one digit longer that fits characters past its <EOR>")
+        << QByteArray("<QSO_DATE:8>20240214 <TIME_ON:94>0724 <CALL:6>EA3XD1\r\n<BAND:3>15m <MODE:3>FT8 "
+                      "<COMMENT:13>73 QSO \xEC\x84\x9C\xEC\x9A\xB8 <EOR>\r\n"
+                      "<QSO_DATE:8>20240111 <TIME_ON:4>1519 <CALL:6>EA8XP2\r\n<BAND:3>20m <MODE:2>CW "
+                      "<COMMENT:12>\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 <EOR>\r\n"
+                      "<QSO_DATE:8>20240525 <TIME_ON:4>0916 <CALL:6>EA5XV3\r\n<BAND:3>40m <MODE:2>CW "
+                      "<COMMENT:12>\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 <EOR>\r\n")
+        << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
+                            "línea 2: \"…서울\" (regla 1)"),
+                       line("> QSO de la línea 1: Hora UTC pasa el fin del registro; se corta en <EOR> (regla 3)")}
+        << QStringList{line("EA8XP2|Москва|"), line("EA5XV3|Москва|")};
 }
 
 // Files as file transfers, editors and careless writers leave them: every value that is not
