@@ -167,16 +167,18 @@ struct WideUnits {
 template <bool Plain, class Text>
 Q_ALWAYS_INLINE bool readTag(const Text& p, qint32 n, qint32 q, qint64 longest, Tag* t)
 {
-    // What a character is to a tag's name.
+    // What a character is to a tag's name: part of it (kName); ":", ">" or "<", which end it;
+    // a blank or a line break; a byte no name holds (a control byte, one above 126: kOdd); one
+    // a name holds though writers write none (kOther).
     enum : quint8 { kName, kEnds, kBlank, kOdd, kOther };
     static constexpr auto kClass = [] {
         std::array<quint8, 256> c{};
         for (int b = 0; b < 256; ++b)
             c[size_t(b)] = isNameChar(b) ? kName : b < 0x20 || b >= 0x7F ? kOdd : kOther;
-        c[':'] = c['>'] = c['<'] = kEnds;          // end it
-        c[' '] = c['\t'] = c['\r'] = c['\n'] = kBlank; // a blank or a line break
-        return c;                                  // kOdd: a byte no name holds; kOther: one a
-    }();                                           // name holds, though writers write none
+        c[':'] = c['>'] = c['<'] = kEnds;
+        c[' '] = c['\t'] = c['\r'] = c['\n'] = kBlank;
+        return c;
+    }();
     if constexpr (Plain)
         if (p[q] != '<') // (the index reads only where a "<" stands)
             return false;
