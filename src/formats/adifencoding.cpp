@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+using namespace AdifScan;
+
 namespace {
 // The character c in UTF-8 at o; o moves past it.
 inline void putUtf8(char*& o, char32_t c)
@@ -31,67 +33,6 @@ inline void putUtf8(char*& o, char32_t c)
         *o++ = char(0x80 | ((c >> 6) & 0x3F));
         *o++ = char(0x80 | (c & 0x3F));
     }
-}
-
-// The ASCII character other than NUL that the unit of Width bytes (1, 2 or 4) at s holds, in
-// the order given (its other bytes NULs); 0 when it holds another, or the text ends first.
-template <int Width>
-inline char asciiUnit(const uchar* b, qint64 n, qint64 s, bool bigEndian)
-{
-    if (s < 0 || s + Width > n)
-        return 0;
-    const uchar c = b[bigEndian ? s + Width - 1 : s];
-    if (c == 0 || c >= 0x80)
-        return 0;
-    for (int k = 1; k < Width; ++k)
-        if (b[bigEndian ? s + k - 1 : s + k] != 0)
-            return 0;
-    return char(c);
-}
-
-inline bool isTagNameChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// Rule 1: where a readable tag that begins with the unit at s ends (the byte after its ">"),
-// -1 when none begins there: "<" name ":" digits [":" type] ">", or <EOR>, <EOH>, <EOF>, each
-// character in a unit of Width bytes (1: plain bytes). It reads no further than the first
-// character that no such tag holds.
-template <int Width>
-qint64 readableTagEnd(const uchar* b, qint64 n, qint64 s, bool bigEndian)
-{
-    auto at = [&](qint64 i) { return asciiUnit<Width>(b, n, i, bigEndian); };
-    if (at(s) != '<')
-        return -1;
-    qint64 i = s + Width;
-    char name[3] = {};
-    int length = 0;
-    char c;
-    for (; isTagNameChar(c = at(i)); i += Width) {
-        if (length < 3)
-            name[length] = char(c & ~0x20);
-        ++length;
-    }
-    if (length == 0)
-        return -1;
-    if (c == '>')
-        return length == 3 && name[0] == 'E' && name[1] == 'O' && (name[2] == 'R' || name[2] == 'H' || name[2] == 'F')
-                   ? i + Width
-                   : -1;
-    if (c != ':')
-        return -1;
-    const qint64 digits = i += Width;
-    while ((c = at(i)) >= '0' && c <= '9')
-        i += Width;
-    if (i == digits)
-        return -1;
-    if (c == ':') {
-        i += Width;
-        while (((c = at(i)) >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-            i += Width;
-    }
-    return c == '>' ? i + Width : -1;
 }
 
 // Rule 1: a UTF-16 or UTF-32 text without its byte-order mark, as Windows editors save
@@ -119,37 +60,20 @@ AdifFile::EncodingReason unmarkedText(const QByteArray& bytes)
         if (!lt)
             break;
         q = static_cast<const uchar*>(lt) - b;
-        if (readableTagEnd<1>(b, n, q, false) >= 0)
+        if (plainTagEnd<1>(b, n, q, false) >= 0)
             return Reason::NoneNeeded; // a tag in bytes of their own
-        if (q % 4 == 0 && readableTagEnd<4>(b, n, q, false) >= 0)
+        if (q % 4 == 0 && plainTagEnd<4>(b, n, q, false) >= 0)
             return Reason::Utf32LEUnmarked;
-        if (q % 4 == 3 && readableTagEnd<4>(b, n, q - 3, true) >= 0)
+        if (q % 4 == 3 && plainTagEnd<4>(b, n, q - 3, true) >= 0)
             return Reason::Utf32BEUnmarked;
-        const bool little = readableTagEnd<2>(b, n, q, false) >= 0;
-        const bool big = readableTagEnd<2>(b, n, q - 1, true) >= 0;
+        const bool little = plainTagEnd<2>(b, n, q, false) >= 0;
+        const bool big = plainTagEnd<2>(b, n, q - 1, true) >= 0;
         if (little && (q % 2 == 0 || !big))
             return Reason::Utf16LEUnmarked;
         if (big)
             return Reason::Utf16BEUnmarked;
     }
     return Reason::NoneNeeded;
-}
-
-// The length a field's tag that begins with the unit at s declares (each character in a unit
-// of two bytes); -1 for an end, or where no length can be read.
-qint64 declaredLength(const uchar* b, qint64 n, qint64 s, bool bigEndian)
-{
-    auto at = [&](qint64 i) { return asciiUnit<2>(b, n, i, bigEndian); };
-    qint64 i = s + 2;
-    while (isTagNameChar(at(i)))
-        i += 2;
-    if (at(i) != ':')
-        return -1;
-    qint64 length = 0;
-    char c;
-    for (i += 2; (c = at(i)) >= '0' && c <= '9' && length < n; i += 2)
-        length = length * 10 + (c - '0');
-    return length;
 }
 
 // How likely a unit is in a text of the kind a log holds, in a reading by units of [.., end):
@@ -184,7 +108,7 @@ struct Likelihood {
 
 // Rule 1: the places of the bytes of a UTF-16 text (n bytes, in the order given) at which the
 // reading goes on one byte further, each the place of a byte read alone, in order. A byte lost
-// or added breaks the text's structure: its readable tags (readableTagEnd), written at the
+// or added breaks the text's structure: its tags written plainly (plainTagEnd), written at the
 // parity of the text's units, stand at the other parity from that byte on. Where they switch
 // parity, the byte stands between the end of the last tag at the old parity and the first at
 // the new: where the reading, by units at the old parity up to it and at the new after it, is
@@ -198,6 +122,7 @@ std::vector<qint64> realignments(const uchar* b, qint64 n, bool bigEndian)
 {
     struct Readable {
         qint64 at, end;
+        qint64 length; // a field's declared length; -1 for an end
     };
     std::vector<Readable> tags;
     for (qint64 q = 0; q < n; ++q) {
@@ -206,8 +131,9 @@ std::vector<qint64> realignments(const uchar* b, qint64 n, bool bigEndian)
             break;
         q = static_cast<const uchar*>(lt) - b;
         const qint64 s = bigEndian ? q - 1 : q;
-        if (const qint64 e = readableTagEnd<2>(b, n, s, bigEndian); e >= 0) {
-            tags.push_back({s, e});
+        qint64 length = -1;
+        if (const qint64 e = plainTagEnd<2>(b, n, s, bigEndian, &length); e >= 0) {
+            tags.push_back({s, e, length});
             q = e - 1;
         }
     }
@@ -215,7 +141,7 @@ std::vector<qint64> realignments(const uchar* b, qint64 n, bool bigEndian)
     // The value of the field of tag k, by its length in any count, holds the tags up to last
     // and ends where blanks, then tag next, follow.
     auto holds = [&](size_t k, size_t last, size_t next) {
-        const qint64 length = declaredLength(b, n, tags[k].at, bigEndian);
+        const qint64 length = tags[k].length;
         if (length < 0)
             return false;
         qint64 characters = 0, units = 0, bytes = 0;
@@ -315,15 +241,13 @@ bool plainUnits(const char16_t* u, qsizetype count, const uchar* b, qint64 n, bo
             }
             if (QChar::isSurrogate(c))
                 return false;
-            if ((c >> 8) == '<' && readableTagEnd<2>(b, n, bigEndian ? 2 * j - 1 : 2 * j + 1, bigEndian) >= 0)
+            if ((c >> 8) == '<' && plainTagEnd<2>(b, n, bigEndian ? 2 * j - 1 : 2 * j + 1, bigEndian) >= 0)
                 return false;
         }
     }
     return true;
 }
 }
-
-using namespace AdifScan;
 
 // UTF-8 text some of whose characters lost a byte: each such character, a byte that begins one
 // and the bytes that continue it up to where it breaks off, reads as one U+FFFD, as does a byte
@@ -390,7 +314,7 @@ bool AdifFile::holdsNotUtf8(qint32 pos, qint32 size) const
 // when it is a NUL. A text whose readable tags all stand at the parity of its units, whatever
 // its characters, is read unit by unit (a unit from U+3C00 to U+3CFF may hold the "<" of a tag
 // at the other parity: only then are its tags looked for).
-QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage)
+QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<TextDamage>* damage)
 {
     // Text that reads unit by unit, as most does: Qt's conversions.
     {
@@ -441,7 +365,7 @@ QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::ve
                 i += 2;
                 continue;
             }
-            if (watch && (u >> 8) == '<' && readableTagEnd<2>(b, n, bigEndian ? i - 1 : i + 1, bigEndian) >= 0)
+            if (watch && (u >> 8) == '<' && plainTagEnd<2>(b, n, bigEndian ? i - 1 : i + 1, bigEndian) >= 0)
                 return false;
             if (QChar::isHighSurrogate(u) && i + 3 < end && QChar::isLowSurrogate(unit(i + 2))) {
                 putUtf8(o, QChar::surrogateToUcs4(u, unit(i + 2)));
@@ -486,9 +410,10 @@ QByteArray AdifFile::fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::ve
     return out;
 }
 
-// Rule 1: a UTF-32 text in UTF-8, as fromUtf16 (a unit past U+10FFFF or a surrogate reads as
-// U+FFFD; the last bytes of a unit cut short are passed over, each told).
-QByteArray AdifFile::fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage)
+// Rule 1: a UTF-32 text in UTF-8, what it could not give whole told in damage: a unit past
+// U+10FFFF or a surrogate reads as U+FFFD (Utf32Damaged); the last bytes of a unit cut short
+// are passed over (Utf32OddEnd).
+QByteArray AdifFile::fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::vector<TextDamage>* damage)
 {
     QByteArray out;
     out.resize(n + 4); // a unit becomes four bytes at most
@@ -500,14 +425,14 @@ QByteArray AdifFile::fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::ve
         const char32_t c = bigEndian ? char32_t(b[i]) << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3]
                                      : char32_t(b[i + 3]) << 24 | b[i + 2] << 16 | b[i + 1] << 8 | b[i];
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            damaged(NoteKind::Utf16Damaged);
+            damaged(NoteKind::Utf32Damaged);
             putUtf8(o, 0xFFFD);
         } else {
             putUtf8(o, c);
         }
     }
     if (i < n)
-        damaged(NoteKind::Utf16OddEnd);
+        damaged(NoteKind::Utf32OddEnd);
     out.truncate(o - begin);
     out.squeeze();
     return out;
@@ -520,19 +445,19 @@ bool AdifFile::takeText(const QByteArray& bytes)
     // then counts. FF FE 00 00 marks UTF-32, not UTF-16.
     using Reason = EncodingReason;
     m_damage.clear();
-    m_utf16 = bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))   ? Reason::Utf32LE
+    m_wide = bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))   ? Reason::Utf32LE
               : bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) ? Reason::Utf32BE
               : bytes.startsWith("\xFF\xFE")                         ? Reason::Utf16LE
               : bytes.startsWith("\xFE\xFF")                         ? Reason::Utf16BE
                                                                      : unmarkedText(bytes);
-    if (m_utf16 != Reason::NoneNeeded) {
-        const bool utf32 = m_utf16 == Reason::Utf32LE || m_utf16 == Reason::Utf32BE || m_utf16 == Reason::Utf32LEUnmarked
-                           || m_utf16 == Reason::Utf32BEUnmarked;
-        const qint64 mark = m_utf16 == Reason::Utf16LE || m_utf16 == Reason::Utf16BE   ? 2
-                            : m_utf16 == Reason::Utf32LE || m_utf16 == Reason::Utf32BE ? 4
+    if (m_wide != Reason::NoneNeeded) {
+        const bool utf32 = m_wide == Reason::Utf32LE || m_wide == Reason::Utf32BE || m_wide == Reason::Utf32LEUnmarked
+                           || m_wide == Reason::Utf32BEUnmarked;
+        const qint64 mark = m_wide == Reason::Utf16LE || m_wide == Reason::Utf16BE   ? 2
+                            : m_wide == Reason::Utf32LE || m_wide == Reason::Utf32BE ? 4
                                                                                        : 0;
-        const bool bigEndian = m_utf16 == Reason::Utf16BE || m_utf16 == Reason::Utf16BEUnmarked
-                               || m_utf16 == Reason::Utf32BE || m_utf16 == Reason::Utf32BEUnmarked;
+        const bool bigEndian = m_wide == Reason::Utf16BE || m_wide == Reason::Utf16BEUnmarked
+                               || m_wide == Reason::Utf32BE || m_wide == Reason::Utf32BEUnmarked;
         const uchar* b = reinterpret_cast<const uchar*>(bytes.constData()) + mark;
         QByteArray text = utf32 ? fromUtf32(b, bytes.size() - mark, bigEndian, &m_damage)
                                 : fromUtf16(b, bytes.size() - mark, bigEndian, &m_damage);
@@ -553,9 +478,9 @@ void AdifFile::decideEncoding(const TagIndex& index)
 {
     m_utf8Characters = index.utf8Characters;
     m_bytesNotUtf8 = qint32(index.notUtf8.size());
-    if (m_utf16 != EncodingReason::NoneNeeded) {
+    if (m_wide != EncodingReason::NoneNeeded) {
         m_encoding = Encoding::Utf8;
-        m_encodingReason = m_utf16;
+        m_encodingReason = m_wide;
     } else if (m_start > 0) { // after a byte-order mark
         m_encoding = Encoding::Utf8;
         m_encodingReason = EncodingReason::ByteOrderMark;
@@ -615,7 +540,8 @@ bool AdifFile::lengthsCountCharacters(const TagIndex& index) const
 // count would need the value to end in blanks), and the later one wins only where no fewer
 // lengths fit it only than speak for the first in all: one length that a damage made fit
 // another count (a byte added to or lost from its value) does not turn how the file's other
-// values read. Otherwise the order above stands. A count other than bytes is told.
+// values read. Otherwise the order above stands. A value holding a byte that is not UTF-8
+// speaks for no count: it lost or gained a byte. A count other than bytes is told.
 AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
                                          std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const
 {
@@ -676,13 +602,20 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
     ends(v, length, bytesEnd, bytesLand, &c, &u, &inC, &inU);
     enum { Bytes, Units, Characters };
     const bool fit[3] = {bytesLand, inU, inC};
-    const bool wide = m_utf16 != EncodingReason::NoneNeeded;
+    const bool wide = m_wide != EncodingReason::NoneNeeded;
     const int order[3] = {wide ? Characters : Bytes, Units, wide ? Bytes : Characters};
     int chosen = -1, fitting = 0;
     for (const int k : order)
         if (fit[k] && fitting++ == 0)
             chosen = k;
-    if (fitting > 1) {
+    // A UTF-8 file's length that fits another count than bytes only, and so runs over an end
+    // (<EOR>, <EOH>) that its value holds, is weighed against the file's lengths too: a damaged
+    // length may fit that count by chance, and keeping the value whole would take in the next
+    // record's fields.
+    const qint64 otherEnd = chosen == Units ? u : c;
+    const bool lone = fitting == 1 && chosen != Bytes && !wide
+                      && (TagIndex::firstFrom(index.eors, v, n) < otherEnd || TagIndex::firstFrom(index.eohs, v, n) < otherEnd);
+    if (fitting > 1 || lone) {
         if (m_lengthCounts[0] < 0) {
             // The lengths of the file that fit one count only (in characters or in UTF-16 units
             // alike where a value has no emoji).
@@ -697,6 +630,11 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
                 if (high < t.end)
                     high = nextHighByte(u8, t.end, n);
                 if (high >= end)
+                    continue;
+                // A value holding a byte that is not UTF-8 lost or gained a byte, or is in another
+                // encoding: how its length counts tells nothing of the file's.
+                if (const auto bad = std::lower_bound(index.notUtf8.cbegin(), index.notUtf8.cend(), t.end);
+                    bad != index.notUtf8.cend() && *bad < end)
                     continue;
                 const bool inBytes = boundary(end);
                 qint64 tc, tu;
@@ -723,6 +661,10 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
             std::copy(std::begin(counts), std::end(counts), m_lengthCounts);
             std::copy(std::begin(first), std::end(first), m_lengthsFirst);
         }
+        // Where more of the file's lengths fit bytes only than fit that count only, the length is
+        // shown wrong: rule 3 decides where the value ends.
+        if (lone && m_lengthCounts[Bytes] > m_lengthCounts[chosen])
+            return NoteKind::Encoding;
         const int plain = chosen;
         for (const int k : order)
             if (fit[k] && m_lengthCounts[k] > m_lengthCounts[chosen]
@@ -741,8 +683,8 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
 // value that holds bytes that are not UTF-8.
 void AdifFile::nameEncoding(const TagIndex& index)
 {
-    noteUtf16Damage(index);
-    if (index.firstHigh < 0 && m_utf16 != EncodingReason::NoneNeeded) {
+    noteTextDamage(index);
+    if (index.firstHigh < 0 && m_wide != EncodingReason::NoneNeeded) {
         // A UTF-16 file is named also when all its text is ASCII.
         m_notes.insert(0, {NoteKind::Encoding, Place::File, false, 0, 0, -1, 1, 0, -1, 0});
         return;
@@ -880,15 +822,37 @@ void AdifFile::nameEncoding(const TagIndex& index)
     }
     const qint32 firstNotUtf8 = index.notUtf8.empty() ? 0 : index.lineOf(index.notUtf8.front());
     m_notes.insert(0, {NoteKind::Encoding, Place::File, false, 0, quotePos, quoteLen,
-                       index.lineOf(quoted ? quoteStart(quotePos, quoteLen) : index.firstHigh), firstNotUtf8, -1, 0});
+                       index.lineOf(quoted ? quoteStart(reinterpret_cast<const uchar*>(p), quotePos, quoteLen) : index.firstHigh), firstNotUtf8, -1, 0});
 }
 
-// Rule 1: each character of a UTF-16 file that could not be read whole is told on its line,
-// by the field whose value holds it; a byte lost or added, and an odd last byte, on their own.
-void AdifFile::noteUtf16Damage(const TagIndex& index)
+qint32 AdifFile::fieldHolding(qint32 at, qint32 size) const
 {
-    for (const Utf16Damage& d : m_damage) {
-        if (d.kind == NoteKind::Utf16Damaged) {
+    const auto it = std::upper_bound(m_fields.cbegin(), m_fields.cend(), at,
+                                     [](qint32 a, const FieldRef& f) { return a < f.valuePos; });
+    if (it == m_fields.cbegin())
+        return -1;
+    const FieldRef& f = *(it - 1);
+    return at + size <= f.valuePos + f.valueLen ? qint32(it - m_fields.cbegin()) - 1 : -1;
+}
+
+qint32 AdifFile::recordOfField(qint32 field) const
+{
+    if (field < m_headerCount)
+        return -1;
+    const auto r = std::upper_bound(m_records.cbegin(), m_records.cend(), field,
+                                    [](qint32 a, const RecordRef& rec) { return a < rec.first; });
+    if (r == m_records.cbegin() || field >= (r - 1)->first + (r - 1)->count)
+        return -1;
+    return qint32(r - m_records.cbegin()) - 1;
+}
+
+// Rule 1: each character of a UTF-16 or UTF-32 file that could not be read whole is told on its
+// line, by the field whose value holds it; a byte lost or added, and a last unit cut short, on
+// their own.
+void AdifFile::noteTextDamage(const TagIndex& index)
+{
+    for (const TextDamage& d : m_damage) {
+        if (d.kind == NoteKind::Utf16Damaged || d.kind == NoteKind::Utf32Damaged) {
             const qint32 k = fieldHolding(d.pos, 3); // U+FFFD is three bytes
             const qint32 r = k < 0 ? -1 : recordOfField(k);
             if (r >= 0 || (k >= 0 && k < m_headerCount)) {
@@ -898,8 +862,9 @@ void AdifFile::noteUtf16Damage(const TagIndex& index)
                 continue;
             }
         }
-        // An odd last byte stands after the text it ends.
-        const qint32 at = d.kind == NoteKind::Utf16OddEnd ? std::max(m_start, d.pos - 1) : d.pos;
+        // A last unit cut short stands after the text it ends.
+        const bool oddEnd = d.kind == NoteKind::Utf16OddEnd || d.kind == NoteKind::Utf32OddEnd;
+        const qint32 at = oddEnd ? std::max(m_start, d.pos - 1) : d.pos;
         const Place place = m_hasHeader && d.pos < m_headerEnd ? Place::Header : Place::Outside;
         m_notes.append({d.kind, place, false, 0, d.pos, 0, index.lineOf(at), 0, -1, 0});
     }

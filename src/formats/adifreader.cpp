@@ -13,18 +13,17 @@
 #include <limits>
 #include <vector>
 
+using AdifScan::isBlank;
+using AdifScan::isSpace;
+using AdifScan::kQuoted;
 using AdifScan::nextHighByte;
 using AdifScan::Tag;
 using AdifScan::TagKind;
 using AdifScan::unitsEnd;
+using AdifScan::upper;
 using AdifScan::utf8Sequence;
 
 namespace {
-inline char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool sameTag(const char* p, qsizetype n, QLatin1StringView tag)
 {
     if (n != tag.size())
@@ -36,172 +35,6 @@ bool sameTag(const char* p, qsizetype n, QLatin1StringView tag)
     return true;
 }
 
-inline bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-inline bool isSpace(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-inline bool isNameChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// Reads the tag whose "<" stands at q; false when that "<" is plain text. Forms: "<" name ">"
-// (an end, EOR or EOH, also with blanks around its name, or another marker such as <EOF>),
-// "<" name ":" length [":" type] ">" (a field; an end with a length of 0), and tags that cannot
-// be read or that the end of the file cuts. A name may be of any length and a length of any
-// number of digits; the reading never goes past the next "<", so that reading every tag of the
-// file reads each byte once.
-bool readTag(const char* p, qint32 n, qint32 q, Tag* t)
-{
-    // What ends a tag's name: 1 for ":", ">" and "<", 2 for a blank or a line break.
-    // 3 for a byte no name holds: a control byte other than those, and one above 126.
-    static constexpr auto kEndsName = [] {
-        std::array<quint8, 256> c{};
-        for (int b = 0; b < 256; ++b)
-            c[b] = b < 0x20 || b >= 0x7F ? 3 : 0;
-        c[':'] = c['>'] = c['<'] = 1;
-        c[' '] = c['\t'] = c['\r'] = c['\n'] = 2;
-        return c;
-    }();
-    qint32 j = q + 1;
-    bool oddName = false;
-    for (;;) {
-        while (j < n && !kEndsName[uchar(p[j])])
-            ++j;
-        if (j >= n || kEndsName[uchar(p[j])] != 3)
-            break;
-        oddName = true;
-        ++j;
-    }
-    bool blank = false;
-    if (j < n && kEndsName[uchar(p[j])] == 2) {
-        blank = true;
-        while (j < n && kEndsName[uchar(p[j])] != 1) {
-            oddName |= kEndsName[uchar(p[j])] == 3;
-            ++j;
-        }
-    }
-    t->pos = q;
-    t->oddEnd = t->cutInField = t->call = false;
-    t->length = 0;
-    if (j >= n) {
-        // The end of the file inside the name: a tag cut short, when what there is of it can
-        // begin one.
-        for (qint32 i = q + 1; i < n; ++i)
-            if (!isNameChar(p[i]) && !isSpace(p[i]))
-                return false;
-        t->kind = TagKind::Cut;
-        t->nameLen = n - q - 1;
-        t->end = n;
-        return true;
-    }
-    if (p[j] == '<' || j == q + 1)
-        return false;
-    t->nameLen = j - q - 1;
-    // An end: EOR or EOH, blanks around the name allowed.
-    qint32 a = q + 1, b = j;
-    if (blank) {
-        while (a < b && isSpace(p[a]))
-            ++a;
-        while (b > a && isSpace(p[b - 1]))
-            --b;
-    }
-    TagKind end = TagKind::Marker;
-    if (b - a == 3 && upper(p[a]) == 'E' && upper(p[a + 1]) == 'O') {
-        if (upper(p[a + 2]) == 'R')
-            end = TagKind::Eor;
-        else if (upper(p[a + 2]) == 'H')
-            end = TagKind::Eoh;
-    }
-    if (p[j] == '>') {
-        // Without a length only the ends and <EOF> can be read: a field's name (<CALL>), or a
-        // marker with a blank inside (an end torn by a line break, say), is a tag that cannot.
-        const bool eof = !blank && b - a == 3 && upper(p[a]) == 'E' && upper(p[a + 1]) == 'O' && upper(p[a + 2]) == 'F';
-        t->kind = oddName || (end == TagKind::Marker && !eof) ? TagKind::Bad : end;
-        t->oddEnd = end != TagKind::Marker && (a != q + 1 || b != j);
-        t->end = j + 1;
-        return true;
-    }
-    // ":" length [":" type] ">", blanks around the length allowed; leading zeros count for
-    // nothing, and a length past the end of the file is as good as any other.
-    qint32 k = j + 1;
-    while (k < n && isSpace(p[k]))
-        ++k;
-    const qint64 past = qint64(n) + 1;
-    qint64 length = 0;
-    bool digits = false;
-    while (k < n && p[k] >= '0' && p[k] <= '9') {
-        length = std::min(length * 10 + (p[k] - '0'), past);
-        digits = true;
-        ++k;
-    }
-    while (k < n && isSpace(p[k]))
-        ++k;
-    if (k < n && p[k] == ':') {
-        ++k;
-        while (k < n && p[k] != '>' && p[k] != '<')
-            ++k;
-    }
-    if (k >= n) {
-        t->kind = TagKind::Cut;
-        t->cutInField = end == TagKind::Marker;
-        t->end = n;
-        return true;
-    }
-    // A blank inside a name makes the tag unreadable whatever its length, but for an end of
-    // length 0 (<eor :0>).
-    if (p[k] != '>' || !digits || oddName || (blank && (end == TagKind::Marker || length != 0))) {
-        // Passed over as written: up to its ">" when one closes it before another "<".
-        t->kind = TagKind::Bad;
-        qint32 close = k;
-        while (close < n && p[close] != '>' && p[close] != '<')
-            ++close;
-        t->end = close < n && p[close] == '>' ? close + 1 : k;
-        return true;
-    }
-    t->end = k + 1;
-    if (end != TagKind::Marker && length == 0) {
-        t->kind = end; // <EOR:0>
-        t->oddEnd = true;
-        return true;
-    }
-    t->kind = TagKind::Field;
-    t->call = t->nameLen == 4 && sameTag(p + q + 1, 4, QLatin1StringView("CALL"));
-    t->length = qint32(length);
-    return true;
-}
-
-// The line breaks of the text: the position of the last byte of each (CR LF, a lone CR and a
-// lone LF each end a line), in order.
-std::vector<qint32> lineBreaks(const char* p, qint32 n, qint32 from)
-{
-    std::vector<qint32> out;
-    auto next = [&](qint32 at, char c) {
-        const void* hit = at < n ? std::memchr(p + at, c, size_t(n - at)) : nullptr;
-        return hit ? qint32(static_cast<const char*>(hit) - p) : n;
-    };
-    qint32 lf = next(from, '\n'), cr = next(from, '\r');
-    while (lf < n || cr < n) {
-        if (cr < lf) {
-            const bool crlf = cr + 1 == lf;
-            out.push_back(crlf ? lf : cr);
-            if (crlf)
-                lf = next(lf + 1, '\n');
-            cr = next(cr + 1, '\r');
-        } else {
-            out.push_back(lf);
-            lf = next(lf + 1, '\n');
-        }
-    }
-    return out;
-}
-
 // Rule 8: a line break inside a value is one blank.
 QString lineBreaksToBlanks(QString value)
 {
@@ -211,54 +44,6 @@ QString lineBreaksToBlanks(QString value)
 }
 
 const QLatin1StringView kProgramIdTag("PROGRAMID");
-// The longest text a note quotes, in characters.
-constexpr int kQuoted = 40;
-}
-
-AdifScan::TagIndex::TagIndex(const char* p, qint32 n, qint32 start)
-{
-    qint32 at = start;
-    while (at < n) {
-        const char* lt = static_cast<const char*>(std::memchr(p + at, '<', size_t(n - at)));
-        if (!lt)
-            break;
-        const qint32 q = qint32(lt - p);
-        at = q + 1;
-        Tag t;
-        if (!readTag(p, n, q, &t))
-            continue;
-        // The blanks before it reach back no further than the byte after the last "<".
-        t.blankFrom = q;
-        const qint32 floor = tags.empty() ? start : tags.back().pos + 1;
-        while (t.blankFrom > floor && isBlank(p[t.blankFrom - 1]))
-            --t.blankFrom;
-        if (t.kind == TagKind::Eor)
-            eors.push_back(q);
-        else if (t.kind == TagKind::Eoh)
-            eohs.push_back(q);
-        else if (t.call)
-            calls.push_back(q);
-        tags.push_back(t);
-    }
-    lineBreaks = ::lineBreaks(p, n, start);
-    trailingBlanks = n;
-    while (trailingBlanks > start && isBlank(p[trailingBlanks - 1]))
-        --trailingBlanks;
-    // Rule 1's facts: the ASCII bytes passed over, each other byte as UTF-8.
-    const uchar* u = reinterpret_cast<const uchar*>(p);
-    qint32 i = start;
-    while ((i = nextHighByte(u, i, n)) < n) {
-        if (firstHigh < 0)
-            firstHigh = i;
-        const int length = utf8Sequence(u + i, n - i);
-        if (length > 0) {
-            ++utf8Characters;
-            i += length;
-        } else {
-            notUtf8.push_back(i);
-            ++i;
-        }
-    }
 }
 
 // Step 2: one walk over the indexed tags with the rules, into the file's fields, records and
@@ -339,11 +124,15 @@ private:
     qint32 highCursor = -1;
     bool cutInField = false;   // the end of the file came inside a field
     qint32 shortValue = -1;    // a field whose value ended off a boundary, at pos
+    std::vector<qint32> shownWrong; // where the unit's lengths shown wrong were cut (rule 3)
     std::vector<qint32> charsBefore, unitsBefore;
     // The tags read whole (rule 3): for each, where it ends, 0 for the others, as the leaves of
     // a tree of maxima; made when first asked.
     std::vector<qint32> whole;
     size_t leaves = 0;
+    // For each tag, the first tag from it on that reads whole, and the first end (<EOR>,
+    // <EOH>); made with whole.
+    std::vector<qint32> nextWhole, nextEnd;
     // For each tag, the first tag from it on that can be read; made when first asked.
     mutable std::vector<qint32> readable;
 };
@@ -443,7 +232,7 @@ void AdifFile::Walk::field(size_t ti)
     }
     // Ending inside a character is ending off a boundary: a byte that continues one is no blank.
     bool boundary = onBoundary(e, ti + 1);
-    if (utf8 && t.length > 0 && (!boundary || f.m_utf16 != EncodingReason::NoneNeeded || (e < n && isBlank(p[e])))
+    if (utf8 && t.length > 0 && (!boundary || f.m_wide != EncodingReason::NoneNeeded || (e < n && isBlank(p[e])))
         && highFrom(v) < e) {
         // Rule 4: a length in characters or in UTF-16 units (all counts are one in ASCII).
         const NoteKind kind = f.lengthCount(x, v, t.length, boundary, &e, charsBefore, unitsBefore);
@@ -473,6 +262,8 @@ void AdifFile::Walk::field(size_t ti)
         pos = stop;
         note(kind, headerEnd, q + 1, t.nameLen, q, tagPos, tagLen);
         f.m_fields.push_back({q + 1, t.nameLen, v, length});
+        if (kind == NoteKind::EndsInTag)
+            shownWrong.push_back(stop);
     };
     bool keptWhole = false;
     if (first >= 0 && first < e) {
@@ -493,15 +284,18 @@ void AdifFile::Walk::field(size_t ti)
         // ends at that tag; where it runs over a line break into the next record (a stretch of
         // the file lost with its <EOR>), before the first tag after that line break that reads
         // whole, so that no tag of that record is kept in the value and its fields are read as
-        // fields.
+        // fields. Likewise before the first tag from its start that reads whole, where no end
+        // (<EOR>, <EOH>) stands between that tag and the one the length ends in: the fields of a
+        // QSO whose start was lost, which stay in the record. (A value that quotes a record,
+        // its end included, keeps it; a CALL, which quotes nothing, never does.)
         const qint32 inside = tagInside(v, e);
         if (inside >= 0) {
             const qint32 lineBreak = TagIndex::firstFrom(x.lineBreaks, v, n);
-            size_t first = size_t(inside);
-            if (lineBreak < x.tags[size_t(inside)].pos) {
-                first = x.tagFrom(lineBreak);
-                while (first < size_t(inside) && whole[leaves + first] == 0)
-                    ++first;
+            size_t first = std::min(size_t(nextWhole[x.tagFrom(v)]), size_t(inside));
+            if (!t.call && size_t(nextEnd[first]) < size_t(inside)) {
+                first = size_t(inside);
+                if (lineBreak < x.tags[size_t(inside)].pos)
+                    first = std::min(size_t(nextWhole[x.tagFrom(lineBreak)]), size_t(inside));
             }
             const Tag& tag = x.tags[first];
             const Tag& in = x.tags[size_t(inside)];
@@ -625,6 +419,12 @@ qint32 AdifFile::Walk::tagInside(qint32 v, qint64 e)
         }
         for (size_t i = leaves - 1; i > 0; --i)
             whole[i] = std::max(whole[2 * i], whole[2 * i + 1]);
+        nextWhole.assign(tags.size() + 1, qint32(tags.size()));
+        nextEnd.assign(tags.size() + 1, qint32(tags.size()));
+        for (size_t i = tags.size(); i-- > 0;) {
+            nextWhole[i] = whole[leaves + i] != 0 ? qint32(i) : nextWhole[i + 1];
+            nextEnd[i] = tags[i].kind == TagKind::Eor || tags[i].kind == TagKind::Eoh ? qint32(i) : nextEnd[i + 1];
+        }
     }
     const size_t from = x.tagFrom(v), to = x.tagFrom(e);
     // The leftmost leaf in [from, to) whose end is past e.
@@ -654,6 +454,7 @@ void AdifFile::Walk::nextUnit(qint32 at)
     unitCall = false;
     unitCalls = 0;
     unitDatesAndTimes = 0;
+    shownWrong.clear();
     pos = at;
     unit = Unit::Records;
 }
@@ -724,9 +525,10 @@ qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
 
 // Rule 7 where the QSO before is not whole: a stretch of the file lost with an <EOR> (a length
 // shown wrong ran into the next record, say) took its CALL, date or time. When a field is given
-// again after the record holds a date or a time but no whole QSO, and the fields from there to its end hold a CALL
-// with a date or a time, and that field begins a line, the fields before are a record of their
-// own, which the analysis tells by its line, and the QSO after them is read as one.
+// again after the record holds a date or a time but no whole QSO, and the fields from there to
+// its end hold a CALL with a date or a time, and that field begins a line or stands where a
+// length shown wrong was cut, the fields before are a record of their own, which the analysis
+// tells by its line, and the QSO after them is read as one.
 void AdifFile::Walk::partBeforeRepeat(qint32 end)
 {
     // A date or a time on both sides of the field given again.
@@ -761,12 +563,14 @@ void AdifFile::Walk::partBeforeRepeat(qint32 end)
     }
     if ((call && date && time) || !(date || time))
         return; // a whole QSO, told by lostQsos; or no date or time, no sign of a QSO before
-    // The QSO after begins a line, as a record of the file does.
+    // The QSO after begins a line, as a record of the file does, or where a length shown wrong
+    // was cut (the stretch lost ended there).
     const qint32 from = f.m_fields[size_t(at)].tagPos - 1;
     qint32 b = from;
     while (b > 0 && isSpace(p[b - 1]))
         --b;
-    if (b > 0 && p[b - 1] != '\n' && p[b - 1] != '\r')
+    if (b > 0 && p[b - 1] != '\n' && p[b - 1] != '\r'
+        && std::find(shownWrong.cbegin(), shownWrong.cend(), from) == shownWrong.cend())
         return;
     qint32 calls = 0;
     bool dateOrTime = false;
@@ -944,40 +748,6 @@ bool AdifFile::parse(const QByteArray& bytes)
     return true;
 }
 
-qint32 AdifFile::fieldHolding(qint32 at, qint32 size) const
-{
-    const auto it = std::upper_bound(m_fields.cbegin(), m_fields.cend(), at,
-                                     [](qint32 a, const FieldRef& f) { return a < f.valuePos; });
-    if (it == m_fields.cbegin())
-        return -1;
-    const FieldRef& f = *(it - 1);
-    return at + size <= f.valuePos + f.valueLen ? qint32(it - m_fields.cbegin()) - 1 : -1;
-}
-
-qint32 AdifFile::recordOfField(qint32 field) const
-{
-    if (field < m_headerCount)
-        return -1;
-    const auto r = std::upper_bound(m_records.cbegin(), m_records.cend(), field,
-                                    [](qint32 a, const RecordRef& rec) { return a < rec.first; });
-    if (r == m_records.cbegin() || field >= (r - 1)->first + (r - 1)->count)
-        return -1;
-    return qint32(r - m_records.cbegin()) - 1;
-}
-
-qint32 AdifFile::quoteStart(qint32 pos, qint32 len) const
-{
-    const uchar* u = reinterpret_cast<const uchar*>(m_bytes.constData());
-    const qint32 high = nextHighByte(u, pos, pos + len);
-    if (high - pos <= kQuoted / 2)
-        return pos;
-    // From the beginning of its word (a tag's "<" included), a few characters back at most.
-    qint32 start = high;
-    while (start > high - kQuoted / 4 && !isBlank(char(u[start - 1])) && u[start - 1] != '>' && u[start] != '<')
-        --start;
-    return start;
-}
-
 AdifFile::Note AdifFile::note(int i) const
 {
     const NoteRef& r = m_notes[i];
@@ -1001,7 +771,7 @@ AdifFile::Note AdifFile::note(int i) const
     // A text outside ASCII, read by read: from near its first byte above 127 when that stands
     // further in, "…" in front.
     auto quoteOutsideAscii = [&](qint32 pos, qint32 len, auto read) {
-        const qint32 start = quoteStart(pos, len), rest = len - (start - pos);
+        const qint32 start = AdifScan::quoteStart(reinterpret_cast<const uchar*>(p), pos, len), rest = len - (start - pos);
         const QString q = shown(read(p + start, std::min(rest, qint32(4 * kQuoted))), rest);
         return start > pos ? QChar(0x2026) + q : q;
     };
@@ -1015,6 +785,7 @@ AdifFile::Note AdifFile::note(int i) const
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
     case NoteKind::Utf16Damaged:
+    case NoteKind::Utf32Damaged:
     case NoteKind::Utf8Damaged:
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
         break;
@@ -1062,6 +833,7 @@ bool AdifFile::sameNote(int a, int b) const
     case NoteKind::NotUtf8Value:
     case NoteKind::Twice:
     case NoteKind::Utf16Damaged:
+    case NoteKind::Utf32Damaged:
     case NoteKind::Utf8Damaged:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     case NoteKind::EndsInTag:

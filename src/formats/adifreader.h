@@ -29,8 +29,8 @@ struct TagIndex;
 //     byte-order mark (either order; FF FE 00 00 is UTF-32's), or when, without one, its first
 //     characters are ASCII with a NUL beside each byte, or its first readable tag is written in
 //     units of four or two bytes, each ASCII character with its NULs beside it, whatever
-//     characters come before (read as its text in UTF-8, lengths then counted as in a UTF-8
-//     file; a UTF-16 text whose tags all stand at the parity of its units reads unit by unit,
+//     characters come before (read as its text in UTF-8, its lengths counted as rule 4 says,
+//     characters first; a UTF-16 text whose tags all stand at the parity of its units reads unit by unit,
 //     whatever its characters; half a surrogate pair reads as U+FFFD, a byte lost or added is
 //     found where the tags go on at the other parity, between the last tag at the old parity
 //     and the first at the new, where the reading is likeliest, and read again from there (a
@@ -68,16 +68,20 @@ struct TagIndex;
 //     one line, a value of a record that starts and ends on one line is too long when it runs
 //     over the last <EOR> of that line, and stops there. And a value whose length ends inside
 //     a tag that the file reads whole (the tag, and a field's value by its length, followed by
-//     a field boundary) has a length shown wrong: it ends at that tag's "<", or, where it runs
-//     over a line break into the next record (a stretch of the file lost with its <EOR>), at
-//     the "<" of the first tag after that line break that reads whole, so that no tag of that
-//     record is kept in the value.
+//     a field boundary) has a length shown wrong: it ends at the "<" of the first tag from its
+//     start that reads whole, so that no tag is kept in the value; but where an end (<EOR>,
+//     <EOH>) stands between that tag and the one the length ends in (a value quoting a record),
+//     at that tag's "<", or, where it runs over a line break into the next record, at the "<"
+//     of the first tag after that line break that reads whole (a CALL, which quotes nothing,
+//     always at the first).
 //  4. Lengths in characters (lengthCount, in Walk::field): in a UTF-8 file, a length that counted
 //     in bytes ends inside a character or off a field boundary, and counted in UTF-16 units (as
 //     JavaScript, Java and C# count) or in characters ends on one, counts that way; a UTF-16 or
 //     UTF-32 file counts characters first, then UTF-16 units, then bytes. Where units and
 //     characters both fit, the file's other lengths choose, else units in UTF-8 and characters
-//     in UTF-16.
+//     in UTF-16. A value holding a byte that is not UTF-8 speaks for no count. In a UTF-8 file,
+//     a length that fits characters or UTF-16 units only, and so runs over an <EOR> or <EOH>,
+//     is shown wrong (rule 3) where more of the file's lengths fit bytes only than that count.
 //  5. Ends (Walk::run, Walk::endOfFile): <EOR:0> and <eor > end a record as <EOR> does (the
 //     same for <EOH>). A last record without <EOR> is read when its fields are whole (without a
 //     CALL it is no QSO, told on its line); one that the end of the file cuts inside a field, or
@@ -97,8 +101,9 @@ struct TagIndex;
 //     own fields; the QSOs after it are told by the lines where they begin (lostQsos) and not
 //     read. Where the record gives a field again before it holds a whole QSO but after its date
 //     or time (the rest of a QSO whose CALL, date or time went with a stretch of the file), and
-//     that field begins a line and the fields from it hold a CALL with a date or a time, the
-//     fields before are a record of their own and the QSO from there is read
+//     that field begins a line or stands where a length shown wrong was cut, and the fields from
+//     it hold a CALL with a date or a time, the fields before are a record of their own and the
+//     QSO from there is read
 //     (Walk::partBeforeRepeat).
 //  8. Line breaks (lineBreaksToBlanks, in readValue): a line break inside a value reads as one blank.
 //
@@ -200,6 +205,9 @@ public:
         Tab,            // 8: a value holding a tab, read as a blank (by the import, which tells it)
         Utf8Damaged,    // 1: a value of a UTF-8 file otherwise UTF-8 whose character lost a byte:
                         // read in UTF-8, U+FFFD for what is left of that character
+        Utf32Damaged,   // 1: a unit of a UTF-32 file that is no character (a surrogate, or past
+                        // U+10FFFF): U+FFFD
+        Utf32OddEnd,    // 1: a UTF-32 file whose length is no multiple of four bytes
     };
     // Where a note stands.
     enum class Place {
@@ -288,29 +296,26 @@ private:
     // (CharLengths or Utf16Lengths); NoteKind::Encoding where the bytes stand.
     NoteKind lengthCount(const TagIndex& index, qint32 v, qint32 length, bool bytesLand, qint64* e,
                          std::vector<qint32>& charsBefore, std::vector<qint32>& unitsBefore) const;
-    // What a UTF-16 file could not give whole (Utf16Damaged, Utf16Shift, Utf16OddEnd), where it
-    // stands in the text read.
-    struct Utf16Damage {
+    // What a UTF-16 file (Utf16Damaged, Utf16Shift, Utf16OddEnd) or a UTF-32 file (Utf32Damaged,
+    // Utf32OddEnd) could not give whole, where it stands in the text read.
+    struct TextDamage {
         qint32 pos;
         NoteKind kind;
     };
-    // Rule 1: the text to read, a UTF-16 file's in UTF-8 (m_bytes, m_utf16, m_damage); false
-    // when that is too large.
+    // Rule 1: the text to read, a UTF-16 or UTF-32 file's in UTF-8 (m_bytes, m_wide,
+    // m_damage); false when that is too large.
     bool takeText(const QByteArray& bytes);
     // Rule 1: a UTF-16 text (after its byte-order mark) in UTF-8, what it could not give whole
     // told in damage.
-    static QByteArray fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage);
+    static QByteArray fromUtf16(const uchar* b, qint64 n, bool bigEndian, std::vector<TextDamage>* damage);
     // The same for a UTF-32 text.
-    static QByteArray fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::vector<Utf16Damage>* damage);
-    // Rule 1: what a UTF-16 file could not give whole, noted where it stands.
-    void noteUtf16Damage(const TagIndex& index);
+    static QByteArray fromUtf32(const uchar* b, qint64 n, bool bigEndian, std::vector<TextDamage>* damage);
+    // Rule 1: what a UTF-16 or UTF-32 file could not give whole, noted where it stands.
+    void noteTextDamage(const TagIndex& index);
     // The field whose value holds the bytes [at, at + size), -1 when none; the record that
     // field is in, -1 for the header's.
     qint32 fieldHolding(qint32 at, qint32 size) const;
     qint32 recordOfField(qint32 field) const;
-    // Where the quote of the text [pos, pos + len) begins: there, or near its first byte
-    // above 127 when that stands further in (so that a quote shows text outside ASCII).
-    qint32 quoteStart(qint32 pos, qint32 len) const;
 
     QByteArray m_bytes;
     std::vector<FieldRef> m_fields;
@@ -324,7 +329,7 @@ private:
     // Rule 4: the file's lengths that fit the bytes and another count over the blanks after
     // them, by the first of those counts in the order; asked for with m_lengthCounts.
     mutable int m_lengthsFirst[3] = {0, 0, 0};
-    std::vector<Utf16Damage> m_damage;
+    std::vector<TextDamage> m_damage;
     struct LaterCall {
         qint32 record, line, ordinal;
         qint32 tagPos; // the "<" of its first field
@@ -337,7 +342,8 @@ private:
     qint32 m_headerEnd = 0;
     bool m_hasHeader = false;
     bool m_own = false;
-    EncodingReason m_utf16 = EncodingReason::NoneNeeded; // a Utf16 or Utf32 reason: read from it
+    // A UTF-16 or UTF-32 file: why it reads so (a Utf16 or Utf32 reason); NoneNeeded for others.
+    EncodingReason m_wide = EncodingReason::NoneNeeded;
     Encoding m_encoding = Encoding::Ascii;
     EncodingReason m_encodingReason = EncodingReason::NoneNeeded;
     int m_utf8Characters = 0;

@@ -156,8 +156,10 @@ const NoteText kNoteTexts[] = {
     {1, "el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte", ""}, // Utf16OddEnd
     {8, "%1 trae tabulaciones; cada una se lee como un blanco", ""}, // Tab
     {1, "%1 tiene un carácter UTF-8 dañado; se lee como \"\uFFFD\"", ""}, // Utf8Damaged
+    {1, "%1 tiene un carácter UTF-32 dañado; se lee como \"\uFFFD\"", ""}, // Utf32Damaged
+    {1, "el archivo UTF-32 tiene un largo que no es múltiplo de 4: le faltan o le sobran bytes", ""}, // Utf32OddEnd
 };
-static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf8Damaged) + 1);
+static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf32OddEnd) + 1);
 
 QString quoted(const QString& text)
 {
@@ -198,21 +200,21 @@ QString encodingLine(const AdifFile& file, const AdifFile::Note& note)
         break;
     case Reason::Utf16LE:
     case Reason::Utf16BE:
-        why = QStringLiteral("porque empieza con la marca UTF-16 (BOM); los largos se cuentan como en UTF-8");
+        why = QStringLiteral("porque empieza con la marca UTF-16 (BOM); los largos se cuentan primero en caracteres");
         break;
     case Reason::Utf16LEUnmarked:
     case Reason::Utf16BEUnmarked:
         why = QStringLiteral("porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un byte 0 al lado; los largos "
-                             "se cuentan como en UTF-8");
+                             "se cuentan primero en caracteres");
         break;
     case Reason::Utf32LE:
     case Reason::Utf32BE:
-        why = QStringLiteral("porque empieza con la marca UTF-32 (BOM); los largos se cuentan como en UTF-8");
+        why = QStringLiteral("porque empieza con la marca UTF-32 (BOM); los largos se cuentan primero en caracteres");
         break;
     case Reason::Utf32LEUnmarked:
     case Reason::Utf32BEUnmarked:
         why = QStringLiteral("porque, sin marca UTF-32 (BOM), cada carácter ASCII lleva tres bytes 0 al lado; los "
-                             "largos se cuentan como en UTF-8");
+                             "largos se cuentan primero en caracteres");
         break;
     case Reason::OwnProgram:
         why = QStringLiteral("porque lo escribió Tirvane (PROGRAMID %1)").arg(quoted(QString::fromLatin1(Adif::kProgramId)));
@@ -373,6 +375,7 @@ QStringList ReadingNotes::lines() const
         case NoteKind::NotUtf8Value:
         case NoteKind::Twice:
         case NoteKind::Utf16Damaged:
+        case NoteKind::Utf32Damaged:
         case NoteKind::Utf8Damaged:
         case NoteKind::LineBreak:
         case NoteKind::Tab:
@@ -405,6 +408,8 @@ QStringList ReadingNotes::lines() const
                             inCp1252 ? QLatin1String("UTF-8") : QLatin1String("Windows-1252"), quoted(n->asOther));
         } else if (n->kind == NoteKind::Utf16Damaged && what.isEmpty()) {
             text = QStringLiteral("carácter UTF-16 dañado; se lee como \"\uFFFD\"");
+        } else if (n->kind == NoteKind::Utf32Damaged && what.isEmpty()) {
+            text = QStringLiteral("carácter UTF-32 dañado; se lee como \"\uFFFD\"");
         } else if (n->kind == NoteKind::EndsInTag && !n->endsIn.isEmpty()) {
             text = QStringLiteral("%1 termina dentro de %2; se corta antes de %3, la primera etiqueta entera de su valor")
                        .arg(what, quoted(n->endsIn), quoted(more));
@@ -412,12 +417,6 @@ QStringList ReadingNotes::lines() const
             text = text.arg(what, quoted(more));
         else if (text.contains(QLatin1String("%1"))) // some say no more than their line
             text = text.arg(what);
-        // A UTF-32 file's damage is told as a UTF-16 file's, in its own name; its length is
-        // short of a whole character when it is no multiple of four.
-        if (m_textName == QLatin1String("UTF-32") && n->kind == NoteKind::Utf16OddEnd)
-            text = QStringLiteral("el archivo UTF-32 tiene un largo que no es múltiplo de 4: le faltan o le sobran bytes");
-        else if (n->kind == NoteKind::Utf16Damaged)
-            text.replace(QLatin1String("UTF-16"), m_textName);
         // Where it stands: once, or how many times and the first.
         const char* once = "> Línea %1: %2";
         const char* times = "> %1 veces, la primera en la línea %2: %3";

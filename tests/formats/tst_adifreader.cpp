@@ -409,12 +409,12 @@ void TestAdifReader::notesTellEachRule_data()
                                          "<\0\0\0E\0\0\0O\0\0\0R\0\0\0>\0\0\0", 64);
     QTest::newRow("UTF-32, a unit past U+10FFFF")
         << QByteArray(k1in32).replace(k1in32.indexOf("K\0\0\0") + 4, 4, QByteArray("\0\0\x11\0", 4))
-        << QStringList{"E file  1", "U 0 CALL 1", "R 0 CALL 1"};
+        << QStringList{"E file  1", "U 0 CALL 1", "J 0 CALL 1"};
     QTest::newRow("UTF-32, a surrogate")
         << QByteArray(k1in32).replace(k1in32.indexOf("K\0\0\0") + 4, 4, QByteArray("\0\xD8\0\0", 4))
-        << QStringList{"E file  1", "U 0 CALL 1", "R 0 CALL 1"};
+        << QStringList{"E file  1", "U 0 CALL 1", "J 0 CALL 1"};
     QTest::newRow("UTF-32, the last unit cut short")
-        << k1in32.chopped(2) << QStringList{"E file  1", "N 0 <EOR 1", "L out  1"};
+        << k1in32.chopped(2) << QStringList{"E file  1", "N 0 <EOR 1", "Z out  1"};
 }
 
 void TestAdifReader::notesTellEachRule()
@@ -426,7 +426,7 @@ void TestAdifReader::notesTellEachRule()
     QStringList notes;
     for (int i = 0; i < f.noteCount(); ++i) {
         const AdifFile::Note g = f.note(i);
-        const char* kind = "EVCKIUWHONXTBSDQGARFLPY";
+        const char* kind = "EVCKIUWHONXTBSDQGARFLPYJZ";
         const char* places[] = {"file", "hdr", "", "out"};
         const QString place = g.place == AdifFile::Place::Record ? QString::number(g.record)
                                                                   : QString::fromLatin1(places[int(g.place)]);

@@ -619,7 +619,7 @@ void TestAdifImport::readingIsTold_data()
                    + extra + end;
     };
     const QString le = line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; ");
+                            "primero en caracteres; ");
     const QString refused = line("> 1 error(es) CALL con caracteres ilegibles");
     const QString damagedCall = line("QSO de la línea %1: Estación tiene un carácter UTF-16 dañado; se lee como \"�\" "
                                      "(regla 1)");
@@ -656,7 +656,7 @@ void TestAdifImport::readingIsTold_data()
     QTest::newRow("the last byte lost")
         << utf16(qso16("K1") + qso16("K2", {}, QStringLiteral("<EOR>")), true).chopped(1)
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; todo el texto es ASCII (regla 1)"),
+                            "primero en caracteres; todo el texto es ASCII (regla 1)"),
                        line("> QSO de la línea 2: el archivo termina sin su <EOR>, en \"<EOR\"; se trae con sus campos "
                             "enteros (regla 5)"),
                        line("> Línea 2: el archivo UTF-16 tiene un largo impar: le falta o le sobra un byte (regla 1)")}
@@ -798,14 +798,14 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("UTF-16, little-endian")
         << le
         << QStringList{line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 2: \"Peña 😀 b\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 2: \"Peña 😀 b\" (regla 1)"),
                        line("> Archivo UTF-16: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
         << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
     QTest::newRow("UTF-16, big-endian, only ASCII")
         << be.left(be.indexOf(QByteArray("\0<\0C\0O\0M", 8)))
                + QByteArray("\0<\0E\0O\0R\0>", 10)
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; todo el texto es ASCII (regla 1)")}
+                            "primero en caracteres; todo el texto es ASCII (regla 1)")}
         << QStringList{"EA1AA||", "EA2BB||"};
     // UTF-16 without its byte-order mark ("Unicode" text some editors save): a NUL beside each
     // ASCII byte. Read as UTF-16 of that order, its lines counted as lines.
@@ -813,7 +813,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         QTest::addRow("UTF-16 without a byte-order mark, %s", bigEndian ? "big-endian" : "little-endian")
             << utf16(text16, bigEndian, false)
             << QStringList{line("> Codificación UTF-16 %1, porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un "
-                                "byte 0 al lado; los largos se cuentan como en UTF-8; primer texto fuera de ASCII, línea "
+                                "byte 0 al lado; los largos se cuentan primero en caracteres; primer texto fuera de ASCII, línea "
                                 "2: \"Peña 😀 b\" (regla 1)").arg(bigEndian ? "BE" : "LE"),
                            line("> Archivo UTF-16: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
             << QStringList{"EA1AA||", line("EA2BB|Peña 😀 b|")};
@@ -831,7 +831,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         QTest::addRow("UTF-16 %s, characters that are multiples of 256", bigEndian ? "BE" : "LE")
             << utf16(wide, bigEndian)
             << QStringList{line("> Codificación UTF-16 %1, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                                "como en UTF-8; primer texto fuera de ASCII, línea 1: \"日 本\" (regla 1)")
+                                "primero en caracteres; primer texto fuera de ASCII, línea 1: \"日 本\" (regla 1)")
                                .arg(bigEndian ? "BE" : "LE"),
                            line("> Archivo UTF-16: 3 largos contados en caracteres, no en bytes (regla 4)")}
             << QStringList{line("AAAA|日　　　　本|"), line("BBBB|가가가가가 73|"), line("CCCC|一一一一一|")};
@@ -842,7 +842,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                                              "<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<EOR>\r\n"
                                              "<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n");
     const QString unmarked = line("> Codificación UTF-16 %1, porque, sin marca UTF-16 (BOM), cada carácter ASCII lleva un "
-                                  "byte 0 al lado; los largos se cuentan como en UTF-8; ");
+                                  "byte 0 al lado; los largos se cuentan primero en caracteres; ");
     for (const bool bigEndian : {false, true})
         QTest::addRow("UTF-16 %s without a byte-order mark, an em dash in its first line", bigEndian ? "BE" : "LE")
             << utf16(dashed, bigEndian, false)
@@ -877,9 +877,9 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
             QTest::addRow("UTF-32 %s %s", bigEndian ? "BE" : "LE", mark ? "with its byte-order mark" : "without it")
                 << utf32(four, bigEndian, mark)
                 << QStringList{(mark ? line("> Codificación UTF-32 %1, porque empieza con la marca UTF-32 (BOM); los "
-                                            "largos se cuentan como en UTF-8; ")
+                                            "largos se cuentan primero en caracteres; ")
                                      : line("> Codificación UTF-32 %1, porque, sin marca UTF-32 (BOM), cada carácter "
-                                            "ASCII lleva tres bytes 0 al lado; los largos se cuentan como en UTF-8; "))
+                                            "ASCII lleva tres bytes 0 al lado; los largos se cuentan primero en caracteres; "))
                                        .arg(bigEndian ? "BE" : "LE")
                                    + line("primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
                                line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)")}
@@ -888,11 +888,20 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("UTF-32 LE, its last byte lost")
         << utf32(four, false, true).chopped(1)
         << QStringList{line("> Codificación UTF-32 LE, porque empieza con la marca UTF-32 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 3: \"Peña 😀\" (regla 1)"),
                        line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)"),
                        line("> Línea 4: el archivo UTF-32 tiene un largo que no es múltiplo de 4: le faltan o le sobran "
                             "bytes (regla 1)")}
         << QStringList{"EA1AA||", "EA2BB||", line("EA3CC|Peña 😀|"), "EA4DD||"};
+    // A unit that is no character (past U+10FFFF) in a value: told in the file's own name.
+    QTest::newRow("UTF-32 LE, a unit past U+10FFFF")
+        << utf32(four, false, true).replace(QByteArray("\xF1\0\0\0", 4), QByteArray("\0\0\x11\0", 4))
+        << QStringList{line("> Codificación UTF-32 LE, porque empieza con la marca UTF-32 (BOM); los largos se cuentan "
+                            "primero en caracteres; primer texto fuera de ASCII, línea 3: \"Pe�a 😀\" (regla 1)"),
+                       line("> Archivo UTF-32: 1 largo contado en unidades UTF-16, no en bytes (regla 4)"),
+                       line("> QSO de la línea 3: Observaciones tiene un carácter UTF-32 dañado; se lee como \"�\" "
+                            "(regla 1)")}
+        << QStringList{"EA1AA||", "EA2BB||", line("EA3CC|Pe�a 😀|"), "EA4DD||"};
     // A file read as UTF-8 that also holds bytes that are not: each value read as multi-byte
     // UTF-8 is told with how it would read in Windows-1252 ("JOSÉ’S" written in Windows-1252
     // reads "JOSɒS"), and the encoding line quotes text outside ASCII, also past a long ASCII
@@ -1038,7 +1047,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
         << utf16(QString::fromUtf8("<CALL:5>EA1AA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<COMMENT:4>0©k <EOR>\r\n"),
                  false)
         << QStringList{line("> Codificación UTF-16 LE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"0©k\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 1: \"0©k\" (regla 1)"),
                        line("> Archivo UTF-16: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{line("EA1AA|0©k |")};
     // One byte of a Cyrillic letter lost in a UTF-8 file: the remark stays UTF-8, the broken
@@ -1063,7 +1072,7 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
     QTest::newRow("UTF-16 BE, one byte of a letter lost")
         << hangul
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"�울 73\" (regla 1)"),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 1: \"�울 73\" (regla 1)"),
                        line("> Línea 1: al texto UTF-16 le falta o le sobra un byte; desde aquí se lee corrido un byte "
                             "(regla 1)"),
                        line("> QSO de la línea 1: Observaciones tiene un carácter UTF-16 dañado; se lee como \"�\" "
@@ -1080,9 +1089,61 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                      + "<EOR>\r\n<CALL:5>EA2BB<QSO_DATE:8>20240301<TIME_ON:4>1010<MODE:2>CW<EOR>\r\n",
                  true)
         << QStringList{line("> Codificación UTF-16 BE, porque empieza con la marca UTF-16 (BOM); los largos se cuentan "
-                            "como en UTF-8; primer texto fuera de ASCII, línea 1: \"%1\" (regla 1)").arg(formsTags),
+                            "primero en caracteres; primer texto fuera de ASCII, línea 1: \"%1\" (regla 1)").arg(formsTags),
                        line("> Archivo UTF-16: 1 largo contado en caracteres, no en bytes (regla 4)")}
         << QStringList{"EA1AA|" + formsTags + "|", "EA2BB||"};
+    // A byte added inside a letter of one remark: its length fits characters only by the
+    // damage, which says nothing of how the file's other lengths count.
+    QTest::newRow("UTF-8, a byte added inside a letter")
+        << cwQso("EA1AA", "<COMMENT:5>Pe\xC3\x80\xB1" "a ") + cwQso("EA2BB", "<COMMENT:5>Pe\xC3\xB1" "a ")
+        << QStringList{line("> Codificación UTF-8, porque tiene 2 caracteres UTF-8 y solo 1 byte que no lo es, el primero "
+                            "en la línea 1; primer texto fuera de ASCII, línea 1: \"PeÃ€±a\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)"),
+                       line("> QSO de la línea 1: Observaciones tiene bytes que no son UTF-8; se lee en Windows-1252 "
+                            "(regla 1)"),
+                       line("> QSO de la línea 2: Observaciones se lee \"Peña\" en UTF-8; en Windows-1252 sería "
+                            "\"PeÃ±a\" (no se cambia) (regla 1)")}
+        << QStringList{line("EA1AA|PeÃ€±a |"), line("EA2BB|Peña|")};
+    // A length that ends inside a later tag ends before the first tag of its value that reads
+    // whole: the callsign keeps no tag.
+    QTest::newRow("a CALL's length runs over the next field")
+        << QByteArray("<QSO_DATE:8>20240106 <TIME_ON:4>0103 <CALL:28>EA4XJ3 <BAND:3>15m <MODE:2>CW <EOR>\r\n"
+                      "<QSO_DATE:8>20240107 <TIME_ON:4>0200 <CALL:5>EA1AA <BAND:3>20m <MODE:2>CW <EOR>\r\n")
+        << QStringList{line("> QSO de la línea 1: Estación termina dentro de \"<MODE:2>\"; se corta antes de \"<BAND:3>\", "
+                            "la primera etiqueta entera de su valor (regla 3)")}
+        << QStringList{"EA4XJ3||", "EA1AA||"};
+    // CALL last, a stretch lost from inside a remark up to the next QSO's date: the rest of the
+    // first QSO is no QSO, and the next is read with its own fields.
+    QTest::newRow("a stretch lost up to the next QSO's date, CALL last")
+        << QByteArray("<QSO_DATE:8>20240619 <TIME_ON:4>1913 <BAND:3>40m <MODE:3>SSB <COMMENT:17>b"
+                      "<QSO_DATE:8>20240515 <TIME_ON:4>1045 <BAND:3>20m <MODE:3>FT8 <COMMENT:4>buen <CALL:6>EA2XM1 <EOR>\r\n"
+                      "<QSO_DATE:8>20240619 <TIME_ON:4>1920 <BAND:3>20m <MODE:3>SSB <COMMENT:2>73 <CALL:6>EA8XE2 <EOR>\r\n")
+        << QStringList{line("> QSO de la línea 1: Observaciones termina dentro de \"<QSO_DATE:8>\"; se corta antes de esa "
+                            "etiqueta (regla 3)")}
+        << QStringList{"EA2XM1|buen|", "EA8XE2|73|"};
+    // The same over several lines, the remark's length ending inside the next QSO's time: the
+    // remark keeps none of that QSO's tags, and that QSO, whose <EOR> before it was lost, is
+    // named.
+    QTest::newRow("a stretch lost up to the next QSO's date, a QSO over two lines")
+        << QByteArray("<QSO_DATE:8>20240310 <TIME_ON:4>0708 <CALL:6>EA5XR0\r\n<BAND:3>40m <MODE:2>CW <COMMENT:29>"
+                      "<QSO_DATE:8>20240411 <TIME_ON:4>0859 <CALL:6>EA9XS1\r\n<BAND:3>40m <MODE:2>CW <EOR>\r\n"
+                      "<QSO_DATE:8>20240311 <TIME_ON:4>2348 <CALL:6>EA1XU2\r\n<BAND:3>15m <MODE:3>FT8 <EOR>\r\n")
+        << QStringList{line("> QSO de la línea 1: Observaciones termina dentro de \"<TIME_ON:4>\"; se corta antes de "
+                            "\"<QSO_DATE:8>\", la primera etiqueta entera de su valor (regla 3)")}
+        << QStringList{"EA5XR0||", "EA1XU2||"};
+    // A digit added to a length in a file whose lengths count bytes: counted in characters it
+    // lands on a field boundary past the record's <EOR>, by chance; the next QSO keeps its own.
+    QTest::newRow("a length one digit longer that fits characters past its <EOR>")
+        << QByteArray("<QSO_DATE:8>20240214 <TIME_ON:94>0724 <CALL:6>EA3XD1\r\n<BAND:3>15m <MODE:3>FT8 "
+                      "<COMMENT:13>73 QSO \xEC\x84\x9C\xEC\x9A\xB8 <EOR>\r\n"
+                      "<QSO_DATE:8>20240111 <TIME_ON:4>1519 <CALL:6>EA8XP2\r\n<BAND:3>20m <MODE:2>CW "
+                      "<COMMENT:12>\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 <EOR>\r\n"
+                      "<QSO_DATE:8>20240525 <TIME_ON:4>0916 <CALL:6>EA5XV3\r\n<BAND:3>40m <MODE:2>CW "
+                      "<COMMENT:12>\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 <EOR>\r\n")
+        << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
+                            "línea 2: \"…서울\" (regla 1)"),
+                       line("> QSO de la línea 1: Hora UTC pasa el fin del registro; se corta en <EOR> (regla 3)")}
+        << QStringList{line("EA8XP2|Москва|"), line("EA5XV3|Москва|")};
 }
 
 // Files as file transfers, editors and careless writers leave them: every value that is not

@@ -1490,18 +1490,23 @@ QString lostUntold(const QByteArray& damaged, const QList<WrittenQso>& qsos, boo
 {
     AdifFile f;
     f.parse(damaged);
-    // The lines the analysis names as not loaded, and what it stages.
+    // The lines the analysis names as not loaded, with which QSO of the line each names (a
+    // record in error is named by its line alone: the first QSO there), and what it stages.
     QSet<int> named;
+    QSet<std::pair<int, int>> namedQsos;
     QList<ImportedRecord> staged;
     QList<int> stagedLines;
     for (int r = 0; r < f.recordCount(); ++r) {
-        for (const AdifFile::LostQso& q : f.lostQsos(r))
+        for (const AdifFile::LostQso& q : f.lostQsos(r)) {
             named << q.line;
+            namedQsos << std::pair(q.line, q.ordinal);
+        }
         ImportedRecord rec;
         bool noBand = false;
         const RecordFault fault = AnalyseRecord(f, r, false, QString(), &rec, &noBand);
         if (fault != RecordFault::None) {
             named << f.line(r);
+            namedQsos << std::pair(f.line(r), 1);
             continue;
         }
         staged << rec;
@@ -1517,13 +1522,19 @@ QString lostUntold(const QByteArray& damaged, const QList<WrittenQso>& qsos, boo
             if (value->contains(tagText) && !(rec.CALL == skipCall && QLatin1String(tag) == skipTag))
                 return QStringLiteral("%1 of %2 holds tag text: \"%3\"").arg(QLatin1String(tag), rec.CALL, *value);
     }
-    // The line where an untouched QSO begins in the damaged file.
-    const QString text = utf16Text ? QStringDecoder(QStringConverter::Utf16LE)(damaged.mid(2)) : QString();
+    // The line where an untouched QSO begins in the damaged file. A UTF-16 text is read in
+    // units up to the damage and, after it, in units at the parity the text had there (a byte
+    // lost or added is no line break).
+    auto unitsOf = [&](qsizetype from, qsizetype to) {
+        return to > from ? QString(QStringDecoder(QStringConverter::Utf16LE)(damaged.mid(from, (to - from) & ~qsizetype(1))))
+                         : QString();
+    };
+    const qsizetype resumed = pos + inserted + ((pos + removed) & 1);
     auto lineAt = [&](qsizetype at) {
         int line = 1;
         if (utf16Text) {
-            const qsizetype units = (at - 2) / 2;
-            for (qsizetype i = 0; i < units; ++i)
+            const QString text = unitsOf(2, std::min(at, pos)) + QChar(u' ') + unitsOf(resumed, at);
+            for (qsizetype i = 0; i < text.size(); ++i)
                 if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
                     ++line;
         } else {
@@ -1533,18 +1544,29 @@ QString lostUntold(const QByteArray& damaged, const QList<WrittenQso>& qsos, boo
         }
         return line;
     };
+    // Where each QSO whose beginning the damage left begins in the damaged file, and its line.
+    QList<std::pair<qsizetype, int>> begins;
+    for (const WrittenQso& q : qsos)
+        if (q.from < pos || q.from >= pos + removed) {
+            const qsizetype at = q.from < pos ? q.from : q.from - removed + inserted;
+            begins << std::pair(at, lineAt(at));
+        }
     for (const WrittenQso& q : qsos) {
         // Touched: the damage stands in it (a file cut touches every QSO after the cut).
         if (q.to > pos && q.from < pos + std::max<qsizetype>(removed, 1))
             continue;
         const qsizetype at = q.from < pos ? q.from : q.from - removed + inserted;
         const int line = lineAt(at);
+        // Which QSO of its line it is.
+        const int ordinal = 1 + int(std::count_if(begins.cbegin(), begins.cend(), [&](const std::pair<qsizetype, int>& b) {
+                                        return b.second == line && b.first < at;
+                                    }));
         bool exact = false;
         for (qsizetype i = 0; i < staged.size() && !exact; ++i) {
             const ImportedRecord& r = staged[i];
             exact = r.CALL == q.call && r.QSO_DATE == q.date && r.TIME_ON == q.time && r.BAND == q.band
                     && r.MODE == q.mode && r.COMMENT == q.comment && r.STATION_CALLSIGN == q.station;
-            if (exact && named.contains(line) && stagedLines[i] == line)
+            if (exact && namedQsos.contains(std::pair(line, ordinal)) && stagedLines[i] == line)
                 return QStringLiteral("the QSO of line %1 (%2) is staged and said not to load").arg(line).arg(q.call);
         }
         if (!exact && !named.contains(line))
@@ -1558,18 +1580,21 @@ QString lostUntold(const QByteArray& damaged, const QList<WrittenQso>& qsos, boo
 // one QSO a line, one field a line, a QSO over several lines; with and without the station's
 // callsign and a header; in Windows-1252, UTF-8 and UTF-16), each given one damage: an <EOR>
 // lost, a length 1 to 40 off either way, a block lost from inside a value after the QSO's date
-// and time through its <EOR>,
-// the file cut at any byte, a stray "<", a byte lost or added (not a line break; in UTF-8, not
-// outside ASCII, which is the encoding's to weigh). Every QSO the
-// damage did not touch is staged as written or named by its line, no staged value holds tag
-// text, and no QSO said not to load is staged.
+// and time through its <EOR>, a block lost from inside a value (the QSO's own or the one's
+// before) up to right before the QSO's date and time, the file cut at any byte, a stray "<", a
+// byte lost or added (in Windows-1252 and UTF-8 an ASCII byte, not a line break; in UTF-8 and
+// UTF-16 also inside a character outside ASCII). Every QSO the damage did not touch is staged
+// as written or named by its line, no staged value holds tag text, and no QSO said not to load
+// is staged.
 void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
 {
     QRandomGenerator random(7070);
     const QStringList words{"QTH", "Lima", "73", "gracias", "buen", "QSO", "Córdoba", "Peña", "tnx", "ant", "dipolo"};
+    // Text of other scripts, in UTF-8 and UTF-16 files.
+    const QStringList unicodeWords{"서울", "Москва", "Ελλάδα"};
     QStringList broken;
     int files = 0, honoured = 0;
-    for (int file = 0; file < 1500 && broken.size() < 10; ++file) {
+    for (int file = 0; file < 4000 && broken.size() < 10; ++file) {
         const int layout = random.bounded(3);   // CALL first, in the middle, last
         const int lines = random.bounded(3);    // one QSO a line, one field a line, several lines
         const int encoding = random.bounded(3); // Windows-1252, UTF-8, UTF-16 LE
@@ -1600,8 +1625,8 @@ void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
             q.mode = QStringList{"SSB", "CW", "FT8"}[random.bounded(3)];
             for (int w = random.bounded(4); w > 0; --w)
                 q.comment += (q.comment.isEmpty() ? "" : " ") + words[random.bounded(int(words.size()))];
-            if (encoding == 2)
-                q.comment.replace(QStringLiteral("ó"), QStringLiteral("o")).replace(QStringLiteral("ñ"), QStringLiteral("n"));
+            if (encoding != 0 && random.bounded(2))
+                q.comment += (q.comment.isEmpty() ? "" : " ") + unicodeWords[random.bounded(int(unicodeWords.size()))];
             q.station = station ? QStringLiteral("LU1ZZZ") : QString();
             const QString call = field("CALL", q.call), dt = field("QSO_DATE", date.toString("yyyyMMdd")),
                           tm = field("TIME_ON", time.toString("HHmm"));
@@ -1630,8 +1655,9 @@ void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
             qsos << q;
         }
         // The damage.
-        const int kind = random.bounded(encoding == 2 ? 5 : 7);
-        const WrittenQso& hit = qsos[random.bounded(int(qsos.size()))];
+        const int kind = random.bounded(8);
+        const int hitAt = random.bounded(int(qsos.size()));
+        const WrittenQso& hit = qsos[hitAt];
         const QByteArray record = bytes.mid(hit.from, hit.to - hit.from);
         const int unit = encoding == 2 ? 2 : 1;
         auto find = [&](const QString& what, qsizetype from = 0) {
@@ -1690,18 +1716,50 @@ void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
             inserted = encode(QStringLiteral("<"));
             what = QStringLiteral("a \"<\" before byte %1").arg(pos);
             break;
-        case 5: // a byte lost, no line break (nor, in UTF-8, a byte of a character: the encoding work's)
-            pos = hit.from + random.bounded(int(hit.to - hit.from));
-            if (bytes[pos] == '\r' || bytes[pos] == '\n' || (encoding == 1 && uchar(bytes[pos]) >= 0x80))
+        case 5:   // a byte lost, and
+        case 6: { // a byte added: an ASCII byte, no line break, in a file of one byte a unit; in
+                  // UTF-8 and UTF-16, also inside a character outside ASCII
+            QList<qsizetype> inCharacters; // the bytes of the QSO's characters outside ASCII
+            for (qsizetype i = 0; encoding != 0 && i < record.size(); i += unit)
+                if (uchar(record[i]) >= 0x80 || (encoding == 2 && record[i + 1] != 0))
+                    for (int k = 0; k < unit; ++k)
+                        inCharacters << hit.from + i + k;
+            const bool inCharacter = encoding == 2 || (encoding == 1 && random.bounded(2));
+            if (inCharacter && inCharacters.isEmpty())
                 continue;
-            removed = 1;
-            what = QStringLiteral("byte %1 lost").arg(pos);
+            pos = inCharacter ? inCharacters[random.bounded(int(inCharacters.size()))]
+                              : hit.from + random.bounded(int(hit.to - hit.from));
+            if (!inCharacter && (bytes[pos] == '\r' || bytes[pos] == '\n' || (encoding == 1 && uchar(bytes[pos]) >= 0x80)))
+                continue;
+            if (kind == 5) {
+                removed = 1;
+                what = QStringLiteral("byte %1 lost").arg(pos);
+            } else {
+                static const QByteArray added(" <>:0123456789AZaz\xB1\x80\xC3\xD0\xE2");
+                inserted = QByteArray(1, char(added[random.bounded(inCharacter ? int(added.size()) : encoding == 1 ? 18 : 20)]));
+                what = QStringLiteral("byte %1 added before byte %2").arg(int(uchar(inserted[0]))).arg(pos);
+            }
             break;
-        default: // a byte added, no line break
-            pos = hit.from + random.bounded(int(hit.to - hit.from));
-            inserted = QByteArray(1, char(QByteArray(" <>:0123456789AZaz\xB1\x80")[random.bounded(encoding == 1 ? 18 : 20)]));
-            what = QStringLiteral("byte %1 added before byte %2").arg(int(uchar(inserted[0]))).arg(pos);
+        }
+        default: { // a block lost from inside a value of the QSO, or of the one before, up to
+                   // right before the QSO's date and time
+            const qsizetype date = find(QStringLiteral("<QSO_DATE:")), time = find(QStringLiteral("<TIME_ON:"));
+            const qsizetype end = std::min(date, time);
+            const qsizetype from = hitAt > 0 ? qsos[hitAt - 1].from : hit.from;
+            QList<qsizetype> values;
+            const QByteArray close = encode(QStringLiteral(">")), eor = encode(QStringLiteral("<EOR"));
+            for (qsizetype at = bytes.indexOf(close, from); at >= 0 && at < end; at = bytes.indexOf(close, at + unit))
+                if (bytes.mid(at - eor.size(), eor.size()) != eor && (at - from) % unit == 0)
+                    values << at + unit;
+            if (values.isEmpty())
+                continue;
+            pos = values[random.bounded(int(values.size()))] + unit * random.bounded(3);
+            if (pos >= end)
+                continue;
+            removed = end - pos;
+            what = QStringLiteral("a block lost from byte %1 up to the date and time of %2").arg(pos).arg(hit.call);
             break;
+        }
         }
         if (pos < 0)
             continue;
@@ -1709,15 +1767,20 @@ void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
         ++files;
         // A length the damage changed that lands on a field boundary (only blanks and line
         // breaks, then "<", after it) is honoured as the format says: what it takes in is that
-        // value's, and cannot be told from a value quoting tags. Counted, not weighed.
-        if ((kind == 1 || kind == 2) && encoding != 2) {
-            const qsizetype close = kind == 1 ? pos + inserted.size() : damaged.lastIndexOf('>', pos - 1);
-            const qsizetype colon = damaged.lastIndexOf(':', close);
-            const qsizetype end = close + 1 + damaged.mid(colon + 1, close - colon - 1).toInt();
+        // value's, and cannot be told from a value quoting tags; so is a value a block lost right
+        // after, which a QSO's fields then follow. Counted, not weighed. (A UTF-16 text is
+        // looked at by its characters; its other damages are weighed all the same.)
+        if ((kind == 1 || kind == 2 || kind == 7) && (encoding != 2 || kind == 7)) {
+            const QString text = encoding == 2 ? QString(QStringDecoder(QStringConverter::Utf16LE)(damaged.mid(2)))
+                                               : QString::fromLatin1(damaged);
+            const qsizetype at = encoding == 2 ? (pos - 2) / 2 : pos;
+            const qsizetype close = kind == 1 ? at + inserted.size() : text.lastIndexOf(u'>', at - 1);
+            const qsizetype colon = text.lastIndexOf(u':', close);
+            const qsizetype end = close + 1 + text.mid(colon + 1, close - colon - 1).toInt();
             qsizetype k = end;
-            while (k < damaged.size() && (damaged[k] == ' ' || damaged[k] == '\r' || damaged[k] == '\n'))
+            while (k < text.size() && (text[k] == u' ' || text[k] == u'\r' || text[k] == u'\n'))
                 ++k;
-            if (end < damaged.size() && (k >= damaged.size() || damaged[k] == '<')) {
+            if (end < text.size() && (k >= text.size() || text[k] == u'<')) {
                 ++honoured;
                 continue;
             }
