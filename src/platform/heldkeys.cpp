@@ -232,6 +232,17 @@ public:
         else
             release();
     }
+    // A popup that was open as the dialog closed (the completions of a file dialog's name box)
+    // lets the window system's keyboard go as it closes, the hold kept here with it: it is taken
+    // again at once.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && s_kept == this && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->windowType() == Qt::Popup && !QApplication::activePopupWidget() &&
+            m_window && m_window->isVisible() && m_handle)
+            m_handle->setKeyboardGrabEnabled(true);
+        return false;
+    }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (!message || eventType != "xcb_generic_event_t")
@@ -261,6 +272,7 @@ private:
             if (!visible)
                 keptWindowCloses();
         });
+        qApp->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
         QTimer::singleShot(kMostMs, this, &KeyboardKept::release);
     }
