@@ -1157,6 +1157,17 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                        line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)"),
                        line("> QSO de la línea 1: Observaciones pasa el fin del registro; se corta en <EOR> (regla 3)")}
         << QStringList{line("AAAA|Pe:ña tnx Москва|"), line("BBBB|QTH QSO Córdoba|")};
+    // A stretch lost from inside a remark through its <EOR>, one field a line, the remark's
+    // length landing right after the next QSO's CALL: the remark keeps no tag of that QSO, and
+    // that QSO, whose <EOR> before it was lost, is named.
+    QTest::newRow("a stretch lost through the <EOR>, the length landing after the next CALL")
+        << QByteArray("<CALL:4>AAAA\r\n<QSO_DATE:8>20240301\r\n<TIME_ON:4>1000\r\n<MODE:2>CW\r\n<BAND:3>20m\r\n"
+                      "<COMMENT:17>QTH\r\n<CALL:4>BBBB\r\n<QSO_DATE:8>20240302\r\n<TIME_ON:4>1100\r\n<MODE:3>SSB\r\n"
+                      "<BAND:3>40m\r\n<EOR>\r\n")
+               + cwQso("CCCC")
+        << QStringList{line("> QSO de la línea 1: Observaciones toma \"<CALL:4>\", que empieza el QSO siguiente; se corta "
+                            "antes de esa etiqueta (regla 3)")}
+        << QStringList{"AAAA|QTH|", "CCCC||"};
 }
 
 // Files as file transfers, editors and careless writers leave them: every value that is not
