@@ -640,6 +640,14 @@ AdifFile::NoteKind AdifFile::lengthCount(const TagIndex& index, qint32 v, qint32
                 qint64 tc, tu;
                 bool inChars, inUnits;
                 ends(t.end, t.length, end, inBytes, &tc, &tu, &inChars, &inUnits);
+                // A count by which the value would run over an end is the one weighed here, a
+                // length that may be damaged: it speaks for no count, its own least of all.
+                if (inChars || inUnits) {
+                    const qint64 nextEnd = std::min(TagIndex::firstFrom(index.eors, t.end, n),
+                                                    TagIndex::firstFrom(index.eohs, t.end, n));
+                    inChars = inChars && nextEnd >= tc;
+                    inUnits = inUnits && nextEnd >= tu;
+                }
                 if (inBytes && !inChars && !inUnits)
                     ++counts[Bytes];
                 else if (!inBytes && inChars && !inUnits) {

@@ -69,6 +69,7 @@ private:
     qint32 tagInside(qint32 v, qint64 e);
     void text(qint32 from, qint32 to);
     void endRecord(qint32 at);
+    void callTakenIn(qint32 end);
     void partBeforeRepeat(qint32 end);
     void endHeader(qint32 eoh, qint32 at);
     void nextUnit(qint32 at);
@@ -600,8 +601,96 @@ void AdifFile::Walk::partBeforeRepeat(qint32 end)
     unitCalls = calls;
 }
 
+// Rule 3 with rule 7: a length that lands on a field boundary says where its value ends, even
+// where the value holds tags. But where the value ends in a whole CALL field that begins a
+// line, and the record after the value gives again a field it held before (a date or a time
+// among them) with no CALL of its own, after a whole QSO (a CALL, a date and a time) before
+// the value: the stretch lost with an <EOR> took the length to the end of the next QSO's CALL,
+// which the fields after it complete. The value ends before that line, told, and the CALL is
+// a field of the record, where rule 7 begins another QSO with it. A file that reads so plainly
+// gives a field twice; no file read whole has such a record.
+void AdifFile::Walk::callTakenIn(qint32 end)
+{
+    if (unitCalls != 1 || unitDatesAndTimes < 3)
+        return;
+    auto nameOf = [this](const FieldRef& r) {
+        QByteArray name(p + r.tagPos, r.tagLen);
+        for (char& c : name)
+            c = upper(c);
+        return name;
+    };
+    QSet<QByteArray> before;
+    bool call = false, date = false, time = false;
+    qint32 at = -1;
+    for (qint32 i = unitFirst; i < end; ++i) {
+        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
+        if (before.contains(name)) {
+            at = i;
+            break;
+        }
+        call |= name == "CALL";
+        date |= name == "QSO_DATE";
+        time |= name == "TIME_ON";
+        before.insert(name);
+    }
+    if (at <= unitFirst || !(call && date && time))
+        return;
+    bool dateOrTime = false;
+    for (qint32 i = at; i < end; ++i) {
+        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
+        if (name == "CALL")
+            return;
+        dateOrTime |= name == "QSO_DATE" || name == "TIME_ON";
+    }
+    if (!dateOrTime)
+        return;
+    // The field before the one given again: its value ends in a whole CALL field, blanks and
+    // line breaks after it, that begins a line inside the value.
+    FieldRef& holder = f.m_fields[size_t(at - 1)];
+    const qint32 valueEnd = holder.valuePos + holder.valueLen;
+    const qint32 c = TagIndex::lastBefore(x.calls, valueEnd);
+    if (c <= holder.valuePos)
+        return;
+    const size_t ci = x.tagFrom(c);
+    if (ci >= x.tags.size() || x.tags[ci].pos != c || x.tags[ci].kind != TagKind::Field)
+        return;
+    const Tag& ct = x.tags[ci];
+    const qint64 callEnd = qint64(ct.end) + ct.length;
+    if (ct.length == 0 || callEnd > valueEnd)
+        return;
+    for (qint64 k = callEnd; k < valueEnd; ++k)
+        if (!isBlank(p[k]))
+            return;
+    for (qint32 k = ct.end; k < callEnd; ++k)
+        if (uchar(p[k]) >= 0x80 || isBlank(p[k]) || p[k] == '<')
+            return;
+    qint32 b = c;
+    while (b > holder.valuePos && isSpace(p[b - 1]))
+        --b;
+    if (b <= holder.valuePos || (p[b - 1] != '\n' && p[b - 1] != '\r'))
+        return;
+    while (b > holder.valuePos && isBlank(p[b - 1]))
+        --b;
+    const FieldRef h = holder;
+    holder.valueLen = b - holder.valuePos;
+    // The note stands with the record, before the QSO that the CALL begins.
+    const qint32 record = qint32(f.m_records.size());
+    NoteRef told{NoteKind::TakesNextCall, Place::Record, false, record, h.tagPos, h.tagLen, x.lineOf(h.tagPos), 0, c,
+                 ct.end - c};
+    qsizetype noteAt = f.m_notes.size();
+    while (noteAt > unitNotes && f.m_notes[noteAt - 1].pos > h.tagPos)
+        --noteAt;
+    f.m_notes.insert(noteAt, told);
+    f.m_fields.insert(f.m_fields.begin() + at, FieldRef{c + 1, ct.nameLen, ct.end, ct.length});
+    for (qint32& cutCall : f.m_cutCalls)
+        if (cutCall >= at)
+            ++cutCall;
+    ++unitCalls;
+}
+
 void AdifFile::Walk::endRecord(qint32 at)
 {
+    callTakenIn(qint32(f.m_fields.size()));
     partBeforeRepeat(qint32(f.m_fields.size()));
     const qint32 fields = qint32(f.m_fields.size());
     const qint32 own = lostQsos(fields, true);
@@ -787,6 +876,7 @@ AdifFile::Note AdifFile::note(int i) const
     case NoteKind::Utf16Damaged:
     case NoteKind::Utf32Damaged:
     case NoteKind::Utf8Damaged:
+    case NoteKind::TakesNextCall:
         out.what = QString::fromLatin1(p + r.pos, r.len).toUpper();
         break;
     case NoteKind::Encoding:
@@ -837,6 +927,7 @@ bool AdifFile::sameNote(int a, int b) const
     case NoteKind::Utf8Damaged:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len));
     case NoteKind::EndsInTag:
+    case NoteKind::TakesNextCall:
         return sameTag(p + x.pos, x.len, QLatin1StringView(p + y.pos, y.len))
                && std::memcmp(p + x.textPos, p + y.textPos, size_t(x.textLen)) == 0
                && x.insideLen == y.insideLen && (x.insidePos < 0) == (y.insidePos < 0)

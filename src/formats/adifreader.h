@@ -208,6 +208,8 @@ public:
         Utf32Damaged,   // 1: a unit of a UTF-32 file that is no character (a surrogate, or past
                         // U+10FFFF): U+FFFD
         Utf32OddEnd,    // 1: a UTF-32 file whose length is no multiple of four bytes
+        TakesNextCall,  // 3: a length on a field boundary past the CALL that begins the next
+                        // QSO, whose <EOR> before it was lost: the value ends before that CALL
     };
     // Where a note stands.
     enum class Place {

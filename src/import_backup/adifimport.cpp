@@ -158,8 +158,9 @@ const NoteText kNoteTexts[] = {
     {1, "%1 tiene un carácter UTF-8 dañado; se lee como \"\uFFFD\"", ""}, // Utf8Damaged
     {1, "%1 tiene un carácter UTF-32 dañado; se lee como \"\uFFFD\"", ""}, // Utf32Damaged
     {1, "el archivo UTF-32 tiene un largo que no es múltiplo de 4: le faltan o le sobran bytes", ""}, // Utf32OddEnd
+    {3, "%1 toma %2, que empieza el QSO siguiente; se corta antes de esa etiqueta", ""}, // TakesNextCall
 };
-static_assert(std::size(kNoteTexts) == size_t(NoteKind::Utf32OddEnd) + 1);
+static_assert(std::size(kNoteTexts) == size_t(NoteKind::TakesNextCall) + 1);
 
 QString quoted(const QString& text)
 {
@@ -372,6 +373,7 @@ QStringList ReadingNotes::lines() const
         case NoteKind::LengthCut:
         case NoteKind::KeptWhole:
         case NoteKind::EndsInTag:
+        case NoteKind::TakesNextCall:
         case NoteKind::NotUtf8Value:
         case NoteKind::Twice:
         case NoteKind::Utf16Damaged:
@@ -413,7 +415,7 @@ QStringList ReadingNotes::lines() const
         } else if (n->kind == NoteKind::EndsInTag && !n->endsIn.isEmpty()) {
             text = QStringLiteral("%1 termina dentro de %2; se corta antes de %3, la primera etiqueta entera de su valor")
                        .arg(what, quoted(n->endsIn), quoted(more));
-        } else if (n->kind == NoteKind::EndsInTag)
+        } else if (n->kind == NoteKind::EndsInTag || n->kind == NoteKind::TakesNextCall)
             text = text.arg(what, quoted(more));
         else if (text.contains(QLatin1String("%1"))) // some say no more than their line
             text = text.arg(what);

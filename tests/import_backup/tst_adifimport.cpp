@@ -1144,6 +1144,30 @@ void TestAdifImport::filesAsTransfersAndEditorsLeaveThem_data()
                             "línea 2: \"…서울\" (regla 1)"),
                        line("> QSO de la línea 1: Hora UTC pasa el fin del registro; se corta en <EOR> (regla 3)")}
         << QStringList{line("EA8XP2|Москва|"), line("EA5XV3|Москва|")};
+    // A byte added to a remark of a file whose lengths count bytes: counted in characters its
+    // length lands past its <EOR>, by chance. That length is the one in doubt and speaks for no
+    // count: the next remark, which its bytes fit, keeps no blank and gets no line.
+    QTest::newRow("a byte added where characters fit past the <EOR>, then a remark its bytes fit")
+        << QByteArray("<CALL:4>AAAA<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<BAND:3>20m"
+                      "<COMMENT:22>Pe:\xC3\xB1" "a tnx \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 <EOR>\r\n"
+                      "<CALL:4>BBBB<QSO_DATE:8>20240301<TIME_ON:4>1000<MODE:2>CW<BAND:3>20m"
+                      "<COMMENT:16>QTH QSO C\xC3\xB3rdoba <EOR>\r\n")
+        << QStringList{line("> Codificación UTF-8, porque todo el archivo es UTF-8 válido; primer texto fuera de ASCII, "
+                            "línea 1: \"Pe:ña tnx Москва\" (regla 1)"),
+                       line("> Archivo UTF-8: 1 largo contado en caracteres, no en bytes (regla 4)"),
+                       line("> QSO de la línea 1: Observaciones pasa el fin del registro; se corta en <EOR> (regla 3)")}
+        << QStringList{line("AAAA|Pe:ña tnx Москва|"), line("BBBB|QTH QSO Córdoba|")};
+    // A stretch lost from inside a remark through its <EOR>, one field a line, the remark's
+    // length landing right after the next QSO's CALL: the remark keeps no tag of that QSO, and
+    // that QSO, whose <EOR> before it was lost, is named.
+    QTest::newRow("a stretch lost through the <EOR>, the length landing after the next CALL")
+        << QByteArray("<CALL:4>AAAA\r\n<QSO_DATE:8>20240301\r\n<TIME_ON:4>1000\r\n<MODE:2>CW\r\n<BAND:3>20m\r\n"
+                      "<COMMENT:17>QTH\r\n<CALL:4>BBBB\r\n<QSO_DATE:8>20240302\r\n<TIME_ON:4>1100\r\n<MODE:3>SSB\r\n"
+                      "<BAND:3>40m\r\n<EOR>\r\n")
+               + cwQso("CCCC")
+        << QStringList{line("> QSO de la línea 1: Observaciones toma \"<CALL:4>\", que empieza el QSO siguiente; se corta "
+                            "antes de esa etiqueta (regla 3)")}
+        << QStringList{"AAAA|QTH|", "CCCC||"};
 }
 
 // Files as file transfers, editors and careless writers leave them: every value that is not

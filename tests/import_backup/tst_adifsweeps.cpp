@@ -1768,9 +1768,11 @@ void TestAdifSweeps::damagedFilesKeepOrNameEveryQso()
         // A length the damage changed that lands on a field boundary (only blanks and line
         // breaks, then "<", after it) is honoured as the format says: what it takes in is that
         // value's, and cannot be told from a value quoting tags; so is a value a block lost right
-        // after, which a QSO's fields then follow. Counted, not weighed. (A UTF-16 text is
-        // looked at by its characters; its other damages are weighed all the same.)
-        if ((kind == 1 || kind == 2 || kind == 7) && (encoding != 2 || kind == 7)) {
+        // after, up to a QSO's date and time. Counted, not weighed. (A UTF-16 text is looked at
+        // by its characters; its other damages are weighed all the same.) A block lost through
+        // an <EOR> is weighed where its length lands too: the fields after it, which give again
+        // the date and time, show the next QSO's CALL taken in.
+        if ((kind == 1 || kind == 7) && (encoding != 2 || kind == 7)) {
             const QString text = encoding == 2 ? QString(QStringDecoder(QStringConverter::Utf16LE)(damaged.mid(2)))
                                                : QString::fromLatin1(damaged);
             const qsizetype at = encoding == 2 ? (pos - 2) / 2 : pos;
