@@ -71,6 +71,15 @@ private:
     void endRecord(qint32 at);
     void callTakenIn(qint32 end);
     void partBeforeRepeat(qint32 end);
+    // The first field of the record (from unitFirst to end) that gives again a field the
+    // record held before it, -1 for none, and whether a CALL, a date and a time stand before it.
+    struct Repeat {
+        qint32 at = -1;
+        bool call = false, date = false, time = false;
+    };
+    Repeat firstRepeat(qint32 end) const;
+    // A field's name in capitals.
+    QByteArray nameOf(const FieldRef& r) const;
     void endHeader(qint32 eoh, qint32 at);
     void nextUnit(qint32 at);
     void endOfFile(const Tag* cut);
@@ -524,6 +533,32 @@ qint32 AdifFile::Walk::lostQsos(qint32 end, bool split)
     return split ? own : end;
 }
 
+QByteArray AdifFile::Walk::nameOf(const FieldRef& r) const
+{
+    QByteArray name(p + r.tagPos, r.tagLen);
+    for (char& c : name)
+        c = upper(c);
+    return name;
+}
+
+AdifFile::Walk::Repeat AdifFile::Walk::firstRepeat(qint32 end) const
+{
+    Repeat r;
+    QSet<QByteArray> before;
+    for (qint32 i = unitFirst; i < end; ++i) {
+        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
+        if (before.contains(name)) {
+            r.at = i;
+            break;
+        }
+        r.call |= name == "CALL";
+        r.date |= name == "QSO_DATE";
+        r.time |= name == "TIME_ON";
+        before.insert(name);
+    }
+    return r;
+}
+
 // Rule 7 where the QSO before is not whole: a stretch of the file lost with an <EOR> (a length
 // shown wrong ran into the next record, say) took its CALL, date or time. When a field is given
 // again after the record holds a date or a time but no whole QSO, and the fields from there to
@@ -535,33 +570,9 @@ void AdifFile::Walk::partBeforeRepeat(qint32 end)
     // A date or a time on both sides of the field given again.
     if (unitCalls == 0 || unitDatesAndTimes < 3)
         return;
-    auto nameOf = [this](const FieldRef& r) {
-        QByteArray name(p + r.tagPos, r.tagLen);
-        for (char& c : name)
-            c = upper(c);
-        return name;
-    };
-    QSet<QByteArray> before;
-    bool call = false, date = false, time = false;
-    qint32 at = -1;
-    for (qint32 i = unitFirst; i < end && at < 0; ++i) {
-        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
-        if (before.contains(name))
-            at = i;
-        call |= name == "CALL";
-        date |= name == "QSO_DATE";
-        time |= name == "TIME_ON";
-        before.insert(name);
-    }
+    const auto [at, call, date, time] = firstRepeat(end);
     if (at < 0)
         return;
-    call = date = time = false;
-    for (qint32 i = unitFirst; i < at; ++i) {
-        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
-        call |= name == "CALL";
-        date |= name == "QSO_DATE";
-        time |= name == "TIME_ON";
-    }
     if ((call && date && time) || !(date || time))
         return; // a whole QSO, told by lostQsos; or no date or time, no sign of a QSO before
     // The QSO after begins a line, as a record of the file does, or where a length shown wrong
@@ -613,26 +624,7 @@ void AdifFile::Walk::callTakenIn(qint32 end)
 {
     if (unitCalls != 1 || unitDatesAndTimes < 3)
         return;
-    auto nameOf = [this](const FieldRef& r) {
-        QByteArray name(p + r.tagPos, r.tagLen);
-        for (char& c : name)
-            c = upper(c);
-        return name;
-    };
-    QSet<QByteArray> before;
-    bool call = false, date = false, time = false;
-    qint32 at = -1;
-    for (qint32 i = unitFirst; i < end; ++i) {
-        const QByteArray name = nameOf(f.m_fields[size_t(i)]);
-        if (before.contains(name)) {
-            at = i;
-            break;
-        }
-        call |= name == "CALL";
-        date |= name == "QSO_DATE";
-        time |= name == "TIME_ON";
-        before.insert(name);
-    }
+    const auto [at, call, date, time] = firstRepeat(end);
     if (at <= unitFirst || !(call && date && time))
         return;
     bool dateOrTime = false;
