@@ -490,6 +490,17 @@ void keyClickToWindow(QWidget* window, int key)
     pump();
 }
 
+void typeWithPauses(QWidget* window, const QString& keys)
+{
+    const QStringList parts = keys.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            QTest::qWait(QApplication::keyboardInputInterval() + 200);
+        for (QChar c : parts.at(i))
+            keyClickToWindow(window, c.toUpper().unicode());
+    }
+}
+
 QMenuBar* clickMenuThenEscape(QMainWindow* window, QMenu* menu)
 {
     QMenuBar* bar = window->menuBar();

@@ -167,6 +167,10 @@ QString focusedWidgetName();
 void keyToWindow(QWidget* window, QEvent::Type type, int key, bool autoRepeat = false);
 // A press and a release so.
 void keyClickToWindow(QWidget* window, int key);
+// Types letters and digits into the window as the window system hands them over, one straight
+// after the other; a "|" stands for a pause longer than the keyboard input interval, which ends
+// a list's search ("2m|lu2").
+void typeWithPauses(QWidget* window, const QString& keys);
 // Opens a menu of the window's menu bar with a click on its title and closes it with Esc: the
 // menu bar then holds the keyboard, the menu's title highlighted. The menu bar; null, with a
 // warning, when it does not hold the keyboard.

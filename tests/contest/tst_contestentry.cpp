@@ -441,13 +441,7 @@ void TestContestEntry::typedIntoAList()
     auto* box = w->findChild<QComboBox*>(list);
     box->setFocus(Qt::TabFocusReason);
     pump();
-    const QStringList parts = keys.split('|');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            QTest::qWait(QApplication::keyboardInputInterval() + 200);
-        for (QChar c : parts.at(i))
-            keyClickToWindow(w, c.toUpper().unicode());
-    }
+    typeWithPauses(w, keys);
     QTEST(box->currentText(), "chosen");
     QTEST(w->Corresponsal->text(), "callsign");
     QVERIFY(w->Corresponsal->hasFocus());
